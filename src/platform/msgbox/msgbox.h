@@ -1,0 +1,77 @@
+#pragma once
+// Message boxes as a service. The program installs the Qt implementation at start-up;
+// tests install ScriptedMessageBoxes, which answers from a queue and logs every box.
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Style bits, as the callers combine them (buttons + icon + default button).
+enum MsgStyle : int {
+  kOkOnly = 0,
+  kOkCancel = 1,
+  kYesNoCancel = 3,
+  kYesNo = 4,
+  kIconCritical = 16,
+  kIconQuestion = 32,
+  kIconExclamation = 48,
+  kIconInformation = 64,
+  kDefaultButton1 = 0,
+  kDefaultButton2 = 256,
+};
+
+// Answers.
+enum MsgAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+
+class MessageBoxService {
+ public:
+  virtual ~MessageBoxService() = default;
+  // prompt and title are UTF-8. Returns one of MsgAnswer.
+  virtual int Show(const std::string& prompt, int style, const std::string& title) = 0;
+};
+
+// Installs the service; returns the one it replaces. With none installed, boxes answer
+// as ScriptedMessageBoxes with an empty queue would, so no caller ever blocks.
+std::unique_ptr<MessageBoxService> SetMessageBoxService(std::unique_ptr<MessageBoxService> service);
+MessageBoxService& MessageBoxes();
+
+// The one call every caller uses. The default title is the program's name.
+int MsgBox(const std::string& prompt, int style = kOkOnly, const std::string& title = "movara");
+
+// For tests: answers from a queue; when the queue is empty, an OK box answers OK,
+// a Yes/No box answers No, an OK/Cancel box Cancel. Every box is logged.
+class ScriptedMessageBoxes : public MessageBoxService {
+ public:
+  struct Entry {
+    std::string prompt;
+    int style = 0;
+    std::string title;
+  };
+  int Show(const std::string& prompt, int style, const std::string& title) override;
+
+  std::deque<int> answers;
+  std::vector<Entry> log;
+};
+
+// Installs a fresh ScriptedMessageBoxes for the life of the object (tests).
+class ScopedScriptedMessageBoxes {
+ public:
+  ScopedScriptedMessageBoxes();
+  ~ScopedScriptedMessageBoxes();
+  ScopedScriptedMessageBoxes(const ScopedScriptedMessageBoxes&) = delete;
+  ScopedScriptedMessageBoxes& operator=(const ScopedScriptedMessageBoxes&) = delete;
+  ScriptedMessageBoxes& operator*() { return *boxes_; }
+  ScriptedMessageBoxes* operator->() { return boxes_; }
+
+ private:
+  ScriptedMessageBoxes* boxes_;
+  std::unique_ptr<MessageBoxService> previous_;
+};
+
+// The Qt implementation (target platform_msgbox_qt): Esc and the close box of a Yes/No
+// box answer No.
+std::unique_ptr<MessageBoxService> MakeQtMessageBoxes();
+
+}  // namespace platform

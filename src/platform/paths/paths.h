@@ -1,0 +1,29 @@
+#pragma once
+// Drive-letter, backslash paths of the original system mapped onto the host:
+//   C:\tevo\brask\2018\DATI\FCU7.018 -> <root>/drive_c/tevo/brask/2018/DATI/FCU7.018
+// <root> is $MOVARA_HOME, else $XDG_DATA_HOME/movara, else ~/.local/share/movara.
+// Each component matches an existing entry without regard to case; a component that does
+// not exist yet keeps the spelling of the path; doubled separators count as one.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::filesystem::path MovaraRoot();
+
+// The host path for a path of the system. A path without a drive letter is taken as
+// relative to drive C:'s root. Forward slashes are accepted as separators too.
+std::filesystem::path HostPath(std::string_view systemPath);
+
+bool FileExists(std::string_view systemPath);    // an existing regular file
+bool FolderExists(std::string_view systemPath);  // an existing directory
+
+// Deletes a file; false when it could not (a missing file is no error: true).
+bool DeleteFile(std::string_view systemPath);
+
+// Creates the first-run tree when <root>/drive_c/disco.ute is missing: the drive file
+// ("C:" and eight blanks) and the folders tevo\brask\2018\DATI and tevo\tabcom on C:.
+void EnsureFirstRunTree();
+
+}  // namespace platform

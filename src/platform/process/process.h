@@ -1,0 +1,24 @@
+#pragma once
+// Starting other programs, always with an argument list and never through a shell.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class WindowStyle { Normal, Minimized, Maximized };
+
+// Starts `program` detached, with `args` and working folder `workingDir`, and does not wait.
+// Returns false (with a reason in *error, UTF-8) when it could not be started: missing,
+// not executable, or the start failed.
+bool StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                  const std::filesystem::path& workingDir, WindowStyle style,
+                  std::string* error = nullptr);
+
+// Opens a file with the desktop's handler (xdg-open), detached, without a shell.
+bool OpenWithDesktopHandler(const std::filesystem::path& file, std::string* error = nullptr);
+
+// For tests: replaces the program that OpenWithDesktopHandler runs (empty: the default).
+void SetDesktopHandlerForTests(const std::filesystem::path& handler);
+
+}  // namespace platform
