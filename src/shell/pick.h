@@ -1,0 +1,60 @@
+#pragma once
+// The pick dialog protocol, shared by every window that lets the user choose one line of a
+// list. The caller fills Pick().pickList(1..pickCount) and Pick().pickCount, runs
+// PickFromList, then reads Answers().outcome (0 a line was confirmed, 1 cancelled) and
+// Pick().pickedItem (the confirmed line exactly as listed; blanks after a cancel).
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Shows the dialog `scrol` modally over pickList(1..pickCount) and returns when it closes.
+// It opens with nothing chosen; its close box counts as Cancel.
+void PickFromList();
+
+// Fills pickList/pickCount with one CuPickLine per live certification set, codes 1 to 499
+// in order: a set is listed when its front-page file exists (it is never created by the
+// scan) and its record 1 begins with "$". Leaves currentCuCode as it was; channel 1 closed.
+void BuildCuPickList();
+
+// BuildCuPickList, then PickFromList. Never changes currentCuCode: the caller does, from
+// PickedCuCode(), when outcome is 0.
+void PickCu();
+
+// PickCu; on a confirmed pick sets Context().currentCuCode to the chosen set's code and
+// returns true. A cancelled pick changes nothing and returns false.
+bool PickCuIntoCurrent();
+
+// The list line of set `code`: the code left-aligned in 3 characters, a blank, positions
+// 21-44 of the front-page record, a blank, positions 45-68, as stored (53 characters when
+// the record is complete, shorter when it ends early).
+std::string CuPickLine(int code, std::string_view frontPageRecord);
+
+// The code of the set a confirmed pick chose: the numeric value of the first 3 characters
+// of pickedItem as decimal text ("7"). Empty when outcome is not 0 or the value is not a
+// whole number from 1 to 499.
+std::string PickedCuCode();
+
+// The lowest and highest certification-set codes.
+inline constexpr int kFirstCuCode = 1;
+inline constexpr int kLastCuCode = 499;
+
+// A set code as text when `value` is a whole number 1 to 499, else empty.
+std::string CuCodeText(double value);
+
+// For tests of windows that pick: while an object lives, PickFromList shows no dialog and
+// answers from `answers` instead, one per call: a line number 1..pickCount confirms that
+// line, 0 (or an empty queue) cancels. Each call's list is logged in `offered`.
+class ScopedScriptedPicks {
+ public:
+  ScopedScriptedPicks();
+  ~ScopedScriptedPicks();
+  ScopedScriptedPicks(const ScopedScriptedPicks&) = delete;
+  ScopedScriptedPicks& operator=(const ScopedScriptedPicks&) = delete;
+
+  std::deque<int> answers;
+  std::vector<std::vector<std::string>> offered;
+
+ private:
+  ScopedScriptedPicks* previous_;
+};
