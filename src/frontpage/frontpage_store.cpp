@@ -1,0 +1,176 @@
+#include "frontpage/frontpage_store.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/msgbox/msgbox.h"
+#include "platform/paths/paths.h"
+#include "recordfiles/basew1.h"
+
+namespace {
+
+constexpr int kFrontPageChannel = 1;
+constexpr int kEmployeeChannel = 2;
+constexpr int kEmployeeRecordLength = 6000;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Opens `path` on `channel` for reading only and reads record `n` into `out`.
+// A missing file gives false without a message; a failed open or read gives false after
+// the record layer's message. The channel is closed afterwards.
+bool ReadExistingRecord(int channel, const std::string& path, int length, long n, std::string& out) {
+  if (!platform::FileExists(path)) return false;
+  SetChannel(channel, path, length);
+  bool ok = OpenChannelForRead();
+  if (ok) {
+    Channels().currentChannel = channel;
+    Channels().currentRecord = n;
+    ok = ReadRecord();
+    if (ok) out = Channels().readBuffer[channel];
+  }
+  CloseChannel(channel);
+  return ok;
+}
+
+}  // namespace
+
+long NumericValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  long value = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    if (value > 100000000L) break;  // far beyond any code or count the records hold
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+int ParseCuCode(std::string_view text) {
+  const std::string_view t = TrimBoth(text);
+  if (t.empty() || t.size() > 3) return 0;
+  for (char c : t) {
+    if (!IsDigit(c)) return 0;
+  }
+  const long v = NumericValue(t);
+  return (v >= 1 && v <= 499) ? static_cast<int>(v) : 0;
+}
+
+std::string CuArchivePathFor(int code, std::string_view prefix) {
+  const ContextAreas& c = Context();
+  std::string path = c.dataDrive + "\\tevo\\brask\\" + c.taxYear + "\\DATI\\";
+  path += prefix;
+  path += std::to_string(code);
+  path += c.archiveExtension;
+  return path;
+}
+
+std::string OverlayFrontPageFields(std::string_view stored, const std::vector<FrontPageEdit>& edits) {
+  std::string record(stored.substr(0, kFrontPageRecordLength));
+  record.resize(kFrontPageRecordLength, ' ');
+  record[0] = '$';
+  for (const auto& [field, text] : edits) {
+    if (field < 1 || field > kFrontPageFieldCount) continue;
+    PutField(record, FrontPageFieldPosition(field), FrontPageFieldWidth(field), FrontPageTrimPad(text, field));
+  }
+  return record;
+}
+
+std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber) {
+  if (code <= 0) return std::nullopt;
+  std::string record;
+  if (!ReadExistingRecord(kFrontPageChannel, CuArchivePathFor(code, "FCU"), kFrontPageRecordLength, recordNumber,
+                          record)) {
+    return std::nullopt;
+  }
+  return record;
+}
+
+bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits) {
+  if (code <= 0) return false;
+  const std::string path = CuArchivePathFor(code, "FCU");
+  if (!platform::FileExists(path)) {
+    platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
+    return false;
+  }
+  SetChannel(kFrontPageChannel, path, kFrontPageRecordLength);
+  if (!OpenChannel()) {
+    CloseChannel(kFrontPageChannel);
+    return false;
+  }
+  Channels().currentRecord = 1;
+  if (!ReadRecord()) {
+    CloseChannel(kFrontPageChannel);
+    return false;
+  }
+  const std::string stored = Channels().readBuffer[kFrontPageChannel];
+  if (!IsLiveRecord(stored)) {
+    CloseChannel(kFrontPageChannel);
+    platform::MsgBox("La certificazione " + std::to_string(code) + " non e' attiva: dati non memorizzati");
+    return false;
+  }
+  Channels().currentChannel = kFrontPageChannel;
+  Channels().currentRecord = 1;
+  Channels().writeBuffer[kFrontPageChannel] = OverlayFrontPageFields(stored, edits);
+  const bool ok = WriteRecord();
+  CloseChannel(kFrontPageChannel);
+  return ok;
+}
+
+ArchiveTableValues ReadArchiveTableValues(int code) {
+  ArchiveTableValues values;
+  const std::optional<std::string> record = ReadFrontPageFileRecord(code, 2);
+  if (!record) return values;
+  values.certificationType = static_cast<int>(NumericValue(CutField(*record, 2, 1)));
+  values.maxEmployees = NumericValue(CutField(*record, 3, 4));
+  return values;
+}
+
+long CountLiveEmployees(int code, long maxEmployees) {
+  const std::string path = CuArchivePathFor(code, "DCU");
+  if (code <= 0 || maxEmployees <= 0 || !platform::FileExists(path)) return 0;
+  SetChannel(kEmployeeChannel, path, kEmployeeRecordLength);
+  long live = 0;
+  if (OpenChannelForRead()) {
+    for (long n = 1; n <= maxEmployees; ++n) {
+      Channels().currentChannel = kEmployeeChannel;
+      Channels().currentRecord = n;
+      if (!ReadRecord()) break;
+      const std::string& record = Channels().readBuffer[kEmployeeChannel];
+      if (record.empty()) break;  // past the end of the file: no further record exists
+      if (IsLiveRecord(record)) ++live;
+    }
+  }
+  CloseChannel(kEmployeeChannel);
+  return live;
+}
+
+bool RecountEmployeeCertifications(int code) {
+  if (code <= 0) return false;
+  const ArchiveTableValues table = ReadArchiveTableValues(code);
+  long count = 0;
+  if (table.certificationType == 1 || table.certificationType == 3) {
+    count = CountLiveEmployees(code, table.maxEmployees);
+  }
+  return SaveFrontPageFields(code, {{14, std::to_string(count)}});
+}
+
+std::string AgentDisplayName(const FrontPageFields& fields) {
+  if (TrimBoth(fields[5]).empty()) return "Nuova Certificazione";
+  return fields[5] + " " + fields[6];
+}
+
+std::string TodayDdMmYyyy() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  return text;
+}

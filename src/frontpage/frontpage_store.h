@@ -1,0 +1,61 @@
+#pragma once
+// Reading and writing a set's front-page file (FCU<code><ext>, record length 1200) at the
+// byte level: a save reads the stored record 1 afresh and overlays only the fields it
+// was given, so every other byte of the record, and records 2 to 4, stay as they were.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frontpage/frontpage_record.h"
+
+// The numeric value of a text as the original runtime reads a number: leading blanks
+// skipped, an optional sign, then the digits up to the first other character; 0 if none.
+long NumericValue(std::string_view text);
+
+// A certification-set code: the text, without surrounding blanks, must be digits only
+// and name 1..499; otherwise 0. Only a code accepted here ever reaches a path.
+int ParseCuCode(std::string_view text);
+
+// dataDrive\tevo\brask\<taxYear>\DATI\<prefix><code><archiveExtension>
+std::string CuArchivePathFor(int code, std::string_view prefix);
+
+// One field edit: field number and the text typed for it (trimmed and fitted on save).
+using FrontPageEdit = std::pair<int, std::string>;
+
+// The record as a save writes it: the stored record cut or blank-extended to 1200, "$" at
+// position 1, and each edited field trimmed and fitted into its place.
+std::string OverlayFrontPageFields(std::string_view stored, const std::vector<FrontPageEdit>& edits);
+
+// Reads record `recordNumber` of set `code`'s front-page file without creating the file.
+// nullopt when the file is missing (no message) or the read failed (the record layer's
+// message). The channel used (1) is closed afterwards.
+std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber);
+
+// Writes `edits` into record 1 of set `code`. Refuses, with a message, a set whose file
+// does not exist or whose record 1 is not live, so a deleted set never comes back.
+// Returns true when the record was written; shows no success text itself.
+bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits);
+
+// The archive table (record 2): certification type at position 2, maxEmployees at 3-6.
+struct ArchiveTableValues {
+  int certificationType = 0;
+  long maxEmployees = 0;
+};
+ArchiveTableValues ReadArchiveTableValues(int code);
+
+// The live employee records (first byte "$") among records 1..maxEmployees of set
+// `code`'s employee file; a missing file counts 0 and is not created.
+long CountLiveEmployees(int code, long maxEmployees);
+
+// The recount of page 1's back button: field 14 := the live employees of a set whose type
+// is 1 or 3 (else 0), written as digits and blanks. Only field 14 changes.
+bool RecountEmployeeCertifications(int code);
+
+// The agent's name as the pages show it: field 5, a blank, field 6; "Nuova
+// Certificazione" when field 5 is all blanks.
+std::string AgentDisplayName(const FrontPageFields& fields);
+
+// Today's date as eight digits, ddmmyyyy.
+std::string TodayDdMmYyyy();
