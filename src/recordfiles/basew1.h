@@ -7,6 +7,19 @@
 
 #include "recordfiles/sharedareas.h"
 
+// The error numbers that the file messages show.
+enum FileErrorNumber : int {
+  kErrBadChannel = 52,       // channel number outside 1-10, or no file open on the channel
+  kErrFileNotFound = 53,     // a file opened only for reading does not exist
+  kErrDeviceIo = 57,         // the host reported an input/output failure
+  kErrBadRecordLength = 59,  // channelRecordLength below 1
+  kErrDiskFull = 61,         // no room left for a write
+  kErrBadRecordNumber = 63,  // currentRecord below 1, or a record beyond any file size
+  kErrTooManyFiles = 67,     // the host has no descriptor left
+  kErrAccess = 75,           // access refused, a read-only file written, a folder named as file
+  kErrPathNotFound = 76,     // a folder of the path does not exist
+};
+
 bool OpenChannel();        // opens channelPath(currentChannel) read/write; a missing file is created
 bool OpenChannelForRead(); // the same, but a missing file is not created: false, with the open message
 bool CreateChannelFile();  // creates (or empties) the file, leaves the channel closed

@@ -1,0 +1,117 @@
+// System paths onto the host tree below MovaraRoot().
+#include "platform/paths/paths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "platform/codepage/codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// Host names are UTF-8; names are compared as the system compares them, code page 1252
+// upper case.
+std::string FoldName(std::string_view cp1252) { return Cp1252ToUpper(cp1252); }
+
+// The entry of `folder` whose name equals `component` without regard to case: the exact
+// spelling when it exists, else the first match in name order, else the component itself.
+fs::path MatchComponent(const fs::path& folder, const std::string& component) {
+  const std::string hostName = Cp1252ToUtf8(component);
+  std::error_code ec;
+  if (fs::symlink_status(folder / hostName, ec).type() != fs::file_type::not_found && !ec) {
+    return folder / hostName;
+  }
+  const std::string wanted = FoldName(component);
+  std::string best;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (FoldName(Utf8ToCp1252(name)) == wanted && (best.empty() || name < best)) best = name;
+  }
+  return folder / (best.empty() ? hostName : best);
+}
+
+}  // namespace
+
+fs::path MovaraRoot() {
+  if (std::string home = Env("MOVARA_HOME"); !home.empty()) return fs::path(home);
+  if (std::string xdg = Env("XDG_DATA_HOME"); !xdg.empty()) return fs::path(xdg) / "movara";
+  std::string home = Env("HOME");
+  if (home.empty()) home = ".";
+  return fs::path(home) / ".local" / "share" / "movara";
+}
+
+fs::path HostPath(std::string_view systemPath) {
+  char drive = 'c';
+  std::string_view rest = systemPath;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    const char d = rest[0];
+    if ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z')) {
+      drive = static_cast<char>(d | 0x20);
+      rest.remove_prefix(2);
+    }
+  }
+
+  // Split on either separator; empty components (doubled separators) and "." vanish, and
+  // ".." never climbs above the drive's root.
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || rest[i] == '\\' || rest[i] == '/') {
+      std::string part(rest.substr(start, i - start));
+      start = i + 1;
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+        continue;
+      }
+      parts.push_back(std::move(part));
+    }
+  }
+
+  fs::path host = MovaraRoot() / (std::string("drive_") + drive);
+  for (const std::string& part : parts) host = MatchComponent(host, part);
+  return host;
+}
+
+bool FileExists(std::string_view systemPath) {
+  std::error_code ec;
+  return fs::is_regular_file(HostPath(systemPath), ec);
+}
+
+bool FolderExists(std::string_view systemPath) {
+  std::error_code ec;
+  return fs::is_directory(HostPath(systemPath), ec);
+}
+
+bool DeleteFile(std::string_view systemPath) {
+  const fs::path host = HostPath(systemPath);
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(host, ec);
+  if (st.type() == fs::file_type::not_found) return true;
+  if (ec || st.type() == fs::file_type::directory) return false;
+  return fs::remove(host, ec) && !ec;
+}
+
+void EnsureFirstRunTree() {
+  const fs::path driveC = MovaraRoot() / "drive_c";
+  std::error_code ec;
+  if (fs::exists(driveC / "disco.ute", ec)) return;
+  fs::create_directories(driveC, ec);
+  {
+    std::ofstream out(driveC / "disco.ute", std::ios::binary | std::ios::trunc);
+    out << "C:        ";
+  }
+  fs::create_directories(HostPath("C:\\tevo\\brask\\2018\\DATI"), ec);
+  fs::create_directories(HostPath("C:\\tevo\\tabcom"), ec);
+}
+
+}  // namespace platform

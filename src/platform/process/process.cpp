@@ -1,0 +1,147 @@
+// Starting programs detached: a double fork so that no child is left to reap, with the
+// outcome of the exec reported back through a pipe that closes on a successful exec.
+#include "platform/process/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+fs::path& HandlerOverride() {
+  static fs::path handler;
+  return handler;
+}
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+bool IsExecutableFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+// The first executable of that name on PATH.
+fs::path FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const auto colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    const fs::path candidate = fs::path(dir.empty() ? "." : std::string(dir)) / name;
+    if (IsExecutableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) return {};
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+// Writes the errno of a failed step to the pipe and ends the child.
+[[noreturn]] void ChildFail(int fd, int err) {
+  const ssize_t ignored = ::write(fd, &err, sizeof err);
+  (void)ignored;
+  ::_exit(127);
+}
+
+}  // namespace
+
+bool StartProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& workingDir,
+                  WindowStyle /*style: the host's window manager places the window*/, std::string* error) {
+  std::error_code ec;
+  if (!fs::exists(program, ec)) {
+    SetError(error, "Programma non trovato: " + program.string());
+    return false;
+  }
+  if (!IsExecutableFile(program)) {
+    SetError(error, "Il programma non \xC3\xA8 eseguibile: " + program.string());
+    return false;
+  }
+  if (!workingDir.empty() && !fs::is_directory(workingDir, ec)) {
+    SetError(error, "Cartella di lavoro non trovata: " + workingDir.string());
+    return false;
+  }
+
+  // Everything the children need is prepared before the fork.
+  const std::string file = program.string();
+  const std::string dir = workingDir.string();
+  std::vector<std::string> argvText;
+  argvText.reserve(args.size() + 1);
+  argvText.push_back(file);
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    SetError(error, std::string("Avvio non riuscito: ") + std::strerror(errno));
+    return false;
+  }
+  const pid_t first = ::fork();
+  if (first < 0) {
+    const int err = errno;
+    ::close(fds[0]);
+    ::close(fds[1]);
+    SetError(error, std::string("Avvio non riuscito: ") + std::strerror(err));
+    return false;
+  }
+  if (first == 0) {
+    ::close(fds[0]);
+    if (::setsid() < 0) ChildFail(fds[1], errno);
+    const pid_t second = ::fork();
+    if (second < 0) ChildFail(fds[1], errno);
+    if (second > 0) ::_exit(0);
+    // The grandchild: a fresh session, default signals, the working folder, then the program.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) ChildFail(fds[1], errno);
+    ::execv(file.c_str(), argv.data());
+    ChildFail(fds[1], errno);
+  }
+
+  ::close(fds[1]);
+  int status = 0;
+  while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
+  }
+  int childErr = 0;
+  ssize_t n;
+  while ((n = ::read(fds[0], &childErr, sizeof childErr)) < 0 && errno == EINTR) {
+  }
+  ::close(fds[0]);
+  if (n > 0) {
+    SetError(error, "Avvio non riuscito: " + file + ": " + std::strerror(childErr));
+    return false;
+  }
+  return true;
+}
+
+bool OpenWithDesktopHandler(const fs::path& file, std::string* error) {
+  fs::path handler = HandlerOverride();
+  if (handler.empty()) handler = FindOnPath("xdg-open");
+  if (handler.empty()) {
+    SetError(error, "Nessun programma disponibile per aprire il file: " + file.string());
+    return false;
+  }
+  // An absolute path, so that no file name is ever taken as an option of the handler.
+  std::error_code ec;
+  fs::path target = fs::absolute(file, ec);
+  if (ec) target = file;
+  return StartProgram(handler, {target.string()}, fs::path(), WindowStyle::Normal, error);
+}
+
+void SetDesktopHandlerForTests(const fs::path& handler) { HandlerOverride() = handler; }
+
+}  // namespace platform

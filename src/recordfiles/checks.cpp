@@ -1,0 +1,79 @@
+// Check digit of the partita IVA and check character of the codice fiscale.
+#include "recordfiles/checks.h"
+
+#include <array>
+#include <string>
+
+#include "platform/msgbox/msgbox.h"
+#include "recordfiles/sharedareas.h"
+
+namespace {
+
+constexpr const char* kWrongCheck = "Codice errato: il cin e'   ";
+constexpr const char* kMalformed = "Codice FORMALMENTE errato";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsSmall(char c) { return c >= 'a' && c <= 'z'; }
+
+bool Fail(const std::string& message) {
+  platform::MsgBox(message, platform::kOkOnly, "movara");
+  Answers().outcome = 1;
+  return false;
+}
+
+bool Pass() {
+  Answers().outcome = 0;
+  return true;
+}
+
+// Value of a character at an odd position (1, 3, ..., 15), by the published table.
+int OddValue(char c) {
+  static constexpr std::array<int, 26> kLetters = {1,  0,  5,  7,  9,  13, 15, 17, 19, 21, 2,  4,  18,
+                                                   20, 11, 3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23};
+  if (IsCapital(c)) return kLetters[static_cast<std::size_t>(c - 'A')];
+  if (IsDigit(c)) return kLetters[static_cast<std::size_t>(c - '0')];
+  return kLetters[0];  // a small letter counts as the digit 0
+}
+
+// Value of a character at an even position (2, 4, ..., 14).
+int EvenValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  return static_cast<unsigned char>(c) - 'A';
+}
+
+}  // namespace
+
+bool CheckVatNumber(std::string_view text) {
+  if (text == std::string_view("0          ", 11)) return Pass();
+  const std::string_view number = text.substr(0, 11);
+  if (number.size() != 11) return Fail(kMalformed);
+  for (char c : number) {
+    if (!IsDigit(c)) return Fail(kMalformed);
+  }
+  int x = 0;
+  int y = 0;
+  for (std::size_t i = 0; i < 10; i += 2) x += number[i] - '0';
+  for (std::size_t i = 1; i < 10; i += 2) {
+    const int twice = 2 * (number[i] - '0');
+    y += twice >= 10 ? twice - 9 : twice;
+  }
+  int c = 10 - (x + y) % 10;
+  if (c == 10) c = 0;
+  if (number[10] - '0' == c) return Pass();
+  return Fail(kWrongCheck + (" " + std::to_string(c)));
+}
+
+bool CheckFiscalCode(std::string_view text) {
+  if (text == std::string_view("0               ", 16)) return Pass();
+  const std::string_view code = text.substr(0, 16);
+  if (code.size() != 16) return Fail(kMalformed);
+  for (char c : code) {
+    if (!IsCapital(c) && !IsSmall(c) && !IsDigit(c)) return Fail(kMalformed);
+  }
+  int total = 0;
+  for (std::size_t i = 0; i < 15; ++i) total += (i % 2 == 0) ? OddValue(code[i]) : EvenValue(code[i]);
+  const char expected = static_cast<char>('A' + total % 26);
+  if (code[15] == expected) return Pass();
+  return Fail(kWrongCheck + std::string(1, expected));
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Checks of Italian identification numbers. Each sets Answers().outcome (0 valid, 1 wrong),
+// shows its own message when the number is wrong and also returns whether it is valid.
+//   "Codice errato: il cin e'   " + the expected check digit or character: a wrong check.
+//   "Codice FORMALMENTE errato": blanks, missing or foreign characters.
+// The empty-field placeholders ("0" + 10 blanks for a VAT number, "0" + 15 blanks for a
+// fiscal code) are accepted without a check.
+#include <string_view>
+
+// Partita IVA: characters 1 to 11, all digits, the 11th the check digit.
+bool CheckVatNumber(std::string_view text);
+
+// Codice fiscale of a person: characters 1 to 16, capital letters and digits (small letters
+// are valued but never match the check character), the 16th the check character.
+bool CheckFiscalCode(std::string_view text);
