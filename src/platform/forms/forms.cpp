@@ -1,0 +1,2 @@
+// The forms layer on Qt Widgets.
+#include "platform/forms/forms.h"
