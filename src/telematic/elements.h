@@ -1,0 +1,79 @@
+#pragma once
+// Element tables: each row says where an element's value comes from, how it is encoded,
+// when it is written and which report total it feeds. The order of a table is the order
+// of the elements in the record. A row that needs more than the table can say is written
+// by code next to its table, using the same encodings.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "telematic/encodings.h"
+#include "telematic/records.h"
+
+namespace telematic {
+
+// The run's totals for the check report, indexes 0 to 30 (1 to 22 printed).
+using ReportTotals = std::array<double, 31>;
+
+enum class Source : std::uint8_t {
+  Field,  // fieldValues(n) of the employee
+  Extra,  // moreFieldValues(n) of the employee
+  Front,  // front-page field n (upper-cased copy)
+};
+
+enum class Encoding : std::uint8_t {
+  Amount,           // FormatAmount
+  WholeNumber,      // FormatWholeNumber
+  TaxCode,          // 16, or 11 + 5 blanks
+  Text,             // as stored, cut to 16
+  TrimmedText,      // trimmed, cut to 16
+  LongText,         // first piece as stored, continuations of the trimmed text
+  TrimmedLongText,  // every piece from the trimmed text
+  RightAligned,     // width w
+  ZeroFilled,       // width w
+  Flag,             // 15 blanks + "1"
+  DayCount,         // at most 365, 3 digits
+};
+
+enum class When : std::uint8_t {
+  ByEncoding,  // the encoding's own rule: numbers above 0, a valid tax code, a flag on "X",
+               // texts always
+  Always,
+  NotBlank,    // the trimmed source is not empty
+  Positive,    // the source reads as a number above 0
+  IsX,         // the source is exactly "X"
+  TwoChars,    // the trimmed source has exactly 2 characters
+  Custom,      // `test` decides
+};
+
+// The sources an element row reads: the employee's field arrays and the front page.
+struct ElementSources {
+  std::vector<std::string>& fields;  // fieldValues, from index 1
+  std::vector<std::string>& extras;  // moreFieldValues, from index 1
+  FrontFields& front;
+
+  std::string& Get(Source source, int index);
+};
+
+struct ElementRow {
+  std::string_view code;  // 8 characters
+  Source source = Source::Field;
+  int index = 0;
+  Encoding encoding = Encoding::Text;
+  int width = 0;  // RightAligned and ZeroFilled
+  When when = When::ByEncoding;
+  int total = 0;  // report total fed by the source's number, 0 for none
+  bool (*test)(ElementSources&) = nullptr;  // When::Custom
+};
+
+// Appends the row's element(s) when its condition holds and adds the source's number to
+// its total whether or not an element is written.
+void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
+                 ReportTotals& totals);
+void EmitElements(std::span<const ElementRow> table, ElementSources& sources,
+                  TelematicWriter& writer, ReportTotals& totals);
+
+}  // namespace telematic

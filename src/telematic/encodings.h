@@ -1,0 +1,146 @@
+#pragma once
+// The CU telematic file's frame and value encodings.
+//
+// Every record is 1,900 bytes: the record type at position 1, data blank-filled to 1897,
+// then "A", CR, LF. Records A, B and Z are positional. Records C, D and G carry an 89-byte
+// header and then field elements of 24 bytes (8-byte code + 16-byte value) from position
+// 90, at most 75 per record; an element that no longer fits opens a continuation record
+// with the same header.
+//
+// The value encodings are small pure functions returning the exact 16-byte value, or
+// nothing when the element is not to be written.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace telematic {
+
+inline constexpr int kRecordLength = 1900;
+inline constexpr int kDataEnd = 1897;       // last position of record data
+inline constexpr int kHeaderLength = 89;    // header of C, D and G records
+inline constexpr int kElementLength = 24;
+inline constexpr int kCodeLength = 8;
+inline constexpr int kValueLength = 16;
+inline constexpr int kMaxElements = 75;     // positions 90-1889
+
+// The numeric reading of every stored field: blanks are skipped wherever they stand; an
+// optional sign, digits, an optional "." with digits and an optional exponent make the
+// number; the first other character (a "," too) ends it; no digits gives 0.
+double TextToNumber(std::string_view text);
+
+// Amount: whole cents, rounded half up from the number's shortest decimal form, so that
+// 12.996 is 13,00 and 0.29 is 0,29. Integer part right-aligned in 13 (thirteen zeros when
+// it is 0), ",", two decimals. Nothing for 0, negative numbers, or more than 13 digits.
+std::optional<std::string> AmountValue(double number);
+
+// Whole number: the number rounded down, right-aligned in 16. Nothing for 0 or negative
+// numbers; 0 < number < 1 gives 16 blanks. Nothing when it has more than 16 digits.
+std::optional<std::string> WholeNumberValue(double number);
+
+// Tax code: the trimmed text when it has 16 characters, or 11 characters followed by five
+// blanks; nothing for any other length.
+std::optional<std::string> TaxCodeValue(std::string_view text);
+
+// Text: left-aligned, cut to 16, blank-padded.
+std::string TextValue(std::string_view text);
+
+// Long text: the first value is the first 16 characters (of the text as stored, or of the
+// trimmed text); when the trimmed text is longer than 16, each further value is "+" and
+// the next 15 characters of the trimmed text, while any non-blank remains.
+enum class LongTextStart { AsStored, Trimmed };
+std::vector<std::string> LongTextValues(std::string_view text, LongTextStart start);
+
+// Right-aligned at width w: 16 - w blanks, then the text's w characters as stored.
+std::string RightAlignedValue(std::string_view text, int width);
+
+// Zero-filled at width w: 16 - w blanks, then the trimmed text zero-filled on the left to
+// w digits (a longer text is cut to w).
+std::string ZeroFilledValue(std::string_view text, int width);
+
+// Flag: 15 blanks and "1".
+std::string FlagValue();
+
+// Day count: a source above 365 is first set to "365" in place (it stays so for the rest
+// of the employee); 13 blanks and the trimmed source zero-filled to 3 digits. Nothing
+// when the number is not above 0.
+std::optional<std::string> DayCountValue(std::string& source);
+
+// The trimmed text zero-filled on the left to `width` (longer text is cut to `width`).
+std::string ZeroFill(std::string_view text, int width);
+// A counter as `width` decimal digits, zero-filled.
+std::string CounterText(long value, int width);
+
+// Code + value, blank-padded (or cut) to 24 characters.
+std::string MakeElement(std::string_view code, std::string_view value);
+
+// Where the finished records go. The builder writes them through the record layer, one
+// record per write; tests and the benchmark use memory.
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  // `number` is the record's 1-based number in the file; `record` is 1,900 bytes.
+  virtual bool Put(long number, std::string_view record) = 0;
+};
+
+// Collects the records in memory (tests).
+class StringSink : public RecordSink {
+ public:
+  bool Put(long number, std::string_view record) override;
+  std::string bytes;
+  bool failAfter = false;  // when set, every write after `limit` records fails
+  long limit = 0;
+};
+
+// Composes records and hands each one, framed, to the sink. After a failed write every
+// later call does nothing and Ok() is false.
+class TelematicWriter {
+ public:
+  explicit TelematicWriter(RecordSink& sink) : sink_(sink) {}
+
+  // A positional record (A, B, Z): framed and written at once.
+  bool WritePositional(std::string_view record);
+
+  // Opens an element record (C, D, G) with its header; a record still open is closed first.
+  void BeginElementRecord(std::string_view header);
+  // Appends one element to the open record. When the record already holds 75 elements it
+  // is written and a continuation record with the same header receives the element.
+  void AppendElement(std::string_view code, std::string_view value);
+  // Appends code + value when there is a value.
+  void AppendIf(std::string_view code, const std::optional<std::string>& value) {
+    if (value) AppendElement(code, std::string_view(*value));
+  }
+  // Writes the open element record (its header and elements, blank-filled).
+  bool CloseRecord();
+
+  bool Ok() const { return ok_; }
+  bool RecordOpen() const { return open_; }
+  int ElementCount() const { return elements_; }
+  long RecordsWritten() const { return recordNumber_; }
+  // Records written whose type (first byte) is `type`, continuation records included.
+  long Count(char type) const { return counts_[static_cast<unsigned char>(type)]; }
+
+ private:
+  bool Emit(std::string& record);
+
+  RecordSink& sink_;
+  std::string buffer_;
+  std::string header_;
+  int elements_ = 0;
+  bool open_ = false;
+  bool ok_ = true;
+  long recordNumber_ = 0;
+  std::array<long, 256> counts_{};
+};
+
+// The encodings that also append: FormatAmount and FormatWholeNumber write code + value
+// when the number is above 0.
+void FormatAmount(TelematicWriter& writer, std::string_view code, double number);
+void FormatWholeNumber(TelematicWriter& writer, std::string_view code, double number);
+// Every piece of a long text under the same code; with `onlyWhenNotBlank` nothing is
+// written for a blank text.
+void AppendLongText(TelematicWriter& writer, std::string_view code, std::string_view text,
+                    LongTextStart start, bool onlyWhenNotBlank);
+
+}  // namespace telematic
