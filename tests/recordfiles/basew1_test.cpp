@@ -1,0 +1,305 @@
+// The record-file layer at the byte level, on files below a test's own MOVARA_HOME.
+#include "recordfiles/basew1.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/msgbox/msgbox.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/temp_home.h"
+
+namespace {
+
+class RecordFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedAreas();
+    home.MakeDir("drive_c/tevo/brask/2018/DATI");
+  }
+  void TearDown() override { ResetSharedAreas(); }
+
+  // Channel 1 on `path` with record length `length`, opened.
+  bool Open(const std::string& path, int length) {
+    SetChannel(1, path, length);
+    return OpenChannel();
+  }
+  bool Read(long record) {
+    Channels().currentRecord = record;
+    return ReadRecord();
+  }
+  bool Write(long record, const std::string& text) {
+    Channels().currentRecord = record;
+    Channels().writeBuffer[1] = text;
+    return WriteRecord();
+  }
+  std::vector<std::string> Prompts() {
+    std::vector<std::string> out;
+    for (const auto& e : boxes->log) out.push_back(e.prompt);
+    return out;
+  }
+
+  TempHome home;
+  platform::ScopedScriptedMessageBoxes boxes;
+  const std::string fcu = "C:\\tevo\\brask\\2018\\DATI\\FCU7.018";
+  const std::string fcuHost = "drive_c/tevo/brask/2018/DATI/FCU7.018";
+};
+
+TEST_F(RecordFiles, ShortAndMissingRecordsReadAsTheStoredBytes) {
+  home.Write(fcuHost, "$" + std::string(1199, ' ') + "$1   5   0   0");  // 1214 bytes
+  ASSERT_TRUE(Open(fcu, 1200));
+  struct Case {
+    long record;
+    std::size_t size;
+  };
+  for (const Case& c : {Case{1, 1200}, Case{2, 14}, Case{3, 0}, Case{1000, 0}}) {
+    Channels().readBuffer[1] = "old";
+    EXPECT_TRUE(Read(c.record)) << c.record;
+    EXPECT_EQ(Channels().readBuffer[1].size(), c.size) << c.record;
+  }
+  Read(2);
+  EXPECT_EQ(CutField(Channels().readBuffer[1], 3, 4), "   5");
+  EXPECT_EQ(CutField(Channels().readBuffer[1], 15, 4), "");
+  EXPECT_TRUE(boxes->log.empty());
+}
+
+TEST_F(RecordFiles, EmptyFileReadsEmptyWithoutMessage) {
+  home.Write(fcuHost, "");
+  ASSERT_TRUE(Open(fcu, 1200));
+  Channels().readBuffer[1] = "old";
+  EXPECT_TRUE(Read(1));
+  EXPECT_EQ(Channels().readBuffer[1], "");
+  EXPECT_FALSE(IsLiveRecord(Channels().readBuffer[1]));
+  EXPECT_TRUE(boxes->log.empty());
+}
+
+TEST_F(RecordFiles, TwoByteWriteAfterCreateLeavesTwoBytes) {
+  SetChannel(3, "C:\\tevo\\dcu.dat", 8);
+  ASSERT_TRUE(CreateChannelFile());
+  EXPECT_FALSE(IsChannelOpen(3));
+  ASSERT_TRUE(OpenChannel());
+  Channels().currentRecord = 1;
+  Channels().writeBuffer[3] = "$7";
+  ASSERT_TRUE(WriteRecord());
+  CloseChannel(3);
+  EXPECT_EQ(home.Read("drive_c/tevo/dcu.dat"), "$7");
+  EXPECT_TRUE(boxes->log.empty());
+}
+
+TEST_F(RecordFiles, WritePastTheEndFillsTheGapWithZeroBytes) {
+  const std::string dcu = "C:\\tevo\\brask\\2018\\DATI\\DCU7.018";
+  home.Write("drive_c/tevo/brask/2018/DATI/DCU7.018", "");
+  SetChannel(2, dcu, 6000);
+  ASSERT_TRUE(OpenChannel());
+  Channels().currentRecord = 5;
+  Channels().writeBuffer[2] = "$" + std::string(5999, 'x');
+  ASSERT_TRUE(WriteRecord());
+  CloseChannel(2);
+  const std::string bytes = home.Read("drive_c/tevo/brask/2018/DATI/DCU7.018");
+  ASSERT_EQ(bytes.size(), 30000u);
+  EXPECT_EQ(bytes.substr(0, 24000), std::string(24000, '\0'));
+  EXPECT_EQ(bytes[24000], '$');
+  ASSERT_TRUE(OpenChannel());
+  for (long r = 1; r <= 5; ++r) {
+    Channels().currentRecord = r;
+    ASSERT_TRUE(ReadRecord());
+    EXPECT_EQ(IsLiveRecord(Channels().readBuffer[2]), r == 5) << r;
+  }
+}
+
+TEST_F(RecordFiles, BufferLongerThanTheRecordIsCutShorterOneKeepsTheRest) {
+  home.Write(fcuHost, "AAAAAAAABBBBBBBB");
+  ASSERT_TRUE(Open(fcu, 8));
+  ASSERT_TRUE(Write(1, "123456789012"));  // 12 bytes into a record of 8
+  ASSERT_TRUE(Write(2, "xy"));
+  CloseChannel(1);
+  EXPECT_EQ(home.Read(fcuHost), "12345678xyBBBBBB");
+}
+
+TEST_F(RecordFiles, MissingFolderFailsOnceOnOpenTwiceOnRead) {
+  const std::string path = "C:\\tevo\\nessuna\\FCU1.018";
+  EXPECT_FALSE(Open(path, 1200));
+  EXPECT_FALSE(IsChannelOpen(1));
+  Channels().readBuffer[1] = "kept";
+  EXPECT_FALSE(Read(3));
+  EXPECT_EQ(Channels().readBuffer[1], "kept");
+  const std::string readText = "Errore di lettura tipo  52 nel file binario " + path + " al record  3";
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{
+                           "Errore tipo  76 nell'apertura del  file binario" + path, readText, readText}));
+  for (const auto& e : boxes->log) {
+    EXPECT_EQ(e.style, platform::kOkOnly);
+    EXPECT_EQ(e.title, "movara");
+  }
+  EXPECT_FALSE(std::filesystem::exists(home / "drive_c/tevo/nessuna"));
+}
+
+TEST_F(RecordFiles, WriteOnClosedChannelFailsTwice) {
+  SetChannel(4, fcu, 10);
+  Channels().currentRecord = 2;
+  Channels().writeBuffer[4] = "x";
+  EXPECT_FALSE(WriteRecord());
+  const std::string text = "Errore di scrittura tipo  52 nel file binario " + fcu + " al record  2";
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{text, text}));
+  EXPECT_FALSE(std::filesystem::exists(home / fcuHost));
+}
+
+TEST_F(RecordFiles, OpenCreatesAMissingFileOpenForReadDoesNot) {
+  ASSERT_TRUE(Open(fcu, 1200));
+  EXPECT_TRUE(std::filesystem::exists(home / fcuHost));
+  EXPECT_EQ(std::filesystem::file_size(home / fcuHost), 0u);
+  EXPECT_TRUE(boxes->log.empty());
+
+  const std::string other = "C:\\tevo\\tabcom\\SOGGETO";
+  home.MakeDir("drive_c/tevo/tabcom");
+  SetChannel(2, other, 500);
+  EXPECT_FALSE(OpenChannelForRead());
+  EXPECT_FALSE(IsChannelOpen(2));
+  EXPECT_FALSE(std::filesystem::exists(home / "drive_c/tevo/tabcom/SOGGETO"));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Errore tipo  53 nell'apertura del  file binario" + other});
+
+  home.Write("drive_c/tevo/tabcom/SOGGETO", "$01");
+  EXPECT_TRUE(OpenChannelForRead());
+  Channels().currentRecord = 1;
+  ASSERT_TRUE(ReadRecord());
+  EXPECT_EQ(Channels().readBuffer[2], "$01");
+}
+
+TEST_F(RecordFiles, BadRecordNumbersAndLengthsShowOneBoxAndKeepTheBuffer) {
+  home.Write(fcuHost, "$abc");
+  struct Case {
+    long record;
+    int length;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {0, 8, "Errore di lettura tipo  63 nel file binario " + fcu + " al record  0"},
+      {-2, 8, "Errore di lettura tipo  63 nel file binario " + fcu + " al record  -2"},
+      {1, 0, "Errore di lettura tipo  59 nel file binario " + fcu + " al record  1"},
+  };
+  for (const Case& c : cases) {
+    boxes->log.clear();
+    ASSERT_TRUE(Open(fcu, c.length));
+    Channels().readBuffer[1] = "kept";
+    EXPECT_FALSE(Read(c.record));
+    EXPECT_EQ(Channels().readBuffer[1], "kept");
+    EXPECT_EQ(Prompts(), std::vector<std::string>{c.expected});
+  }
+  boxes->log.clear();
+  ASSERT_TRUE(Open(fcu, 8));
+  EXPECT_FALSE(Write(0, "zz"));
+  EXPECT_EQ(Prompts(),
+            std::vector<std::string>{"Errore di scrittura tipo  63 nel file binario " + fcu + " al record  0"});
+  CloseChannel(1);
+  EXPECT_EQ(home.Read(fcuHost), "$abc");
+}
+
+TEST_F(RecordFiles, CreateEmptiesAFileAndReportsAMissingFolder) {
+  home.Write(fcuHost, "$old contents");
+  SetChannel(1, fcu, 1200);
+  ASSERT_TRUE(OpenChannel());
+  ASSERT_TRUE(CreateChannelFile());
+  EXPECT_FALSE(IsChannelOpen(1));
+  EXPECT_EQ(std::filesystem::file_size(home / fcuHost), 0u);
+
+  SetChannel(1, "C:\\tevo\\nessuna\\FCU1.018", 1200);
+  EXPECT_FALSE(CreateChannelFile());
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Errore tipo  76 nella creazione del file "});
+}
+
+TEST_F(RecordFiles, ReadOnlyFileReadsButRefusesWrites) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  home.Write(fcuHost, "$12345678");
+  std::filesystem::permissions(home / fcuHost, std::filesystem::perms::owner_read);
+  ASSERT_TRUE(Open(fcu, 4));
+  ASSERT_TRUE(Read(1));
+  EXPECT_EQ(Channels().readBuffer[1], "$123");
+  EXPECT_FALSE(Write(1, "#"));
+  EXPECT_EQ(Prompts(),
+            std::vector<std::string>{"Errore di scrittura tipo  75 nel file binario " + fcu + " al record  1"});
+  EXPECT_EQ(home.Read(fcuHost), "$12345678");
+}
+
+TEST_F(RecordFiles, PathsMatchWithoutRegardToCaseAndDoubledSeparators) {
+  home.Write(fcuHost, "$front");
+  ASSERT_TRUE(Open("c:\\TEVO\\brask\\2018\\\\dati\\\\fcu7.018", 1200));
+  ASSERT_TRUE(Read(1));
+  EXPECT_EQ(Channels().readBuffer[1], "$front");
+}
+
+TEST_F(RecordFiles, ReadBufferOutlivesTheChannelAndChannelsAreIndependent) {
+  home.Write(fcuHost, "$one");
+  home.Write("drive_c/tevo/dcu.dat", "$2");
+  ASSERT_TRUE(Open(fcu, 1200));
+  SetChannel(2, "C:\\tevo\\dcu.dat", 8);
+  ASSERT_TRUE(OpenChannel());
+  Channels().currentChannel = 1;
+  ASSERT_TRUE(Read(1));
+  Channels().currentChannel = 2;
+  ASSERT_TRUE(Read(1));
+  CloseAllChannels();
+  EXPECT_FALSE(IsChannelOpen(1));
+  EXPECT_EQ(Channels().readBuffer[1], "$one");
+  EXPECT_EQ(Channels().readBuffer[2], "$2");
+}
+
+TEST_F(RecordFiles, ChannelOutsideOneToTenIsRefused) {
+  for (int ch : {0, 11, -1}) {
+    boxes->log.clear();
+    Channels().currentChannel = ch;
+    EXPECT_FALSE(OpenChannel()) << ch;
+    EXPECT_FALSE(ReadRecord()) << ch;
+    EXPECT_EQ(boxes->log.size(), 3u) << ch;
+  }
+}
+
+TEST(RoundToCents, RoundsToThousandthsThenHundredthsHalfDown) {
+  struct Case {
+    double in, out;
+  };
+  for (const Case& c : {Case{1.235, 1.23}, Case{1.236, 1.24}, Case{0.12949, 0.13}, Case{100.0051, 100.0},
+                        Case{-1.235, -1.24}, Case{0.0, 0.0}, Case{2.5, 2.5}, Case{1234.5678, 1234.57}}) {
+    Answers().roundValue = c.in;
+    RoundToCents();
+    EXPECT_DOUBLE_EQ(Answers().roundValue, c.out) << c.in;
+  }
+}
+
+TEST(Confirmations, AnswerYesOrNoWithTheirTitles) {
+  platform::ScopedScriptedMessageBoxes boxes;
+  struct Case {
+    void (*confirm)();
+    int scripted;  // 0: no scripted answer, as Esc or the close box
+    int expected;
+    const char* title;
+  };
+  for (const Case& c : {Case{ConfirmChange, 6, 6, "Modifica dei dati"}, Case{ConfirmChange, 7, 7, "Modifica dei dati"},
+                        Case{ConfirmChange, 0, 7, "Modifica dei dati"}, Case{ConfirmDelete, 6, 6, "Cancella dati"},
+                        Case{ConfirmDelete, 7, 7, "Cancella dati"}}) {
+    boxes->log.clear();
+    if (c.scripted) boxes->answers.push_back(c.scripted);
+    Answers().confirmAnswer = 0;
+    c.confirm();
+    EXPECT_EQ(Answers().confirmAnswer, c.expected);
+    ASSERT_EQ(boxes->log.size(), 1u);
+    EXPECT_EQ(boxes->log[0].prompt, "Conferma ");
+    EXPECT_EQ(boxes->log[0].style, platform::kYesNo | platform::kIconQuestion);
+    EXPECT_EQ(boxes->log[0].title, c.title);
+  }
+}
+
+TEST(CuArchivePath, ComposesDriveYearPrefixCodeAndExtension) {
+  ResetSharedAreas();
+  Context().dataDrive = "C:";
+  Context().taxYear = "2018";
+  Context().archiveExtension = ".018";
+  Context().currentCuCode = "7";
+  EXPECT_EQ(CuArchivePath("FCU"), "C:\\tevo\\brask\\2018\\DATI\\FCU7.018");
+  Context().dataDrive = "D:";
+  Context().currentCuCode = "499";
+  EXPECT_EQ(CuArchivePath("RCU"), "D:\\tevo\\brask\\2018\\DATI\\RCU499.018");
+  ResetSharedAreas();
+}
+
+}  // namespace
