@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 
 #include "platform/msgbox/msgbox.h"
@@ -170,7 +169,7 @@ std::string TodayDdMmYyyy() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-  return text;
+  const auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); };
+  const int year = local.tm_year + 1900;
+  return two(local.tm_mday) + two(local.tm_mon + 1) + two(year / 100) + two(year % 100);
 }
