@@ -1,0 +1,88 @@
+#pragma once
+// The work of the two personal-data pages, apart from their windows: which box edits which
+// field, the record navigation bounds, and show, save and delete on channel 1 of the set's
+// employee file. Record texts are code page 1252.
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace employee {
+
+// A box of a page and the field (of fieldValues) it edits.
+struct PageBox {
+  int box;
+  int field;
+};
+
+// Page 1, in the order its save takes the boxes. Boxes 10 and 11 only show fields 11 and
+// 12 again, which boxes 17 and 19 edit; they take no part in the save.
+inline constexpr std::array<PageBox, 20> kPage1Boxes{{
+    {1, 1},   {2, 2},   {3, 3},   {4, 4},   {5, 5},   {6, 6},   {7, 7},
+    {8, 51},  {9, 50},  {12, 176}, {13, 180}, {16, 10}, {14, 8},  {15, 9},
+    {17, 11}, {19, 12}, {20, 13}, {18, 14}, {21, 15}, {22, 16},
+}};
+// Page 2: box i edits field i.
+inline constexpr std::array<PageBox, 5> kPage2Boxes{{{17, 17}, {18, 18}, {19, 19}, {20, 20}, {21, 21}}};
+
+inline constexpr std::string_view kPage1Caption = "CU - Anagrafica dipendente - Pagina 1";
+inline constexpr std::string_view kPage2Caption = "CU - Anagrafica dipendente - Pagina 2";
+inline constexpr std::string_view kNoSetMessage = "Selezionare prima la certificazione";
+inline constexpr std::string_view kNoEmployeeMessage =
+    "Record non memorizzato: indicare il codice fiscale o il cognome del dipendente";
+
+// The year's data folder: dataDrive + "\tevo\brask\" + taxYear + "\dati".
+std::string EmployeeWorkPath();
+// workPath + "\DCU" + currentCuCode + archiveExtension.
+std::string EmployeeFilePath();
+// Whether currentCuCode names a set code 1 to 499 (only then does a page open files).
+bool HasChosenCuSet();
+
+// maxEmployees of an archive-table record (characters 3 to 6) as a whole number, rounded;
+// blank, non-numeric or negative text gives 0.
+int EmployeeCapacity(std::string_view archiveTableRecord);
+// Reads the capacity from record 2 of the set's front-page file on channel 2, which is then
+// closed. A missing front-page file is not created: the record layer says so and it gives 0.
+int ReadEmployeeCapacity();
+
+// Record navigation: never below 1, never above the capacity, and never to record 0 when
+// the capacity is below 1.
+long PreviousEmployeeRecord(long shown);
+long NextEmployeeRecord(long shown, int capacity);
+
+// Opens the set's employee file on channel 1 (record length 6000). A missing file is not
+// created: a set without one has been deleted or was never made.
+bool OpenEmployeeFile();
+
+// Reads record `record` of channel 1 and splits it into the shared areas, then applies the
+// supplementary-pension rule. A read that fails shows its message and gives blank fields,
+// never the previous record's.
+bool ShowEmployeeRecordAreas(long record);
+
+// The text a box puts into its field: without leading and trailing blanks, upper-cased
+// within code page 1252 when asked, then blank-filled or cut to the width.
+std::string BoxTextToField(std::string_view boxText, int width, bool upperCase);
+
+// A box's text when the record was shown and now (code page 1252).
+struct BoxEdit {
+  int field;
+  std::string shown;
+  std::string now;
+};
+// Puts the boxes into fieldValues. A box whose text, without surrounding blanks, is still
+// what it was shown with leaves its field exactly as stored.
+void TakeEditedBoxes(std::span<const BoxEdit> boxes, bool upperCase, std::vector<std::string>& fieldValues);
+
+// Whether the fields name an employee: a fiscal code (field 1) or a surname (field 2).
+bool RecordNamesEmployee(const std::vector<std::string>& fieldValues);
+
+// Joins the shared areas and writes them as record `record` of channel 1 (positions 1 to
+// 5265; the rest stays as the file holds it). A record that names no employee is not
+// written: the message above, and false.
+bool SaveEmployeeRecordAreas(long record);
+
+// Writes the blank record (6000 blanks) as record `record` of channel 1.
+bool DeleteEmployeeRecordAt(long record);
+
+}  // namespace employee
