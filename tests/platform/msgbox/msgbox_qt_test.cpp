@@ -1,0 +1,94 @@
+// The Qt boxes: buttons, default button, and what Esc and the close box answer.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/msgbox/msgbox.h"
+
+namespace {
+
+using namespace platform;
+
+// Shows a box and, once it is up, lets `act` work on it.
+int ShowAndAct(int style, const std::function<void(QMessageBox*)>& act, QString* seenTitle = nullptr,
+               QString* seenText = nullptr) {
+  auto boxes = MakeQtMessageBoxes();
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      ADD_FAILURE() << "no box";
+      return;
+    }
+    if (seenTitle) *seenTitle = box->windowTitle();
+    if (seenText) *seenText = box->text();
+    act(box);
+  });
+  return boxes->Show("Conferma \xC3\xA8", style, "Modifica dei dati");
+}
+
+void Key(QMessageBox* box, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(box, &press);
+}
+
+QAbstractButton* ButtonNamed(QMessageBox* box, const QString& caption) {
+  for (QAbstractButton* b : box->buttons())
+    if (b->text() == caption) return b;
+  return nullptr;
+}
+
+TEST(QtMessageBoxes, EscAndTheCloseBoxAnswerNoOnYesNo) {
+  struct Case {
+    int style;
+    bool close;  // the close box instead of Esc
+    int answer;
+  };
+  for (const Case& c : {Case{kYesNo | kIconQuestion, false, kAnswerNo}, Case{kYesNo, true, kAnswerNo},
+                        Case{kOkCancel, false, kAnswerCancel}, Case{kYesNoCancel, true, kAnswerCancel},
+                        Case{kOkOnly, false, kAnswerOk}, Case{kOkOnly, true, kAnswerOk}}) {
+    const int got = ShowAndAct(c.style, [&](QMessageBox* box) {
+      if (c.close)
+        box->close();
+      else
+        Key(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(got, c.answer) << c.style << " close " << c.close;
+  }
+}
+
+TEST(QtMessageBoxes, EnterTakesTheDefaultButton) {
+  EXPECT_EQ(ShowAndAct(kYesNo, [](QMessageBox* box) { Key(box, Qt::Key_Return); }), kAnswerYes);
+  EXPECT_EQ(ShowAndAct(kYesNo | kDefaultButton2, [](QMessageBox* box) { Key(box, Qt::Key_Return); }), kAnswerNo);
+  EXPECT_EQ(ShowAndAct(kOkCancel | kDefaultButton2, [](QMessageBox* box) { Key(box, Qt::Key_Return); }),
+            kAnswerCancel);
+}
+
+TEST(QtMessageBoxes, ClickedButtonsGiveTheirAnswersAndTextIsUtf8) {
+  QString title, text;
+  EXPECT_EQ(ShowAndAct(
+                kYesNo,
+                [](QMessageBox* box) {
+                  QAbstractButton* yes = ButtonNamed(box, QString::fromUtf8("S\xC3\xAC"));
+                  ASSERT_NE(yes, nullptr);
+                  yes->click();
+                },
+                &title, &text),
+            kAnswerYes);
+  EXPECT_EQ(title, QString::fromUtf8("Modifica dei dati"));
+  EXPECT_EQ(text, QString::fromUtf8("Conferma \xC3\xA8"));
+  EXPECT_EQ(ShowAndAct(kYesNoCancel,
+                       [](QMessageBox* box) {
+                         QAbstractButton* no = ButtonNamed(box, "No");
+                         ASSERT_NE(no, nullptr);
+                         no->click();
+                       }),
+            kAnswerNo);
+}
+
+}  // namespace
