@@ -20,9 +20,13 @@ enum FileErrorNumber : int {
   kErrPathNotFound = 76,     // a folder of the path does not exist
 };
 
+// Paths are system paths (platform::HostPath). A file whose writing the host refuses is
+// opened for reading only; a write to it then fails with error 75.
 bool OpenChannel();        // opens channelPath(currentChannel) read/write; a missing file is created
 bool OpenChannelForRead(); // the same, but a missing file is not created: false, with the open message
 bool CreateChannelFile();  // creates (or empties) the file, leaves the channel closed
+// A channel without an open file (or outside 1-10) fails twice, positioning and transfer,
+// each step with its own box; a record number below 1 fails once (error 63).
 bool ReadRecord();         // into readBuffer(currentChannel); a short or missing record reads short
 bool WriteRecord();        // writeBuffer(currentChannel), cut to the record length, never past it
 

@@ -221,6 +221,24 @@ TEST_F(RecordFiles, ReadOnlyFileReadsButRefusesWrites) {
   EXPECT_EQ(home.Read(fcuHost), "$12345678");
 }
 
+TEST_F(RecordFiles, FailedWriteShowsItsBoxAndReturnsFalse) {
+  std::filesystem::create_symlink("/dev/full", home / "drive_c/tevo/pieno");
+  ASSERT_TRUE(Open("C:\\tevo\\pieno", 8));
+  EXPECT_FALSE(Write(3, "$1"));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "Errore di scrittura tipo  61 nel file binario C:\\tevo\\pieno al record  3"});
+}
+
+TEST_F(RecordFiles, FolderNamedAsFileIsRefused) {
+  for (bool (*open)() : {OpenChannel, OpenChannelForRead}) {
+    boxes->log.clear();
+    SetChannel(1, "C:\\tevo\\brask", 8);
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(IsChannelOpen(1));
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Errore tipo  75 nell'apertura del  file binarioC:\\tevo\\brask"});
+  }
+}
+
 TEST_F(RecordFiles, PathsMatchWithoutRegardToCaseAndDoubledSeparators) {
   home.Write(fcuHost, "$front");
   ASSERT_TRUE(Open("c:\\TEVO\\brask\\2018\\\\dati\\\\fcu7.018", 1200));

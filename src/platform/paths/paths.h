@@ -4,6 +4,9 @@
 // <root> is $MOVARA_HOME, else $XDG_DATA_HOME/movara, else ~/.local/share/movara.
 // Each component matches an existing entry without regard to case; a component that does
 // not exist yet keeps the spelling of the path; doubled separators count as one.
+// A system path is code page 1252 text, like every text of the system; host names are
+// UTF-8. "." components vanish and ".." never climbs above the drive's root, so no path
+// reaches outside <root>.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -82,6 +82,15 @@ bool StartProgram(const fs::path& program, const std::vector<std::string>& args,
   std::vector<char*> argv;
   for (std::string& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The environment, with PWD naming the new working folder.
+  std::vector<std::string> envText;
+  for (char** e = environ; e && *e; ++e) {
+    if (dir.empty() || std::string_view(*e).substr(0, 4) != "PWD=") envText.emplace_back(*e);
+  }
+  if (!dir.empty()) envText.push_back("PWD=" + fs::absolute(workingDir, ec).string());
+  std::vector<char*> envp;
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -108,7 +117,7 @@ bool StartProgram(const fs::path& program, const std::vector<std::string>& args,
     sigprocmask(SIG_SETMASK, &none, nullptr);
     signal(SIGPIPE, SIG_DFL);
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) ChildFail(fds[1], errno);
-    ::execv(file.c_str(), argv.data());
+    ::execve(file.c_str(), argv.data(), envp.data());
     ChildFail(fds[1], errno);
   }
 

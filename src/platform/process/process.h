@@ -9,6 +9,9 @@ namespace platform {
 enum class WindowStyle { Normal, Minimized, Maximized };
 
 // Starts `program` detached, with `args` and working folder `workingDir`, and does not wait.
+// The program runs in a session of its own and is never left as a child to reap; an empty
+// workingDir keeps the current one. The host's window manager places the window, so
+// `style` is only a wish.
 // Returns false (with a reason in *error, UTF-8) when it could not be started: missing,
 // not executable, or the start failed.
 bool StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args,

@@ -25,7 +25,7 @@ class StartProgramTest : public ::testing::Test {
     home.Write("stub.sh",
                "#!/bin/sh\n"
                "log=\"$(dirname \"$0\")/log\"\n"
-               "{ pwd; cut -d' ' -f6 /proc/$$/stat; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$log.tmp\"\n"
+               "{ printf '%s\\n' \"$PWD\"; cut -d' ' -f6 /proc/$$/stat; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$log.tmp\"\n"
                "mv \"$log.tmp\" \"$log\"\n");
     fs::permissions(home / "stub.sh", fs::perms::owner_all);
   }
