@@ -1,19 +1,12 @@
 #include "telematic/records.h"
 
+#include "frontpage/frontpage_record.h"
 #include "platform/codepage/codepage.h"
 #include "telematic/encodings.h"
 
 namespace telematic {
 namespace {
 
-constexpr std::array<FieldPlace, 45> kFrontPlaces{{
-    {0, 0},    {2, 1},    {3, 1},    {4, 16},   {20, 1},   {21, 24},  {45, 24},  {69, 12},
-    {81, 35},  {116, 16}, {132, 2},  {134, 11}, {145, 24}, {169, 24}, {193, 4},  {197, 4},
-    {201, 1},  {202, 1},  {203, 2},  {205, 2},  {207, 16}, {223, 1},  {224, 8},  {232, 1},
-    {233, 1},  {234, 3},  {237, 8},  {245, 6},  {251, 24}, {275, 2},  {277, 5},  {282, 24},
-    {306, 3},  {309, 1},  {310, 12}, {322, 1},  {323, 1},  {324, 3},  {327, 3},  {330, 12},
-    {342, 1},  {343, 45}, {388, 17}, {405, 6},  {411, 3},
-}};
 
 std::string Fit(std::string_view text, int width) {
   std::string out(text.substr(0, static_cast<size_t>(width)));
@@ -49,13 +42,13 @@ std::string ElementHeaderStart(char type, const FrontFields& front) {
 
 FieldPlace FrontFieldPlace(int n) {
   if (n < 1 || n > 44) return {0, 0};
-  return kFrontPlaces[static_cast<size_t>(n)];
+  return {kFrontPageFields[static_cast<size_t>(n)].position, kFrontPageFields[static_cast<size_t>(n)].width};
 }
 
 FrontFields CutFrontFields(std::string_view record) {
   FrontFields front;
   for (int n = 1; n <= 44; ++n) {
-    FieldPlace place = kFrontPlaces[static_cast<size_t>(n)];
+    FieldPlace place = FrontFieldPlace(n);
     size_t from = static_cast<size_t>(place.position - 1);
     std::string_view cut = from < record.size() ? record.substr(from, place.width) : std::string_view();
     front[n] = Fit(cut, place.width);

@@ -10,7 +10,7 @@ namespace {
 std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
 std::string Z(int n) { return std::string(static_cast<size_t>(n), '0'); }
 
-TEST(TextToNumber, ReadsLikeTheStoredFields) {
+TEST(TelematicTextToNumber, ReadsLikeTheStoredFields) {
   struct Case {
     std::string text;
     double value;
@@ -23,7 +23,7 @@ TEST(TextToNumber, ReadsLikeTheStoredFields) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << "[" << c.text << "]";
 }
 
-TEST(Encodings, AmountValues) {
+TEST(TelematicEncodings, AmountValues) {
   struct Case {
     double number;
     std::optional<std::string> value;
@@ -53,7 +53,7 @@ TEST(Encodings, AmountValues) {
   }
 }
 
-TEST(Encodings, WholeNumberTaxCodeAndDayCount) {
+TEST(TelematicEncodings, WholeNumberTaxCodeAndDayCount) {
   EXPECT_EQ(WholeNumberValue(0), std::nullopt);
   EXPECT_EQ(WholeNumberValue(-1), std::nullopt);
   EXPECT_EQ(WholeNumberValue(0.5), B(16));
@@ -77,7 +77,7 @@ TEST(Encodings, WholeNumberTaxCodeAndDayCount) {
   }
 }
 
-TEST(Encodings, TextRightAlignedZeroFilledFlag) {
+TEST(TelematicEncodings, TextRightAlignedZeroFilledFlag) {
   EXPECT_EQ(TextValue("ROSSI"), "ROSSI" + B(11));
   EXPECT_EQ(TextValue("ABCDEFGHIJKLMNOPQRS"), "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(RightAlignedValue("01012018", 8), B(8) + "01012018");
@@ -89,7 +89,7 @@ TEST(Encodings, TextRightAlignedZeroFilledFlag) {
   EXPECT_EQ(CounterText(7, 9), "000000007");
 }
 
-TEST(Encodings, LongTextPieces) {
+TEST(TelematicEncodings, LongTextPieces) {
   const std::string mail35 = "mario.rossi.contabilita@esempio.com";  // 35 characters
   ASSERT_EQ(mail35.size(), 35u);
   auto pieces = LongTextValues(mail35, LongTextStart::AsStored);
@@ -108,7 +108,7 @@ TEST(Encodings, LongTextPieces) {
   EXPECT_EQ(LongTextValues("  AB", LongTextStart::Trimmed)[0], "AB" + B(14));
 }
 
-TEST(Encodings, ElementIsAlways24Characters) {
+TEST(TelematicEncodings, ElementIsAlways24Characters) {
   EXPECT_EQ(MakeElement("DA001002", "ROSSI"), "DA001002ROSSI" + B(11));
   EXPECT_EQ(MakeElement("DB001001", std::string(20, '9')).size(), 24u);
 }

@@ -1,0 +1,135 @@
+#include "telematic/report.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
+#include "platform/paths/paths.h"
+
+namespace telematic {
+namespace {
+
+constexpr const char* kLabels[23] = {
+    "",
+    "Numero Dipendenti              ",
+    "Totale Redditi                 ",
+    "Ritenute Irpef Lav.dip.        ",
+    "Addizionale Regionale          ",
+    "Addizionale Regionale A.P.     ",
+    "Addizionale Comunale A.P.      ",
+    "Addizionale Comunale           ",
+    "Addiz.Comunale Acc.Anno Success",
+    "Importi trattenuti Ass.fiscale ",
+    "Importi rimborsati Ass.fiscale ",
+    "Totale detrazioni Irpef        ",
+    "Bonus erogato                  ",
+    "Redditi a Tassazione separata  ",
+    "Redditi erogati da terzi       ",
+    "Imponibile Previdenziale INPS  ",
+    "TFR dell'anno erogato          ",
+    "TFR di anni precedenti         ",
+    "Ritenute Irpef TFR dell'anno   ",
+    "Ritenute Irpef TFR anni preced.",
+    "Rivalutazioni del TFR          ",
+    "Compensi Collaboratori         ",
+    "                 di cui Acconto",
+};
+
+constexpr int kTotalOrder[22] = {1, 2, 3, 4, 7, 22, 8, 5, 6, 9, 10, 11, 12, 13, 14, 15, 21, 16, 17, 18, 19, 20};
+
+// Splits a system path at its last separator.
+size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
+
+}  // namespace
+
+std::string ReportNumber(double value) {
+  if (value == 0) return " 0 ";  // also -0
+  if (!std::isfinite(value)) return std::string(value < 0 ? "-" : " ") + "0 ";
+  // At most 15 significant digits, shortest form: %.15g, without an exponent where the
+  // value allows, "," as decimal separator whatever the machine's locale.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", std::fabs(value));
+  std::string digits(buffer);
+  for (char& c : digits) {
+    if (c == '.') c = ',';
+    if (c == 'e') c = 'E';
+  }
+  return std::string(value < 0 ? "-" : " ") + digits + " ";
+}
+
+std::string TelematicReportText(const ReportInputs& in) {
+  static const FrontFields kNoFront{};
+  static const ReportTotals kNoTotals{};
+  const FrontFields& front = in.front ? *in.front : kNoFront;
+  const ReportTotals& totals = in.totals ? *in.totals : kNoTotals;
+  std::string out;
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += "\r\n";
+  };
+  line("   CERTIFICAZIONE UNICA/2019 LAVORO DIPENDENTE ANNO 2018");
+  line(std::string(55, '-'));
+  line("Certificazione      :" + in.cuCode);
+  line("Sostituto           :" + front[5]);
+  line("                    :" + front[6]);
+  line("Codice fiscale      :" + front[3]);
+  line("Tipologia fornitura :" + in.supplyKind);
+  line("Protocollo n.1 Sost :" + front[42]);
+  line("Protocollo n.2 Sost :" + front[43]);
+  line("Percorso e nome file:" + in.filePath);
+  line(std::string(56, '-'));
+  line("Dati utili alla quadratura della C.U. Telematica");
+  line(std::string(56, '-'));
+  for (int index : kTotalOrder) line(std::string(kLabels[index]) + ReportNumber(totals[static_cast<size_t>(index)]));
+  line(std::string(58, '-'));
+  return out;
+}
+
+std::string ReportPathFor(std::string_view telematicPath) {
+  size_t sep = LastSeparator(telematicPath);
+  std::string_view folder = sep == std::string_view::npos ? std::string_view() : telematicPath.substr(0, sep + 1);
+  std::string_view name = sep == std::string_view::npos ? telematicPath : telematicPath.substr(sep + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return std::string(folder) + "reptel_" + std::string(name) + ".txt";
+}
+
+bool WriteTelematicReport(const ReportInputs& inputs, const std::string& reportPath) {
+  const std::filesystem::path host = platform::HostPath(reportPath);
+  std::filesystem::path temp = host;
+  temp += ".tmp";
+  const std::string text = TelematicReportText(inputs);
+  bool ok = false;
+  {
+    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+    if (file) {
+      file.write(text.data(), static_cast<std::streamsize>(text.size()));
+      file.close();
+      ok = !file.fail();
+    }
+  }
+  std::error_code ec;
+  if (ok) {
+    std::filesystem::rename(temp, host, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    std::filesystem::remove(temp, ec);
+    platform::MsgBox(platform::Cp1252ToUtf8("Non e' stato possibile scrivere il report " + reportPath),
+                     platform::kOkOnly | platform::kIconExclamation, "Creazione Telematico");
+    return false;
+  }
+  size_t sep = LastSeparator(reportPath);
+  std::string folder = sep == std::string::npos ? std::string() : reportPath.substr(0, sep);
+  std::string name = sep == std::string::npos ? reportPath : reportPath.substr(sep + 1);
+  platform::MsgBox(platform::Cp1252ToUtf8("E'stato creato un report di questa comunicazione all'indirizzo " +
+                                          folder + " col nome " + name));
+  return true;
+}
+
+}  // namespace telematic
