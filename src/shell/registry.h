@@ -1,8 +1,7 @@
 #pragma once
-// Windows of other modules that the shell's menus open, and the front-page split that the
-// section menus run, reached by name so that the shell library depends on none of them.
-// The modules (or the program's start-up) register them; an unregistered window shows
-// "Funzione non disponibile in questa versione".
+// Windows of other modules that the shell's menus open, reached by name so that the shell
+// library depends on none of them. The modules (or the program's start-up) register them;
+// an unregistered window shows "Funzione non disponibile in questa versione".
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,10 +14,5 @@ bool HasWindowOpener(std::string_view name);
 // Runs the registered action for `name` and returns true; without one, shows the
 // message above and returns false.
 bool OpenRegisteredWindow(std::string_view name);
-
-// The split of the front-page record in readBuffer(currentChannel) into fieldValues(1..46).
-void RegisterFrontPageSplit(std::function<void()> split);
-// Runs the registered split; false when none is registered (fieldValues unchanged).
-bool RunFrontPageSplit();
 
 inline constexpr std::string_view kNotAvailableMessage = "Funzione non disponibile in questa versione";

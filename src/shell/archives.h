@@ -1,0 +1,85 @@
+#pragma once
+// A certification set's four archive files, its archive table (record 2 of the front-page
+// file), creating and deleting a set.
+#include <array>
+#include <string>
+#include <string_view>
+
+inline constexpr int kFrontPageFileRecordLength = 1200;
+
+// The four files of a set, in the order the creation handles them.
+struct CuArchiveFile {
+  std::string_view prefix;
+  int recordLength;
+};
+inline constexpr std::array<CuArchiveFile, 4> kCuArchiveFiles{{
+    {"FCU", 1200},  // front page: record 1 the front page, record 2 the archive table
+    {"DCU", 6000},  // employees
+    {"ACU", 800},   // self-employed workers
+    {"RCU", 300},   // withholding payments
+}};
+
+// The path of a set's archive (prefix FCU, DCU, ACU or RCU) for `code`; currentCuCode is
+// left as it was.
+std::string CuArchivePathFor(std::string_view prefix, std::string_view code);
+
+// The archive table: "$", type (1), maxEmployees (4), maxSelfEmployed (4),
+// maxWithholdingPayments (4); 14 characters.
+struct ArchiveTable {
+  std::string certificationType;
+  std::string maxEmployees;
+  std::string maxSelfEmployed;
+  std::string maxWithholdingPayments;
+};
+inline constexpr std::array<int, 4> kArchiveTableWidths{1, 4, 4, 4};
+
+// The values proposed for a new set: "3", "50", "50", "100".
+ArchiveTable DefaultArchiveTable();
+
+// The 14 characters of record 2: every value without leading and trailing blanks, then
+// fitted (padded or cut) to its width.
+std::string JoinArchiveTableRecord(const ArchiveTable& table);
+
+// The four values of a stored record 2, as stored (blanks kept, short when it ends early).
+ArchiveTable SplitArchiveTableRecord(std::string_view record);
+
+// "Lavoro Dipendente", "Lavoro Autonomo", "Lavoro Dip+Autonomo" for 1, 2, 3; else empty.
+std::string CertificationTypeName(double type);
+
+// Record 1 of a new set: "$" and 1199 blanks.
+std::string NewFrontPageRecord();
+
+// The lowest code 1 to 499 that has no front-page file (live or not); 0 when all are taken.
+// currentCuCode is left as it was.
+int ProposeNewCuCode();
+
+// Creates the set whose code is typed in `codeText` with `table` as its archive table.
+// A code that is not a whole number 1 to 499 is refused with a message and changes
+// nothing. Otherwise currentCuCode becomes the code and each file that does not exist is
+// created (an existing one is reported and left untouched). A withholding-payment file
+// left behind by a set deleted earlier is emptied, so the new set does not inherit its
+// records. Stops at the first file error; only a complete run ends with
+// "Archivi correttamente creati". Returns whether the run completed.
+bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table);
+
+// What the archive table and deletion windows show of a set.
+struct CuSetView {
+  bool found = false;    // the front-page file exists and was read
+  std::string surname;   // positions 21-44 of record 1, as stored
+  std::string forename;  // positions 45-68
+  ArchiveTable table;    // record 2, as stored
+};
+
+// Reads records 1 and 2 of set `code`'s front-page file, without creating it when it is
+// missing (then found is false and nothing is shown). Channel 1 is closed afterwards.
+CuSetView ReadCuSet(std::string_view code);
+
+// Writes record 2 of set `code` from `table` (positions 15 on and the other records are
+// not touched). Refused with a message when `code` names no existing set. Returns whether
+// the record was written.
+bool SaveArchiveTable(std::string_view code, const ArchiveTable& table);
+
+// Closes every open file and deletes the four files of set `code`. Refused with a message
+// when no set is chosen. Stops at the first file that cannot be deleted, with a message;
+// only a complete deletion ends with "Certificazione eliminata".
+bool DeleteCuSet(std::string_view code);

@@ -1,0 +1,40 @@
+#include "shell/companylist.h"
+
+#include "platform/paths/paths.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/sharedareas.h"
+#include "shell/pick.h"
+#include "shell/startup.h"
+
+std::string CompanyListLine(int code, std::string_view frontPageRecord) {
+  return std::to_string(code) + " " + std::string(TrimBoth(CutField(frontPageRecord, 21, 24))) + "-" +
+         std::string(TrimBoth(CutField(frontPageRecord, 45, 24)));
+}
+
+std::string CompanyComboText(std::string_view line) {
+  std::string_view rest = line.size() > 2 ? line.substr(2) : std::string_view{};
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  return std::string(rest.substr(0, 60));
+}
+
+std::vector<CompanyLine> BuildCompanyList() {
+  ReadDataDrive(true);
+  ContextAreas& context = Context();
+  context.workPath = context.dataDrive + "\\tevo\\brask\\2018\\dati\\";
+  context.archiveExtension = "." + context.taxYear.substr(context.taxYear.empty() ? 0 : 1, 3);
+  std::vector<CompanyLine> lines;
+  for (int k = kFirstCuCode; k <= kLastCuCode; ++k) {
+    const std::string path = context.workPath + "\\FCU" + std::to_string(k) + context.archiveExtension;
+    if (!platform::FileExists(path)) continue;
+    SetChannel(1, path, 1200);
+    std::string record;
+    if (OpenChannelForRead()) {
+      Channels().currentRecord = 1;
+      if (ReadRecord()) record = Channels().readBuffer[1];
+    }
+    lines.push_back({k, CompanyListLine(k, record)});
+  }
+  CloseChannel(1);
+  return lines;
+}

@@ -1,0 +1,44 @@
+#include "shell/handover.h"
+
+#include "platform/paths/paths.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/sharedareas.h"
+#include "shell/pick.h"
+#include "shell/textvalue.h"
+
+namespace {
+constexpr int kHandOverChannel = 10;
+constexpr int kHandOverRecordLength = 8;
+}  // namespace
+
+std::string HandOverPath() { return Context().dataDrive + "\\tevo\\dcu.dat"; }
+
+bool WriteHandOver(std::string_view code) {
+  SetChannel(kHandOverChannel, HandOverPath(), kHandOverRecordLength);
+  if (!CreateChannelFile()) return false;
+  bool written = OpenChannel();
+  if (written) {
+    Channels().currentRecord = 1;
+    Channels().writeBuffer[kHandOverChannel] = "$" + std::string(code);
+    written = WriteRecord();
+  }
+  CloseChannel(kHandOverChannel);
+  return written;
+}
+
+std::string ReadHandOverCode() {
+  const std::string path = HandOverPath();
+  if (!platform::FileExists(path)) return {};
+  SetChannel(kHandOverChannel, path, kHandOverRecordLength);
+  std::string code;
+  if (OpenChannelForRead()) {
+    Channels().currentRecord = 1;
+    if (ReadRecord()) {
+      const std::string& record = Channels().readBuffer[kHandOverChannel];
+      if (IsLiveRecord(record)) code = CuCodeText(TextValue(TrimBoth(CutField(record, 2, 3))));
+    }
+  }
+  CloseChannel(kHandOverChannel);
+  return code;
+}

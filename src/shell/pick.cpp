@@ -1,0 +1,146 @@
+#include "shell/pick.h"
+
+#include <cmath>
+
+#include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
+#include "platform/paths/paths.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/sharedareas.h"
+#include "shell/pickstate.h"
+#include "shell/textvalue.h"
+
+namespace {
+
+ScopedScriptedPicks*& ActiveScript() {
+  static ScopedScriptedPicks* active = nullptr;
+  return active;
+}
+
+constexpr int kMaxPickLines = 2000;
+
+}  // namespace
+
+std::string CuCodeText(double value) {
+  if (!(value >= kFirstCuCode && value <= kLastCuCode) || std::floor(value) != value) return {};
+  return std::to_string(static_cast<int>(value));
+}
+
+std::string CuPickLine(int code, std::string_view frontPageRecord) {
+  std::string line = FitField(std::to_string(code), 3);
+  line += ' ';
+  line += CutField(frontPageRecord, 21, 24);
+  line += ' ';
+  line += CutField(frontPageRecord, 45, 24);
+  return line;
+}
+
+void BuildCuPickList() {
+  PickAreas& pick = Pick();
+  ContextAreas& context = Context();
+  pick.pickCount = 0;
+  const std::string savedCode = context.currentCuCode;
+  for (int n = kFirstCuCode; n <= kLastCuCode && pick.pickCount < kMaxPickLines; ++n) {
+    context.currentCuCode = std::to_string(n);
+    context.workPath = CuArchivePath("FCU");
+    if (!platform::FileExists(context.workPath)) continue;
+    SetChannel(1, context.workPath, 1200);
+    if (!OpenChannelForRead()) continue;
+    Channels().currentRecord = 1;
+    if (!ReadRecord()) continue;
+    const std::string& record = Channels().readBuffer[1];
+    if (!IsLiveRecord(record)) continue;
+    ++pick.pickCount;
+    pick.pickList[static_cast<std::size_t>(pick.pickCount)] = CuPickLine(n, record);
+  }
+  context.currentCuCode = savedCode;
+  CloseChannel(1);
+}
+
+void PickCu() {
+  BuildCuPickList();
+  PickFromList();
+}
+
+std::string PickedCuCode() {
+  if (Answers().outcome != 0) return {};
+  return CuCodeText(TextValue(CutField(Pick().pickedItem, 1, 3)));
+}
+
+bool PickCuIntoCurrent() {
+  PickCu();
+  const std::string code = PickedCuCode();
+  if (code.empty()) return false;
+  Context().currentCuCode = code;
+  return true;
+}
+
+// ---- The dialog's steps ----
+
+std::vector<std::string> OpenPick() {
+  const PickAreas& pick = Pick();
+  std::vector<std::string> lines;
+  const int count = std::min<int>(pick.pickCount, kMaxPickLines);
+  for (int i = 1; i <= count; ++i) lines.push_back(pick.pickList[static_cast<std::size_t>(i)]);
+  Pick().pickedItem.clear();
+  return lines;
+}
+
+void ChoosePickLine(std::string_view line) { Pick().pickedItem = std::string(line); }
+
+bool ConfirmPick() {
+  Answers().outcome = 0;
+  if (Pick().pickedItem.empty()) {
+    platform::MsgBox("Scegli un elemento oppure clicca Annulla", platform::kOkOnly | platform::kIconCritical,
+                     "Selezione");
+    return false;
+  }
+  return true;
+}
+
+void CancelPick() {
+  Answers().outcome = 1;
+  Pick().pickedItem.assign(Pick().pickedItem.size(), ' ');
+}
+
+std::vector<std::string> FilterPickLines(std::string_view filter) {
+  const std::string wanted = platform::Cp1252ToUpper(TrimBoth(filter));
+  std::vector<std::string> lines;
+  if (wanted.empty()) {
+    platform::MsgBox("Devi inserire la descrizione, o parte di essa, per poter effettuare la ricerca");
+    return lines;
+  }
+  const PickAreas& pick = Pick();
+  const int count = std::min<int>(pick.pickCount, kMaxPickLines);
+  for (int i = 1; i <= count; ++i) {
+    const std::string& line = pick.pickList[static_cast<std::size_t>(i)];
+    const std::string part = platform::Cp1252ToUpper(CutField(line, 6, static_cast<int>(wanted.size())));
+    if (part == wanted) lines.push_back(line);
+  }
+  return lines;
+}
+
+// ---- Scripted picks ----
+
+ScopedScriptedPicks::ScopedScriptedPicks() : previous_(ActiveScript()) { ActiveScript() = this; }
+
+ScopedScriptedPicks::~ScopedScriptedPicks() { ActiveScript() = previous_; }
+
+bool ScriptedPickActive() { return ActiveScript() != nullptr; }
+
+void RunScriptedPick() {
+  ScopedScriptedPicks& script = *ActiveScript();
+  const std::vector<std::string> lines = OpenPick();
+  script.offered.push_back(lines);
+  int answer = 0;
+  if (!script.answers.empty()) {
+    answer = script.answers.front();
+    script.answers.pop_front();
+  }
+  if (answer >= 1 && answer <= static_cast<int>(lines.size())) {
+    ChoosePickLine(lines[static_cast<std::size_t>(answer - 1)]);
+    if (ConfirmPick()) return;
+  }
+  CancelPick();
+}

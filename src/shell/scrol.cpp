@@ -1,0 +1,114 @@
+#include "shell/scrol.h"
+
+#include "platform/codepage/codepage.h"
+#include "shell/pick.h"
+#include "shell/pickstate.h"
+
+namespace {
+
+const platform::Font kTahoma12{"Tahoma", 12};
+const platform::Font kHeading{"Tahoma", 11.25, true};
+const platform::Font kCourier12{"Courier", 12};
+constexpr platform::Color kDarkGrey = platform::Rgb(64, 64, 64);
+
+constexpr int kClientWidth = 12705;
+
+}  // namespace
+
+PickWindow::PickWindow(int heightTwips, int listHeightTwips) {
+  SetCaption("Selezione ");
+  SetBorderStyle(platform::BorderStyle::Sizable);
+  SetStartPosition(platform::StartPosition::WindowsDefault);
+  SetClientSize(kClientWidth, heightTwips);
+  SetFont(kTahoma12);
+
+  Label1.SetCaption("Seleziona un elemento della lista");
+  Label1.SetFont(kHeading);
+  Label1.SetForeColor(kDarkGrey);
+  Label1.Move(240, 120, 6000, 375);
+
+  List1.SetFont(kCourier12);
+  List1.Move(240, 540, kClientWidth - 480, listHeightTwips);
+
+  const int below = 540 + listHeightTwips + 120;
+  Label2.SetCaption("Elemento selezionato");
+  Label2.SetFont(kHeading);
+  Label2.SetForeColor(kDarkGrey);
+  Label2.SetAlignment(platform::Alignment::Center);
+  Label2.Move(240, below, kClientWidth - 480, 375);
+
+  Text1.SetFont(kCourier12);
+  Text1.Move(240, below + 420, kClientWidth - 480, 435);
+  Text1.SetLocked(true);
+
+  buttonsTop_ = below + 1000;
+  Command3.SetPicture(platform::StandardPicture::Confirm);
+  Command3.SetToolTipText("Conferma e torna al menù");
+  Command3.Move(kClientWidth / 2 - 780, buttonsTop_, 720, 660);
+  Command1.SetPicture(platform::StandardPicture::Cancel);
+  Command1.SetToolTipText("Annulla");
+  Command1.Move(kClientWidth / 2 + 60, buttonsTop_, 720, 660);
+
+  // A click or a move with the keys chooses a line; a double click only chooses it.
+  List1.Click = [this] {
+    const int i = List1.ListIndex();
+    if (i < 0 || i >= static_cast<int>(shown_.size())) return;
+    ChoosePickLine(shown_[static_cast<std::size_t>(i)]);
+    Text1.SetText(platform::Cp1252ToUtf8(shown_[static_cast<std::size_t>(i)]));
+  };
+  Command3.Click = [this] {
+    if (ConfirmPick()) Unload();
+  };
+  Command1.Click = [this] {
+    CancelPick();
+    List1.Clear();
+    shown_.clear();
+    Unload();
+  };
+}
+
+void PickWindow::FillList(const std::vector<std::string>& lines) {
+  List1.Clear();
+  shown_ = lines;
+  for (const std::string& line : lines) List1.AddItem(platform::Cp1252ToUtf8(line));
+}
+
+void PickWindow::OnLoad() {
+  FillList(OpenPick());
+  Text1.SetText("");
+}
+
+void PickWindow::OnQueryUnload(bool& /*cancel*/, platform::UnloadMode mode) {
+  // The close box counts as Cancel.
+  if (mode == platform::UnloadMode::CloseBox) CancelPick();
+}
+
+scrol::scrol() : PickWindow(9435, 6780) {}
+
+scrol2::scrol2() : PickWindow(11490, 9180) {
+  const int top = buttonsTop_;
+  Command3.Move(kClientWidth - 1800, top, 720, 660);
+  Command1.Move(kClientWidth - 960, top, 720, 660);
+  Label3.SetCaption("Filtra per descrizione");
+  Label3.SetFont(kHeading);
+  Label3.SetForeColor(kDarkGrey);
+  Label3.Move(240, top + 150, 2900, 375);
+  Text2.SetFont(kCourier12);
+  Text2.Move(3240, top + 90, 5400, 435);
+  Command2.SetPicture(platform::StandardPicture::Search);
+  Command2.Move(8760, top, 720, 660);
+  Command2.Click = [this] {
+    FillList({});
+    FillList(FilterPickLines(platform::Utf8ToCp1252(Text2.Text())));
+  };
+}
+
+void ShowPickWindow() { platform::FormInstance<scrol>().Show(platform::ShowMode::Modal); }
+
+void PickFromList() {
+  if (ScriptedPickActive()) {
+    RunScriptedPick();
+    return;
+  }
+  ShowPickWindow();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The pick dialogs: `scrol` offers pickList(1..pickCount) for one choice; `scrol2` adds a
+// filter by description. Both work on the shared pick areas (shell/pick.h).
+#include <string>
+#include <vector>
+
+#include "platform/forms/forms.h"
+
+// The dialog part both windows share.
+class PickWindow : public platform::Form {
+ public:
+  explicit PickWindow(int heightTwips, int listHeightTwips);
+
+ protected:
+  void OnLoad() override;
+  void OnQueryUnload(bool& cancel, platform::UnloadMode mode) override;
+  void FillList(const std::vector<std::string>& lines);
+
+ public:
+  platform::Label Label1{this};
+  platform::ListBox List1{this};
+  platform::Label Label2{this};
+  platform::TextBox Text1{this};
+  platform::CommandButton Command3{this};  // confirm
+  platform::CommandButton Command1{this};  // cancel
+
+ protected:
+  std::vector<std::string> shown_;  // the listed lines, code page 1252
+  int buttonsTop_ = 0;
+};
+
+class scrol : public PickWindow {
+ public:
+  scrol();
+};
+
+class scrol2 : public PickWindow {
+ public:
+  scrol2();
+
+  platform::Label Label3{this};
+  platform::TextBox Text2{this};
+  platform::CommandButton Command2{this};  // applies the filter
+};
+
+// Shows `scrol` modally (PickFromList without a scripted answer).
+void ShowPickWindow();
