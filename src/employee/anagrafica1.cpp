@@ -1,0 +1,253 @@
+#include "employee/anagrafica1.h"
+
+#include "employee/anagrafica2.h"
+#include "employee/employee_pages.h"
+#include "employee/employee_record.h"
+#include "employee/page_style.h"
+#include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/sharedareas.h"
+#include "shell/registry.h"
+
+using platform::StandardPicture;
+
+namespace {
+
+constexpr int kFirstBox = 1;
+constexpr int kLastBox = 22;
+
+// Box, its label's caption and places (label left/top, box left/top/width).
+struct BoxPlace {
+  int box;
+  const char* caption;
+  int labelLeft, labelTop, boxLeft, boxTop, boxWidth;
+};
+constexpr BoxPlace kPlaces[] = {
+    {1, "Codice Fiscale", 240, 240, 1920, 360, 2160},
+    {2, "Cognome", 4440, 360, 6120, 360, 2160},
+    {3, "Nome", 8400, 360, 9720, 360, 2160},
+    {4, "Sesso", 240, 1080, 1920, 1080, 2160},
+    {5, "Data di nascita", 4440, 960, 6120, 1080, 2160},
+    {6, "Comune di nascita", 8400, 960, 9720, 1080, 2160},
+    {7, "Prov.", 12720, 1080, 14280, 1080, 480},
+    {8, "Archivio paghe", 240, 1680, 1920, 1800, 2160},
+    {9, "Record dipendente", 4440, 1680, 6120, 1800, 2160},
+    {10, "Domicilio fiscale", 8400, 1680, 9720, 1800, 2160},
+    {11, "Prov.", 12720, 1800, 14280, 1800, 480},
+    {12, "Previdenza complementare", 240, 2520, 1920, 2640, 2160},
+    {13, "Data iscrizione al fondo", 4440, 2520, 6120, 2640, 2160},
+    {16, "Esclusione", 8400, 2640, 9720, 2640, 360},
+    {14, "Categorie Particolari", 10800, 2520, 12120, 2640, 360},
+    {15, "Eventi Eccezionali", 12720, 2520, 14280, 2640, 480},
+    {17, "Comune domicilio fiscale al 01 Gennaio 2018", 240, 3720, 6000, 3720, 4080},
+    {19, "Prov.", 11160, 3720, 11880, 3720, 600},
+    {20, "Codice comune", 12720, 3600, 13920, 3720, 840},
+    {18, "Comune domicilio fiscale al 01 Gennaio 2019", 240, 4440, 6000, 4440, 4080},
+    {21, "Prov.", 11160, 4440, 11880, 4440, 600},
+    {22, "Codice comune", 12720, 4320, 13920, 4440, 840},
+};
+
+// Boxes 10 and 11 show fields 11 and 12 again; the 2018 row edits them.
+constexpr int kEchoBoxes[][2] = {{10, 11}, {11, 12}};
+
+const char* HelpText(int index) {
+  switch (index) {
+    case 1: return " Digitare 0 se mancante o errato";
+    case 2: return " Cognome del dipendente (24 caratteri)";
+    case 3: return " Nome del dipendente (24 caratteri)";
+    case 4: return " M = Maschile     F = Femminile";
+    case 5: return " Data di nascita nel formato ggmmaaaa o digitare otto zeri se mancante";
+    case 6: return " Comune o Stato Estero di nascita";
+    case 7: return " Provincia di nascita";
+    case 8: return " Codice ditta paghe ";
+    case 9: return " Record archivio del dipendente";
+    case 10: case 17: case 18: return " Inserire il Comune";
+    case 11: case 19: case 21: return " Inserire la Provincia";
+    case 12: return " Codice Previdenza complementare ";
+    case 13: return " Data iscrizione Fondo di Previdenza complementare   ggmmaaaa";
+    case 14: return " Codice Categorie particolari ";
+    case 15: return " Codice Eventi eccezionali ";
+    case 16: return " Causa di esclusione dalla precompilata";
+    case 20: case 22: return " Codice Comune ";
+    default: return nullptr;
+  }
+}
+
+constexpr const char* kPreviousHelp = " Seleziona l'azione tramite i pulsanti, oppure F10 (modifica)  Esc (Abbandona)";
+constexpr const char* kNextHelp = " Seleziona l'azione tramite i pulsanti   oppure F10 (Modifica)  Esc (Abbandona)";
+
+std::string RecordNumberText(long n) { return " " + std::to_string(n); }
+
+}  // namespace
+
+anagrafica1::anagrafica1() {
+  employee::StylePage(*this, employee::kPage1Caption, 15000, 6555);
+
+  Shape1.SetShape(platform::ShapeKind::RoundedRectangle);
+  Shape1.SetFillColor(platform::kSystemButtonFace);
+  Shape1.Move(11760, 5400, 3135, 855);
+
+  for (const BoxPlace& p : kPlaces) {
+    employee::StyleLabel(Labels.Load(p.box), p.labelLeft, p.labelTop, p.caption);
+    platform::TextBox& box = Tx.Load(p.box);
+    employee::StyleBox(box, p.boxLeft, p.boxTop, p.boxWidth);
+  }
+  for (const employee::PageBox& b : employee::kPage1Boxes)
+    Tx(b.box).SetMaxLength(employee::EmployeeFieldWidth(b.field));
+  for (const auto& echo : kEchoBoxes) {
+    Tx(echo[0]).SetMaxLength(employee::EmployeeFieldWidth(echo[1]));
+    Tx(echo[0]).SetLocked(true);
+  }
+
+  employee::StyleLabel(Labels.Load(23), 13320, 480, "Rk");
+  employee::StyleBox(record, 13800, 360, 480);
+  employee::StyleBox(ureco, 14280, 360, 480);
+  record.SetLocked(true);
+  ureco.SetLocked(true);
+  record.SetTabStop(false);
+  ureco.SetTabStop(false);
+
+  employee::StyleButton(recop, 12120, 360, 495, 375, StandardPicture::Previous, "Record precedente");
+  employee::StyleButton(recos, 12720, 360, 495, 375, StandardPicture::Next, "Record successivo");
+  employee::StyleButton(indietro, 11880, 5520, 495, 495, StandardPicture::Back, "Pagina 1");
+  employee::StyleButton(conferma, 12480, 5520, 480, 495, StandardPicture::Save, "Memorizza il record modificato");
+  employee::StyleButton(esci, 13080, 5520, 495, 495, StandardPicture::Exit, "Esci");
+  employee::StyleButton(Command1, 13680, 5520, 490, 500, StandardPicture::Delete, "");
+  employee::StyleButton(avanti, 14280, 5520, 495, 495, StandardPicture::Forward, "Pagina 2");
+
+  Tx.GotFocus = [this](int index) {
+    platform::TextBox& box = Tx(index);
+    box.SetText(std::string(TrimBoth(box.Text())));
+    box.SelectAll();
+    messaggi(index);
+  };
+  Tx.KeyDown = [this](int index, int& keyCode, int) { OnKeyDown(index, keyCode); };
+
+  recop.Click = [this] { GoToRecord(employee::PreviousEmployeeRecord(Context().shownRecord), kPreviousHelp); };
+  recos.Click = [this] {
+    GoToRecord(employee::NextEmployeeRecord(Context().shownRecord, employeeCapacity_), kNextHelp);
+  };
+  conferma.Click = [this] {
+    ConfirmChange();
+    if (Answers().confirmAnswer != platform::kAnswerYes) return;
+    SaveEmployeeRecord();
+    recos.SetFocus();
+  };
+  Command1.Click = [this] {
+    ConfirmDelete();
+    if (Answers().confirmAnswer != platform::kAnswerYes) return;
+    DeleteEmployeeRecord();
+  };
+  avanti.Click = [this] {
+    Unload();
+    platform::FormInstance<anagrafica2>().Show(platform::ShowMode::Modal);
+  };
+  indietro.Click = [this] { Unload(); };
+  esci.Click = [this] { Unload(); };
+}
+
+void anagrafica1::OnLoad() {
+  ContextAreas& c = Context();
+  c.shownRecord = 1;
+  record.SetText(RecordNumberText(1));
+  SetCaption(std::string(employee::kPage1Caption) + " Ditta " + platform::Cp1252ToUtf8(c.agentName));
+  if (!employee::HasChosenCuSet()) {
+    // No set chosen: no path is made of the code, and the page shows blank boxes only.
+    for (int i : Tx.Indices()) Tx(i).SetEnabled(false);
+    for (platform::CommandButton* b : {&recop, &recos, &conferma, &Command1, &avanti}) b->SetEnabled(false);
+    ureco.SetText("0");
+    return;
+  }
+  c.workPath = employee::EmployeeWorkPath();
+  employeeCapacity_ = employee::ReadEmployeeCapacity();
+  ureco.SetText(std::to_string(employeeCapacity_));
+  employee::OpenEmployeeFile();
+  Channels().currentRecord = 1;
+  ShowEmployeeRecord();
+}
+
+void anagrafica1::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
+
+void anagrafica1::messaggi(int index) {
+  if (const char* help = HelpText(index)) Answers().statusText = help;
+  Messaggio(platform::Cp1252ToUtf8(Answers().statusText));
+}
+
+void anagrafica1::ShowEmployeeRecord() {
+  employee::ShowEmployeeRecordAreas(Channels().currentRecord);
+  const auto& fv = Record().fieldValues;
+  shownTexts_.clear();
+  for (const employee::PageBox& b : employee::kPage1Boxes) shownTexts_[b.box] = fv[static_cast<std::size_t>(b.field)];
+  for (const auto& echo : kEchoBoxes) shownTexts_[echo[0]] = fv[static_cast<std::size_t>(echo[1])];
+  for (const auto& [box, text] : shownTexts_) Tx(box).SetText(platform::Cp1252ToUtf8(text));
+}
+
+bool anagrafica1::SaveEmployeeRecord() {
+  std::vector<employee::BoxEdit> edits;
+  for (const employee::PageBox& b : employee::kPage1Boxes)
+    edits.push_back({b.field, shownTexts_[b.box], platform::Utf8ToCp1252(Tx(b.box).Text())});
+  employee::TakeEditedBoxes(edits, false, Record().fieldValues);
+  if (!employee::SaveEmployeeRecordAreas(Context().shownRecord)) return false;
+  // What is saved is now what the boxes were shown with.
+  for (const employee::PageBox& b : employee::kPage1Boxes)
+    shownTexts_[b.box] = Record().fieldValues[static_cast<std::size_t>(b.field)];
+  return true;
+}
+
+void anagrafica1::DeleteEmployeeRecord() {
+  employee::DeleteEmployeeRecordAt(Context().shownRecord);
+  Channels().currentRecord = Context().shownRecord;
+  ShowEmployeeRecord();
+}
+
+void anagrafica1::GoToRecord(long number, const char* help) {
+  Context().shownRecord = number;
+  Channels().currentRecord = number;
+  record.SetText(RecordNumberText(number));
+  ShowEmployeeRecord();
+  Messaggio(help);
+}
+
+void anagrafica1::OnKeyDown(int index, int& keyCode) {
+  switch (keyCode) {
+    case platform::kKeyEscape:
+      keyCode = 0;
+      CloseAllChannels();
+      Unload();
+      return;
+    case platform::kKeyF9:
+      keyCode = 0;
+      SaveEmployeeRecord();
+      return;
+    case platform::kKeyReturn: {
+      keyCode = 0;
+      int next = index;
+      do next = next >= kLastBox ? kFirstBox : next + 1;
+      while (!Tx.Exists(next));
+      Tx(next).SetFocus();
+      return;
+    }
+    case platform::kKeyUp: {
+      keyCode = 0;
+      int previous = index;
+      while (previous > kFirstBox && !Tx.Exists(--previous)) {
+      }
+      if (Tx.Exists(previous)) Tx(previous).SetFocus();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void OpenAnagrafica1() {
+  if (!employee::HasChosenCuSet()) {
+    platform::MsgBox(std::string(employee::kNoSetMessage), platform::kOkOnly | platform::kIconExclamation);
+    return;
+  }
+  platform::FormInstance<anagrafica1>().Show(platform::ShowMode::Modal);
+}
+
+void RegisterEmployeeWindows() { RegisterWindowOpener("anagrafica1", OpenAnagrafica1); }

@@ -1,0 +1,52 @@
+#pragma once
+// Personal data, page 1: one employee record of the chosen set at a time, with record
+// navigation, save after a question (F9 without), deletion after a question, and page 2.
+#include <map>
+#include <string>
+
+#include "platform/forms/forms.h"
+
+class anagrafica1 : public platform::Form {
+ public:
+  anagrafica1();
+
+  // Puts a text (UTF-8) into the status bar.
+  void Messaggio(const std::string& text);
+  // Shows the help text of box `index`; an index without one shows the last help text again.
+  void messaggi(int index);
+
+  // The controls, public for the tests that drive the page.
+  platform::ControlArray<platform::TextBox> Tx{this};
+  platform::ControlArray<platform::Label> Labels{this};
+  platform::TextBox record{this};
+  platform::TextBox ureco{this};
+  platform::CommandButton recop{this};
+  platform::CommandButton recos{this};
+  platform::CommandButton indietro{this};
+  platform::CommandButton conferma{this};
+  platform::CommandButton esci{this};
+  platform::CommandButton Command1{this};
+  platform::CommandButton avanti{this};
+  platform::Shape Shape1{this};
+  platform::StatusBar StatusBar1{this};
+
+  int employeeCapacity() const { return employeeCapacity_; }
+
+ protected:
+  void OnLoad() override;
+
+ private:
+  void ShowEmployeeRecord();
+  bool SaveEmployeeRecord();
+  void DeleteEmployeeRecord();
+  void GoToRecord(long number, const char* help);
+  void OnKeyDown(int index, int& keyCode);
+
+  int employeeCapacity_ = 0;
+  std::map<int, std::string> shownTexts_;  // each box's text as the show put it (code page 1252)
+};
+
+// Shows page 1 modally (the employee menu's "Dati anagrafici generali").
+void OpenAnagrafica1();
+// Registers page 1 with the shell's window registry under "anagrafica1".
+void RegisterEmployeeWindows();

@@ -1,0 +1,36 @@
+#pragma once
+// Personal data, page 2: the residence abroad of the record page 1 showed last, with the
+// list of foreign states.
+#include <map>
+#include <string>
+
+#include "platform/forms/forms.h"
+
+class anagrafica2 : public platform::Form {
+ public:
+  anagrafica2();
+
+  void Messaggio(const std::string& text);
+  void messaggi(int index);
+
+  platform::ControlArray<platform::TextBox> Tx{this};
+  platform::ControlArray<platform::Label> Labels{this};
+  platform::TextBox record{this};
+  platform::CommandButton Command2{this};
+  platform::CommandButton indietro{this};
+  platform::CommandButton conferma{this};
+  platform::CommandButton esci{this};
+  platform::Shape Shape1{this};
+  platform::StatusBar StatusBar1{this};
+
+ protected:
+  void OnLoad() override;
+
+ private:
+  void ShowEmployeeRecord();
+  bool SaveEmployeeRecord();
+  void PickForeignState();
+  void OnKeyDown(int index, int& keyCode);
+
+  std::map<int, std::string> shownTexts_;
+};
