@@ -42,6 +42,10 @@ std::string CurrentPath() {
   return ValidChannel(ch) ? Channels().channelPath[static_cast<std::size_t>(ch)] : std::string();
 }
 
+// A name with a zero byte would be cut short by the host and name another file; an empty
+// one names no file at all.
+bool UsablePath(const std::string& path) { return !path.empty() && path.find('\0') == std::string::npos; }
+
 void ShowFileError(const std::string& text) {
   platform::MsgBox(platform::Cp1252ToUtf8(text), platform::kOkOnly, "movara");
 }
@@ -96,6 +100,10 @@ bool OpenCurrent(bool create) {
     return false;
   }
   CloseChannel(ch);
+  if (!UsablePath(CurrentPath())) {
+    ShowOpenError(kErrBadChannel);
+    return false;
+  }
   const std::filesystem::path host = platform::HostPath(CurrentPath());
   int flags = O_RDWR | O_CLOEXEC;
   if (create) flags |= O_CREAT;
@@ -155,6 +163,10 @@ bool CreateChannelFile() {
     return false;
   }
   CloseChannel(ch);
+  if (!UsablePath(CurrentPath())) {
+    ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
+    return false;
+  }
   const std::filesystem::path host = platform::HostPath(CurrentPath());
   const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {

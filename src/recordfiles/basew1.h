@@ -9,7 +9,7 @@
 
 // The error numbers that the file messages show.
 enum FileErrorNumber : int {
-  kErrBadChannel = 52,       // channel number outside 1-10, or no file open on the channel
+  kErrBadChannel = 52,       // channel outside 1-10, no file open on it, an empty path or one with a zero byte
   kErrFileNotFound = 53,     // a file opened only for reading does not exist
   kErrDeviceIo = 57,         // the host reported an input/output failure
   kErrBadRecordLength = 59,  // channelRecordLength below 1

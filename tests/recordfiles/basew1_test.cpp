@@ -229,14 +229,25 @@ TEST_F(RecordFiles, FailedWriteShowsItsBoxAndReturnsFalse) {
                            "Errore di scrittura tipo  61 nel file binario C:\\tevo\\pieno al record  3"});
 }
 
-TEST_F(RecordFiles, FolderNamedAsFileIsRefused) {
-  for (bool (*open)() : {OpenChannel, OpenChannelForRead}) {
-    boxes->log.clear();
-    SetChannel(1, "C:\\tevo\\brask", 8);
-    EXPECT_FALSE(open());
-    EXPECT_FALSE(IsChannelOpen(1));
-    EXPECT_EQ(Prompts(), std::vector<std::string>{"Errore tipo  75 nell'apertura del  file binarioC:\\tevo\\brask"});
+TEST_F(RecordFiles, UnusablePathsAreRefused) {
+  home.Write("drive_c/tevo/a", "$a");
+  struct Case {
+    std::string path;
+    int number;
+  };
+  for (const Case& c : {Case{"C:\\tevo\\brask", 75}, Case{std::string("C:\\tevo\\a\0b", 12), 52}, Case{"", 52}}) {
+    for (bool (*open)() : {OpenChannel, OpenChannelForRead}) {
+      boxes->log.clear();
+      SetChannel(1, c.path, 8);
+      EXPECT_FALSE(open()) << c.path;
+      EXPECT_FALSE(IsChannelOpen(1));
+      EXPECT_EQ(Prompts(), std::vector<std::string>{"Errore tipo  " + std::to_string(c.number) +
+                                                    " nell'apertura del  file binario" + c.path});
+    }
   }
+  SetChannel(1, std::string("C:\\tevo\\a\0b", 12), 8);
+  EXPECT_FALSE(CreateChannelFile());
+  EXPECT_EQ(home.Read("drive_c/tevo/a"), "$a");
 }
 
 TEST_F(RecordFiles, PathsMatchWithoutRegardToCaseAndDoubledSeparators) {

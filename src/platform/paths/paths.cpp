@@ -82,17 +82,23 @@ fs::path HostPath(std::string_view systemPath) {
   return host;
 }
 
+// A zero byte would cut the host name short and name another file.
+static bool HasZeroByte(std::string_view systemPath) { return systemPath.find('\0') != std::string_view::npos; }
+
 bool FileExists(std::string_view systemPath) {
+  if (HasZeroByte(systemPath)) return false;
   std::error_code ec;
   return fs::is_regular_file(HostPath(systemPath), ec);
 }
 
 bool FolderExists(std::string_view systemPath) {
+  if (HasZeroByte(systemPath)) return false;
   std::error_code ec;
   return fs::is_directory(HostPath(systemPath), ec);
 }
 
 bool DeleteFile(std::string_view systemPath) {
+  if (HasZeroByte(systemPath)) return false;
   const fs::path host = HostPath(systemPath);
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(host, ec);
