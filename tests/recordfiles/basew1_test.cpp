@@ -235,7 +235,7 @@ TEST_F(RecordFiles, UnusablePathsAreRefused) {
     std::string path;
     int number;
   };
-  for (const Case& c : {Case{"C:\\tevo\\brask", 75}, Case{std::string("C:\\tevo\\a\0b", 12), 52}, Case{"", 52}}) {
+  for (const Case& c : {Case{"C:\\tevo\\brask", 75}, Case{std::string("C:\\tevo\\a\0b", 11), 52}, Case{"", 52}}) {
     for (bool (*open)() : {OpenChannel, OpenChannelForRead}) {
       boxes->log.clear();
       SetChannel(1, c.path, 8);
@@ -245,7 +245,7 @@ TEST_F(RecordFiles, UnusablePathsAreRefused) {
                                                     " nell'apertura del  file binario" + c.path});
     }
   }
-  SetChannel(1, std::string("C:\\tevo\\a\0b", 12), 8);
+  SetChannel(1, std::string("C:\\tevo\\a\0b", 11), 8);
   EXPECT_FALSE(CreateChannelFile());
   EXPECT_EQ(home.Read("drive_c/tevo/a"), "$a");
 }

@@ -38,7 +38,7 @@ TEST(HostPath, MatchesExistingEntriesWithoutRegardToCase) {
   EXPECT_FALSE(platform::FileExists("c:\\tevo\\brask\\2018\\dati"));
   EXPECT_TRUE(platform::FolderExists("C:\\TEVO\\BRASK\\2018\\DATI"));
   EXPECT_FALSE(platform::FolderExists("D:\\tevo\\brask"));
-  const std::string cut("c:\\tevo\\brask\\2018\\dati\\FCU7.018\0x", 33);
+  const std::string cut("c:\\tevo\\brask\\2018\\dati\\FCU7.018\0x", 34);
   EXPECT_FALSE(platform::FileExists(cut));
   EXPECT_FALSE(platform::DeleteFile(cut));
   EXPECT_TRUE(fs::exists(home / "drive_c/Tevo/BRASK/2018/Dati/FCU7.018"));
