@@ -1,0 +1,348 @@
+// Document begin and end: the file header, everything that waits for the end of the
+// document, the cross-reference table, the trailer and the version patch.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "quire.h"
+#include "platform/process/process.h"
+
+namespace pdf {
+namespace fs = std::filesystem;
+namespace {
+
+// Run-time error numbers and Italian descriptions for a failed open or create.
+void ErrnoError(int err, std::int32_t& number, std::string& description) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      number = 76;
+      description = "Percorso non trovato";
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      number = 70;
+      description = "Autorizzazione negata";
+      break;
+    case ENOSPC:
+      number = 61;
+      description = "Disco pieno";
+      break;
+    case EEXIST:
+      number = 58;
+      description = "File gi\xE0 esistente";
+      break;
+    default:
+      number = 75;
+      description = "Errore di accesso al percorso o al file";
+  }
+}
+
+std::string HexDigits(std::uint32_t n, std::size_t width) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string s(width, '0');
+  for (std::size_t i = width; i-- > 0; n >>= 4) s[i] = kDigits[n & 15];
+  return s;
+}
+
+}  // namespace
+
+std::string Quire::BeginDoc(const std::string& strFileName) {
+  const double r = Random();
+  CloseOutput(false);  // an earlier document still open is left unfinished
+  outputFailed = false;
+  documentFinished = false;
+  bytesWritten = 0;
+
+  std::FILE* file = nullptr;
+  int err = 0;
+  std::string target = strFileName;
+  std::string working;
+  if (target.empty()) {
+    // A fresh file of our own in the temporary folder, created exclusively.
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    auto n = static_cast<std::uint32_t>(r * 16777215.0 + 0.5);
+    for (int attempt = 0; attempt < 64 && file == nullptr; ++attempt) {
+      const fs::path candidate = folder / ("~" + HexDigits(n, 6) + ".pdf");
+      file = std::fopen(candidate.c_str(), "wbx");
+      err = errno;
+      if (file != nullptr) target = working = candidate.string();
+      n = static_cast<std::uint32_t>(random() & 0xFFFFFF);
+      if (err != EEXIST) break;
+    }
+  } else {
+    // The document is written beside its target and takes the target's name at EndDoc.
+    const fs::path targetPath(target);
+    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+    for (int attempt = 0; attempt < 64 && file == nullptr; ++attempt) {
+      const fs::path candidate =
+          folder / ("." + targetPath.filename().string() + "." +
+                    HexDigits(static_cast<std::uint32_t>(random()), 8) + ".tmp");
+      file = std::fopen(candidate.c_str(), "wbx");
+      err = errno;
+      if (file != nullptr) working = candidate.string();
+      if (err != EEXIST) break;
+    }
+  }
+  if (file == nullptr) {
+    std::int32_t number = 0;
+    std::string description;
+    ErrnoError(err, number, description);
+    CaptureError("BeginDoc", number, description, target.empty() ? strFileName : target);
+    outputPath.clear();
+    return std::string();
+  }
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+  outputFile = file;
+  outputPath = target;
+  workingPath = working;
+  WriteLine("%PDF-1.3");
+  WriteLine("%\xFF\xFF\xFF\xFF");
+  WriteLine("% Quire Library " + Version());
+  lastObjectNumber = 3;
+  if (xrefEntries.size() < 4) xrefEntries.resize(4);
+  return outputPath;
+}
+
+std::string Quire::ResourceText() const {
+  std::string t = "<< ";
+  if (!fontResources.empty()) t += "/Font <<\r" + fontResources + ">>\r";
+  t += "/ProcSet [/PDF /Text";
+  if (imageCount > 0) t += " /ImageB /ImageC /ImageI";
+  t += "]\r";
+  if (!xobjectResources.empty()) t += "/XObject <<\r" + xobjectResources + ">>\r";
+  if (!extGStateResources.empty()) t += "/ExtGState << " + extGStateResources + " >>\r";
+  return t;
+}
+
+std::string Quire::PageLabelsText() const {
+  // Ranges sorted by their first page (a number tree needs ascending keys); a later call for
+  // the same page replaces the earlier one.
+  std::vector<LabelRange> ranges = pageLabels;
+  std::stable_sort(ranges.begin(), ranges.end(),
+                   [](const LabelRange& a, const LabelRange& b) { return a.index < b.index; });
+  std::string t;
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    if (i + 1 < ranges.size() && ranges[i + 1].index == ranges[i].index) continue;
+    const LabelRange& r = ranges[i];
+    t += std::to_string(r.index) + " << " + r.style;
+    if (!r.prefix.empty()) t += " /P " + StringLiteral(r.prefix);
+    if (r.firstValue != -1) t += " /St " + std::to_string(r.firstValue);
+    t += " >> ";
+  }
+  return t;
+}
+
+std::string Quire::ViewerPreferenceLines() {
+  std::string lines;
+  const std::uint32_t v = static_cast<std::uint32_t>(viewerPreferences);
+  const std::uint32_t layout = v & ~std::uint32_t{8191};
+  if (layout == 16384u) lines += "/PageLayout /OneColumn\r";
+  else if (layout == 65536u) lines += "/PageLayout /TwoColumnRight\r";
+  else if (layout == (static_cast<std::uint32_t>(-32768) & ~std::uint32_t{8191}))
+    lines += "/PageLayout /TwoColumnLeft\r";
+  switch (v & 31u) {
+    case 1: lines += "/PageMode /FullScreen\r"; break;
+    case 2:
+      if (outlines.size() > 1) lines += "/PageMode /UseOutlines\r";
+      break;
+    case 4: lines += "/PageMode /UseThumbs\r"; break;
+    case 8:
+      // Optional content and attachment panels need versions above PDF/A-1's 1.4.
+      if (!pdfaMode) {
+        lines += "/PageMode /UseOC\r";
+        RequireVersion(2);
+      }
+      break;
+    case 16:
+      if (!pdfaMode) {
+        lines += "/PageMode /UseAttachments\r";
+        RequireVersion(3);
+      }
+      break;
+    default: break;
+  }
+  std::string prefs;
+  if (v & 32u) prefs += "/HideMenubar true ";
+  if (v & 64u) prefs += "/HideToolbar true ";
+  if (v & 128u) prefs += "/HideWindowUI true ";
+  if (v & 256u) {
+    prefs += "/DisplayDocTitle true ";
+    RequireVersion(1);
+  }
+  if (v & 512u) prefs += "/CenterWindow true ";
+  if (v & 4096u) prefs += "/FitWindow true ";
+  lines += "/ViewerPreferences << " + prefs + " >>";
+  return lines;
+}
+
+void Quire::WriteMissingObjects() {
+  // A form object placed but never ended still gets a definition (empty), so no page names
+  // a resource that does not exist.
+  for (const std::string& name : drawnObjectNames) {
+    const bool defined = std::any_of(formObjects.begin(), formObjects.end(),
+                                     [&](const FormObjectEntry& e) { return e.ended && e.alias == name; });
+    if (defined) continue;
+    const std::int32_t n = NewObject();
+    WriteLine("<< /Type /XObject /Subtype /Form /FormType 1 /Name /" + resourcePrefix + name +
+              "\r/BBox [0 0 0 0]\r/Matrix [1 0 0 1 0 0]");
+    WriteStream(std::string(), n, "", 0, filters::StreamKind::Content);
+    WriteEndObj();
+    xobjectResources += "/" + resourcePrefix + name + " " + std::to_string(n) + " 0 R \r";
+    FormObjectEntry e;
+    e.alias = name;
+    e.ended = true;
+    formObjects.push_back(e);
+  }
+}
+
+namespace {
+// Drops "##alias##" placeholders that no form object resolved.
+std::string WithoutPlaceholders(std::string text) {
+  for (;;) {
+    const std::size_t a = text.find("##");
+    if (a == std::string::npos) return text;
+    const std::size_t b = text.find("##", a + 2);
+    if (b == std::string::npos) return text.substr(0, a);
+    std::size_t end = b + 2;
+    if (end < text.size() && text[end] == ' ') ++end;
+    text.erase(a, end - a);
+  }
+}
+}  // namespace
+
+void Quire::EndDoc() {
+  if (!Writing()) {
+    CaptureError("EndDoc", 91, "Nessun documento aperto");
+    return;
+  }
+  if (formObjectOpen) EndObject();
+  if (tilingOpen) EndTiling();
+  if (pageCount < 1) BeginPage(0);
+  if (pageOpen) EndPage();
+
+  std::int32_t outlineRoot = 0;
+  if (outlines.size() >= 2) outlineRoot = WriteOutlines();
+
+  WriteMissingObjects();
+
+  const std::int32_t metadata = NewObject();
+  WriteLine("<< /Type /Metadata /Subtype /XML");
+  WriteStream(WriteXmpMetadata(), 0, "none", 0, filters::StreamKind::Content);
+  WriteEndObj();
+
+  const std::string resources = ResourceText();
+  NewObject(3);
+  WriteLine(resources + ">>");
+  WriteEndObj();
+  NewObject(2);
+  std::string pageResources = resources;
+  if (!patternResources.empty()) {
+    pageResources +=
+        "/ColorSpace << /CS-RGB [ /Pattern /DeviceRGB ] /CS-CMYK [ /Pattern /DeviceCMYK ] "
+        "/CS-GRAY [ /Pattern /DeviceGray ] >> \r/Pattern <<\r" +
+        patternResources + ">>\r";
+  }
+  WriteLine(pageResources + ">>");
+  WriteEndObj();
+
+  std::string kids;
+  for (std::int32_t j = 1; j <= pageCount; ++j) {
+    const PageEntry& e = pageRecords[static_cast<std::size_t>(pageOrder[static_cast<std::size_t>(j)])];
+    const std::int32_t n = e.objectNumber;
+    NewObject(n);
+    std::string c = e.furtherContents.empty()
+                        ? std::to_string(n + 1) + " 0 R "
+                        : "[" + std::to_string(n + 1) + " 0 R " + e.furtherContents + "] ";
+    WriteLine("<< /Type /Page /Contents " + c);
+    const std::string annots = e.placeholders ? WithoutPlaceholders(e.annotations) : e.annotations;
+    if (annots.find_first_not_of(' ') != std::string::npos) WriteLine("/Annots [ " + annots + " ] ");
+    WriteLine(e.dictionaryText);
+    WriteEndObj();
+    kids += std::to_string(n) + " 0 R ";
+  }
+  NewObject(1);
+  WriteLine("<<\r/Type /Pages /Count " + std::to_string(pageCount) + "\r/Kids [" + kids + "] \r>>");
+  WriteEndObj();
+
+  const std::int32_t catalog = NewObject();
+  WriteLine("<< /Type /Catalog\r/Pages 1 0 R");
+  if (outlineRoot > 0) WriteLine("/Outlines " + std::to_string(outlineRoot) + " 0 R");
+  const std::string labels = PageLabelsText();
+  if (!labels.empty()) WriteLine("/PageLabels << /Nums [ " + labels + " ] >>");
+  WriteLine("/Metadata " + std::to_string(metadata) + " 0 R");
+  WriteLine(ViewerPreferenceLines());
+  WriteLine(">>");
+  WriteEndObj();
+
+  const std::int32_t info = NewObject();
+  WriteLine("<<\r/Title " + StringLiteral(docTitle) + "\r/Author " + StringLiteral(docAuthor) +
+            "\r/Creator " + StringLiteral(docCreator) + "\r/Producer " +
+            StringLiteral(docProducer) + "\r/CreationDate " + StringLiteral(creationDate) +
+            "\r/Subject " + StringLiteral(docSubject) + "\r/Keywords " +
+            StringLiteral(docKeywords) + "\r>>");
+  WriteEndObj();
+
+  const std::int64_t xref = bytesWritten;
+  const std::string size = std::to_string(lastObjectNumber + 1);
+  WriteLine("xref\n0 " + size + "\n0000000000 65535 f\r");
+  for (std::int32_t i = 1; i <= lastObjectNumber; ++i) WriteLine(xrefEntries[static_cast<std::size_t>(i)]);
+  const std::string id = filters::AsciiHexText(fileId);
+  WriteLine("trailer\n<< /Size " + size + " /Info " + std::to_string(info) + " 0 R /Root " +
+            std::to_string(catalog) + " 0 R");
+  WriteLine("/ID [<" + id + "><" + id + ">] ");
+  WriteLine(">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF");
+
+  if (versionIncrement != 0 && !outputFailed) {
+    const std::string header = "%PDF-1." + std::to_string(3 + versionIncrement);
+    if (std::fseek(outputFile, 0, SEEK_SET) != 0 ||
+        std::fwrite(header.data(), 1, header.size(), outputFile) != header.size()) {
+      outputFailed = true;
+      CaptureError("EndDoc", 61, "Scrittura del file non riuscita", workingPath);
+    }
+  }
+  if (std::fflush(outputFile) != 0 && !outputFailed) {
+    outputFailed = true;
+    CaptureError("EndDoc", 61, "Scrittura del file non riuscita", workingPath);
+  }
+  if (outputFailed) {
+    CloseOutput(false);
+    return;
+  }
+  std::fclose(outputFile);
+  outputFile = nullptr;
+  if (workingPath != outputPath) {
+    std::error_code ec;
+    fs::rename(workingPath, outputPath, ec);
+    if (ec) {
+      fs::remove(workingPath, ec);
+      std::int32_t number = 0;
+      std::string description;
+      ErrnoError(EACCES, number, description);
+      CaptureError("EndDoc", number, description, outputPath);
+      workingPath.clear();
+      return;
+    }
+  }
+  workingPath.clear();
+  finalFileSize = bytesWritten;
+  documentFinished = true;
+}
+
+bool Quire::OpenDoc() {
+  if (!documentFinished || outputPath.empty()) {
+    CaptureError("OpenDoc", 91, "Il documento non \xE8 stato completato", outputPath);
+    return false;
+  }
+  std::string reason;
+  if (!platform::OpenWithDesktopHandler(fs::path(outputPath), &reason)) {
+    CaptureError("OpenDoc", 53, "Impossibile aprire il documento", outputPath);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pdf
