@@ -10,7 +10,7 @@ command line) into the test fixtures under tests/fixtures/metrics/:
                      L <style> <both|turkish> <code>    a code where the Greek and Turkish Times
                                                         tables hold the Western width less one
   differences.txt  the six /Differences texts, as printed: 'cp NNNN LENGTH' and then one
-                   quoted piece a line
+                   quoted fragment a line
 
 Usage: python3 tools/metrics/extract_samples.py DOC.md [DOC.md ...]
 """

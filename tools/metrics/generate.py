@@ -257,7 +257,7 @@ def dingbats_table(by_code, by_name):
 
 def read_differences():
     """The six texts of differences.txt: a line 'cp NNNN LENGTH' opens a text, each following line
-    is one quoted piece, joined with nothing between."""
+    is one quoted fragment, joined with nothing between."""
     texts, lengths, current = {}, {}, None
     for line in read_file(os.path.join(HERE, "differences.txt")).decode("ascii").splitlines():
         if line.startswith("cp "):

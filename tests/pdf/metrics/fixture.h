@@ -40,7 +40,7 @@ struct PrintedText {
   std::string text;
 };
 
-// Windows code page number -> the /Differences text joined from its printed pieces.
+// Windows code page number -> the /Differences text joined from its printed fragments.
 inline std::map<int, PrintedText> ReadDifferences() {
   std::ifstream in(FixturePath("differences.txt"));
   if (!in) throw std::runtime_error("differences.txt missing");
