@@ -263,14 +263,14 @@ def read_differences():
         if line.startswith("cp "):
             current, length = (int(w) for w in line[3:].split())
             lengths[current] = length
-            texts[current] = ""
+            texts[current] = []
         elif line.startswith('"') and line.endswith('"') and current is not None:
-            texts[current] += line[1:-1]
+            texts[current].append(line[1:-1])
     if sorted(texts) != sorted(CODE_PAGES):
         raise ValueError("differences.txt must hold one text per code page")
-    for cp, text in texts.items():
-        if len(text) != lengths[cp]:
-            raise ValueError(f"differences.txt: code page {cp} text is {len(text)} characters")
+    for cp, fragments in texts.items():
+        if len("".join(fragments)) != lengths[cp]:
+            raise ValueError(f"differences.txt: the code page {cp} text has another length")
     return texts
 
 
@@ -353,10 +353,9 @@ def generate():
     out.append("const std::array<std::string_view, kCodePageCount> kDifferences = {")
     for cp in CODE_PAGES:
         out.append(f"    // {CP_NAMES[cp]}, code page {cp}")
-        text = differences[cp]
-        pieces = [text[i:i + 90] for i in range(0, len(text), 90)]
-        for i, piece in enumerate(pieces):
-            out.append("    " + cpp_string(piece) + ("," if i == len(pieces) - 1 else ""))
+        fragments = differences[cp]
+        for i, fragment in enumerate(fragments):
+            out.append("    " + cpp_string(fragment) + ("," if i == len(fragments) - 1 else ""))
     out.append("};")
     out.append("")
     out.append("}  // namespace pdf::metrics::detail")
