@@ -173,3 +173,13 @@ std::string TodayDdMmYyyy() {
   const int year = local.tm_year + 1900;
   return two(local.tm_mday) + two(local.tm_mon + 1) + two(year / 100) + two(year % 100);
 }
+
+std::optional<std::string> ReadLiveFrontPage(int code) {
+  if (code <= 0) return std::nullopt;
+  const std::optional<std::string> record = ReadFrontPageFileRecord(code, 1);
+  if (record && IsLiveRecord(*record)) return record;
+  if (record || !platform::FileExists(CuArchivePathFor(code, "FCU"))) {
+    platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste");
+  }
+  return std::nullopt;
+}

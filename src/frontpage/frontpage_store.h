@@ -59,3 +59,7 @@ std::string AgentDisplayName(const FrontPageFields& fields);
 
 // Today's date as eight digits, ddmmyyyy.
 std::string TodayDdMmYyyy();
+
+// Record 1 of set `code` when the set exists and is live; otherwise nullopt, with a
+// message ("La certificazione N non esiste") unless a failed read has had its own.
+std::optional<std::string> ReadLiveFrontPage(int code);

@@ -1,0 +1,390 @@
+#include "frontpage/bascu.h"
+
+#include <array>
+
+#include "frontpage/company_import.h"
+#include "frontpage/front_tables.h"
+#include "frontpage/front_window_util.h"
+#include "frontpage/frontpage_store.h"
+#include "frontpage/inter.h"
+#include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/checks.h"
+#include "shell/pick.h"
+
+using frontpage_ui::BoxText;
+using frontpage_ui::SetBoxText;
+using platform::StandardPicture;
+
+namespace {
+
+// The fields page 1 edits; the others (18..23, 32..43) belong to pages 2 and 3 or to no
+// window, and a save of page 1 leaves their bytes as stored.
+constexpr std::array<int, 28> kOwnFields{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                         15, 16, 17, 24, 25, 26, 27, 28, 29, 30, 31, 44, 45, 46};
+
+const char* HelpText(int index) {
+  switch (index) {
+    case 0: return " Codice ditta prelievo dati";
+    case 1: return " Tipo comunicazione";
+    case 2: return " Tipo ditta D = individuale S = societa'";
+    case 3: return " Codice fiscale";
+    case 4: return " Tipo certificazione  1=Lavoro Dipendente 2=Lavoro Autonomo 3=Lavoro Dipendente + Autonomo";
+    case 5:
+    case 6: return " Cognome/Nome o Denominazione";
+    case 7: return " Telefono";
+    case 8: return " Indirizzo Email";
+    case 9: return " Rappresentante : Codice fiscale";
+    case 10: return " Rappresentante : Codice carica";
+    case 11: return " Rappresentante : Codice fiscale Societa'/Ente";
+    case 12: return " Rappresentante : Cognome";
+    case 13: return " Rappresentante : Nome";
+    case 14: return " Numero Certificazioni Lavoro Dipendente";
+    case 15: return " Numero Certificazioni Lavoro Autonomo";
+    case 16: return " Quadro CT Barrare con X se presente";
+    case 17: return " X = firma presente";
+    case 24: return " Codice procedura prelievo dati";
+    case 25: return " Codice ditta procedura Paghe";
+    case 26: return " Data consegna CU gg+mm+aaaa - Premi il pulsante per inserire la data odierna";
+    case 27: return " Codice attivita'";
+    case 28: return " Comune di domicilio fiscale";
+    case 29: return " Sigla provincia";
+    case 30: return " CAP";
+    case 31: return " Indirizzo dell'Azienda";
+    case 44: return " Codice ditta procedura Contabilita'";
+    case 45: return " Codice Fiscale Soggetto Operazioni Straordinarie";
+    case 46: return " Presenza di Eventi Eccezionali";
+    case 47: return " Selezionare la CU";
+    default: return nullptr;
+  }
+}
+
+// Box geometry of the visible field boxes: index, left, top, width.
+struct BoxPlace {
+  int index, left, top, width;
+};
+constexpr BoxPlace kBoxes[] = {
+    {47, 2760, 600, 495},    {24, 12360, 1080, 495}, {0, 15000, 1080, 495},  {1, 2160, 1560, 375},
+    {2, 7560, 1560, 360},    {3, 12360, 1560, 3135}, {4, 2160, 2160, 375},   {5, 7560, 2160, 3015},
+    {6, 10560, 2160, 4935},  {7, 2160, 2880, 3135},  {8, 7560, 2880, 3135},  {31, 12360, 2880, 3135},
+    {28, 2160, 3600, 3135},  {29, 7560, 3600, 495},  {30, 9240, 3600, 1455}, {27, 12360, 3480, 840},
+    {12, 2160, 5040, 3135},  {13, 6480, 5040, 3015}, {9, 12360, 5040, 3015}, {10, 2160, 5640, 375},
+    {11, 12360, 5640, 3015}, {14, 2160, 6360, 735},  {15, 5040, 6360, 855},  {25, 7920, 6480, 495},
+    {44, 10320, 6480, 495},  {17, 13560, 6480, 495}, {16, 2160, 7080, 735},  {26, 5760, 7080, 2055},
+    {46, 10320, 7080, 495},  {45, 12480, 7200, 2895},
+};
+
+struct LabelPlace {
+  const char* caption;
+  int left, top;
+};
+constexpr LabelPlace kLabels[] = {
+    {"Seleziona CU", 240, 600},
+    {"Preleva dati da", 11160, 480},
+    {"Procedura", 11160, 1080},
+    {"Codice Ditta", 12960, 1080},
+    {"Tipo comunicazione", 240, 1320},
+    {"Tipo ditta", 5760, 1560},
+    {"Codice fiscale", 11160, 1440},
+    {"Tipo certificazione", 240, 2040},
+    {"Cognome\\Nome Denominazione", 5760, 2040},
+    {"N\xC2\xB0 Telefono", 240, 3000},
+    {"Indirizzo email", 5760, 2880},
+    {"Indirizzo", 11160, 2880},
+    {"Comune domicilio fiscale", 240, 3480},
+    {"Provincia", 5760, 3600},
+    {"CAP", 8520, 3600},
+    {"Codice attivit\xC3\xA0", 11160, 3360},
+    {"Nome", 10800, 4080},
+    {"Cognome", 240, 5160},
+    {"Nome", 5640, 5040},
+    {"Codice fiscale ", 10560, 5040},
+    {"Codice carica", 240, 5760},
+    {"Codice fiscale societ\xC3\xA0 \\ ente", 10560, 5520},
+    {"N\xC2\xB0 certificazioni lavoro dip.", 240, 6360},
+    {"N\xC2\xB0 certificazioni lavoro aut.", 3120, 6360},
+    {"Codice ditta paghe", 6120, 6360},
+    {"Codice ditta contabilit\xC3\xA0", 8640, 6360},
+    {"Firma comunicazione", 11040, 6480},
+    {"Quadro CT", 240, 7200},
+    {"Data Consegna CU", 3120, 7200},
+    {"Eventi eccezionali", 7920, 7200},
+    {"Cod.fiscale Operazioni Straordinarie", 11040, 6960},
+};
+
+// The Tab order after the two page buttons, as box numbers; negative numbers name the other
+// controls in the order of the form.
+enum Other { kTipocom = -1, kTipodit = -2, kTipocert = -3, kCmd1 = -4, kCmd2 = -5, kCarica = -6, kAteco = -7,
+             kCmd3 = -8, kText1 = -9, kCombo1 = -10, kCmd4 = -11, kIndietro = -12, kCmd5 = -13 };
+constexpr int kTabOrder[] = {1,  2,  3,  kTipocom, kTipodit, kTipocert, 4,  5,  6,      7,      29,        30,
+                             31, 28, 27, kCmd1,    9,        10,        11, kCmd2, 12,  13,     14,        25,
+                             15, 44, 16, 17,       kCarica,  kAteco,    kCmd3, kText1, kCombo1, 0, kCmd4, 46,
+                             24, 26, 47, kIndietro, 45,      8,         kCmd5};
+
+}  // namespace
+
+struct bascu::LabelSet {
+  frontpage_ui::Labels labels;
+};
+
+bascu::~bascu() = default;
+
+bascu::bascu() : labels_(std::make_unique<LabelSet>()) { BuildLayout(); }
+
+void bascu::BuildLayout() {
+  SetCaption("Frontespizio - Dati sostituto");
+  SetClientSize(15600, 8925);
+  SetBorderStyle(platform::BorderStyle::FixedSingle);
+  SetMinButton(false);
+  SetMaxButton(false);
+  SetStartPosition(platform::StartPosition::CenterScreen);
+  SetBackColor(frontpage_ui::kWhite);
+  SetFont(frontpage_ui::FormFont());
+
+  representativeFrame_.SetShape(platform::ShapeKind::Rectangle);
+  representativeFrame_.SetBorderColor(frontpage_ui::kTeal);
+  representativeFrame_.Move(120, 4680, 15375, 1455);
+  buttonPlate_.SetShape(platform::ShapeKind::RoundedRectangle);
+  buttonPlate_.SetFillColor(frontpage_ui::kInactiveBorder);
+  buttonPlate_.Move(13440, 7800, 1935, 735);
+
+  for (const LabelPlace& l : kLabels) labels_->labels.Add(this, l.caption, l.left, l.top);
+  platform::Label& heading = labels_->labels.Add(this, "Dati del rappresentante", 6720, 4320, frontpage_ui::kTeal);
+  platform::Font bold = frontpage_ui::FormFont();
+  bold.size = 11.25;
+  bold.bold = true;
+  heading.SetFont(bold);
+  labels_->labels.Add(this, "Pagina 1/3", 14280, 120, frontpage_ui::kTeal);
+
+  for (int i = 0; i <= 47; ++i) {
+    platform::TextBox& box = Tx.Load(i);
+    frontpage_ui::StyleBox(box, 0, 0, 495);
+    box.SetVisible(false);
+    box.SetTabStop(false);
+  }
+  for (const BoxPlace& b : kBoxes) {
+    platform::TextBox& box = Tx(b.index);
+    frontpage_ui::StyleBox(box, b.left, b.top, b.width);
+    box.SetVisible(true);
+    box.SetTabStop(true);
+  }
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) Tx(i).SetMaxLength(FrontPageFieldWidth(i));
+  // The set's code comes only from a pick: the box shows it and takes no typing.
+  Tx(47).SetLocked(true);
+  Tx(0).SetLocked(true);
+
+  frontpage_ui::StyleBox(Text1, 3360, 600, 7335);
+  Text1.SetLocked(true);
+  frontpage_ui::StyleBox(ateco, 13320, 3480, 1695);
+  ateco.SetLocked(true);
+  frontpage_ui::StyleBox(carica, 2640, 5640, 6255);
+  carica.SetLocked(true);
+
+  tipocom.Move(2640, 1560, 2655, 390);
+  tipodit.Move(8040, 1560, 2655, 390);
+  tipocert.Move(2640, 2160, 2655, 390);
+  Combo1.Move(12360, 600, 3255, 405);
+
+  frontpage_ui::StyleButton(Command3, StandardPicture::Search, "Pagina avanti", 2160, 600, 495, 375);
+  frontpage_ui::StyleButton(Command4, StandardPicture::Open, "Pagina avanti", 14400, 1080, 495, 375);
+  frontpage_ui::StyleButton(Command1, StandardPicture::Search, "Pagina avanti", 15120, 3480, 375, 375);
+  frontpage_ui::StyleButton(Command2, StandardPicture::Search, "Pagina avanti", 9000, 5640, 495, 375);
+  frontpage_ui::StyleButton(Command5, StandardPicture::Calendar, "Inserisce data odierna", 5160, 7080, 495, 375);
+  frontpage_ui::StyleButton(indietro, StandardPicture::Back, "Indietro", 13560, 7920, 495, 495);
+  frontpage_ui::StyleButton(conferma, StandardPicture::Save, "Memorizza il record modificato", 14160, 7920, 480, 495);
+  frontpage_ui::StyleButton(avanti, StandardPicture::Forward, "Pagina avanti", 14760, 7920, 495, 495);
+
+  std::vector<platform::Control*> order{&conferma, &avanti};
+  for (int t : kTabOrder) {
+    switch (t) {
+      case kTipocom: order.push_back(&tipocom); break;
+      case kTipodit: order.push_back(&tipodit); break;
+      case kTipocert: order.push_back(&tipocert); break;
+      case kCmd1: order.push_back(&Command1); break;
+      case kCmd2: order.push_back(&Command2); break;
+      case kCarica: order.push_back(&carica); break;
+      case kAteco: order.push_back(&ateco); break;
+      case kCmd3: order.push_back(&Command3); break;
+      case kText1: order.push_back(&Text1); break;
+      case kCombo1: order.push_back(&Combo1); break;
+      case kCmd4: order.push_back(&Command4); break;
+      case kIndietro: order.push_back(&indietro); break;
+      case kCmd5: order.push_back(&Command5); break;
+      default: order.push_back(&Tx(t)); break;
+    }
+  }
+  SetTabOrder(order);
+  conferma.SetFocus();
+
+  Tx.GotFocus = [this](int i) {
+    if (i >= 1 && i <= kFrontPageFieldCount) frontpage_ui::TrimAndSelect(Tx(i));
+    messaggi(i);
+  };
+  Tx.KeyDown = [this](int, int& keyCode, int) {
+    if (keyCode == platform::kKeyEscape) {
+      keyCode = 0;
+      CloseAllChannels();
+      Unload();
+    }
+  };
+  Command3.Click = [this] { ChooseSet(); };
+  Command1.Click = [this] { PickActivity(); };
+  Command2.Click = [this] { PickRole(); };
+  Command4.Click = [this] { ImportCompany(); };
+  Command5.Click = [this] { EnterToday(); };
+  tipocom.Click = [this] { ChooseCombo(tipocom, 1); };
+  tipodit.Click = [this] { ChooseCombo(tipodit, 2); };
+  tipocert.Click = [this] { ChooseCombo(tipocert, 4); };
+  Combo1.Click = [this] {
+    const int i = Combo1.ListIndex();
+    if (i >= 0 && i <= 2) Tx(24).SetText(std::to_string(i + 1));
+  };
+  conferma.Click = [this] { Save(); };
+  avanti.Click = [this] { Next(); };
+  indietro.Click = [this] { Back(); };
+}
+
+void bascu::OnLoad() {
+  for (const char* item : {"Morvane Paghe", "Morvane Marittimi", "Zerbo Contabilita'"}) Combo1.AddItem(item);
+  for (const char* item : {"0 = Normale", "1 = Annullamento", "2 = Sostituzione"}) tipocom.AddItem(item);
+  for (const char* item : {"D = Ditta individuale", "S = Societ\xC3\xA0"}) tipodit.AddItem(item);
+  for (const char* item : {"1 = Lavoro Dipendente", "2 = Lavoro Autonomo", "3 = LD + LA"}) tipocert.AddItem(item);
+  ClearSet();
+  const int code = ParseCuCode(Context().currentCuCode);
+  if (code > 0) ShowSet(code);
+}
+
+void bascu::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(platform::Cp1252ToUtf8(text)); }
+
+void bascu::messaggi(int index) {
+  if (const char* text = HelpText(index)) Answers().statusText = text;
+  Messaggio(Answers().statusText);
+}
+
+void bascu::ClearSet() {
+  cuCode_ = 0;
+  certificationType_ = 0;
+  stored_ = SplitFrontPageFields("");
+  working_ = stored_;
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) SetBoxText(Tx(i), stored_[i]);
+  Tx(0).SetText("");
+  Tx(47).SetText("");
+  Text1.SetText("");
+  ateco.SetText("");
+  carica.SetText("");
+}
+
+void bascu::ShowSet(int code) {
+  const std::optional<std::string> record = ReadLiveFrontPage(code);
+  if (!record) {
+    ClearSet();
+    return;
+  }
+  cuCode_ = code;
+  stored_ = SplitFrontPageFields(*record);
+  working_ = stored_;
+  working_[17] = "X";
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = working_[i];
+  SetBoxText(Text1, AgentDisplayName(working_));
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) SetBoxText(Tx(i), working_[i]);
+  Tx(47).SetText(std::to_string(code));
+  const long source = NumericValue(working_[24]);
+  SetBoxText(Tx(0), (source == 1 || source == 2) ? working_[25] : working_[44]);
+  certificationType_ = ReadArchiveTableValues(code).certificationType;
+}
+
+void bascu::ChooseSet() {
+  if (!PickCuIntoCurrent()) return;
+  ShowSet(ParseCuCode(Context().currentCuCode));
+}
+
+void bascu::PickActivity() {
+  const std::optional<std::vector<std::string>> lines = ReadAtecoLines();
+  if (!lines) return;
+  std::string picked;
+  if (frontpage_ui::PickLine(*lines, picked)) {
+    SetBoxText(Tx(27), picked.substr(0, 6));
+    SetBoxText(ateco, picked.size() > 9 ? picked.substr(9, 50) : "");
+  }
+}
+
+void bascu::PickRole() {
+  const auto& roles = RoleCodeLines();
+  std::string picked;
+  if (frontpage_ui::PickLine(std::vector<std::string>(roles.begin(), roles.end()), picked)) {
+    SetBoxText(Tx(10), picked.substr(0, 2));
+    SetBoxText(carica, picked.size() > 5 ? picked.substr(5, 60) : "");
+  }
+  PickAreas& p = Pick();
+  p.pickedItem.clear();
+  for (int i = 1; i <= 15; ++i) p.pickList[i].clear();
+  p.pickCount = 0;
+}
+
+void bascu::EnterToday() {
+  const std::string today = TodayDdMmYyyy();
+  Tx(26).SetText(today);
+  working_[26] = today;
+}
+
+void bascu::ChooseCombo(platform::ComboBox& combo, int box) {
+  const int i = combo.ListIndex();
+  if (i < 0) return;
+  const std::string item = combo.List(i);
+  Tx(box).SetText(item.substr(0, 1));
+  // The combo then shows the item's meaning alone ("Annullamento").
+  const std::string meaning = platform::Cp1252ToUtf8(platform::Utf8ToCp1252(item).substr(4, 20));
+  combo.SetText(meaning);
+}
+
+void bascu::ImportCompany() {
+  const int source = CompanyImportSource(BoxText(Tx(24)));
+  if (source == 0) return;
+  std::string picked;
+  if (!frontpage_ui::PickLine(ListCompanyLines(source), picked)) return;
+  const long k = NumericValue(picked.substr(0, 3));
+  if (k < 1 || k > CompanyNumberLimit(source)) return;
+  const std::optional<CompanyRecords> records = ReadCompanyRecords(source, static_cast<int>(k));
+  if (!records) return;  // the page keeps what it shows
+
+  CompanyChecks checks{[](const std::string& code) { return CheckFiscalCode(code); },
+                       [](const std::string& code) { return CheckVatNumber(code); }};
+  FrontPageFields fields = working_;
+  const CompanyImportResult result = ApplyCompanyData(source, static_cast<int>(k), certificationType_, *records, checks, fields);
+
+  Tx(0).SetText(std::to_string(k));
+  for (int f : result.setFields) {
+    working_[f] = fields[f];
+    SetBoxText(Tx(f), fields[f]);
+  }
+  SetBoxText(Text1, fields[5] + fields[6]);
+  if (result.codeRejected) Tx(3).SetFocus();
+}
+
+void bascu::Save() {
+  if (cuCode_ <= 0) return;
+  std::vector<FrontPageEdit> edits;
+  for (int i : kOwnFields) {
+    const std::string text = BoxText(Tx(i));
+    if (i == 17) {
+      edits.emplace_back(17, "X");  // page 1 signs the communication on every save
+    } else if (text != stored_[i]) {
+      edits.emplace_back(i, text);
+    }
+  }
+  if (!SaveFrontPageFields(cuCode_, edits)) return;
+  Context().currentCuCode = std::to_string(cuCode_);
+  platform::MsgBox("Memorizzazione effettuata");
+  ShowSet(cuCode_);
+}
+
+void bascu::Next() {
+  Unload();
+  platform::FormInstance<inter>().Show(platform::ShowMode::Modeless);
+}
+
+void bascu::Back() {
+  if (cuCode_ > 0) RecountEmployeeCertifications(cuCode_);
+  Unload();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Page 1 of 3 of the front page: the withholding agent, its address and activity, its
+// legal representative, the counts of certifications and the company-import source.
+#include <string>
+
+#include "frontpage/frontpage_record.h"
+#include "platform/forms/forms.h"
+
+class bascu : public platform::Form {
+ public:
+  bascu();
+  ~bascu() override;
+
+  void Messaggio(const std::string& text);
+  void messaggi(int index);
+
+  // The set the page shows (0 when none) and the type from its archive table.
+  int ShownCuCode() const { return cuCode_; }
+  int certificationType() const { return certificationType_; }
+
+  // Controls, named as the form names them.
+  platform::ControlArray<platform::TextBox> Tx{this};
+  platform::TextBox Text1{this};
+  platform::TextBox ateco{this};
+  platform::TextBox carica{this};
+  platform::ComboBox tipocom{this, platform::ComboStyle::DropDownList};
+  platform::ComboBox tipodit{this, platform::ComboStyle::DropDownList};
+  platform::ComboBox tipocert{this, platform::ComboStyle::DropDownList};
+  platform::ComboBox Combo1{this, platform::ComboStyle::DropDownList};
+  platform::CommandButton Command1{this};
+  platform::CommandButton Command2{this};
+  platform::CommandButton Command3{this};
+  platform::CommandButton Command4{this};
+  platform::CommandButton Command5{this};
+  platform::CommandButton indietro{this};
+  platform::CommandButton conferma{this};
+  platform::CommandButton avanti{this};
+  platform::StatusBar StatusBar1{this};
+
+ protected:
+  void OnLoad() override;
+
+ private:
+  void BuildLayout();
+  void ShowSet(int code);
+  void ClearSet();
+  void ChooseSet();
+  void PickActivity();
+  void PickRole();
+  void ImportCompany();
+  void EnterToday();
+  void ChooseCombo(platform::ComboBox& combo, int box);
+  void Save();
+  void Next();
+  void Back();
+
+  int cuCode_ = 0;
+  int certificationType_ = 0;
+  FrontPageFields stored_{};   // record 1 as last read from the file
+  FrontPageFields working_{};  // the working fields: stored, then imports and the today button
+  platform::Shape representativeFrame_{this};
+  platform::Shape buttonPlate_{this};
+  struct LabelSet;
+  std::unique_ptr<LabelSet> labels_;
+};

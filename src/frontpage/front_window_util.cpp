@@ -1,0 +1,72 @@
+#include "frontpage/front_window_util.h"
+
+#include <algorithm>
+
+#include "platform/codepage/codepage.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/sharedareas.h"
+#include "shell/pick.h"
+
+namespace frontpage_ui {
+
+platform::Font FormFont() {
+  platform::Font f;
+  f.name = "Tahoma";
+  f.size = 12;
+  return f;
+}
+
+platform::Font BoxFont() {
+  platform::Font f;
+  f.name = "Consolas";
+  f.size = 11.25;
+  return f;
+}
+
+platform::Label& Labels::Add(platform::Container* parent, const std::string& caption, int left, int top,
+                             platform::Color color) {
+  auto label = std::make_unique<platform::Label>(parent);
+  label->SetCaption(caption);
+  label->SetAutoSize(true);
+  label->Move(left, top);
+  label->SetForeColor(color);
+  labels_.push_back(std::move(label));
+  return *labels_.back();
+}
+
+void StyleBox(platform::TextBox& box, int left, int top, int width, int height) {
+  box.Move(left, top, width, height);
+  box.SetFont(BoxFont());
+  box.SetForeColor(kBoxTextColor);
+}
+
+void StyleButton(platform::CommandButton& button, platform::StandardPicture picture, const std::string& tooltip,
+                 int left, int top, int width, int height) {
+  button.Move(left, top, width, height);
+  button.SetPicture(picture);
+  button.SetToolTipText(tooltip);
+}
+
+std::string BoxText(const platform::TextBox& box) { return platform::Utf8ToCp1252(box.Text()); }
+
+void SetBoxText(platform::TextBox& box, const std::string& cp1252) { box.SetText(platform::Cp1252ToUtf8(cp1252)); }
+
+void TrimAndSelect(platform::TextBox& box) {
+  const std::string text = box.Text();
+  const std::string trimmed(TrimBoth(text));
+  if (trimmed != text) box.SetText(trimmed);
+  box.SelectAll();
+}
+
+bool PickLine(const std::vector<std::string>& lines, std::string& picked) {
+  PickAreas& p = Pick();
+  const int count = static_cast<int>(std::min<std::size_t>(lines.size(), p.pickList.size() - 1));
+  for (int i = 1; i < static_cast<int>(p.pickList.size()); ++i) p.pickList[i] = i <= count ? lines[i - 1] : "";
+  p.pickCount = static_cast<std::int16_t>(count);
+  PickFromList();
+  if (Answers().outcome != 0) return false;
+  picked = p.pickedItem;
+  return true;
+}
+
+}  // namespace frontpage_ui

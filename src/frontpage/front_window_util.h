@@ -1,0 +1,49 @@
+#pragma once
+// Pieces the three front-page windows share: their look, text at the UI boundary, and the
+// pick dialog round trip.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/forms.h"
+
+namespace frontpage_ui {
+
+inline constexpr platform::Color kLabelColor = platform::Rgb(0, 0, 128);
+inline constexpr platform::Color kBoxTextColor = platform::Rgb(64, 64, 64);
+inline constexpr platform::Color kTeal = platform::Rgb(0, 128, 128);
+inline constexpr platform::Color kWhite = platform::Rgb(255, 255, 255);
+inline constexpr platform::Color kInactiveBorder = platform::Rgb(212, 208, 200);
+
+platform::Font FormFont();  // Tahoma 12
+platform::Font BoxFont();   // Consolas 11.25
+
+// The labels of a window, owned by it.
+class Labels {
+ public:
+  platform::Label& Add(platform::Container* parent, const std::string& caption, int left, int top,
+                       platform::Color color = kLabelColor);
+
+ private:
+  std::vector<std::unique_ptr<platform::Label>> labels_;
+};
+
+// Places a one-line field box in the look of the front-page windows.
+void StyleBox(platform::TextBox& box, int left, int top, int width, int height = 390);
+
+// A picture button with its tooltip.
+void StyleButton(platform::CommandButton& button, platform::StandardPicture picture, const std::string& tooltip,
+                 int left, int top, int width, int height);
+
+// Box text as record bytes (code page 1252), and record bytes into a box.
+std::string BoxText(const platform::TextBox& box);
+void SetBoxText(platform::TextBox& box, const std::string& cp1252);
+
+// GotFocus of a field box: the text without surrounding blanks, all of it selected.
+void TrimAndSelect(platform::TextBox& box);
+
+// Puts `lines` (code page 1252, at most the pick list's 2000) into the pick areas, runs the
+// pick dialog and returns the confirmed line, or nothing on Annulla.
+bool PickLine(const std::vector<std::string>& lines, std::string& picked);
+
+}  // namespace frontpage_ui

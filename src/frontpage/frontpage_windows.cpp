@@ -1,0 +1,10 @@
+#include "frontpage/frontpage_windows.h"
+
+#include "frontpage/bascu.h"
+#include "shell/registry.h"
+
+void OpenBascu() { platform::FormInstance<bascu>().Show(platform::ShowMode::Modal); }
+
+void RegisterFrontPageWindows() {
+  RegisterWindowOpener("bascu", OpenBascu);
+}

@@ -1,0 +1,202 @@
+#include "frontpage/inter.h"
+
+#include "frontpage/bascu.h"
+#include "frontpage/front_tables.h"
+#include "frontpage/front_window_util.h"
+#include "frontpage/frontpage_store.h"
+#include "frontpage/quact.h"
+#include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
+#include "shell/pick.h"
+
+using frontpage_ui::BoxText;
+using frontpage_ui::SetBoxText;
+using platform::StandardPicture;
+
+namespace {
+
+// The fields this page edits, in the order it saves them.
+constexpr int kOwnFields[] = {18, 19, 20, 21, 22, 23, 39, 41};
+
+const char* HelpText(int index) {
+  switch (index) {
+    case 0: return " Denominazione Intermediario";
+    case 1: return " Codice della CU";
+    case 2: return " Denominazione";
+    case 8: return " Indirizzo Email Sostituto";
+    case 20: return " Codice fiscale Intermediario";
+    case 21: return " Tipo impegno";
+    case 22: return " Data impegno  ggmmaaaa - Premiil pulsante per la data odierna";
+    case 23: return " X = Firma presente";
+    case 34: return " Cellullare Datore di Lavoro";
+    default: return nullptr;
+  }
+}
+
+struct BoxPlace {
+  int index, left, top, width;
+};
+constexpr BoxPlace kBoxes[] = {
+    {1, 2640, 240, 375},   {2, 3240, 240, 6495},  {18, 2640, 960, 375},  {0, 3240, 960, 6495},
+    {20, 3240, 1680, 4335}, {19, 9240, 1680, 495}, {39, 3240, 2400, 4335}, {41, 3240, 3120, 6495},
+    {21, 2640, 4560, 375}, {7, 3240, 4560, 6495}, {23, 2640, 5280, 375}, {22, 5400, 5280, 1815},
+};
+
+}  // namespace
+
+struct inter::LabelSet {
+  frontpage_ui::Labels labels;
+};
+
+inter::~inter() = default;
+
+inter::inter() : labels_(std::make_unique<LabelSet>()) {
+  SetCaption("Dati dell'Intermediario");
+  SetClientSize(11550, 6735);
+  SetBorderStyle(platform::BorderStyle::FixedSingle);
+  SetMinButton(false);
+  SetMaxButton(false);
+  SetStartPosition(platform::StartPosition::CenterScreen);
+  SetBackColor(frontpage_ui::kWhite);
+  SetFont(frontpage_ui::FormFont());
+
+  buttonPlate_.SetShape(platform::ShapeKind::RoundedRectangle);
+  buttonPlate_.SetFillColor(frontpage_ui::kInactiveBorder);
+  buttonPlate_.Move(8880, 5400, 1935, 735);
+
+  auto& l = labels_->labels;
+  l.Add(this, "Codice CU", 240, 240);
+  l.Add(this, "Codice Intermediario", 240, 840);
+  l.Add(this, "Codice fiscale intermediario", 240, 1800);
+  l.Add(this, "Tipo Fornitore", 7680, 1800);
+  l.Add(this, "Cellulare Intermediario", 240, 2520);
+  l.Add(this, "Email Intermediario", 240, 3240);
+  l.Add(this, "Predisposta da", 240, 4560);
+  l.Add(this, "Firma", 240, 5400);
+  l.Add(this, "Data impegno", 3240, 5400);
+  l.Add(this, "Impegno alla trasmissione telematica", 4560, 4080, frontpage_ui::kTeal);
+  l.Add(this, "Pagina 2/3", 9960, 120, frontpage_ui::kTeal).SetBackColor(frontpage_ui::kWhite);
+
+  for (const BoxPlace& b : kBoxes) frontpage_ui::StyleBox(Tx.Load(b.index), b.left, b.top, b.width);
+  for (int f : kOwnFields) Tx(f).SetMaxLength(FrontPageFieldWidth(f));
+  for (int i : {0, 1, 2, 7}) Tx(i).SetLocked(true);  // they show data only
+
+  frontpage_ui::StyleButton(Command1, StandardPicture::Search, "Cerca CU", 2160, 240, 375, 375);
+  frontpage_ui::StyleButton(Command3, StandardPicture::Search, "Cerca Intermediario", 2160, 960, 375, 375);
+  frontpage_ui::StyleButton(Command4, StandardPicture::Search, "Seleziona", 2160, 4560, 375, 375);
+  frontpage_ui::StyleButton(Command5, StandardPicture::Calendar, "Inserisce data odierna", 4800, 5280, 495, 375);
+  frontpage_ui::StyleButton(indietro, StandardPicture::Back, "Indietro", 9000, 5520, 495, 495);
+  frontpage_ui::StyleButton(conferma, StandardPicture::Save, "Memorizza il record modificato", 9600, 5520, 480, 495);
+  frontpage_ui::StyleButton(avanti, StandardPicture::Forward, "Pagina avanti", 10200, 5520, 495, 495);
+  StatusBar1.Move(0, 6240, 11550, 495);
+
+  SetTabOrder({&Command1, &Tx(1), &Tx(2), &Command3, &Tx(18), &Tx(0), &Tx(20), &Tx(19), &Tx(39), &Tx(41),
+               &Command4, &Tx(21), &Tx(7), &Tx(23), &Command5, &Tx(22), &indietro, &conferma, &avanti});
+
+  Tx.GotFocus = [this](int i) {
+    frontpage_ui::TrimAndSelect(Tx(i));
+    messaggi(i);
+  };
+  Command1.Click = [this] { ChooseSet(); };
+  Command3.Click = [this] { PickIntermediary(); };
+  Command4.Click = [this] { PickCommitment(); };
+  Command5.Click = [this] { Tx(22).SetText(TodayDdMmYyyy()); };
+  conferma.Click = [this] { Save(); };
+  indietro.Click = [this] {
+    Unload();
+    platform::FormInstance<bascu>().Show(platform::ShowMode::Modal);
+  };
+  avanti.Click = [this] {
+    Unload();
+    platform::FormInstance<quact>().Show(platform::ShowMode::Modeless);
+  };
+}
+
+void inter::OnLoad() {
+  Tx(1).SetText(platform::Cp1252ToUtf8(Context().currentCuCode));
+  const int code = ParseCuCode(Context().currentCuCode);
+  if (code > 0) ShowSet(code);
+}
+
+void inter::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(platform::Cp1252ToUtf8(text)); }
+
+void inter::messaggi(int index) {
+  if (const char* text = HelpText(index)) Answers().statusText = text;
+  Messaggio(Answers().statusText);
+}
+
+void inter::ClearBoxes() {
+  for (int i : Tx.Indices()) {
+    if (i != 1) Tx(i).SetText("");
+  }
+}
+
+void inter::ShowSet(int code) {
+  const std::optional<std::string> record = ReadLiveFrontPage(code);
+  if (!record) {
+    cuCode_ = 0;
+    ClearBoxes();
+    return;
+  }
+  cuCode_ = code;
+  stored_ = SplitFrontPageFields(*record);
+  FrontPageFields shown = stored_;
+  shown[23] = "X";  // the intermediary signs when the page opens
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = shown[i];
+  Tx(1).SetText(std::to_string(code));
+  SetBoxText(Tx(2), shown[5] + " " + shown[6]);
+  for (int f : kOwnFields) SetBoxText(Tx(f), shown[f]);
+  Tx(0).SetText("");
+  const long n = NumericValue(shown[18]);
+  if (n > 0) {
+    if (const std::optional<std::string> rec = ReadIntermediaryRecord(static_cast<int>(n), true)) {
+      SetBoxText(Tx(0), ParseIntermediary(*rec).displayName);
+    }
+  }
+  SetBoxText(Tx(7), CommitmentDescription(std::string(TrimBoth(shown[21]))));
+}
+
+void inter::ChooseSet() {
+  if (!PickCuIntoCurrent()) return;
+  // The page shows the chosen set whole, so a save never mixes two sets.
+  ShowSet(ParseCuCode(Context().currentCuCode));
+}
+
+void inter::PickIntermediary() {
+  const std::optional<std::vector<std::string>> lines = ListIntermediaryLines();
+  if (!lines) return;
+  std::string picked;
+  if (!frontpage_ui::PickLine(*lines, picked)) return;
+  const long n = NumericValue(picked.substr(0, 2));
+  const std::optional<std::string> rec = ReadIntermediaryRecord(static_cast<int>(n), true);
+  if (!rec) return;
+  const IntermediaryData d = ParseIntermediary(*rec);
+  Tx(18).SetText(std::to_string(n));
+  SetBoxText(Tx(0), d.displayName);
+  SetBoxText(Tx(20), d.fiscalCode);
+  SetBoxText(Tx(19), d.supplierType);
+  SetBoxText(Tx(39), d.mobilePhone + " ");
+  SetBoxText(Tx(41), d.email);
+}
+
+void inter::PickCommitment() {
+  const auto& lines = CommitmentLines();
+  std::string picked;
+  if (!frontpage_ui::PickLine(std::vector<std::string>(lines.begin(), lines.end()), picked)) return;
+  SetBoxText(Tx(21), picked.substr(0, 1));
+  SetBoxText(Tx(7), picked.size() > 4 ? picked.substr(4, 50) : "");
+}
+
+void inter::Save() {
+  if (cuCode_ <= 0) return;
+  std::vector<FrontPageEdit> edits;
+  for (int f : kOwnFields) {
+    const std::string text = BoxText(Tx(f));
+    if (text != stored_[f]) edits.emplace_back(f, text);
+  }
+  if (!SaveFrontPageFields(cuCode_, edits)) return;
+  platform::MsgBox("Memorizzazione effettuata");
+  if (const std::optional<std::string> record = ReadFrontPageFileRecord(cuCode_, 1)) {
+    stored_ = SplitFrontPageFields(*record);
+  }
+}

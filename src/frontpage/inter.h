@@ -1,0 +1,46 @@
+#pragma once
+// Page 2 of 3 of the front page: the intermediary and the commitment to file. The page is
+// shown modeless: it keeps its own set and its own copy of the stored record, so windows
+// opened meanwhile from the main menu cannot change what it saves, or where.
+#include <string>
+
+#include "frontpage/frontpage_record.h"
+#include "platform/forms/forms.h"
+
+class inter : public platform::Form {
+ public:
+  inter();
+  ~inter() override;
+
+  void Messaggio(const std::string& text);
+  void messaggi(int index);
+
+  int ShownCuCode() const { return cuCode_; }
+
+  platform::ControlArray<platform::TextBox> Tx{this};
+  platform::CommandButton Command1{this};
+  platform::CommandButton Command3{this};
+  platform::CommandButton Command4{this};
+  platform::CommandButton Command5{this};
+  platform::CommandButton indietro{this};
+  platform::CommandButton conferma{this};
+  platform::CommandButton avanti{this};
+  platform::StatusBar StatusBar1{this};
+
+ protected:
+  void OnLoad() override;
+
+ private:
+  void ShowSet(int code);
+  void ClearBoxes();
+  void ChooseSet();
+  void PickIntermediary();
+  void PickCommitment();
+  void Save();
+
+  int cuCode_ = 0;
+  FrontPageFields stored_{};
+  platform::Shape buttonPlate_{this};
+  struct LabelSet;
+  std::unique_ptr<LabelSet> labels_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Page 3 of 3 of the front page: quadro CT, the section chosen (A directly by the agent,
+// B through an intermediary) and the Entratel office codes. Shown modeless, it keeps its
+// own set and its own copy of the stored record, as page 2 does.
+#include <string>
+
+#include "frontpage/frontpage_record.h"
+#include "platform/forms/forms.h"
+
+class quact : public platform::Form {
+ public:
+  quact();
+  ~quact() override;
+
+  void Messaggio(const std::string& text);
+  void messaggi(int index);
+
+  int ShownCuCode() const { return cuCode_; }
+
+  platform::Frame sectionA{this};
+  platform::Frame sectionB{this};
+  platform::ControlArray<platform::TextBox> Tx{this};
+  platform::CommandButton Command1{this};
+  platform::CommandButton indietro{this};
+  platform::CommandButton conferma{this};
+  platform::CommandButton esci{this};
+  platform::StatusBar StatusBar1{this};
+
+ protected:
+  void OnLoad() override;
+
+ private:
+  enum class Moment { Load, GotFocus, LostFocus };
+  void ApplySectionRule(Moment moment);
+  void ShowSet(int code, bool warnWithoutQuadroCt);
+  void ClearBoxes();
+  void ChooseSet();
+  void Save();
+
+  int cuCode_ = 0;
+  FrontPageFields stored_{};
+  platform::Shape buttonPlate_{this};
+  struct LabelSet;
+  std::unique_ptr<LabelSet> labels_;
+};
