@@ -79,7 +79,8 @@ bool ShowEmployeeRecordAreas(long record) {
   ch.currentRecord = record;
   // A failed read must not leave the previous record's bytes to be split and saved here.
   ch.readBuffer[kEmployeeChannel].clear();
-  const bool ok = ReadRecord();
+  // A file that did not open has had its message; reading it would only add two more.
+  const bool ok = IsChannelOpen(kEmployeeChannel) && ReadRecord();
   if (!ok) ch.readBuffer[kEmployeeChannel].clear();
   SplitEmployeeRecord();
   ApplySupplementaryPensionRule(Record().fieldValues);

@@ -56,8 +56,8 @@ long NextEmployeeRecord(long shown, int capacity);
 bool OpenEmployeeFile();
 
 // Reads record `record` of channel 1 and splits it into the shared areas, then applies the
-// supplementary-pension rule. A read that fails shows its message and gives blank fields,
-// never the previous record's.
+// supplementary-pension rule. A read that fails (or a file that is not open) gives blank
+// fields, never the previous record's.
 bool ShowEmployeeRecordAreas(long record);
 
 // The text a box puts into its field: without leading and trailing blanks, upper-cased

@@ -6,6 +6,7 @@
 #include "employee_fixture.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
 
 namespace employee {
 namespace {
@@ -129,7 +130,25 @@ TEST_F(EmployeeSetTest, FailedReadShowsBlankFieldsNotThePreviousRecord) {
   CloseAllChannels();
   EXPECT_FALSE(ShowEmployeeRecordAreas(1));
   EXPECT_EQ(Record().fieldValues[2], std::string(24, ' '));
-  EXPECT_FALSE(boxes->log.empty());
+  EXPECT_TRUE(boxes->log.empty());
+}
+
+TEST_F(EmployeeSetTest, RecordWrittenOnlyByJoinsEndsAt5265) {
+  WriteFile(EmployeeFile(), "");
+  ASSERT_TRUE(OpenEmployeeFile());
+  ASSERT_TRUE(ShowEmployeeRecordAreas(1));
+  Record().fieldValues[2] = FitField("VERDI", 24);
+  Record().moreFieldValues[104] = "ABCDEF";
+  ASSERT_TRUE(SaveEmployeeRecordAreas(1));
+  CloseAllChannels();
+  const std::string stored = ReadFile(EmployeeFile());
+  ASSERT_EQ(stored.size(), 5265u);
+  EXPECT_EQ(stored.substr(0, 1), "$");
+  EXPECT_EQ(stored.substr(5259), "ABCDEF");
+  ASSERT_TRUE(OpenEmployeeFile());
+  ASSERT_TRUE(ShowEmployeeRecordAreas(1));
+  EXPECT_EQ(Record().moreFieldValues[104], "ABCDEF");
+  EXPECT_EQ(Record().fieldValues[2], FitField("VERDI", 24));
 }
 
 TEST_F(EmployeeSetTest, MissingFilesAreNotCreated) {

@@ -1,0 +1,280 @@
+// The two personal-data pages driven headlessly: browse, edit, save, delete, keys and the
+// foreign-state pick, checked against the employee file byte for byte.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "employee/anagrafica1.h"
+#include "employee/anagrafica2.h"
+#include "employee/employee_record.h"
+#include "employee_fixture.h"
+#include "platform/codepage/codepage.h"
+#include "platform/forms/forms.h"
+#include "platform/msgbox/msgbox.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
+#include "shell/pick.h"
+#include "shell/registry.h"
+
+namespace employee {
+namespace {
+
+namespace t = platform::test;
+using platform::kAnswerCancel;
+using platform::kAnswerNo;
+using platform::kAnswerYes;
+
+// Records 1 and 2 live, with a known name in record 2; room for 3 employees.
+class PageTest : public testing::EmployeeSetTest {
+ protected:
+  void SetUp() override {
+    EmployeeSetTest::SetUp();
+    WriteFrontPage("3   50  100 ");
+    first_ = LiveRecord(21);
+    second_ = LiveRecord(22);
+    second_.replace(1, 16, "RSSMRA80A01H501U");
+    second_.replace(17, 24, "ROSSI                   ");
+    second_.replace(165, 68, std::string(68, ' '));  // fields 17-21 blank
+    WriteFile(EmployeeFile(), first_ + second_);
+  }
+  void TearDown() override {
+    for (platform::Form* f : platform::LoadedForms()) f->Unload();
+    t::ProcessEvents();
+    t::ClearModalHandlers();
+    EmployeeSetTest::TearDown();
+  }
+  anagrafica1& ShowPage1() {
+    anagrafica1& page = platform::FormInstance<anagrafica1>();
+    page.Show(platform::ShowMode::Modeless);
+    t::ProcessEvents();
+    return page;
+  }
+  static std::string Text(const platform::TextBox& box) { return platform::Utf8ToCp1252(box.Text()); }
+  std::string Stored() const { return ReadFile(EmployeeFile()); }
+
+  platform::ScopedScriptedMessageBoxes boxes_;
+  std::string first_, second_;
+};
+
+TEST_F(PageTest, Page1BrowsesTheRecordsOfTheSet) {
+  anagrafica1& page = ShowPage1();
+  EXPECT_EQ(page.Caption(), "CU - Anagrafica dipendente - Pagina 1 Ditta ROSSI MARIO");
+  EXPECT_EQ(page.record.Text(), " 1");
+  EXPECT_EQ(page.ureco.Text(), "3");
+  EXPECT_EQ(Text(page.Tx(1)), first_.substr(1, 16));
+  EXPECT_EQ(Text(page.Tx(8)), first_.substr(512, 3));   // field 51
+  EXPECT_EQ(Text(page.Tx(9)), first_.substr(509, 3));   // field 50
+  EXPECT_EQ(Text(page.Tx(10)), first_.substr(105, 24));  // field 11 shown again
+  EXPECT_EQ(Text(page.Tx(22)), first_.substr(161, 4));  // field 16
+
+  struct Step {
+    platform::CommandButton anagrafica1::*button;
+    long record;
+  };
+  const Step steps[] = {{&anagrafica1::recop, 1}, {&anagrafica1::recos, 2}, {&anagrafica1::recos, 3},
+                        {&anagrafica1::recos, 3}, {&anagrafica1::recop, 2}};
+  for (const Step& s : steps) {
+    t::ClickButton(page.*s.button);
+    EXPECT_EQ(Context().shownRecord, s.record);
+    EXPECT_EQ(page.record.Text(), " " + std::to_string(s.record));
+  }
+  EXPECT_EQ(Text(page.Tx(2)), "ROSSI                   ");
+  EXPECT_EQ(page.StatusBar1.SimpleText(),
+            " Seleziona l'azione tramite i pulsanti, oppure F10 (modifica)  Esc (Abbandona)");
+  EXPECT_EQ(Stored(), first_ + second_);
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+TEST_F(PageTest, Page1WithoutCapacityStaysOnRecord1) {
+  WriteFrontPage("    ");
+  anagrafica1& page = ShowPage1();
+  t::ClickButton(page.recos);
+  EXPECT_EQ(Context().shownRecord, 1);
+  EXPECT_EQ(page.ureco.Text(), "0");
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+TEST_F(PageTest, Page1SaveAfterYesChangesOnlyTheEditedField) {
+  anagrafica1& page = ShowPage1();
+  t::ClickButton(page.recos);
+  t::TypeInto(page.Tx(2), "  bianchi ");
+  boxes_->answers = {kAnswerYes};
+  t::ClickButton(page.conferma);
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt, "Conferma ");
+  EXPECT_EQ(boxes_->log[0].title, "Modifica dei dati");
+  std::string expected = first_ + second_;
+  expected.replace(6000 + 17, 24, "bianchi                 ");
+  EXPECT_EQ(Stored(), expected);
+  EXPECT_EQ(t::FocusedControl(), &page.recos);
+}
+
+TEST_F(PageTest, Page1SaveRefusedLeavesTheFile) {
+  // No, and a box closed without an answer (Esc or its close box).
+  for (int answer : {kAnswerNo, kAnswerCancel}) {
+    anagrafica1& page = ShowPage1();
+    t::TypeInto(page.Tx(3), "LUIGI");
+    boxes_->answers = {answer};
+    t::ClickButton(page.conferma);
+    EXPECT_EQ(Stored(), first_ + second_) << answer;
+    page.Unload();
+    t::ProcessEvents();
+  }
+}
+
+TEST_F(PageTest, Page1F9SavesWithoutAQuestion) {
+  anagrafica1& page = ShowPage1();
+  t::TypeInto(page.Tx(4), "F");
+  t::PressKey(page.Tx(4), platform::kKeyF9);
+  EXPECT_TRUE(boxes_->log.empty());
+  std::string expected = first_ + second_;
+  expected[65] = 'F';
+  EXPECT_EQ(Stored(), expected);
+  EXPECT_EQ(t::FocusedControl(), &page.Tx(4));
+}
+
+TEST_F(PageTest, Page1DoesNotSaveARecordThatNamesNoOne) {
+  anagrafica1& page = ShowPage1();
+  t::ClickButton(page.recos);
+  t::ClickButton(page.recos);  // record 3 lies beyond the end of the file
+  t::TypeInto(page.Tx(4), "M");
+  t::PressKey(page.Tx(4), platform::kKeyF9);
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt, kNoEmployeeMessage);
+  EXPECT_EQ(Stored(), first_ + second_);
+}
+
+TEST_F(PageTest, Page1DeleteAfterYesBlanksTheRecord) {
+  anagrafica1& page = ShowPage1();
+  boxes_->answers = {kAnswerNo};
+  t::ClickButton(page.Command1);
+  EXPECT_EQ(Stored(), first_ + second_);
+  boxes_->answers = {kAnswerCancel};
+  t::ClickButton(page.Command1);
+  EXPECT_EQ(Stored(), first_ + second_);
+  boxes_->answers = {kAnswerYes};
+  t::ClickButton(page.Command1);
+  ASSERT_EQ(boxes_->log.size(), 3u);
+  EXPECT_EQ(boxes_->log[2].title, "Cancella dati");
+  EXPECT_EQ(Stored(), std::string(6000, ' ') + second_);
+  EXPECT_EQ(Text(page.Tx(1)), std::string(16, ' '));
+  EXPECT_EQ(page.record.Text(), " 1");
+}
+
+TEST_F(PageTest, Page1Keys) {
+  anagrafica1& page = ShowPage1();
+  struct Case {
+    int box, key, focus;
+  };
+  const Case cases[] = {{22, platform::kKeyReturn, 1}, {1, platform::kKeyUp, 1},  {17, platform::kKeyReturn, 18},
+                        {13, platform::kKeyReturn, 14}, {14, platform::kKeyUp, 13}, {4, platform::kKeyReturn, 5}};
+  for (const Case& c : cases) {
+    t::PressKey(page.Tx(c.box), c.key);
+    EXPECT_EQ(t::FocusedControl(), &page.Tx(c.focus)) << c.box << " " << c.key;
+  }
+  EXPECT_EQ(page.StatusBar1.SimpleText(), " Data di nascita nel formato ggmmaaaa o digitare otto zeri se mancante");
+  // A box that gets the focus loses its surrounding blanks and is selected whole.
+  t::ClickButton(page.recos);
+  t::PressKey(page.Tx(1), platform::kKeyReturn);
+  EXPECT_EQ(Text(page.Tx(2)), "ROSSI");
+  EXPECT_EQ(page.Tx(2).SelLength(), 5);
+
+  t::PressKey(page.Tx(3), platform::kKeyEscape);
+  t::ProcessEvents();
+  EXPECT_FALSE(platform::IsFormLoaded<anagrafica1>());
+  EXPECT_FALSE(IsChannelOpen(1));
+  EXPECT_EQ(Stored(), first_ + second_);
+}
+
+TEST_F(PageTest, Page2EditsTheResidenceAbroad) {
+  anagrafica1& page1 = ShowPage1();
+  t::ClickButton(page1.recos);
+  bool ran = false;
+  t::OnNextModal([&](platform::Form& form) {
+    auto& page = dynamic_cast<anagrafica2&>(form);
+    ran = true;
+    EXPECT_EQ(page.Caption(), "CU - Anagrafica dipendente - Pagina 2 Ditta ROSSI MARIO");
+    EXPECT_EQ(page.record.Text(), " 2");
+    {
+      ScopedScriptedPicks picks;
+      picks.answers = {0, 3};
+      t::ClickButton(page.Command2);  // cancelled: nothing changes
+      EXPECT_EQ(Text(page.Tx(21)), "   ");
+      t::ClickButton(page.Command2);
+      ASSERT_EQ(picks.offered.size(), 2u);
+      EXPECT_EQ(picks.offered[1].size(), 283u);
+    }
+    EXPECT_EQ(Text(page.Tx(21)), "239");
+    EXPECT_EQ(Text(page.Tx(18)), "AJMAN (EMIRATI ARABI UNI");
+    t::TypeInto(page.Tx(20), "x");
+    t::TypeInto(page.Tx(19), platform::Cp1252ToUtf8("rue de l'\xe9glise 5"));
+    t::TypeInto(page.Tx(17), platform::Cp1252ToUtf8("\xdf" "ab"));
+    struct Case {
+      int box, key, focus;
+    };
+    const Case keys[] = {{21, platform::kKeyReturn, 17}, {18, platform::kKeyReturn, 19}, {17, platform::kKeyUp, 17}};
+    for (const Case& c : keys) {
+      t::PressKey(page.Tx(c.box), c.key);
+      EXPECT_EQ(t::FocusedControl(), &page.Tx(c.focus)) << c.box;
+    }
+    boxes_->answers = {kAnswerNo, kAnswerYes};
+    t::ClickButton(page.conferma);
+    EXPECT_EQ(Stored(), first_ + second_);
+    t::ClickButton(page.conferma);
+    t::ClickButton(page.esci);
+  });
+  t::ClickButton(page1.avanti);
+  t::ProcessEvents();
+  ASSERT_TRUE(ran);
+  std::string expected = first_ + second_;
+  expected.replace(6000 + 165, 68,
+                   FitField("\xdf" "AB", 16) + FitField("AJMAN (EMIRATI ARABI UNI", 24) +
+                       FitField("RUE DE L'\xc9GLISE 5", 24) + "X" + "239");
+  EXPECT_EQ(Stored(), expected);
+}
+
+TEST_F(PageTest, Page2EscLeavesTheFile) {
+  ShowPage1();
+  t::OnNextModal([&](platform::Form& form) {
+    auto& page = dynamic_cast<anagrafica2&>(form);
+    t::TypeInto(page.Tx(17), "ABC");
+    t::PressKey(page.Tx(17), platform::kKeyEscape);
+  });
+  t::ClickButton(platform::FormInstance<anagrafica1>().avanti);
+  t::ProcessEvents();
+  EXPECT_FALSE(platform::IsFormLoaded<anagrafica2>());
+  EXPECT_FALSE(IsChannelOpen(1));
+  EXPECT_EQ(Stored(), first_ + second_);
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+TEST_F(PageTest, MenuOpensPage1OnlyForAChosenSet) {
+  RegisterEmployeeWindows();
+  EXPECT_TRUE(HasWindowOpener("anagrafica1"));
+  Context().currentCuCode = "";
+  EXPECT_TRUE(OpenRegisteredWindow("anagrafica1"));
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt, kNoSetMessage);
+  EXPECT_FALSE(platform::IsFormLoaded<anagrafica1>());
+  RegisterWindowOpener("anagrafica1", {});
+}
+
+// Pictures of both pages for a look by eye: set MOVARA_SCREENSHOTS to a folder.
+TEST_F(PageTest, Screenshots) {
+  const char* folder = ::getenv("MOVARA_SCREENSHOTS");
+  if (folder == nullptr) GTEST_SKIP() << "MOVARA_SCREENSHOTS not set";
+  anagrafica1& page1 = ShowPage1();
+  t::ClickButton(page1.recos);
+  page1.Tx(1).SetFocus();
+  t::ProcessEvents();
+  EXPECT_TRUE(t::SaveScreenshot(page1, std::string(folder) + "/anagrafica1.png"));
+  t::OnNextModal([&](platform::Form& form) {
+    t::ProcessEvents();
+    EXPECT_TRUE(t::SaveScreenshot(form, std::string(folder) + "/anagrafica2.png"));
+    form.Unload();
+  });
+  t::ClickButton(page1.avanti);
+  t::ProcessEvents();
+}
+
+}  // namespace
+}  // namespace employee
