@@ -16,7 +16,7 @@ enum class MenuGuard { None, Cu, Declaration };
 
 struct MenuButton {
   int control;  // the index of CommandN
-  std::string_view caption;
+  std::string_view caption;  // UTF-8, as the window shows it
   MenuAction action;
   std::string_view target;
   MenuGuard guard;
@@ -26,7 +26,7 @@ struct MenuButton {
 
 struct SectionMenuSpec {
   std::string_view name;
-  std::string_view caption;
+  std::string_view caption;  // UTF-8, as the window shows it
   int widthTwips;
   int heightTwips;
   int columns;

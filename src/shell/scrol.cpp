@@ -21,6 +21,7 @@ PickWindow::PickWindow(int heightTwips, int listHeightTwips) {
   SetStartPosition(platform::StartPosition::WindowsDefault);
   SetClientSize(kClientWidth, heightTwips);
   SetFont(kTahoma12);
+  clientWidth_ = kClientWidth;
 
   Label1.SetCaption("Seleziona un elemento della lista");
   Label1.SetFont(kHeading);
@@ -84,24 +85,6 @@ void PickWindow::OnQueryUnload(bool& /*cancel*/, platform::UnloadMode mode) {
 }
 
 scrol::scrol() : PickWindow(9435, 6780) {}
-
-scrol2::scrol2() : PickWindow(11490, 9180) {
-  const int top = buttonsTop_;
-  Command3.Move(kClientWidth - 1800, top, 720, 660);
-  Command1.Move(kClientWidth - 960, top, 720, 660);
-  Label3.SetCaption("Filtra per descrizione");
-  Label3.SetFont(kHeading);
-  Label3.SetForeColor(kDarkGrey);
-  Label3.Move(240, top + 150, 2900, 375);
-  Text2.SetFont(kCourier12);
-  Text2.Move(3240, top + 90, 5400, 435);
-  Command2.SetPicture(platform::StandardPicture::Search);
-  Command2.Move(8760, top, 720, 660);
-  Command2.Click = [this] {
-    FillList({});
-    FillList(FilterPickLines(platform::Utf8ToCp1252(Text2.Text())));
-  };
-}
 
 void ShowPickWindow() { platform::FormInstance<scrol>().Show(platform::ShowMode::Modal); }
 

@@ -1,12 +1,12 @@
 #pragma once
-// The pick dialogs: `scrol` offers pickList(1..pickCount) for one choice; `scrol2` adds a
-// filter by description. Both work on the shared pick areas (shell/pick.h).
+// The pick dialog `scrol`: offers pickList(1..pickCount) for one choice, on the shared
+// pick areas (shell/pick.h).
 #include <string>
 #include <vector>
 
 #include "platform/forms/forms.h"
 
-// The dialog part both windows share.
+// The dialog part that `scrol` and `scrol2` share.
 class PickWindow : public platform::Form {
  public:
   explicit PickWindow(int heightTwips, int listHeightTwips);
@@ -27,20 +27,12 @@ class PickWindow : public platform::Form {
  protected:
   std::vector<std::string> shown_;  // the listed lines, code page 1252
   int buttonsTop_ = 0;
+  int clientWidth_ = 0;
 };
 
 class scrol : public PickWindow {
  public:
   scrol();
-};
-
-class scrol2 : public PickWindow {
- public:
-  scrol2();
-
-  platform::Label Label3{this};
-  platform::TextBox Text2{this};
-  platform::CommandButton Command2{this};  // applies the filter
 };
 
 // Shows `scrol` modally (PickFromList without a scripted answer).

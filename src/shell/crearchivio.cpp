@@ -1,0 +1,128 @@
+#include "shell/crearchivio.h"
+
+#include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/sharedareas.h"
+#include "shell/archives.h"
+#include "shell/frmMain.h"
+#include "shell/pick.h"
+#include "shell/windowstyle.h"
+
+namespace {
+
+const char* HelpText(int index) {
+  switch (index) {
+    case 1: return " Selezionare la ditta";
+    case 2: return " 1 = Lavoro Dipendente   2 = Lavoro Autonomo   3 = Entrambi";
+    case 3: return " Certificazione di lavoro dipendente";
+    case 4: return " Certificazione di lavoro autonomo";
+    case 5: return " Versamenti Ritenute 770";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+crearchivio::crearchivio() {
+  using namespace shellstyle;
+  SetCaption("Creazioni Archivi CU/770");
+  SetBorderStyle(platform::BorderStyle::FixedSingle);
+  SetMinButton(false);
+  SetMaxButton(false);
+  SetStartPosition(platform::StartPosition::CenterScreen);
+  SetClientSize(9000, 4980);
+  SetFont(kTahoma12);
+
+  Command2.SetCaption("Crea Nuova Certificazione");
+  Command2.Move(240, 240, 3360, 495);
+
+  PlaceLabel(Label1.Load(1), "Codice", 3840, 285, 900);
+  Tx.Load(1).Move(4800, 285, 900, kBoxHeight);
+  PlaceLabel(Label1.Load(2), "Visualizza codici CU caricate", 5880, 285, 2400);
+  Label1(2).SetWordWrap(true);
+  Label1(2).Move(5880, 210, 2400, 560);
+  PlacePictureButton(Command1, platform::StandardPicture::Forward, "Pagina avanti", 8280, 210);
+
+  PlaceLabel(Label1.Load(3), "Tipologia Certificazione", 240, 1005, 2900);
+  Tx.Load(2).Move(3240, 1005, 500, kBoxHeight);
+  Combo1.Move(3840, 1005, 3600, kBoxHeight);
+  Combo1.SetFont(kTahoma12);
+
+  PlaceLabel(Label1.Load(4), "TIPO ARCHIVIO", 240, 1725, 3000, kHeading);
+  PlaceLabel(Label1.Load(5), "RECORDS", 4800, 1725, 1500, kHeading);
+  const char* rows[] = {"1   Lavoratori Dipendenti", "2   Lavoratori Autonomi", "3   Ritenute ST\\SV"};
+  for (int i = 0; i < 3; ++i) {
+    const int top = 2205 + 540 * i;
+    PlaceLabel(Label1.Load(6 + i), rows[i], 240, top, 4200);
+    Tx.Load(3 + i).Move(4800, top, 1200, kBoxHeight);
+  }
+
+  PlacePictureButton(indietro, platform::StandardPicture::Back, "Indietro", 6120, 3870);
+  PlacePictureButton(Command3, platform::StandardPicture::Save, "Memorizza il record modificato", 6960, 3870);
+  PlacePictureButton(Command4, platform::StandardPicture::Exit, "Torna al Menu' principale", 7800, 3870);
+
+  // Each box holds at most the width of its field in the archive table.
+  const int widths[] = {0, 3, 1, 4, 4, 4};
+  for (int i = 1; i <= 5; ++i) {
+    Tx(i).SetFont(kBox);
+    Tx(i).SetMaxLength(widths[i]);
+  }
+
+  Command2.Click = [this] {
+    const int code = ProposeNewCuCode();
+    if (code == 0) {
+      platform::MsgBox("Tutti i codici da 1 a 499 sono gia' in uso", platform::kOkOnly | platform::kIconExclamation);
+      return;
+    }
+    const ArchiveTable table = DefaultArchiveTable();
+    Tx(1).SetText(std::to_string(code));
+    Tx(2).SetText(table.certificationType);
+    Tx(3).SetText(table.maxEmployees);
+    Tx(4).SetText(table.maxSelfEmployed);
+    Tx(5).SetText(table.maxWithholdingPayments);
+  };
+  // The list only shows the codes in use: the choice is not taken.
+  Command1.Click = [] { PickCu(); };
+  Combo1.Click = [this] {
+    if (Combo1.ListIndex() >= 0) Tx(2).SetText(std::to_string(Combo1.ListIndex() + 1));
+  };
+  Command3.Click = [this] {
+    auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
+    CreateCuArchives(box(1), {box(2), box(3), box(4), box(5)});
+  };
+  indietro.Click = [this] { ReturnToMainMenu(*this); };
+  Command4.Click = [this] { Unload(); };
+
+  Tx.KeyDown = [this](int index, int& keyCode, int) {
+    if (keyCode == platform::kKeyEscape) {
+      CloseAllChannels();
+      Unload();
+    } else if (keyCode == platform::kKeyReturn) {
+      Tx(index == 5 ? 1 : index + 1).SetFocus();
+    } else if (keyCode == platform::kKeyUp) {
+      Tx(index == 1 ? 1 : index - 1).SetFocus();
+    }
+  };
+  Tx.GotFocus = [this](int index) {
+    platform::TextBox& box = Tx(index);
+    box.SetText(std::string(TrimBoth(box.Text())));
+    box.SelectAll();
+    messaggi(index);
+  };
+}
+
+void crearchivio::OnLoad() {
+  Combo1.Clear();
+  Combo1.AddItem("1=Lavoro dipendente");
+  Combo1.AddItem("2=Lavoro autonomo");
+  Combo1.AddItem("3=Lavoro dip.+auton.");
+}
+
+void crearchivio::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
+
+void crearchivio::messaggi(int index) {
+  if (const char* help = HelpText(index)) Answers().statusText = help;
+  Messaggio(platform::Cp1252ToUtf8(Answers().statusText));
+}

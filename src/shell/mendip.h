@@ -1,0 +1,8 @@
+#pragma once
+// The employee CU menu.
+#include "shell/sectionmenu.h"
+
+class mendip : public SectionMenu {
+ public:
+  mendip() : SectionMenu(kMendip) {}
+};

@@ -1,0 +1,8 @@
+#pragma once
+// The self-employed CU menu.
+#include "shell/sectionmenu.h"
+
+class menlap : public SectionMenu {
+ public:
+  menlap() : SectionMenu(kMenlap) {}
+};

@@ -1,0 +1,25 @@
+#pragma once
+// What the three section menus share: the "Cerca CU" row, the grid of task buttons built
+// from the menu's table, and the two buttons that leave the menu.
+#include <string>
+
+#include "platform/forms/forms.h"
+#include "shell/menus.h"
+
+class SectionMenu : public platform::Form {
+ public:
+  explicit SectionMenu(const SectionMenuSpec& spec);
+
+  const SectionMenuSpec& Spec() const { return spec_; }
+
+  platform::Label Label1{this};
+  platform::CommandButton Command10{this};  // "Cerca CU"
+  platform::ControlArray<platform::TextBox> Tx{this};
+  platform::ControlArray<platform::CommandButton> Command{this};  // the task buttons, by number
+  platform::CommandButton indietro{this};
+  platform::CommandButton Command11{this};
+
+ private:
+  const SectionMenuSpec& spec_;
+  std::string chosenCode_;  // the set of the last confirmed "Cerca CU" in this menu
+};

@@ -1,0 +1,111 @@
+#include "shell/tabella.h"
+
+#include "platform/codepage/codepage.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/sharedareas.h"
+#include "shell/archives.h"
+#include "shell/frmMain.h"
+#include "shell/pick.h"
+#include "shell/startup.h"
+#include "shell/textvalue.h"
+#include "shell/windowstyle.h"
+
+namespace {
+
+const char* HelpText(int index) {
+  switch (index) {
+    case 1: return " Selezionare la tipologia (1,2,3)";
+    case 2: return " Numero Max Lavoratori Dipendenti";
+    case 3: return " Numero Max Lavoratori Autonomi";
+    case 4: return " Numero Max versamenti ritenute in F24";
+    default: return nullptr;
+  }
+}
+
+std::string Utf8(const std::string& cp1252) { return platform::Cp1252ToUtf8(cp1252); }
+
+}  // namespace
+
+tabella::tabella() {
+  using namespace shellstyle;
+  SetCaption("Tabella archivi");
+  SetBorderStyle(platform::BorderStyle::Sizable);
+  SetStartPosition(platform::StartPosition::CenterOwner);
+  SetClientSize(9000, 4560);
+  SetFont(kTahoma12);
+
+  PlaceLabel(Label1.Load(1), "Seleziona Certificazione", 240, 240, 2760);
+  PlacePictureButton(Command1, platform::StandardPicture::Forward, "Pagina avanti", 3000, 165);
+  Tx.Load(0).Move(3660, 240, 900, kBoxHeight);
+  PlaceLabel(Label1.Load(2), "Tipologia", 4800, 240, 1100);
+  Tx.Load(1).Move(5940, 240, 500, kBoxHeight);
+  Text1.Move(6540, 240, 2220, kBoxHeight);
+  Text2.Move(240, 840, 8520, kBoxHeight);
+
+  PlaceLabel(Label1.Load(3), "TIPO ARCHIVIO", 240, 1485, 3000, kHeading);
+  PlaceLabel(Label1.Load(4), "RECORDS", 4800, 1485, 1500, kHeading);
+  const char* rows[] = {"1   Lavoratori Dipendenti", "2   Lavoratori Autonomi", "3   Ritenute ST\\SV"};
+  for (int i = 0; i < 3; ++i) {
+    const int top = 1965 + 540 * i;
+    PlaceLabel(Label1.Load(5 + i), rows[i], 240, top, 4200);
+    Tx.Load(2 + i).Move(4800, top, 1200, kBoxHeight);
+  }
+
+  PlacePictureButton(indietro, platform::StandardPicture::Back, "Indietro", 6120, 3600);
+  PlacePictureButton(conferma, platform::StandardPicture::Save, "Memorizza il record modificato", 6960, 3600);
+  PlacePictureButton(esci, platform::StandardPicture::Exit, "Torna al Menu' principale", 7800, 3600);
+
+  // The code box only shows the current set; the others hold at most their field's width.
+  const int widths[] = {3, 1, 4, 4, 4};
+  for (int i = 0; i <= 4; ++i) {
+    Tx(i).SetFont(kBox);
+    Tx(i).SetMaxLength(widths[i]);
+  }
+  Tx(0).SetLocked(true);
+  Text1.SetFont(kBox);
+  Text1.SetLocked(true);
+  Text2.SetFont(kBox);
+  Text2.SetLocked(true);
+
+  Command1.Click = [this] {
+    if (PickCuIntoCurrent()) ShowSet(ReadCuSet(Context().currentCuCode));
+  };
+  Tx.Change = [this](int index) {
+    if (index != 1) return;
+    const std::string name = CertificationTypeName(TextValue(Tx(1).Text()));
+    if (!name.empty()) Text1.SetText(name);
+  };
+  Tx.GotFocus = [this](int index) {
+    if (const char* help = HelpText(index)) Answers().statusText = help;
+    messaggi(Utf8(Answers().statusText));
+  };
+  conferma.Click = [this] {
+    ConfirmChange();
+    if (Answers().confirmAnswer != 6) return;
+    auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
+    SaveArchiveTable(Context().currentCuCode, {box(1), box(2), box(3), box(4)});
+  };
+  indietro.Click = [this] { ReturnToMainMenu(*this); };
+  esci.Click = [this] { Unload(); };
+}
+
+void tabella::OnLoad() {
+  ReadDataDrive();
+  if (TextValue(Context().currentCuCode) > 0) ShowSet(ReadCuSet(Context().currentCuCode));
+}
+
+void tabella::ShowSet(const CuSetView& view) {
+  if (!view.found) return;
+  Text2.SetText(Utf8(view.surname + view.forename));
+  RecordAreas& r = Record();
+  r.fieldValues[1] = view.table.certificationType;
+  r.fieldValues[2] = view.table.maxEmployees;
+  r.fieldValues[3] = view.table.maxSelfEmployed;
+  r.fieldValues[4] = view.table.maxWithholdingPayments;
+  Tx(0).SetText(Context().currentCuCode);
+  for (int i = 1; i <= 4; ++i) Tx(i).SetText(Utf8(r.fieldValues[static_cast<std::size_t>(i)]));
+  const std::string name = CertificationTypeName(TextValue(r.fieldValues[1]));
+  if (!name.empty()) Text1.SetText(name);
+}
+
+void tabella::messaggi(const std::string& text) { StatusBar1.SetSimpleText(text); }

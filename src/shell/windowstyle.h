@@ -1,0 +1,32 @@
+#pragma once
+// Fonts, colours and small placing helpers that the shell's windows share.
+#include <string>
+
+#include "platform/forms/forms.h"
+
+namespace shellstyle {
+
+inline const platform::Font kTahoma12{"Tahoma", 12};
+inline const platform::Font kTahoma975{"Tahoma", 9.75};
+inline const platform::Font kHeading{"Tahoma", 11.25};
+inline const platform::Font kBox{"Consolas", 11.25};
+inline constexpr platform::Color kTeal = platform::Rgb(0, 128, 128);
+inline constexpr platform::Color kMenuButtonFace = platform::Rgb(0, 192, 192);
+inline constexpr int kBoxHeight = 405;
+inline constexpr int kPictureButton = 555;
+
+inline void PlaceLabel(platform::Label& label, const std::string& caption, int left, int top, int width,
+                       const platform::Font& font = kTahoma12) {
+  label.SetCaption(caption);
+  label.SetFont(font);
+  label.Move(left, top + 45, width, 330);
+}
+
+inline void PlacePictureButton(platform::CommandButton& button, platform::StandardPicture picture,
+                               const std::string& toolTip, int left, int top) {
+  button.SetPicture(picture);
+  button.SetToolTipText(toolTip);
+  button.Move(left, top, kPictureButton, kPictureButton);
+}
+
+}  // namespace shellstyle
