@@ -1,3 +1,5 @@
+// Built-in font tables against sources other than the generator's.
+//
 // The Western Times tables against a second, independent rule: the widths of the standard Times
 // metrics (the metric-compatible AFM files of fonts-urw-base35) by glyph name, with the fixed
 // values at 0x80, 0xAF, 0xB1, 0xB5, 0xF7 and the no-break space and soft hyphen taking the
@@ -90,6 +92,51 @@ TEST(MetricsTimesWestern, AgreesWithTheStandardTimesMetrics) {
       }
       EXPECT_EQ(widths[code], expected) << faces[style] << " code " << code;
     }
+  }
+}
+
+// Symbol and ZapfDingbats against the groff PostScript font descriptions, which carry the
+// standard metrics of both faces; each line of their charset is
+// "name<TAB>width[,...]<TAB>type<TAB>code<TAB>glyph". Skipped when groff is not installed.
+std::map<int, int> GroffWidths(const std::string& path) {
+  std::map<int, int> widths;
+  std::ifstream in(path);
+  std::string line;
+  bool inCharset = false;
+  while (std::getline(in, line)) {
+    if (line == "charset") {
+      inCharset = true;
+      continue;
+    }
+    if (!inCharset) continue;
+    std::istringstream fields(line);
+    std::string name, metrics, type, code;
+    if (!std::getline(fields, name, '\t') || !std::getline(fields, metrics, '\t') ||
+        !std::getline(fields, type, '\t') || !std::getline(fields, code, '\t')) {
+      continue;
+    }
+    const int c = std::stoi(code);
+    if (c < 256) widths.emplace(c, std::stoi(metrics.substr(0, metrics.find(','))));
+  }
+  return widths;
+}
+
+TEST(MetricsSymbolDingbats, AgreeWithGroffDescriptions) {
+  const std::string dir = "/usr/share/groff/1.22.4/font/devps/";
+  if (!std::filesystem::exists(dir + "S") || !std::filesystem::exists(dir + "ZD")) {
+    GTEST_SKIP() << "groff font descriptions are not installed";
+  }
+  const auto symbol = GroffWidths(dir + "S");
+  const auto dingbats = GroffWidths(dir + "ZD");
+  EXPECT_GE(symbol.size(), 188u);
+  EXPECT_GE(dingbats.size(), 202u);
+  for (const auto& [code, width] : symbol) {
+    // The euro glyph at 160 is not used: the table holds 600 there.
+    const int expected = code == 160 ? 600 : width;
+    EXPECT_EQ(pdf::metrics::SymbolWidths()[code], expected) << "Symbol code " << code;
+  }
+  for (const auto& [code, width] : dingbats) {
+    EXPECT_EQ(pdf::metrics::ZapfDingbatsWidths()[code], width) << "ZapfDingbats code " << code;
   }
 }
 
