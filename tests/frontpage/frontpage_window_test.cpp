@@ -1,0 +1,352 @@
+// The three front-page windows driven headlessly through their loads, picks and saves.
+#include <gtest/gtest.h>
+
+#include "front_fixture.h"
+#include "frontpage/bascu.h"
+#include "frontpage/frontpage_store.h"
+#include "frontpage/inter.h"
+#include "frontpage/quact.h"
+#include "platform/codepage/codepage.h"
+#include "recordfiles/fields.h"
+#include "shell/pick.h"
+
+namespace {
+
+using platform::FormInstance;
+namespace ft = platform::test;
+
+// Record 1 of a set: a live record with the given fields (positions of the layout).
+std::string FrontRecord(std::initializer_list<std::pair<int, std::string>> fields) {
+  std::string r = MakeRecord(1200, {});
+  r[0] = '$';
+  for (const auto& [field, text] : fields) {
+    r.replace(static_cast<std::size_t>(FrontPageFieldPosition(field) - 1), static_cast<std::size_t>(FrontPageFieldWidth(field)),
+              FitField(text, FrontPageFieldWidth(field)));
+  }
+  return r;
+}
+
+std::string Field(const std::string& record, int field) {
+  return record.substr(static_cast<std::size_t>(FrontPageFieldPosition(field) - 1),
+                       static_cast<std::size_t>(FrontPageFieldWidth(field)));
+}
+
+// The 1-based positions at which two equally long files differ.
+std::vector<int> ChangedPositions(const std::string& a, const std::string& b) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    if (a[i] != b[i]) out.push_back(static_cast<int>(i) + 1);
+  }
+  return out;
+}
+
+bool WithinFields(const std::vector<int>& positions, std::initializer_list<int> fields) {
+  for (int p : positions) {
+    bool inside = false;
+    for (int f : fields) inside |= p >= FrontPageFieldPosition(f) && p < FrontPageFieldPosition(f) + FrontPageFieldWidth(f);
+    if (!inside) return false;
+  }
+  return true;
+}
+
+class FrontWindows : public FrontFixture {
+ protected:
+  void SetUp() override {
+    FrontFixture::SetUp();
+    // Fields 32, 40, 42 and 43 carry what no window edits, right-aligned on purpose.
+    set7_ = FrontRecord({{1, "0"}, {2, "D"}, {3, "RSSMRA80A01H501U"}, {4, "1"}, {5, "ROSSI"}, {6, "MARIO"},
+                         {14, "  2"}, {16, "X"}, {18, "3"}, {20, "INTCF00000000001"}, {21, "1"},
+                         {22, "01022019"}, {24, "1"}, {25, "12"}, {32, " 7"}, {33, "b"}, {37, "123"},
+                         {38, "456"}, {40, "Q"}, {42, "  PROTO"}, {43, " 42"}, {44, "55"}, {46, "E"}});
+    // Sibling data past position 430 and in records 3 and 4 must survive every save.
+    set7_.replace(500, 10, "SIBLINGXYZ");
+    WriteSet(7, set7_, "$3005000000000", std::string(1200, '3'), std::string(1200, '4'));
+    WriteSet(8, FrontRecord({{5, "BIANCHI"}, {18, "7"}, {21, "2"}, {39, "3330000000"}}));
+    Context().currentCuCode = "7";
+  }
+  void TearDown() override {
+    platform::UnloadAllFormsExcept(nullptr);
+    ft::ProcessEvents();
+    FrontFixture::TearDown();
+  }
+  void WriteSoggetto() const {
+    std::string table(500 * 7, ' ');
+    std::string rec = MakeRecord(500, {{1, "$"}, {2, "10"}, {4, "STDCF00000000003"}, {20, "STUDIO"},
+                                       {44, "VERDI"}, {434, "studio@example.it"}, {489, "3331234567"}});
+    table.replace(2 * 500, 500, rec);
+    std::string rec7 = MakeRecord(500, {{1, "$"}, {197, "ALFA SERVIZI SRL"}});
+    rec7[420] = '\x01';
+    table.replace(6 * 500, 500, rec7);
+    home_.Write("drive_c/tevo/tabcom/SOGGETO", table);
+  }
+
+  std::string set7_;
+  ScopedScriptedPicks picks_;
+};
+
+TEST_F(FrontWindows, PageOneShowsTheSetWithTheLimitsOfItsFields) {
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  EXPECT_EQ(page.Caption(), "Frontespizio - Dati sostituto");
+  EXPECT_EQ(page.ShownCuCode(), 7);
+  EXPECT_EQ(page.certificationType(), 3);
+  EXPECT_EQ(page.Text1.Text(), FitField("ROSSI", 24) + " " + FitField("MARIO", 24));
+  EXPECT_EQ(page.Tx(47).Text(), "7");
+  EXPECT_TRUE(page.Tx(47).Locked());
+  EXPECT_EQ(page.Tx(0).Text(), "12 ");         // payroll source: the payroll code
+  EXPECT_EQ(page.Tx(44).Text(), "55 ");        // and the accounting code stays in its box
+  EXPECT_EQ(page.Tx(17).Text(), "X");
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) {
+    EXPECT_EQ(page.Tx(i).MaxLength(), FrontPageFieldWidth(i)) << i;
+    const bool hidden = (i >= 18 && i <= 23) || (i >= 32 && i <= 43);
+    EXPECT_EQ(page.Tx(i).Visible(), !hidden) << i;
+  }
+  ft::TypeInto(page.Tx(5), std::string(40, 'Z'));
+  EXPECT_LE(page.Tx(5).Text().size(), 24u);
+}
+
+TEST_F(FrontWindows, PageOneSaveChangesOnlyTheEditedFields) {
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  const std::string before = ReadSet(7);
+  page.Tx(12).SetText(" VERDI ");
+  page.Tx(26).SetText("05032019");
+  ft::ClickButton(page.conferma);
+  const std::string after = ReadSet(7);
+  ASSERT_EQ(after.size(), before.size());
+  const std::vector<int> changed = ChangedPositions(before, after);
+  EXPECT_TRUE(WithinFields(changed, {12, 17, 26}));
+  EXPECT_EQ(Field(after, 12), FitField("VERDI", 24));
+  EXPECT_EQ(Field(after, 17), "X");
+  EXPECT_EQ(Field(after, 26), "05032019");
+  EXPECT_EQ(Field(after, 14), "  2 ");  // untouched: as stored
+  EXPECT_EQ(Field(after, 42), FitField("  PROTO", 17));
+  ASSERT_FALSE(boxes_->log.empty());
+  EXPECT_EQ(boxes_->log.back().prompt, "Memorizzazione effettuata");
+  EXPECT_EQ(boxes_->log.back().title, "movara");
+}
+
+TEST_F(FrontWindows, PageOneWithoutASetSavesNothing) {
+  Context().currentCuCode = "";
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  EXPECT_EQ(page.Tx(5).Text(), std::string(24, ' '));
+  EXPECT_EQ(page.Tx(47).Text(), "");
+  EXPECT_EQ(page.Text1.Text(), "");
+  const std::string before = ReadSet(7);
+  ft::ClickButton(page.conferma);
+  EXPECT_EQ(ReadSet(7), before);
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+TEST_F(FrontWindows, PageOneCombosAndLists) {
+  home_.Write("drive_c/tevo/brask/2018/ateco.dat",
+              MakeRecord(80, {{1, "$"}, {3, "011100"}, {9, "COLTIVAZIONE DI CEREALI"}}) +
+                  MakeRecord(80, {{1, "$"}, {3, "412000"}, {9, "COSTRUZIONE DI EDIFICI"}}));
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  ft::ChooseItem(page.tipocert, 2);
+  EXPECT_EQ(page.Tx(4).Text(), "3");
+  EXPECT_EQ(page.tipocert.Text(), "LD + LA");
+  ft::ChooseItem(page.tipocom, 1);
+  EXPECT_EQ(page.Tx(1).Text(), "1");
+  EXPECT_EQ(page.tipocom.Text(), "Annullamento");
+  ft::ChooseItem(page.Combo1, 2);
+  EXPECT_EQ(page.Tx(24).Text(), "3");
+
+  picks_.answers = {13, 2};
+  ft::ClickButton(page.Command2);
+  EXPECT_EQ(page.Tx(10).Text(), "13");
+  EXPECT_EQ(page.carica.Text(), "Amministratore di condominio");
+  EXPECT_EQ(Pick().pickCount, 0);
+  ft::ClickButton(page.Command1);
+  EXPECT_EQ(page.Tx(27).Text(), "412000");
+  EXPECT_EQ(page.ateco.Text(), FitField("COSTRUZIONE DI EDIFICI", 50));
+  ASSERT_EQ(picks_.offered.size(), 2u);
+  EXPECT_EQ(picks_.offered[0].size(), 15u);
+  EXPECT_EQ(platform::Cp1252ToUtf8(picks_.offered[0][1]), "02 - Curatore di eredit\xC3\xA0 giacente");
+  EXPECT_EQ(picks_.offered[1].size(), 2u);
+
+  ft::ClickButton(page.Command5);
+  EXPECT_EQ(page.Tx(26).Text(), TodayDdMmYyyy());
+}
+
+TEST_F(FrontWindows, PageOneImportFillsOnlyImportedBoxesAndSaves) {
+  std::string company = MakeRecord(600, {{1, "$"}, {3, "ROSSI MARIO"}, {37, "VIA ROMA 1"}, {61, "00100"},
+                                         {66, "ROMA"}, {82, "RM"}, {134, "RSSMRA80A01H501U"}, {238, "412000"},
+                                         {260, "rossi@example.it"}, {295, "06123456"}});
+  company[1] = '\x00';
+  home_.Write("drive_c/tevo/paghe/12/dittp12.018", company);
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  page.Tx(24).SetText("1");
+  page.Tx(26).SetText("31122019");  // typed and not saved: the import leaves it alone
+  picks_.answers = {1};
+  ft::ClickButton(page.Command4);
+  ASSERT_EQ(picks_.offered.size(), 1u);
+  EXPECT_EQ(picks_.offered[0][0], "12  " + FitField("ROSSI MARIO", 34));
+  EXPECT_EQ(page.Tx(0).Text(), "12");
+  EXPECT_EQ(page.Tx(5).Text(), FitField("ROSSI", 24));
+  EXPECT_EQ(page.Tx(6).Text(), FitField("MARIO", 24));
+  EXPECT_EQ(page.Tx(4).Text(), "3");  // the set's certification type
+  EXPECT_EQ(page.Tx(44).Text(), "55 ");
+  EXPECT_EQ(page.Tx(26).Text(), "31122019");
+  EXPECT_EQ(page.Text1.Text(), FitField("ROSSI", 24) + FitField("MARIO", 24));
+  EXPECT_FALSE(std::filesystem::exists(home_ / "drive_c/tevo/paghe/1"));
+
+  ft::ClickButton(page.conferma);
+  const std::string after = ReadSet(7);
+  EXPECT_EQ(Field(after, 27), "412000");
+  EXPECT_EQ(Field(after, 28), FitField("ROMA", 24));
+  EXPECT_EQ(Field(after, 25), "12 ");
+  EXPECT_EQ(Field(after, 44), "55 ");
+  EXPECT_EQ(after.substr(500, 10), "SIBLINGXYZ");
+}
+
+TEST_F(FrontWindows, PageOneEscapeLeavesTheRecordAndBackRecounts) {
+  const std::string before = ReadSet(7);
+  {
+    bascu& page = FormInstance<bascu>();
+    page.Show();
+    ft::TypeInto(page.Tx(12), "XX");
+    ft::PressKey(page.Tx(12), platform::kKeyEscape);
+    ft::ProcessEvents();
+    EXPECT_FALSE(platform::IsFormLoaded<bascu>());
+    EXPECT_EQ(ReadSet(7), before);
+  }
+  std::string employee(6000, ' ');
+  employee[0] = '$';
+  home_.Write(DatiRel("DCU7.018"), employee + std::string(6000, ' ') + employee);
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  ft::ClickButton(page.indietro);
+  ft::ProcessEvents();
+  EXPECT_FALSE(platform::IsFormLoaded<bascu>());
+  const std::string after = ReadSet(7);
+  EXPECT_TRUE(WithinFields(ChangedPositions(before, after), {14}));
+  EXPECT_EQ(Field(after, 14), "2   ");
+}
+
+TEST_F(FrontWindows, PageTwoShowsPicksAndSavesItsOwnFields) {
+  WriteSoggetto();
+  inter& page = FormInstance<inter>();
+  page.Show();
+  EXPECT_EQ(page.Caption(), "Dati dell'Intermediario");
+  EXPECT_EQ(page.Tx(1).Text(), "7");
+  EXPECT_EQ(page.Tx(2).Text(), FitField("ROSSI", 24) + " " + FitField("MARIO", 24));
+  EXPECT_EQ(page.Tx(0).Text(), FitField("STUDIO", 24) + FitField("VERDI", 20));
+  EXPECT_EQ(page.Tx(23).Text(), "X");
+  EXPECT_EQ(page.Tx(7).Text(), "Dichiarazione predisposta dal Contribuente");
+  EXPECT_EQ(page.Tx(41).MaxLength(), 45);
+
+  picks_.answers = {2, 2};
+  ft::ClickButton(page.Command3);
+  ASSERT_EQ(picks_.offered.size(), 1u);
+  ASSERT_EQ(picks_.offered[0].size(), 2u);
+  EXPECT_EQ(picks_.offered[0][1], "07 " + FitField("ALFA SERVIZI SRL", 44));
+  EXPECT_EQ(page.Tx(18).Text(), "7");
+  EXPECT_EQ(page.Tx(0).Text(), FitField("ALFA SERVIZI SRL", 44));
+  ft::ClickButton(page.Command4);
+  EXPECT_EQ(page.Tx(21).Text(), "2");
+  EXPECT_EQ(page.Tx(7).Text(), "Dichiarazione predisposta dal Soggetto che invia");
+
+  // Another window meanwhile leaves other data in the shared areas.
+  Context().currentCuCode = "8";
+  for (int i = 1; i <= 46; ++i) Record().fieldValues[i] = "garbage";
+  const std::string before = ReadSet(7);
+  const std::string before8 = ReadSet(8);
+  ft::ClickButton(page.conferma);
+  const std::string after = ReadSet(7);
+  EXPECT_TRUE(WithinFields(ChangedPositions(before, after), {18, 19, 20, 21, 23, 39, 41}));
+  EXPECT_EQ(Field(after, 18), "7 ");
+  EXPECT_EQ(Field(after, 21), "2");
+  EXPECT_EQ(Field(after, 23), "X");
+  EXPECT_EQ(Field(after, 32), " 7 ");
+  EXPECT_EQ(ReadSet(8), before8);
+}
+
+TEST_F(FrontWindows, PageTwoCercaCuShowsTheChosenSetWhole) {
+  inter& page = FormInstance<inter>();
+  page.Show();
+  page.Tx(20).SetText("TYPEDFORSEVEN");
+  picks_.answers = {2};  // the second live set: 8
+  ft::ClickButton(page.Command1);
+  EXPECT_EQ(page.ShownCuCode(), 8);
+  EXPECT_EQ(page.Tx(1).Text(), "8");
+  EXPECT_EQ(page.Tx(20).Text(), std::string(16, ' '));
+  EXPECT_EQ(page.Tx(18).Text(), "7 ");
+  EXPECT_EQ(page.Tx(39).Text(), FitField("3330000000", 12));
+  const std::string before7 = ReadSet(7);
+  ft::ClickButton(page.conferma);
+  EXPECT_EQ(ReadSet(7), before7);
+  EXPECT_EQ(Field(ReadSet(8), 20), std::string(16, ' '));
+}
+
+TEST_F(FrontWindows, PageThreeSectionRuleUpperCaseAndSave) {
+  quact& page = FormInstance<quact>();
+  page.Show();
+  EXPECT_EQ(page.Caption(), "Quadro CT");
+  EXPECT_TRUE(boxes_->log.empty());   // field 16 holds "X": no warning
+  EXPECT_EQ(page.Tx(33).Text(), "B");  // stored "b"
+  EXPECT_EQ(page.Tx(37).Text(), "123");
+  EXPECT_EQ(page.Tx(38).Text(), "000");
+  EXPECT_TRUE(page.Tx(20).Locked());
+
+  page.Tx(33).SetText("a");
+  ft::TypeInto(page.Tx(35), "x");
+  EXPECT_EQ(page.Tx(37).Text(), "000");  // leaving box 33 with A
+  EXPECT_EQ(page.Tx(38).Text(), "   ");
+  page.Tx(36).SetText("");
+  const std::string before = ReadSet(7);
+  ft::ClickButton(page.conferma);
+  const std::string after = ReadSet(7);
+  EXPECT_TRUE(WithinFields(ChangedPositions(before, after), {33, 35, 36, 37, 38}));
+  EXPECT_EQ(Field(after, 33), "A");
+  EXPECT_EQ(Field(after, 35), "X");
+  EXPECT_EQ(Field(after, 36), " ");
+  EXPECT_EQ(Field(after, 37), "000");
+  EXPECT_EQ(Field(after, 38), "   ");
+  EXPECT_EQ(Field(after, 20), "INTCF00000000001");
+}
+
+TEST_F(FrontWindows, PageThreeWarnsWithoutQuadroCtAndEscapeCloses) {
+  Context().currentCuCode = "8";
+  quact& page = FormInstance<quact>();
+  page.Show();
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt, "Non e' stata effettuata la scelta di presentazione del quadro CT nel Frontespizio");
+  EXPECT_EQ(page.Tx(2).Text(), FitField("BIANCHI", 24) + " " + std::string(24, ' '));
+  ft::PressKey(page.Tx(34), platform::kKeyEscape);
+  ft::ProcessEvents();
+  EXPECT_FALSE(platform::IsFormLoaded<quact>());
+}
+
+TEST_F(FrontWindows, PagesChainForwardAndBack) {
+  bascu& one = FormInstance<bascu>();
+  one.Show();
+  ft::ClickButton(one.avanti);
+  ft::ProcessEvents();
+  ASSERT_TRUE(platform::IsFormLoaded<inter>());
+  EXPECT_FALSE(platform::IsFormLoaded<bascu>());
+  inter& two = FormInstance<inter>();
+  EXPECT_TRUE(two.IsVisible());
+  EXPECT_FALSE(two.IsModal());
+  ft::ClickButton(two.avanti);
+  ft::ProcessEvents();
+  ASSERT_TRUE(platform::IsFormLoaded<quact>());
+  quact& three = FormInstance<quact>();
+  ft::ClickButton(three.indietro);
+  ft::ProcessEvents();
+  ASSERT_TRUE(platform::IsFormLoaded<inter>());
+  bool sawPageOne = false;
+  ft::OnNextModal([&](platform::Form& f) {
+    sawPageOne = dynamic_cast<bascu*>(&f) != nullptr;
+    f.Unload();
+  });
+  ft::ClickButton(FormInstance<inter>().indietro);
+  ft::ProcessEvents();
+  EXPECT_TRUE(sawPageOne);
+  EXPECT_EQ(ft::ModalDepth(), 0);
+}
+
+}  // namespace
