@@ -12,6 +12,7 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/checks.h"
 #include "shell/pick.h"
+#include "shell/startup.h"
 
 using frontpage_ui::BoxText;
 using frontpage_ui::SetBoxText;
@@ -250,6 +251,7 @@ void bascu::OnLoad() {
   for (const char* item : {"0 = Normale", "1 = Annullamento", "2 = Sostituzione"}) tipocom.AddItem(item);
   for (const char* item : {"D = Ditta individuale", "S = Societ\xC3\xA0"}) tipodit.AddItem(item);
   for (const char* item : {"1 = Lavoro Dipendente", "2 = Lavoro Autonomo", "3 = LD + LA"}) tipocert.AddItem(item);
+  ReadDataDrive();
   ClearSet();
   const int code = ParseCuCode(Context().currentCuCode);
   if (code > 0) ShowSet(code);

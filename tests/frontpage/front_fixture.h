@@ -26,6 +26,7 @@ class FrontFixture : public ::testing::Test {
     Context().taxYear = "2018";
     Context().archiveExtension = ".018";
     home_.MakeDir("drive_c/tevo/brask/2018/DATI");
+    home_.Write("drive_c/disco.ute", "C:        ");
   }
   void TearDown() override { ResetSharedAreas(); }
 

@@ -292,7 +292,8 @@ TEST_F(FrontWindows, PageThreeSectionRuleUpperCaseAndSave) {
   EXPECT_EQ(page.Tx(38).Text(), "000");
   EXPECT_TRUE(page.Tx(20).Locked());
 
-  page.Tx(33).SetText("a");
+  ft::TypeInto(page.Tx(33), "a");
+  EXPECT_EQ(page.Tx(38).Text(), "000");  // entering box 33 with B
   ft::TypeInto(page.Tx(35), "x");
   EXPECT_EQ(page.Tx(37).Text(), "000");  // leaving box 33 with A
   EXPECT_EQ(page.Tx(38).Text(), "   ");
