@@ -1,0 +1,303 @@
+// Numbers, texts, colours and the content operators of the PDF writer, without files.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "pdf/document/quire.h"
+
+namespace pdf {
+
+// Reaches the writer's private primitives.
+class QuireTestAccess {
+ public:
+  static void Paint(Quire& q, std::int32_t options) { q.PaintPath(options); }
+  static void OpenPage(Quire& q) {
+    q.pageOpen = true;
+    q.pageContent.Reset();
+  }
+  static std::string Content(Quire& q) { return q.pageContent.Text(); }
+  static void Clear(Quire& q) { q.pageContent.Reset(); }
+};
+
+namespace {
+
+using A = QuireTestAccess;
+
+struct NumberCase {
+  int precision;
+  float value;
+  const char* text;
+};
+
+class NumberTextCase : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberTextCase, RoundsHalfAwayAndWritesSevenDigitsPlain) {
+  Quire q;
+  q.SetPrecision(GetParam().precision);
+  EXPECT_EQ(q.NumberText(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NumberTextCase,
+    ::testing::Values(NumberCase{3, 595.2756f, "595.276"}, NumberCase{3, 842, "842"},
+                      NumberCase{3, 0.1f, "0.1"}, NumberCase{3, -12.5f, "-12.5"},
+                      NumberCase{3, 0.0004f, "0"}, NumberCase{3, -0.0004f, "0"},
+                      NumberCase{0, 12.5f, "13"}, NumberCase{0, -12.5f, "-13"},
+                      NumberCase{3, 1.0f / 3, "0.333"}, NumberCase{3, 123456.789f, "123456.8"},
+                      NumberCase{3, 1e7f, "10000000"}, NumberCase{3, 123456789.0f, "123456800"},
+                      NumberCase{6, 0.00001f, "0.00001"}, NumberCase{3, 28.346457f, "28.346"}));
+
+TEST(NumberText, PointWhateverTheLocale) {
+  const char* set = std::setlocale(LC_ALL, "it_IT.UTF-8");
+  if (set == nullptr) set = std::setlocale(LC_ALL, "de_DE.UTF-8");
+  Quire q;
+  EXPECT_EQ(q.NumberText(0.5f), "0.5");
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(SetPrecision, OutOfRangeIgnored) {
+  Quire q;
+  q.SetPrecision(7);
+  EXPECT_EQ(q.Precision(), 3);
+  q.SetPrecision(-1);
+  EXPECT_EQ(q.Precision(), 3);
+  q.SetPrecision(0);
+  EXPECT_EQ(q.NumberText(2.4f), "2");
+}
+
+TEST(Texts, EscapesLiteralsReplaceAndSplit) {
+  Quire q;
+  EXPECT_EQ(q.StringLiteral("a(b)\\c"), "(a\\(b\\)\\\\c)");
+  EXPECT_EQ(Quire::EscapeText("x\ry\n"), "x\\ry\\n");
+  EXPECT_EQ(q.StringLiteral(""), "()");
+  EXPECT_EQ(Quire::ReplaceText("aaaa", "aa", "b"), "bb");
+  EXPECT_EQ(Quire::ReplaceText("aaaa", "aa", "b", 1, 1), "baa");
+  EXPECT_EQ(Quire::ReplaceText("abc", "", "x"), "abc");
+  EXPECT_EQ(Quire::SplitText("a|b||c|", "|"), (std::vector<std::string>{"a", "b", "", "c", ""}));
+  EXPECT_EQ(Quire::SplitText("", "|"), (std::vector<std::string>{""}));
+  EXPECT_EQ(Quire::SplitText("abc", "|"), (std::vector<std::string>{"abc"}));
+  EXPECT_EQ(Quire::HexToBytes("00aBfF"), std::string("\x00\xAB\xFF", 3));
+  EXPECT_EQ(Quire::HexToBytes("414"), "A");
+}
+
+TEST(ByteReaders, SignsSizesAndBounds) {
+  const std::string b("\xFF\xFE\xFF\xFF", 4);
+  EXPECT_EQ(Quire::ReadBigEndian(b, 0, 2, false), -2);
+  EXPECT_EQ(Quire::ReadBigEndian(b, 0, 2, true), 65534);
+  EXPECT_EQ(Quire::ReadBigEndian(std::string(4, '\xFF'), 0, 4, false), -1);
+  EXPECT_EQ(Quire::ReadBigEndian(b, 0, 3, false), 0);
+  EXPECT_EQ(Quire::ReadLittleEndian(b, 0, 3), 0);
+  EXPECT_EQ(Quire::ReadLittleEndian(b, 0, 2), 0xFEFF);
+  EXPECT_FALSE(Quire::ReadBigEndian(b, 0, 4, true).has_value());  // above 2^31
+  EXPECT_FALSE(Quire::ReadLittleEndian(b, 0, 4).has_value());
+  EXPECT_FALSE(Quire::ReadBigEndian(b, 3, 2, false).has_value());  // past the end
+  EXPECT_FALSE(Quire::ReadLittleEndian(b, 5, 2).has_value());
+}
+
+TEST(Abort, ResetValuesAndPrefix) {
+  Quire q;
+  EXPECT_EQ(q.FileSize(), 0);
+  EXPECT_EQ(q.ErrNumber(), 0);
+  EXPECT_EQ(q.GetPageWidth(), 596);
+  EXPECT_EQ(q.GetPageHeight(), 842);
+  EXPECT_EQ(q.FillColor(), "#1 1 1");
+  EXPECT_EQ(q.OutlineCount(), 1);
+  EXPECT_EQ(q.Outline(1).caption, "(senza titolo)");
+  EXPECT_EQ(Quire::Version(), "2017.1");
+  const std::string& p = q.ResourcePrefix();
+  ASSERT_GE(p.size(), 3u);
+  ASSERT_LE(p.size(), 8u);
+  EXPECT_EQ(p.front(), 'A');
+  EXPECT_EQ(p.back(), '+');
+  EXPECT_EQ(p.substr(1, p.size() - 2).find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  q.DrawPolygon(0, 0, 1, 0);
+  EXPECT_NE(q.ErrNumber(), 0);
+  q.Abort();
+  EXPECT_EQ(q.ErrNumber(), 0);
+}
+
+TEST(CreationDate, CarriesTheClocksOwnOffset) {
+  Quire::SetClock([] { return QuireLocalTime{2023, 3, 9, 14, 30, 15, 120}; });
+  Quire east;
+  EXPECT_EQ(east.CreationDate(), "D:20230309143015+02'00'");
+  Quire::SetClock([] { return QuireLocalTime{2023, 12, 1, 8, 5, 0, -330}; });
+  Quire west;
+  EXPECT_EQ(west.CreationDate(), "D:20231201080500-05'30'");
+  Quire::SetClock({});
+  Quire now;
+  EXPECT_EQ(now.CreationDate().size(), 23u);
+  // Two documents of the same second still get different identifiers.
+  EXPECT_NE(east.FileId(), west.FileId());
+}
+
+struct ColourCase {
+  const char* input;
+  const char* colour;   // stored colour text
+  const char* line;     // content line written by SetColorFill ("" = nothing)
+};
+
+class Colours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(Colours, ParsedStoredAndWritten) {
+  Quire q;
+  A::OpenPage(q);
+  q.SetColorFill(GetParam().input);
+  EXPECT_EQ(q.FillColor(), GetParam().colour);
+  const std::string line = GetParam().line;
+  EXPECT_EQ(A::Content(q), line.empty() ? "" : "\r" + line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Colours,
+    ::testing::Values(ColourCase{"Black", "#0 0 0", "0 0 0 rg"},
+                      ColourCase{" lightBlue ", "#0.678 0.847 0.902", "0.678 0.847 0.902 rg"},
+                      ColourCase{"#FF8000", "#1 0.502 0", "1 0.502 0 rg"},
+                      ColourCase{"#0000FF99", "#0 0 1", "0 0 1 rg"},
+                      ColourCase{"%25", "%0.75", "0.75 g"}, ColourCase{"%100", "%0", "0 g"},
+                      ColourCase{"%0", "%1", "1 g"},
+                      // out-of-range components are clamped, never written
+                      ColourCase{"%-50", "%1", "1 g"}, ColourCase{"%150", "%0", "0 g"},
+                      ColourCase{"@0,5;0;0;0", "@0.005 0 0 0", "0.005 0 0 0 k"},
+                      ColourCase{"@200;0;0;-3", "@1 0 0 0", "1 0 0 0 k"},
+                      ColourCase{"@255;128;0", "#1 0.502 0", "1 0.502 0 rg"},
+                      ColourCase{"@300;0;0", "#1 0 0", "1 0 0 rg"},
+                      ColourCase{"@1;2;3;4;5", "", ""}));
+
+TEST(Colours, PatternsAlternatesAndRefusals) {
+  Quire q;
+  A::OpenPage(q);
+  const std::string pre = q.ResourcePrefix();
+  q.SetColorFill("stripes|@0;0;0;100");
+  EXPECT_EQ(A::Content(q), "\r/CS-CMYK cs 0 0 0 1 /" + pre + "STRIPES scn");
+  A::Clear(q);
+  q.SetColorLine("stripes");
+  EXPECT_EQ(A::Content(q), "\r/Pattern CS /" + pre + "STRIPES SCN");
+  A::Clear(q);
+  q.SetColorFill("Red");  // a name wins over a pattern of that alias
+  EXPECT_EQ(A::Content(q), "\r1 0 0 rg");
+  A::Clear(q);
+  q.SetColorFill("#12G456");
+  EXPECT_EQ(q.ErrNumber(), 13);
+  EXPECT_EQ(q.FillColor(), "#1 0 0");
+  EXPECT_EQ(A::Content(q), "");
+  q.SetColorFill("");
+  EXPECT_TRUE(q.FillNone());
+  EXPECT_EQ(q.FillColor(), "#1 0 0");
+}
+
+struct OperatorCase {
+  const char* name;
+  std::function<void(Quire&)> draw;
+  const char* content;
+};
+
+class Operators : public ::testing::TestWithParam<OperatorCase> {};
+
+TEST_P(Operators, ContentLines) {
+  Quire q;
+  A::OpenPage(q);
+  GetParam().draw(q);
+  std::string expected = GetParam().content;
+  for (char& c : expected)
+    if (c == '|') c = '\r';
+  EXPECT_EQ(A::Content(q), expected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Operators,
+    ::testing::Values(
+        OperatorCase{"paint 6", [](Quire& q) { A::Paint(q, 6); }, "|b*"},
+        OperatorCase{"paint 3", [](Quire& q) { A::Paint(q, 3); }, "|h"},
+        OperatorCase{"paint 132", [](Quire& q) { A::Paint(q, 132); }, "|W B*"},
+        OperatorCase{"clip alone", [](Quire& q) { A::Paint(q, 128); }, "|W S"},
+        OperatorCase{"empty clip", [](Quire& q) { A::Paint(q, 129); }, "|W n"},
+        OperatorCase{"clip closed", [](Quire& q) { A::Paint(q, 131); }, "|h W n"},
+        OperatorCase{"line style", [](Quire& q) { q.SetLineStyle(34, 10); }, "|1 J|1 j|10 M"},
+        OperatorCase{"caps clamped", [](Quire& q) { q.SetLineStyle(112 + 7, 0.5f); }, "|2 J|2 j"},
+        OperatorCase{"caps 96", [](Quire& q) { q.SetLineStyle(96 + 6); }, "|2 J|2 j"},
+        OperatorCase{"dash dot", [](Quire& q) { q.SetDash("dot"); }, "|[0.05 ] 0 d"},
+        OperatorCase{"dash phase", [](Quire& q) { q.SetDash("DASH", 2); }, "|[0.1 ] 2 d"},
+        OperatorCase{"dash list", [](Quire& q) { q.SetDash("3;2"); }, "|[ 3 2 ] 0 d"},
+        OperatorCase{"solid", [](Quire& q) { q.SetDash("SOLID", 3); }, "|[ ] 0 d"},
+        OperatorCase{"zero dashes", [](Quire& q) { q.SetDash("0;0"); }, "|[ ] 0 d"},
+        OperatorCase{"width", [](Quire& q) { q.SetScale(2); q.SetLineWidth(1); q.SetLineWidth(-1); }, "|2.835 w"},
+        OperatorCase{"rotation 90", [](Quire& q) { q.AxisRotation(90); }, "|0 -1 1 0 0 0 cm"},
+        OperatorCase{"whole turns", [](Quire& q) { q.AxisRotation(720); q.AxisRotation(0); }, ""},
+        OperatorCase{"near turn", [](Quire& q) { q.AxisRotation(0.4f); }, "|1 -0.007 0.007 1 0 0 cm"},
+        OperatorCase{"skew", [](Quire& q) { q.AxisSkewing(0, 0); }, "|1 0 0 1 0 0 cm"},
+        OperatorCase{"scaling", [](Quire& q) { q.AxisScaling(2, 0.5f); }, "|2 0 0 0.5 0 0 cm"},
+        OperatorCase{"translation", [](Quire& q) { q.SetScale(2); q.AxisTranslation(10, 20); }, "|1 0 0 1 28.346 56.693 cm"},
+        OperatorCase{"space", [](Quire& q) { q.BeginSpace(10, 10, 2, 2, 45); },
+                     "|q|2 0 0 2 10 10 cm|0.707 -0.707 0.707 0.707 0 0 cm"},
+        OperatorCase{"space end", [](Quire& q) { q.BeginSpace(); q.EndSpace(); q.EndSpace(); },
+                     "|q|Q|0 0 0 RG|1 1 1 rg"},
+        OperatorCase{"move line", [](Quire& q) { q.MoveTo(10, 20); q.DrawLineTo(30, 20); }, "|10 20 m|30 20 l|S"},
+        OperatorCase{"open path", [](Quire& q) { q.DrawLineTo(1, 2, 1); q.DrawLineTo(3, 4, 2); }, "|1 2 l||3 4 l|h S"},
+        OperatorCase{"arc pie", [](Quire& q) { q.DrawArc(0, 0, 10, 0, 90, 1, true, 30); },
+                     "|0 0 m|10 0 l|8.66 5 l|5 8.66 l|0 10 l|0 0 l|S"},
+        OperatorCase{"arc", [](Quire& q) { q.DrawArc(0, 0, 10, 0, 90, 1, false, 90); },
+                     "|0 0 m|10 0 m|10 0 l|0 10 l|S"},
+        OperatorCase{"ellipse", [](Quire& q) { q.DrawEllipse(0, 0, 10, 5); },
+                     "|10 0 m|10 -2.761 5.523 -5 0 -5 c|-5.523 -5 -10 -2.761 -10 0 c|"
+                     "-10 2.761 -5.523 5 0 5 c|5.523 5 10 2.761 10 0 c|S"},
+        OperatorCase{"polygon", [](Quire& q) { q.DrawPolygon(0, 0, -10, 4); },
+                     "|10 0 m|0 10 l|-10 0 l|0 -10 l|h S"},
+        OperatorCase{"polyline", [](Quire& q) { q.DrawPolyline({0, 0, 10, 0, 10, 10}, 2); },
+                     "|0 0 m|10 0 l|10 10 l||h S"},
+        OperatorCase{"rect", [](Quire& q) { q.DrawRect(1, 2, 3, 4, 4); }, "|1 2 3 4 re|B*"},
+        OperatorCase{"rect sides", [](Quire& q) { q.DrawRect(0, 0, 10, 10, 0, 5); },
+                     "|0 0 m|10 0 l S|0 10 m|0 0 l S|"},
+        OperatorCase{"rect fill sides", [](Quire& q) { q.DrawRect(0, 0, 10, 10, 4, 5); },
+                     "|0 0 m|10 0 l|10 10 l|0 10 l|0 0 l||f*|0 0 m|10 0 l S|0 10 m|0 0 l S|"},
+        OperatorCase{"rounded", [](Quire& q) { q.DrawRect(0, 0, 20, 10, 0, 255, 8); },
+                     "|5 0 m|15 0 l|17.75 0 20 2.25 20 5 c|20 5 l|20 7.75 17.75 10 15 10 c|5 10 l|"
+                     "2.25 10 0 7.75 0 5 c|0 5 l|0 2.25 2.25 0 5 0 c||S"}));
+
+TEST(Shapes, PositionAndLastRect) {
+  Quire q;
+  A::OpenPage(q);
+  q.DrawLine(0, 0, 100, 50);
+  EXPECT_EQ(q.GetX(), 100);
+  EXPECT_EQ(q.GetY(), 50);
+  EXPECT_EQ(q.GetLastRect().y1, 842);
+  EXPECT_EQ(q.GetLastRect().y2, 792);
+  q.DrawPolyline({0, 0, 10, 0, 10, 10});
+  EXPECT_EQ(q.GetX(), 10);
+  EXPECT_EQ(q.GetY(), 10);
+  EXPECT_EQ(q.GetLastRect().x2, 10);
+  EXPECT_EQ(q.GetLastRect().y1, 832);
+}
+
+TEST(Shapes, LoopingOrDividingInputsAreRefused) {
+  Quire q;
+  A::OpenPage(q);
+  EXPECT_FALSE(q.DrawArc(0, 0, 10, 0, 360, 1, false, 0));
+  EXPECT_EQ(q.ErrSource(), "Quire.DrawArc");
+  EXPECT_FALSE(q.DrawArc(1e9f, 0, 10, 1e9f, 1e9f + 1e8f, 1, false, 1));
+  EXPECT_FALSE(q.DrawPolygon(0, 0, 10, 0));
+  EXPECT_EQ(q.ErrNumber(), 11);
+  EXPECT_FALSE(q.DrawPolyline({1, 2, 3}));
+  EXPECT_FALSE(q.DrawPolyline({}));
+  EXPECT_EQ(q.ErrSource(), "Quire.DrawPolyline");
+  EXPECT_EQ(A::Content(q), "");
+  // A step away from the end angle draws the centre only and ends at once.
+  EXPECT_TRUE(q.DrawArc(0, 0, 10, 0, 90, 1, false, -5));
+}
+
+TEST(Content, DroppedOutsideAnyPage) {
+  Quire q;
+  q.DrawRect(0, 0, 1, 1);
+  EXPECT_EQ(q.PendingContent(), "");
+}
+
+TEST(Outline, RootFollowsTheTitle) {
+  Quire q;
+  EXPECT_EQ(q.AddBookmark("a", 1), "@2");
+  EXPECT_EQ(q.AddBookmark("b", 7), "@3");
+  EXPECT_EQ(q.Outline(3).level, 2);
+  q.SetDocProperty("", "only a subject");
+  EXPECT_EQ(q.Outline(1).caption, "");
+}
+
+}  // namespace
+}  // namespace pdf
