@@ -191,6 +191,8 @@ class Control {
   Form& ParentForm() const { return *form_; }
   QWidget* widget() const;
 
+  struct Impl;  // the layer's own state
+
   // Events. GotFocus/LostFocus fire when the focus moves between controls of the form, not when
   // another window (a message box) takes the focus for a while.
   std::function<void()> Click;
@@ -220,7 +222,7 @@ class Control {
  private:
   friend class ControlArrayBase;
   friend class ControlBridge;
-  struct Impl;
+  friend struct FormAccess;
   std::unique_ptr<Impl> impl_;
   int index_ = -1;
   ControlArrayBase* array_ = nullptr;
@@ -289,6 +291,7 @@ class CommandButton : public Control {
   void PerformClick();
 
  private:
+  friend class ControlBridge;
   void UpdateFace();
   std::string caption_;
   StandardPicture standard_ = StandardPicture::None;
@@ -564,13 +567,13 @@ class Form : public Container {
 
   // Life cycle.
   // Shows the form, loading it first. Modeless returns at once. Modal disables the other
-  // windows and returns once the form has unloaded. Called from a handler of the form that the
+  // windows and returns once the form has unloaded (or is hidden). Called from a handler of the form that the
   // innermost modal show is running, after that handler unloaded its form, a modal show does
   // not nest: it returns at once and the running modal show goes on with this form, so chains of
   // pages keep one level of modal show however long they run. Showing a form that was unloaded
   // and belongs to the default instances shows a fresh instance of its class.
   void Show(ShowMode mode = ShowMode::Modeless);
-  void Hide();  // hidden but still loaded; a modal show goes on until the form unloads
+  void Hide();  // hidden but still loaded; a modal show of it returns
   // Unloads the form: runs OnQueryUnload and OnUnload (either may cancel: returns false), hides
   // it and marks it unloaded. A default instance is destroyed once no handler of it is running.
   bool Unload();
@@ -591,6 +594,8 @@ class Form : public Container {
   // stays alive while it runs, and exceptions stop here. The controls use it for every event.
   void Dispatch(const std::function<void()>& handler);
 
+  struct Impl;  // the layer's own state
+
  protected:
   // Hooks, in the order of a form's life: OnLoad once before the first show (or when the
   // default instance is made), OnActivate when it becomes the active window, OnQueryUnload and
@@ -605,11 +610,10 @@ class Form : public Container {
   friend class FormWindow;
   friend class MenuItem;
   friend class Menu;
-  friend struct FormsRegistry;
+  friend struct FormAccess;
   void EnsureLoaded();
   bool DoUnload(UnloadMode mode);
   void BeginTeardown();
-  struct Impl;
   std::unique_ptr<Impl> impl_;
   bool keyPreview_ = false;
 };
