@@ -1,0 +1,216 @@
+#include "telematic/build.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "telematic/report.h"
+#include "telematic_fixture.h"
+
+namespace telematic {
+namespace {
+
+using telematic_test::kDati;
+
+class TelematicBuild : public telematic_test::TelematicFixture {
+ public:
+  void SetUp() override {
+    TelematicFixture::SetUp();
+    Context().currentCuCode = "7";
+    WriteSet(7, Front(), "$1  50");
+    // Live records 3 and 7; 5 is live without a birth date; 4 is deleted.
+    std::string employees;
+    for (int k = 1; k <= 7; ++k) {
+      if (k == 3) {
+        employees += Employee("RSSMRA80A01H501U", "ROSSI", "01011980");
+      } else if (k == 7) {
+        employees += Employee("VRDLGU75C12F205Z", "VERDI", "12031975");
+      } else if (k == 5) {
+        employees += Employee("BNCMRA90A01H501X", "BIANCHI", "        ");
+      } else if (k == 4) {
+        employees += Employee("NRIGNN85A01H501Y", "NERI", "01011985", '*');
+      } else {
+        employees += std::string(6000, ' ');
+      }
+    }
+    Write(kDati + "DCU7.018", employees);
+  }
+
+  static BuildInputs Inputs(const std::string& kind, const std::string& record = "") {
+    BuildInputs in;
+    in.box[0] = "7";
+    in.box[1] = kind == "T" ? "N" : kind;
+    in.singleMode = kind == "T";
+    in.box[2] = kind == "N" ? "" : "19021512345678901";
+    in.box[3] = kind == "N" ? "" : "000012";
+    in.box[4] = record;
+    in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
+    in.box[6] = "TCU7.019";
+    in.producerTaxCode = "PRDCOD00A00A000A";
+    return in;
+  }
+
+  std::string File() const { return Read(kDati + "TCU7.019"); }
+
+  static std::string Types(const std::string& file) {
+    std::string types;
+    for (size_t at = 0; at + 1900 <= file.size(); at += 1900) types += file[at];
+    return types;
+  }
+};
+
+TEST_F(TelematicBuild, KindsOfSupplyWriteTheirRecords) {
+  struct Case {
+    std::string kind, record, types, zCounts, operation;
+    int answers;  // Yes answers queued for the confirmation
+  } cases[] = {
+      {"N", "", "ABCDGDGZ", "000000001000000001000000002000000002", " ", 0},
+      {"A", "7", "ABCDZ", "000000001000000001000000001000000000", "A", 1},
+      {"S", "3", "ABCDGZ", "000000001000000001000000001000000001", "S", 1},
+      {"T", "7", "ABCDGZ", "000000001000000001000000001000000001", " ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    boxes_->log.clear();
+    for (int i = 0; i < c.answers; ++i) boxes_->answers.push_back(platform::kAnswerYes);
+    boxes_->answers.push_back(platform::kAnswerYes);  // replace the earlier file
+    BuildResult r = BuildTelematicFile(Inputs(c.kind, c.record));
+    ASSERT_TRUE(r.done);
+    const std::string file = File();
+    ASSERT_EQ(file.size() % 1900, 0u);
+    EXPECT_EQ(Types(file), c.types);
+    for (size_t at = 0; at < file.size(); at += 1900) EXPECT_EQ(file.substr(at + 1897, 3), "A\r\n");
+    const std::string z = file.substr(file.size() - 1900);
+    EXPECT_EQ(z.substr(15, 36), c.zCounts);
+    const size_t d = c.types.find('D') * 1900;
+    EXPECT_EQ(file.substr(d + 41, 5), "00001");
+    EXPECT_EQ(file.substr(d + 83, 1), c.operation);
+    EXPECT_EQ(file.substr(d + 46, 17), c.kind == "N" ? std::string(17, '0') : "19021512345678901");
+    EXPECT_EQ(file.substr(1900 + 90, 2), c.kind == "A" ? "10" : c.kind == "S" ? "01" : "00");
+    EXPECT_EQ(r.totals[1], c.kind == "N" ? 2 : c.kind == "A" ? 0 : 1);
+    ASSERT_FALSE(boxes_->log.empty());
+    EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].prompt, "Memorizazione regolarmente effettuata...");
+    EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].title, "Creazione Telematico");
+  }
+  // Normal supply: the employees of records 3 and 7, in order, with their progressive numbers.
+  boxes_->answers.push_back(platform::kAnswerYes);
+  ASSERT_TRUE(BuildTelematicFile(Inputs("N")).done);
+  const std::string file = File();
+  EXPECT_EQ(file.substr(3 * 1900 + 25, 21), "RSSMRA80A01H501U00001");
+  EXPECT_EQ(file.substr(4 * 1900 + 25, 21), "RSSMRA80A01H501U00001");
+  EXPECT_EQ(file.substr(5 * 1900 + 25, 21), "VRDLGU75C12F205Z00002");
+}
+
+TEST_F(TelematicBuild, ReportBesideTheFile) {
+  BuildResult r = BuildTelematicFile(Inputs("N"));
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(r.reportPath, "C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt");
+  const std::string report = Read(kDati + "reptel_TCU7.txt");
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < report.size();) {
+    size_t end = report.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(report.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 36u);
+  EXPECT_EQ(lines[0], "   CERTIFICAZIONE UNICA/2019 LAVORO DIPENDENTE ANNO 2018");
+  EXPECT_EQ(lines[2], "Certificazione      :7");
+  EXPECT_EQ(lines[3], "Sostituto           :ALFA COSTRUZIONI        ");
+  EXPECT_EQ(lines[6], "Tipologia fornitura :N");
+  EXPECT_EQ(lines[7], "Protocollo n.1 Sost :" + std::string(17, ' '));
+  EXPECT_EQ(lines[9], "Percorso e nome file:C:\\tevo\\brask\\2018\\dati\\TCU7.019");
+  EXPECT_EQ(lines[13], "Numero Dipendenti               2 ");
+  EXPECT_EQ(lines[14], "Totale Redditi                  0 ");
+  EXPECT_EQ(lines[18], "                 di cui Acconto 0 ");
+  EXPECT_EQ(lines[35], std::string(58, '-'));
+  EXPECT_EQ(boxes_->log.back().prompt,
+            "E'stato creato un report di questa comunicazione all'indirizzo C:\\tevo\\brask\\2018\\dati col nome "
+            "reptel_TCU7.txt");
+}
+
+TEST(TelematicReport, NumbersUseTheDecimalComma) {
+  struct Case {
+    double value;
+    std::string text;
+  } cases[] = {{0, " 0 "}, {2, " 2 "}, {1234.5, " 1234,5 "}, {-12.25, "-12,25 "}, {0.1 + 0.2, " 0,3 "},
+               {1234567.89, " 1234567,89 "}};
+  for (const Case& c : cases) EXPECT_EQ(ReportNumber(c.value), c.text);
+  EXPECT_EQ(ReportPathFor("D:\\out\\TCU12.019"), "D:\\out\\reptel_TCU12.txt");
+}
+
+// Every stopped run: its message, no new file, and the earlier file as it was.
+TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
+  struct Case {
+    std::string label;
+    BuildInputs in;
+    std::function<void(TelematicBuild&)> prepare;
+    std::string message;  // "" when no message is expected (the user said No)
+    std::vector<int> answers;
+  };
+  auto with = [](BuildInputs in, int box, std::string text) {
+    in.box[static_cast<size_t>(box)] = std::move(text);
+    return in;
+  };
+  std::vector<Case> cases = {
+      {"no protocol", with(Inputs("A", "3"), 2, ""), nullptr, "Manca il numero Identificativo Entratel ", {}},
+      {"no number", with(Inputs("S", "3"), 3, ""), nullptr, "Manca il numero di Protocollo Sostituz/Annullamento ", {}},
+      {"no record", Inputs("S"), nullptr, "Manca il numero di Record del dipendente da Annullare o Sostituire ", {}},
+      {"no set", Inputs("N"), [](TelematicBuild&) { Context().currentCuCode = "8"; }, "Archivio inesistente ", {}},
+      {"bad code", Inputs("N"), [](TelematicBuild&) { Context().currentCuCode = "..\\7"; }, "Archivio inesistente ", {}},
+      {"self-employed set", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front(), "$2  50"); },
+       "La CU deve essere per LD, quella selezionata e' per LA ", {}},
+      {"no date", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}, {22, ""}}), "$1  50"); },
+       "Manca la data dell'impegno alla trasmissione ", {}},
+      {"no type", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, "0"}}), "$1  50"); },
+       "Manca la tipologia dell'impegno alla trasmissione ", {}},
+      {"no employees", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, ""}}), "$1  50"); },
+       "Grave !! Numero dipendenti pari a zero ", {}},
+      {"no employee file", Inputs("N"),
+       [](TelematicBuild& t) { std::filesystem::remove(t.root_ / (kDati + "DCU7.018")); },
+       "Archivio Dipendenti inesistente ", {}},
+      {"record not live", Inputs("S", "4"), nullptr,
+       "Il record 4 dell'archivio dipendenti e' vuoto o privo della data di nascita ", {}},
+      {"no birth date", Inputs("T", "5"), nullptr,
+       "Il record 5 dell'archivio dipendenti e' vuoto o privo della data di nascita ", {}},
+      {"no folder", with(Inputs("N"), 5, "C:\\tevo\\manca\\"), nullptr,
+       "La cartella del file telematico non esiste: C:\\tevo\\manca\\", {}},
+      {"archive as output", with(Inputs("N"), 6, "DCU7.018"), nullptr,
+       "Il nome del file telematico non e' utilizzabile: C:\\tevo\\brask\\2018\\dati\\DCU7.018", {}},
+      {"replace declined", Inputs("N"), nullptr, "", {platform::kAnswerNo}},
+      {"confirmation declined", Inputs("A", "3"), nullptr, "", {platform::kAnswerYes, platform::kAnswerNo}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    Context().currentCuCode = "7";
+    Write(kDati + "TCU7.019", "earlier file");
+    if (c.prepare) c.prepare(*this);
+    const auto before = DataFiles();
+    boxes_->log.clear();
+    boxes_->answers.assign(c.answers.begin(), c.answers.end());
+    BuildResult r = BuildTelematicFile(c.in);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(DataFiles(), before);
+    for (const auto& box : boxes_->log) EXPECT_NE(box.prompt, "Memorizazione regolarmente effettuata...");
+    if (!c.message.empty()) {
+      ASSERT_FALSE(boxes_->log.empty());
+      EXPECT_EQ(boxes_->log.back().prompt, c.message);
+      EXPECT_EQ(boxes_->log.back().title, "Accesso");
+      EXPECT_EQ(boxes_->log.back().style, platform::kOkOnly | platform::kIconCritical);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(TelematicBuild, ConfirmationNamesTheEmployee) {
+  boxes_->answers = {platform::kAnswerYes};
+  ASSERT_TRUE(BuildTelematicFile(Inputs("A", "3")).done);
+  ASSERT_FALSE(boxes_->log.empty());
+  EXPECT_EQ(boxes_->log[0].prompt, "Confermi la funzione di Annul/Sostit. del dipendente ROSSI" + std::string(19, ' ') +
+                                       "MARIO" + std::string(19, ' ') + " ?");
+}
+
+}  // namespace
+}  // namespace telematic

@@ -1,0 +1,108 @@
+#pragma once
+// A certification set made by the test below its own MOVARA_HOME: front page (records 1
+// and 2 of FCU<code>.018) and employee file (DCU<code>.018), with scripted message boxes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "frontpage/frontpage_record.h"
+#include "platform/msgbox/msgbox.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/sharedareas.h"
+
+namespace telematic_test {
+
+inline const std::string kDati = "drive_c/tevo/brask/2018/DATI/";
+
+class TelematicFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "movara-tel-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    ::setenv("MOVARA_HOME", root_.c_str(), 1);
+    ResetSharedAreas();
+    Context().dataDrive = "C:";
+    Context().taxYear = "2018";
+    Context().archiveExtension = ".018";
+    std::filesystem::create_directories(root_ / kDati);
+  }
+  void TearDown() override {
+    CloseAllChannels();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    ::unsetenv("MOVARA_HOME");
+  }
+
+  // The front page of a company agent with intermediary and quadro CT; `changes` edit it.
+  static FrontPageFields Front(const std::map<int, std::string>& changes = {}) {
+    FrontPageFields f;
+    for (auto& s : f) s.clear();
+    f[1] = "0";
+    f[2] = "S";
+    f[3] = "01234567890";
+    f[4] = "1";
+    f[5] = "ALFA COSTRUZIONI";
+    f[6] = "SRL";
+    f[10] = "01";
+    f[9] = "BNCLRA70B41A794K";
+    f[12] = "BIANCHI";
+    f[13] = "LAURA";
+    f[14] = "2";
+    f[16] = "X";
+    f[19] = "10";
+    f[20] = "VRDGPP60C10F205X";
+    f[21] = "1";
+    f[22] = "15022019";
+    for (const auto& [n, text] : changes) f[static_cast<size_t>(n)] = text;
+    return f;
+  }
+
+  void WriteSet(int code, const FrontPageFields& front, const std::string& table) {
+    std::string file = JoinFrontPageFields(front);
+    std::string record2 = table;
+    record2.resize(1200, ' ');
+    Write(kDati + "FCU" + std::to_string(code) + ".018", file + record2);
+  }
+
+  // An employee record: live, fiscal code, surname, first name and birth date.
+  static std::string Employee(const std::string& code, const std::string& surname, const std::string& birth,
+                              char mark = '$') {
+    std::string r(6000, ' ');
+    r[0] = mark;
+    r.replace(1, code.size(), code);
+    r.replace(17, surname.size(), surname);
+    r.replace(41, 5, "MARIO");
+    r.replace(66, birth.size(), birth);
+    return r;
+  }
+
+  void Write(const std::string& rel, const std::string& bytes) const {
+    const auto p = root_ / rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(root_ / rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& rel) const { return std::filesystem::exists(root_ / rel); }
+  // Every file of the data folder, by name.
+  std::map<std::string, std::string> DataFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(root_ / kDati)) {
+      files[e.path().filename().string()] = Read(kDati + e.path().filename().string());
+    }
+    return files;
+  }
+
+  std::filesystem::path root_;
+  platform::ScopedScriptedMessageBoxes boxes_;
+};
+
+}  // namespace telematic_test
