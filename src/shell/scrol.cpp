@@ -77,6 +77,9 @@ void PickWindow::FillList(const std::vector<std::string>& lines) {
 void PickWindow::OnLoad() {
   FillList(OpenPick());
   Text1.SetText("");
+  // A list that takes the focus makes its first line current, which would choose it:
+  // the dialog opens with the focus on the chosen-line box, and nothing chosen.
+  Text1.SetFocus();
 }
 
 void PickWindow::OnQueryUnload(bool& /*cancel*/, platform::UnloadMode mode) {

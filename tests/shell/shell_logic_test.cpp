@@ -1,0 +1,488 @@
+// The shell's work without windows: the pick list, the set archives, the archive table,
+// deleting a set, the hand-over file, the data drive and start-up, sibling programs and
+// the section-menu tables.
+#include <set>
+
+#include "recordfiles/fields.h"
+#include "shell/archives.h"
+#include "shell/companylist.h"
+#include "shell/handover.h"
+#include "shell/menus.h"
+#include "shell/pickstate.h"
+#include "shell/registry.h"
+#include "shell/startup.h"
+#include "shell/textvalue.h"
+#include "shell_fixture.h"
+
+namespace {
+
+TEST(TextValue, ReadsLikeTheCodeBoxes) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"", 0},     {"0", 0},       {"abc", 0}, {" 7", 7},   {"7abc", 7},  {"1 2", 12},
+               {"-3", -3},  {"0.5", 0.5},   {"1e2", 100}, {"7  ", 7}, {"+4x", 4},  {".", 0},
+               {"123", 123}, {"12.5kg", 12.5}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(CuCodeText, OnlyWholeNumbersOneTo499) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{1, "1"}, {7, "7"}, {499, "499"}, {0, ""}, {500, ""}, {-3, ""}, {1.5, ""}};
+  for (const auto& c : cases) EXPECT_EQ(CuCodeText(c.value), c.text) << c.value;
+}
+
+TEST(CuPickLine, LaysOutCodeAndNames) {
+  std::string record = ShellTest::FrontPage("A", "B");
+  const std::string line7 = CuPickLine(7, record);
+  EXPECT_EQ(line7, "7   A" + std::string(23, ' ') + " B" + std::string(23, ' '));
+  EXPECT_EQ(line7.size(), 53u);
+  EXPECT_EQ(CuPickLine(123, record).substr(0, 5), "123 A");
+  // A record that ends early gives a shorter line.
+  EXPECT_EQ(CuPickLine(5, "$"), "5    ");
+}
+
+using PickTest = ShellTest;
+
+TEST_F(PickTest, ListsLiveSetsInCodeOrderWithoutCreatingFiles) {
+  Put(Fcu(12), FrontPage("VUOTA", "", ' '));  // an emptied front page: not listed
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  Put(Fcu(3), FrontPage("BIANCHI SPA", ""));
+  Put(Archive("FCU", 500), FrontPage("FUORI", "ELENCO"));
+  Context().currentCuCode = "12";
+  const auto before = std::distance(fs::directory_iterator(Host("C:\\tevo\\brask\\2018\\DATI")), {});
+  BuildCuPickList();
+  ASSERT_EQ(Pick().pickCount, 2);
+  EXPECT_EQ(Pick().pickList[1], CuPickLine(3, FrontPage("BIANCHI SPA", "")));
+  EXPECT_EQ(Pick().pickList[2], CuPickLine(7, FrontPage("ROSSI", "MARIO")));
+  EXPECT_EQ(Context().currentCuCode, "12");
+  EXPECT_FALSE(IsChannelOpen(1));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Host("C:\\tevo\\brask\\2018\\DATI")), {}), before);
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+TEST_F(PickTest, ConfirmCancelAndEmptyList) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  Context().currentCuCode = "3";
+
+  picks_->answers = {1};
+  EXPECT_TRUE(PickCuIntoCurrent());
+  EXPECT_EQ(Answers().outcome, 0);
+  EXPECT_EQ(Pick().pickedItem, CuPickLine(7, FrontPage("ROSSI", "MARIO")));
+  EXPECT_EQ(Context().currentCuCode, "7");
+
+  picks_->answers = {0};
+  Context().currentCuCode = "3";
+  EXPECT_FALSE(PickCuIntoCurrent());
+  EXPECT_EQ(Answers().outcome, 1);
+  EXPECT_EQ(Pick().pickedItem, "");
+  EXPECT_EQ(Context().currentCuCode, "3");
+
+  // The dialog's steps: a chosen line then a cancel leaves as many blanks.
+  OpenPick();
+  EXPECT_FALSE(ConfirmPick());  // nothing chosen
+  ChoosePickLine(Pick().pickList[1]);
+  CancelPick();
+  EXPECT_EQ(Pick().pickedItem, std::string(53, ' '));
+  EXPECT_EQ(PickedCuCode(), "");
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt, "Scegli un elemento oppure clicca Annulla");
+  EXPECT_EQ(boxes_->log[0].style, platform::kOkOnly | platform::kIconCritical);
+  EXPECT_EQ(boxes_->log[0].title, "Selezione");
+}
+
+TEST_F(PickTest, FilterMatchesDescriptionFromPositionSix) {
+  Pick().pickCount = 3;
+  Pick().pickList[1] = "0001 ROSSI MARIO";
+  Pick().pickList[2] = "0002 rossini";
+  Pick().pickList[3] = "0003 BIANCHI ROSSI";
+  EXPECT_EQ(FilterPickLines("  ros "), (std::vector<std::string>{"0001 ROSSI MARIO", "0002 rossini"}));
+  EXPECT_TRUE(FilterPickLines("   ").empty());
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "Devi inserire la descrizione, o parte di essa, per poter effettuare la ricerca"});
+}
+
+using ArchivesTest = ShellTest;
+
+TEST_F(ArchivesTest, NewSetHasItsFourFilesWithExactBytes) {
+  ASSERT_TRUE(CreateCuArchives(" 7 ", DefaultArchiveTable()));
+  EXPECT_EQ(Context().currentCuCode, "7");
+  EXPECT_EQ(Get(Fcu(7)), "$" + std::string(1199, ' ') + "$350  50  100 ");
+  for (const char* prefix : {"DCU", "ACU", "RCU"}) {
+    EXPECT_TRUE(Exists(Archive(prefix, 7))) << prefix;
+    EXPECT_EQ(Get(Archive(prefix, 7)), "") << prefix;
+  }
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Archivi correttamente creati"});
+  EXPECT_EQ(Record().fieldValues[2], "50  ");
+  EXPECT_FALSE(IsChannelOpen(1));
+}
+
+TEST_F(ArchivesTest, ExistingFilesAreReportedAndLeftAlone) {
+  ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
+  Put(Archive("DCU", 7), "employees");
+  boxes_->log.clear();
+  ASSERT_TRUE(CreateCuArchives("7", {"1", "9", "9", "9"}));
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{
+                           "Archivio " + Fcu(7) + " Gia' esistente",
+                           "Archivio " + Archive("DCU", 7) + " Gia' esistente",
+                           "Archivio " + Archive("ACU", 7) + " Gia' esistente",
+                           "Archivio " + Archive("RCU", 7) + " Gia' esistente",
+                       }));
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
+  EXPECT_EQ(Get(Archive("DCU", 7)), "employees");
+}
+
+TEST_F(ArchivesTest, CodesOutsideOneTo499AreRefused) {
+  Context().currentCuCode = "4";
+  for (const char* code : {"0", "500", "abc", "", "1.5", "-3"}) {
+    boxes_->log.clear();
+    EXPECT_FALSE(CreateCuArchives(code, DefaultArchiveTable())) << code;
+    EXPECT_EQ(Prompts(), std::vector<std::string>{
+                             "Il codice della certificazione deve essere un numero intero da 1 a 499"});
+  }
+  EXPECT_EQ(Context().currentCuCode, "4");
+  EXPECT_TRUE(fs::is_empty(Host("C:\\tevo\\brask\\2018\\DATI")));
+}
+
+TEST_F(ArchivesTest, ValuesAreTrimmedAndFittedToTheirWidths) {
+  const struct {
+    ArchiveTable table;
+    const char* record;
+  } cases[] = {
+      {{"3", "50", "50", "100"}, "$350  50  100 "},
+      {{"2", " 7 ", "", "0"}, "$27       0   "},
+      {{"12", "12345", "1", "99999"}, "$11234" "1   " "9999"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JoinArchiveTableRecord(c.table), c.record);
+  const ArchiveTable split = SplitArchiveTableRecord("$350  50  100 ");
+  EXPECT_EQ(split.certificationType, "3");
+  EXPECT_EQ(split.maxEmployees, "50  ");
+  EXPECT_EQ(split.maxWithholdingPayments, "100 ");
+  EXPECT_EQ(SplitArchiveTableRecord("$3").maxEmployees, "");
+}
+
+TEST_F(ArchivesTest, FailedCreateShowsNoSuccessText) {
+  fs::remove_all(Host("C:\\tevo\\brask\\2018\\DATI"));
+  EXPECT_FALSE(CreateCuArchives("7", DefaultArchiveTable()));
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt.rfind("Errore tipo ", 0), 0u);
+  EXPECT_FALSE(Exists(Fcu(7)));
+}
+
+TEST_F(ArchivesTest, ProposalIsTheLowestCodeWithoutAFrontPageFile) {
+  for (int n : {1, 2, 3, 5}) Put(Fcu(n), FrontPage("X", "Y"));
+  Context().currentCuCode = "2";
+  EXPECT_EQ(ProposeNewCuCode(), 4);
+  Put(Fcu(4), "");
+  EXPECT_EQ(ProposeNewCuCode(), 6);
+  EXPECT_EQ(Context().currentCuCode, "2");
+}
+
+TEST_F(ArchivesTest, ArchiveTableIsReadAndSavedInRecordTwo) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 " + std::string(20, 'Z'));
+  const CuSetView view = ReadCuSet("7");
+  ASSERT_TRUE(view.found);
+  EXPECT_EQ(view.surname, FitField("ROSSI", 24));
+  EXPECT_EQ(view.table.maxEmployees, "50  ");
+  EXPECT_EQ(CertificationTypeName(TextValue(view.table.certificationType)), "Lavoro Dip+Autonomo");
+  EXPECT_EQ(CertificationTypeName(4), "");
+
+  ASSERT_TRUE(SaveArchiveTable("7", {"2", "10", "0", "7"}));
+  const std::string bytes = Get(Fcu(7));
+  EXPECT_EQ(bytes.substr(0, 1200), FrontPage("ROSSI", "MARIO"));
+  EXPECT_EQ(bytes.substr(1200), "$210  0   7   " + std::string(20, 'Z'));
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+TEST_F(ArchivesTest, NoSetMeansNothingReadOrWritten) {
+  for (const char* code : {"", "0", "9"}) {
+    boxes_->log.clear();
+    EXPECT_FALSE(ReadCuSet(code).found);
+    EXPECT_FALSE(SaveArchiveTable(code, DefaultArchiveTable()));
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Selezionare prima la certificazione"}) << code;
+  }
+  EXPECT_TRUE(fs::is_empty(Host("C:\\tevo\\brask\\2018\\DATI")));
+}
+
+TEST_F(ArchivesTest, DeletingRemovesAllFourFiles) {
+  ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
+  ASSERT_TRUE(CreateCuArchives("8", DefaultArchiveTable()));
+  Put(Archive("RCU", 7), "payments of set 7");
+  fs::remove(Host(Archive("DCU", 7)));  // one already missing
+  boxes_->log.clear();
+  SetChannel(3, Fcu(7), 1200);
+  ASSERT_TRUE(OpenChannel());
+  ASSERT_TRUE(DeleteCuSet("7"));
+  EXPECT_FALSE(IsChannelOpen(3));
+  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) {
+    EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
+    EXPECT_TRUE(Exists(Archive(prefix, 8))) << prefix;
+  }
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Certificazione eliminata"});
+  EXPECT_EQ(ProposeNewCuCode(), 1);
+}
+
+TEST_F(ArchivesTest, ANewSetDoesNotInheritALeftoverPaymentsFile) {
+  Put(Archive("RCU", 7), "payments of a set deleted long ago");
+  ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
+  EXPECT_EQ(Get(Archive("RCU", 7)), "");
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Archivi correttamente creati"});
+}
+
+TEST_F(ArchivesTest, DeletionStopsAtAFileThatCannotGoAndRefusesNoSet) {
+  ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
+  fs::remove(Host(Archive("ACU", 7)));
+  fs::create_directories(Host(Archive("ACU", 7)) / "held");
+  boxes_->log.clear();
+  EXPECT_FALSE(DeleteCuSet("7"));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Impossibile eliminare l'archivio " + Archive("ACU", 7) +
+                                                ": la certificazione non e' stata eliminata del tutto"});
+  EXPECT_TRUE(Exists(Archive("DCU", 7)));
+
+  boxes_->log.clear();
+  EXPECT_FALSE(DeleteCuSet(""));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Selezionare prima la certificazione da eliminare"});
+}
+
+using HandOverTest = ShellTest;
+
+TEST_F(HandOverTest, HoldsExactlyDollarAndCode) {
+  Put("C:\\tevo\\dcu.dat", "$4567890");
+  for (const char* code : {"123", "7"}) {
+    ASSERT_TRUE(WriteHandOver(code));
+    EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), std::string("$") + code);
+    EXPECT_EQ(ReadHandOverCode(), code);
+  }
+  EXPECT_FALSE(IsChannelOpen(10));
+}
+
+TEST_F(HandOverTest, LivesOnTheDataDriveAndIsNotCreatedByReading) {
+  Context().dataDrive = "D:";
+  EXPECT_EQ(ReadHandOverCode(), "");
+  EXPECT_FALSE(Exists("D:\\tevo\\dcu.dat"));
+  fs::create_directories(Host("D:\\tevo"));
+  ASSERT_TRUE(WriteHandOver("12"));
+  EXPECT_EQ(Get("D:\\tevo\\dcu.dat"), "$12");
+  EXPECT_FALSE(Exists("C:\\tevo\\dcu.dat"));
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+using StartUpTest = ShellTest;
+
+TEST_F(StartUpTest, ReadsTheDataDrive) {
+  const struct {
+    std::string record;
+    std::string drive;
+    std::size_t boxes;
+  } cases[] = {{"D:        ", "D:", 0}, {"C:", "C:", 0}, {"", "", 0}, {"ab        ", "", 1}};
+  for (const auto& c : cases) {
+    boxes_->log.clear();
+    Context().dataDrive = "X:";
+    Put("C:\\disco.ute", c.record);
+    ReadDataDrive();
+    EXPECT_EQ(Context().dataDrive, c.drive) << c.record;
+    EXPECT_EQ(boxes_->log.size(), c.boxes) << c.record;
+    EXPECT_FALSE(IsChannelOpen(10));
+  }
+  ReadDataDrive(true);
+  EXPECT_TRUE(IsChannelOpen(10));
+}
+
+TEST_F(StartUpTest, MissingDriveFileIsNotCreated) {
+  fs::remove(Host("C:\\disco.ute"));
+  Context().dataDrive.clear();
+  ReadDataDrive();
+  EXPECT_FALSE(Exists("C:\\disco.ute"));
+  EXPECT_EQ(Context().dataDrive, "");
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt.rfind("Errore tipo ", 0), 0u);
+}
+
+TEST_F(StartUpTest, SetsTheContextAndStartsSib20) {
+  ResetSharedAreas();
+  Put("C:\\disco.ute", "C:        ");
+  PutSibling("sib20");
+  RunStartUp();
+  EXPECT_EQ(Context().taxYear, "2018");
+  EXPECT_EQ(Context().archiveExtension, ".018");
+  EXPECT_EQ(Context().dataDrive, "C:");
+  EXPECT_FALSE(Exists("C:\\TEVO\\BRASK\\2018\\TEMPCU"));  // not created by looking at it
+  EXPECT_FALSE(IsChannelOpen(1));
+  EXPECT_EQ(StartedLog(1), "sib20\n");
+  EXPECT_TRUE(boxes_->log.empty());
+
+  Put("C:\\tevo\\brask\\2018\\TEMPCU", std::string(24, 'w'));
+  fs::remove(Host("C:\\tevo\\brask\\2018\\sib20"));
+  RunStartUp();  // a missing background program is not worth a box
+  EXPECT_TRUE(IsChannelOpen(1));
+  EXPECT_EQ(Channels().readBuffer[1], std::string(24, 'w'));
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+TEST_F(StartUpTest, SiblingProgramsAreFoundStartedOrReported) {
+  EXPECT_FALSE(StartSibling("sib17"));
+  PutSibling("sib17.exe");
+  PutSibling("sib15", false);
+  EXPECT_EQ(FindSiblingProgram("sib17"), Host("C:\\tevo\\brask\\2018\\sib17.exe"));
+  EXPECT_TRUE(StartSibling("sib17"));
+  EXPECT_EQ(StartedLog(1), "sib17.exe\n");
+  EXPECT_FALSE(StartSibling("sib15"));
+  const auto prompts = Prompts();
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0], "Il programma sib17 non è installato nella cartella C:\\tevo\\brask\\2018");
+  EXPECT_EQ(prompts[1].rfind("Impossibile avviare il programma sib15: ", 0), 0u);
+}
+
+using MenusTest = ShellTest;
+
+TEST(MenuTables, GridsAndSiblingsAreComplete) {
+  std::set<std::string> siblings{"sib20", "sib23", "sib24"};
+  std::size_t siblingButtons = 3;
+  for (const SectionMenuSpec* menu : {&kMendip, &kMenlap, &kMen770}) {
+    std::set<int> controls;
+    std::set<std::pair<int, int>> places;
+    for (const MenuButton& b : menu->buttons) {
+      EXPECT_TRUE(controls.insert(b.control).second) << menu->name << " Command" << b.control;
+      EXPECT_TRUE(places.insert({b.row, b.column}).second) << menu->name << " " << b.caption;
+      EXPECT_GE(b.row, 1);
+      EXPECT_LE(b.row, menu->rows);
+      EXPECT_GE(b.column, 1);
+      EXPECT_LE(b.column, menu->columns);
+      if (b.action == MenuAction::Sibling) {
+        siblings.insert(std::string(b.target));
+        ++siblingButtons;
+      }
+    }
+    EXPECT_FALSE(controls.count(10) || controls.count(11)) << menu->name;
+  }
+  EXPECT_EQ(kMendip.buttons.size(), 15u);
+  EXPECT_EQ(kMenlap.buttons.size(), 7u);
+  EXPECT_EQ(kMen770.buttons.size(), 12u);
+  // Every sibling sib01..sib32 is started by exactly one button (or the start-up).
+  EXPECT_EQ(siblings.size(), 32u);
+  EXPECT_EQ(siblingButtons, 32u);
+  EXPECT_EQ(*siblings.begin(), "sib01");
+  EXPECT_EQ(*siblings.rbegin(), "sib32");
+}
+
+TEST(MenuTables, GuardReadsTheCodeBoxValue) {
+  const struct {
+    const char* box;
+    bool passes;
+  } cases[] = {{"0", false}, {"", false}, {"abc", false}, {" 7", true}, {"7abc", true}, {"123", true}};
+  for (const auto& c : cases) EXPECT_EQ(SetGuardPasses(c.box), c.passes) << c.box;
+}
+
+TEST_F(MenusTest, GuardedButtonsRefuseWithoutASet) {
+  PutSibling("sib13");
+  PutSibling("sib05");
+  for (const SectionMenuSpec* menu : {&kMendip, &kMenlap, &kMen770}) {
+    for (const MenuButton& b : menu->buttons) {
+      boxes_->log.clear();
+      RunMenuButton(b, "", "");
+      const std::vector<std::string> expected =
+          b.guard != MenuGuard::None ? std::vector<std::string>{std::string(GuardMessage(b.guard))}
+          : b.target == "sib13"      ? std::vector<std::string>{}
+                                     : std::vector<std::string>{"Il programma sib18 non è installato nella "
+                                                                "cartella C:\\tevo\\brask\\2018"};
+      EXPECT_EQ(Prompts(), expected) << menu->name << " " << b.caption;
+    }
+  }
+  EXPECT_EQ(GuardMessage(MenuGuard::Declaration), "Devi prima selezionare la dichiarazione su cui lavorare");
+  // Only men770's two unguarded buttons ran; sib05 behind its guard did not.
+  EXPECT_EQ(StartedLog(1), "sib13\n");
+}
+
+TEST_F(MenusTest, CercaCuChoosesTheSetAndHandsItOver) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  Put(Fcu(9), FrontPage("", ""));
+  picks_->answers = {1};
+  const auto choice = ChooseMenuCu();
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->code, "7");
+  EXPECT_EQ(choice->name, "ROSSI" + std::string(19, ' ') + " MARIO" + std::string(19, ' '));
+  EXPECT_EQ(Context().currentCuCode, "7");
+  EXPECT_EQ(Context().agentName, "ROSSI MARIO");
+  EXPECT_EQ(Record().fieldValues[5], FitField("ROSSI", 24));
+  EXPECT_EQ(Record().fieldValues[46], " ");
+  EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), "$7");
+  EXPECT_FALSE(IsChannelOpen(1));
+  EXPECT_FALSE(IsChannelOpen(10));
+
+  picks_->answers = {0};  // a cancel leaves everything as it was
+  EXPECT_FALSE(ChooseMenuCu());
+  EXPECT_EQ(Context().currentCuCode, "7");
+  EXPECT_EQ(Context().agentName, "ROSSI MARIO");
+  EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), "$7");
+
+  picks_->answers = {2};
+  ASSERT_TRUE(ChooseMenuCu());
+  EXPECT_EQ(Context().agentName, " ");
+  EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), "$9");
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+TEST_F(MenusTest, PayrollImportFollowsTheSetsImportSource) {
+  PutSibling("sib24");
+  PutSibling("sib23");
+  const struct {
+    char source;
+    const char* notice;
+    const char* started;
+  } cases[] = {{'1', "Prelivo dati da proceura Paghe & Contributi", "sib24\n"},
+               {'2', "Prelivo dati da proceura Paghe Marittimi", "sib23\n"},
+               {'3', nullptr, nullptr},
+               {' ', nullptr, nullptr}};
+  for (const auto& c : cases) {
+    std::string record = FrontPage("ROSSI", "MARIO");
+    record[232] = c.source;
+    Put(Fcu(7), record);
+    fs::remove(Host("C:\\tevo\\brask\\2018\\started.log"));
+    boxes_->log.clear();
+    Record().fieldValues[24] = "stale value ";  // what an employee page leaves there
+    RunMenuButton(kMendip.buttons[9], "7", "7");
+    if (c.notice) {
+      EXPECT_EQ(Prompts(), std::vector<std::string>{c.notice});
+      EXPECT_EQ(StartedLog(1), c.started);
+    } else {
+      EXPECT_TRUE(boxes_->log.empty()) << c.source;
+    }
+  }
+}
+
+TEST_F(MenusTest, WindowButtonsOpenRegisteredWindowsOrSayTheyAreMissing) {
+  RegisterWindowOpener("createl", {});
+  RunMenuButton(kMendip.buttons[14], "7", "7");
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Funzione non disponibile in questa versione"});
+  int opened = 0;
+  RegisterWindowOpener("createl", [&] { ++opened; });
+  RunMenuButton(kMendip.buttons[14], "7", "7");
+  EXPECT_EQ(opened, 1);
+  RegisterWindowOpener("createl", {});
+  EXPECT_FALSE(HasWindowOpener("createl"));
+}
+
+using CompanyListTest = ShellTest;
+
+TEST_F(CompanyListTest, ListsEveryFrontPageFileLiveOrNot) {
+  Put(Fcu(12), "");
+  Put(Fcu(3), FrontPage("  ROSSI ", "MARIO", ' '));
+  const auto lines = BuildCompanyList();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].code, 3);
+  EXPECT_EQ(lines[0].line, "3 ROSSI-MARIO");
+  EXPECT_EQ(lines[1].code, 12);
+  EXPECT_EQ(lines[1].line, "12 -");
+  EXPECT_TRUE(IsChannelOpen(10));
+  EXPECT_FALSE(IsChannelOpen(1));
+  EXPECT_EQ(Context().workPath, "C:\\tevo\\brask\\2018\\dati\\");
+  const struct {
+    const char* line;
+    const char* combo;
+  } cases[] = {{"12 ROSSI-MARIO", "ROSSI-MARIO"}, {"3 ROSSI-MARIO", "ROSSI-MARIO"}, {"123 X-Y", "3 X-Y"}, {"1", ""}};
+  for (const auto& c : cases) EXPECT_EQ(CompanyComboText(c.line), c.combo);
+}
+
+}  // namespace

@@ -1,0 +1,534 @@
+// The shell's windows driven headlessly: the main window and its menus, the pick dialog,
+// creating a set, its archive table, the section menus with the hand-over file and the
+// sibling programs, deleting the set, and the windows no menu opens.
+#include <cstdlib>
+
+#include "platform/forms/forms.h"
+#include "recordfiles/fields.h"
+#include "shell/DeleteCuForm.h"
+#include "shell/archives.h"
+#include "shell/Selezionaditta.h"
+#include "shell/crearchivio.h"
+#include "shell/frmMain.h"
+#include "shell/gfront770.h"
+#include "shell/men770.h"
+#include "shell/mendip.h"
+#include "shell/menlap.h"
+#include "shell/registry.h"
+#include "shell/scrol.h"
+#include "shell/scrol2.h"
+#include "shell/sosti770.h"
+#include "shell/standard.h"
+#include "shell/tabella.h"
+#include "shell_fixture.h"
+
+namespace {
+
+namespace t = platform::test;
+using platform::FormInstance;
+using platform::IsFormLoaded;
+using platform::ShowMode;
+
+class ShellWindowTest : public ShellTest {
+ protected:
+  void TearDown() override {
+    t::ClearModalHandlers();
+    platform::UnloadAllFormsExcept(nullptr);
+    t::ProcessEvents();
+    ShellTest::TearDown();
+  }
+  // Shows a form modeless for driving it; the test unloads it or TearDown does.
+  template <class F>
+  F& Open() {
+    F& form = FormInstance<F>();
+    form.Show(ShowMode::Modeless);
+    t::ProcessEvents();
+    return form;
+  }
+  static std::string Name49(const std::string& a, const std::string& b) { return FitField(a, 24) + " " + FitField(b, 24); }
+};
+
+TEST_F(ShellWindowTest, MainWindowStartsUpAndOffersItsMenus) {
+  Put("C:\\disco.ute", "C:        ");
+  frmMain& main = Open<frmMain>();
+  EXPECT_EQ(main.Caption(), "Certificazione Unica e Modello 770 Versione 2019");
+  EXPECT_EQ(main.text1.Text(), "Versione 19.93");
+  EXPECT_EQ(main.StatusBar1.SimpleText(), kMainStatusLine);
+  EXPECT_EQ(Context().archiveExtension, ".018");
+  EXPECT_EQ(Context().dataDrive, "C:");
+  EXPECT_EQ(main.BackColor(), platform::Rgb(0, 128, 128));
+  EXPECT_EQ(main.ClientWidth(), 9960);
+  const struct {
+    platform::MenuItem* item;
+    const char* caption;
+  } items[] = {{&main.archivi, "Creazione archivi"}, {&main.tabarchivi, "Tabella archivi"},
+               {&main.frontespizio, "Frontespizio"},  {&main.dipendente, "Lavoro dipendente"},
+               {&main.autonomo, "Lavoro autonomo"},   {&main.eli, "Elimina Certificazione"},
+               {&main.esci, "Esci"},                  {&main.menu770, "Gestione Dichiarazione"}};
+  for (const auto& i : items) EXPECT_EQ(i.item->Caption(), i.caption);
+  EXPECT_EQ(main.CU.Caption(), "Certificazione Unica");
+  EXPECT_EQ(main.mod770.Caption(), "Modello 770");
+
+  // Each item opens its window modally; "indietro" brings the main window back as it was.
+  struct Opened {
+    platform::MenuItem* item;
+    const char* caption;
+  } opened[] = {{&main.archivi, "Creazioni Archivi CU/770"}, {&main.tabarchivi, "Tabella archivi"},
+                {&main.dipendente, "Menù dipendente CU"},     {&main.autonomo, "Menù CU Lavoro Autonomo"},
+                {&main.eli, "Elimina Certificazione"},        {&main.menu770, "Menù Modello 770"}};
+  for (const auto& o : opened) {
+    std::string caption;
+    t::OnNextModal([&](platform::Form& f) {
+      caption = f.Caption();
+      f.Unload();
+    });
+    o.item->PerformClick();
+    EXPECT_EQ(caption, o.caption);
+    EXPECT_EQ(t::ModalDepth(), 0);
+  }
+  // Without the front-page module, its item says so.
+  RegisterWindowOpener("bascu", {});
+  main.frontespizio.PerformClick();
+  EXPECT_EQ(Prompts().back(), "Funzione non disponibile in questa versione");
+
+  t::OnNextModal([](platform::Form& f) { static_cast<crearchivio&>(f).indietro.PerformClick(); });
+  main.archivi.PerformClick();
+  EXPECT_TRUE(IsFormLoaded<frmMain>());
+  EXPECT_FALSE(IsFormLoaded<crearchivio>());
+  EXPECT_EQ(main.text1.Text(), "Versione 19.93");
+
+  main.esci.PerformClick();
+  t::ProcessEvents();
+  EXPECT_FALSE(IsFormLoaded<frmMain>());
+}
+
+
+TEST_F(ShellWindowTest, PickDialogChoosesConfirmsAndCancels) {
+  UseRealPickDialog();
+  Put(Fcu(7), FrontPage("A", "B"));
+  Put(Fcu(123), FrontPage("C", "D"));
+  const std::string line123 = CuPickLine(123, FrontPage("C", "D"));
+
+  t::OnNextModal([&](platform::Form& f) {
+    auto& d = static_cast<scrol&>(f);
+    EXPECT_EQ(d.Caption(), "Selezione ");
+    EXPECT_EQ(d.List1.ListCount(), 2);
+    EXPECT_EQ(d.List1.ListIndex(), -1);
+    EXPECT_EQ(d.Text1.Text(), "");
+    EXPECT_EQ(d.Command3.ToolTipText(), "Conferma e torna al menù");
+    EXPECT_EQ(d.Command1.ToolTipText(), "Annulla");
+    t::ClickButton(d.Command3);  // nothing chosen: asks, and stays open
+    EXPECT_TRUE(d.IsLoaded());
+    t::ChooseItem(d.List1, 1);
+    EXPECT_EQ(d.Text1.Text(), line123);
+    t::ClickButton(d.Command3);
+  });
+  EXPECT_TRUE(PickCuIntoCurrent());
+  EXPECT_EQ(Context().currentCuCode, "123");
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Scegli un elemento oppure clicca Annulla"});
+
+  // Annulla and the close box both cancel; a line chosen before leaves blanks.
+  for (bool closeBox : {false, true}) {
+    t::OnNextModal([&](platform::Form& f) {
+      auto& d = static_cast<scrol&>(f);
+      t::ChooseItem(d.List1, 0);
+      if (closeBox) {
+        t::ClickCloseBox(d);
+      } else {
+        t::ClickButton(d.Command1);
+      }
+    });
+    Answers().outcome = 0;
+    EXPECT_FALSE(PickCuIntoCurrent()) << closeBox;
+    EXPECT_EQ(Answers().outcome, 1);
+    EXPECT_EQ(Pick().pickedItem, std::string(53, ' '));
+    EXPECT_EQ(Context().currentCuCode, "123");
+  }
+
+  // An earlier pick does not carry over: confirming at once asks for a choice.
+  boxes_->log.clear();
+  t::OnNextModal([&](platform::Form& f) {
+    auto& d = static_cast<scrol&>(f);
+    t::ClickButton(d.Command3);
+    t::ClickButton(d.Command1);
+  });
+  EXPECT_FALSE(PickCuIntoCurrent());
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Scegli un elemento oppure clicca Annulla"});
+  EXPECT_EQ(t::ModalDepth(), 0);
+}
+
+TEST_F(ShellWindowTest, FilteredPickDialogFiltersByDescription) {
+  Pick().pickCount = 3;
+  Pick().pickList[1] = "0001 ROSSI MARIO";
+  Pick().pickList[2] = "0002 rossini";
+  Pick().pickList[3] = "0003 BIANCHI";
+  scrol2& d = Open<scrol2>();
+  EXPECT_EQ(d.List1.ListCount(), 3);
+  EXPECT_EQ(d.Label3.Caption(), "Filtra per descrizione");
+  d.Text2.SetText("Ross");
+  t::ClickButton(d.Command2);
+  ASSERT_EQ(d.List1.ListCount(), 2);
+  EXPECT_EQ(d.List1.List(1), "0002 rossini");
+  t::ChooseItem(d.List1, 1);
+  EXPECT_EQ(Pick().pickedItem, "0002 rossini");
+  d.Text2.SetText("");
+  t::ClickButton(d.Command2);
+  EXPECT_EQ(d.List1.ListCount(), 0);
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "Devi inserire la descrizione, o parte di essa, per poter effettuare la ricerca"});
+}
+
+TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
+  crearchivio& w = Open<crearchivio>();
+  ASSERT_EQ(w.Combo1.ListCount(), 3);
+  EXPECT_EQ(w.Combo1.List(2), "3=Lavoro dip.+auton.");
+  Put(Fcu(1), "");
+  t::ClickButton(w.Command2);
+  const char* proposed[] = {"", "2", "3", "50", "50", "100"};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(w.Tx(i).Text(), proposed[i]) << i;
+  EXPECT_EQ(Context().currentCuCode, "");
+
+  w.Tx(1).SetText("7");
+  t::ChooseItem(w.Combo1, 1);
+  EXPECT_EQ(w.Tx(2).Text(), "2");
+  t::ClickButton(w.Command3);
+  EXPECT_EQ(Get(Fcu(7)), "$" + std::string(1199, ' ') + "$250  50  100 ");
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Archivi correttamente creati"});
+  EXPECT_EQ(Context().currentCuCode, "7");
+
+  // The list of the sets in use takes nothing from the choice.
+  Context().currentCuCode = "1";
+  picks_->answers = {1};
+  t::ClickButton(w.Command1);
+  ASSERT_EQ(picks_->offered.size(), 1u);
+  EXPECT_EQ(picks_->offered[0], (std::vector<std::string>{CuPickLine(7, "$" + std::string(1199, ' '))}));
+  EXPECT_EQ(Context().currentCuCode, "1");
+
+  // Enter moves on (from the last box back to the first), Up moves back (not past the first).
+  const struct {
+    int from;
+    int key;
+    int to;
+  } moves[] = {{1, platform::kKeyReturn, 2}, {5, platform::kKeyReturn, 1}, {1, platform::kKeyUp, 1},
+               {4, platform::kKeyUp, 3},     {3, 65, 3}};
+  for (const auto& m : moves) {
+    t::PressKey(w.Tx(m.from), m.key);
+    EXPECT_EQ(t::FocusedControl(), &w.Tx(m.to)) << m.from << " " << m.key;
+  }
+  // A box that takes the focus loses its blanks, shows its help, and holds its width.
+  w.Tx(4).SetText("  7 ");
+  t::PressKey(w.Tx(3), platform::kKeyReturn);
+  EXPECT_EQ(w.Tx(4).Text(), "7");
+  EXPECT_EQ(w.StatusBar1.SimpleText(), " Certificazione di lavoro autonomo");
+  t::TypeInto(w.Tx(2), "12");
+  EXPECT_EQ(w.Tx(2).Text(), "1");
+  t::TypeInto(w.Tx(3), "123456");
+  EXPECT_EQ(w.Tx(3).Text(), "1234");
+
+  SetChannel(4, Fcu(7), 1200);
+  ASSERT_TRUE(OpenChannel());
+  t::PressKey(w.Tx(1), platform::kKeyEscape);
+  t::ProcessEvents();
+  EXPECT_FALSE(IsFormLoaded<crearchivio>());
+  EXPECT_FALSE(IsChannelOpen(4));
+}
+
+TEST_F(ShellWindowTest, ArchiveTableShowsPicksAndSaves) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+  Put(Fcu(9), FrontPage("BIANCHI", "") + "$1");
+  Context().currentCuCode = "7";
+  tabella& w = Open<tabella>();
+  const char* shown[] = {"7", "3", "50  ", "50  ", "100 "};
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(w.Tx(i).Text(), shown[i]) << i;
+  EXPECT_EQ(w.Text1.Text(), "Lavoro Dip+Autonomo");
+  EXPECT_EQ(w.Text2.Text(), FitField("ROSSI", 24) + FitField("MARIO", 24));
+  EXPECT_TRUE(w.Tx(0).Locked());
+
+  w.Tx(1).SetText("4");
+  EXPECT_EQ(w.Text1.Text(), "Lavoro Dip+Autonomo");
+  w.Tx(1).SetText("2");
+  EXPECT_EQ(w.Text1.Text(), "Lavoro Autonomo");
+  w.Tx(2).SetText("10");
+  w.Tx(3).SetText("0");
+  w.Tx(4).SetText("7");
+
+  boxes_->answers = {platform::kAnswerNo, platform::kAnswerYes};
+  t::ClickButton(w.conferma);
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
+  t::ClickButton(w.conferma);
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$210  0   7   ");
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[1].prompt, "Conferma ");
+  EXPECT_EQ(boxes_->log[1].title, "Modifica dei dati");
+
+  picks_->answers = {2, 0};
+  t::ClickButton(w.Command1);
+  EXPECT_EQ(w.Tx(0).Text(), "9");
+  EXPECT_EQ(w.Tx(2).Text(), "");
+  EXPECT_EQ(w.Text1.Text(), "Lavoro Dipendente");
+  t::ClickButton(w.Command1);  // cancelled: the shown set stays
+  EXPECT_EQ(Context().currentCuCode, "9");
+
+  t::PressKey(w.Tx(4), platform::kKeyUp);
+  EXPECT_EQ(w.StatusBar1.SimpleText(), " Numero Max versamenti ritenute in F24");
+}
+
+TEST_F(ShellWindowTest, ArchiveTableOpensEmptyWithoutASet) {
+  for (const char* code : {"", "0", "9"}) {
+    Context().currentCuCode = code;
+    tabella& w = Open<tabella>();
+    for (int i = 0; i <= 4; ++i) EXPECT_EQ(w.Tx(i).Text(), "") << code << " " << i;
+    w.Unload();
+    t::ProcessEvents();
+  }
+  EXPECT_FALSE(Exists(Fcu(9)));
+  EXPECT_FALSE(Exists(Fcu(0)));
+}
+
+TEST_F(ShellWindowTest, DeletionWindowDeletesTheShownSetAfterConfirming) {
+  ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  Put(Fcu(8), FrontPage("VERDI", "ANNA"));
+  boxes_->log.clear();
+  Context().currentCuCode = "7";
+  DeleteCuForm& w = Open<DeleteCuForm>();
+  EXPECT_EQ(w.Tx(47).Text(), "7");
+  EXPECT_EQ(w.Text1.Text(), FitField("ROSSI", 24) + " " + FitField("MARIO", 24));
+
+  picks_->answers = {2};
+  t::ClickButton(w.Command3);
+  EXPECT_EQ(w.Tx(47).Text(), "8");
+  picks_->answers = {0};
+  t::ClickButton(w.Command3);
+  EXPECT_EQ(w.Tx(47).Text(), "8");
+
+  boxes_->answers = {platform::kAnswerNo};
+  t::ClickButton(w.Command1);
+  EXPECT_TRUE(Exists(Fcu(8)));
+  picks_->answers = {1};
+  t::ClickButton(w.Command3);
+  boxes_->answers = {platform::kAnswerYes};
+  t::ClickButton(w.Command1);
+  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
+  EXPECT_TRUE(Exists(Fcu(8)));
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Conferma ", "Conferma ", "Certificazione eliminata"}));
+}
+
+TEST_F(ShellWindowTest, EmployeeMenuGuardsPicksHandsOverAndStarts) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  PutSibling("sib17");
+  int employeePages = 0;
+  RegisterWindowOpener("anagrafica1", [&] { ++employeePages; });
+  RegisterWindowOpener("createl", {});
+  mendip& m = Open<mendip>();
+  EXPECT_EQ(m.Caption(), "Menù dipendente CU");
+  EXPECT_EQ(m.ClientWidth(), 15645);
+  EXPECT_EQ(m.ClientHeight(), 6405);
+  EXPECT_EQ(m.Command.Count(), 15);
+  EXPECT_EQ(m.Command(8).Caption(), "Dati rapporto di lavoro/Bonus Vardo");
+  EXPECT_EQ(m.Command(8).BackColor(), platform::Rgb(0, 192, 192));
+  EXPECT_EQ(m.Command10.ToolTipText(), "Cerca CU");
+  EXPECT_LT(m.Command(1).Left(), m.Command(3).Left());
+  EXPECT_LT(m.Command(3).Left(), m.Command(2).Left());
+  EXPECT_LT(m.Command(1).Top(), m.Command(13).Top());
+
+  t::ClickButton(m.Command(3));
+  t::ClickButton(m.Command(1));
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Devi prima selezionare la CU su cui lavorare",
+                                                 "Devi prima selezionare la CU su cui lavorare"}));
+  EXPECT_EQ(employeePages, 0);
+
+  picks_->answers = {1};
+  t::ClickButton(m.Command10);
+  EXPECT_EQ(m.Tx(1).Text(), "7");
+  EXPECT_EQ(m.Tx(2).Text(), Name49("ROSSI", "MARIO"));
+  EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), "$7");
+  EXPECT_EQ(Context().agentName, "ROSSI MARIO");
+
+  boxes_->log.clear();
+  t::ClickButton(m.Command(3));
+  EXPECT_EQ(StartedLog(1), "sib17\n");
+  t::ClickButton(m.Command(2));
+  t::ClickButton(m.Command(1));
+  t::ClickButton(m.Command(17));
+  EXPECT_EQ(employeePages, 1);
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{
+                           "Il programma sib15 non è installato nella cartella C:\\tevo\\brask\\2018",
+                           "Funzione non disponibile in questa versione"}));
+  t::ClickButton(m.indietro);
+  t::ProcessEvents();
+  EXPECT_FALSE(IsFormLoaded<mendip>());
+  RegisterWindowOpener("anagrafica1", {});
+}
+
+// Every menu writes the hand-over file where the prints read it: on the data drive.
+template <class M>
+void ExpectHandOverOnDataDrive(ShellWindowTest& test) {
+  M& m = FormInstance<M>();
+  m.Show(ShowMode::Modeless);
+  test.picks_->answers = {1};
+  t::ClickButton(m.Command10);
+  EXPECT_EQ(ShellTest::Get("D:\\tevo\\dcu.dat"), "$7") << m.Caption();
+  EXPECT_FALSE(ShellTest::Exists("C:\\tevo\\dcu.dat")) << m.Caption();
+  fs::remove(ShellTest::Host("D:\\tevo\\dcu.dat"));
+  t::ClickButton(m.Command11);
+  t::ProcessEvents();
+  EXPECT_FALSE(IsFormLoaded<M>());
+}
+
+TEST_F(ShellWindowTest, AllMenusHandOverOnTheDataDrive) {
+  Context().dataDrive = "D:";
+  Put("D:\\tevo\\brask\\2018\\DATI\\FCU7.018", FrontPage("ROSSI", "MARIO"));
+  ExpectHandOverOnDataDrive<mendip>(*this);
+  ExpectHandOverOnDataDrive<menlap>(*this);
+  ExpectHandOverOnDataDrive<men770>(*this);
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+TEST_F(ShellWindowTest, ModelloMenuButtonsWithoutGuardAndUnbuiltWindows) {
+  PutSibling("sib13");
+  RegisterWindowOpener("laser770", {});
+  men770& m = Open<men770>();
+  EXPECT_EQ(m.Command.Count(), 12);
+  t::ClickButton(m.Command(1));
+  t::ClickButton(m.Command(9));
+  EXPECT_EQ(StartedLog(1), "sib13\n");
+  m.Tx(1).SetText("7");
+  t::ClickButton(m.Command(4));
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Devi prima selezionare la dichiarazione su cui lavorare",
+                                                 "Funzione non disponibile in questa versione"}));
+  menlap& l = Open<menlap>();
+  EXPECT_EQ(l.ClientWidth(), 7905);
+  EXPECT_EQ(l.Command.Count(), 7);
+  EXPECT_GT(l.indietro.Top(), l.Command(4).Top());  // the leaving buttons stand at the bottom
+}
+
+TEST_F(ShellWindowTest, CompanySelectionListsChoosesAndCloses) {
+  Put(Fcu(3), FrontPage("ROSSI", "MARIO", ' '));
+  Put(Fcu(12), FrontPage("VERDI", "ANNA"));
+  Context().currentCuCode = "5";
+  Selezionaditta& w = Open<Selezionaditta>();
+  ASSERT_EQ(w.lista.ListCount(), 2);
+  EXPECT_EQ(w.lista.List(0), "3 ROSSI-MARIO");
+  EXPECT_EQ(w.StatusBar1.SimpleText(), " Selezionare la ditta dall'elenco. Premere CONFERMA per continuare.");
+  t::ChooseItem(w.lista, 1);
+  EXPECT_EQ(w.Tx(0).Text(), "12");
+  EXPECT_EQ(w.lista.Text(), "VERDI-ANNA");
+  t::ClickButton(w.conferma);
+  t::ProcessEvents();
+  EXPECT_FALSE(IsFormLoaded<Selezionaditta>());
+  EXPECT_EQ(Context().currentCuCode, "5");
+}
+
+TEST_F(ShellWindowTest, FrontPageMenuOpensTheAgentLayoutPage) {
+  gfront770& g = Open<gfront770>();
+  EXPECT_EQ(g.Caption(), "Gestione Frontespizio");
+  std::string caption;
+  t::OnNextModal([&](platform::Form& f) {
+    caption = f.Caption();
+    static_cast<sosti770&>(f).esci.PerformClick();
+  });
+  t::ClickButton(g.Command1);
+  t::ProcessEvents();
+  EXPECT_EQ(caption, "Frontespizio Mod. 770 - Dati sostituto");
+  EXPECT_FALSE(IsFormLoaded<gfront770>());
+  EXPECT_FALSE(IsFormLoaded<sosti770>());
+
+  standard& s = Open<standard>();
+  for (int i = 1; i <= 17; ++i) EXPECT_EQ(s.Tx(i).Text(), "") << i;
+  EXPECT_EQ(s.annulla.ToolTipText(), "Ripristina ol valore dei  campi prima delle modifiche apportate");
+  t::ClickButton(s.avanti);
+  t::ProcessEvents();
+  EXPECT_FALSE(IsFormLoaded<standard>());
+}
+
+// The whole path of a set through the menus: create it, find it in the list, give it its
+// archive table, pick it in a section menu, start a sibling, delete it.
+TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
+  UseRealPickDialog();
+  PutSibling("sib17");
+  frmMain& main = Open<frmMain>();
+
+  t::OnNextModal([](platform::Form& f) {
+    auto& w = static_cast<crearchivio&>(f);
+    t::ClickButton(w.Command2);
+    t::ClickButton(w.Command3);
+    t::ClickButton(w.Command1);  // the list of the sets in use (the next handler)
+    t::ClickButton(w.Command4);
+  });
+  t::OnNextModal([](platform::Form& f) {
+    auto& d = static_cast<scrol&>(f);
+    EXPECT_EQ(d.List1.ListCount(), 1);
+    EXPECT_EQ(d.List1.List(0).substr(0, 4), "1   ");
+    t::ClickButton(d.Command1);
+  });
+  main.archivi.PerformClick();
+  EXPECT_EQ(Context().currentCuCode, "1");
+
+  t::OnNextModal([](platform::Form& f) {
+    auto& w = static_cast<tabella&>(f);
+    EXPECT_EQ(w.Tx(0).Text(), "1");
+    w.Tx(2).SetText("20");
+    t::ClickButton(w.conferma);
+    t::ClickButton(w.indietro);
+  });
+  boxes_->answers = {platform::kAnswerYes};
+  main.tabarchivi.PerformClick();
+  EXPECT_EQ(Get(Fcu(1)).substr(1200), "$320  50  100 ");
+
+  t::OnNextModal([](platform::Form& f) {
+    auto& m = static_cast<mendip&>(f);
+    t::ClickButton(m.Command10);  // the pick dialog (the next handler)
+    EXPECT_EQ(m.Tx(1).Text(), "1");
+    EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), "$1");
+    t::ClickButton(m.Command(3));
+    t::ClickButton(m.Command(2));
+    t::ClickButton(m.Command11);
+  });
+  t::OnNextModal([](platform::Form& f) {
+    auto& d = static_cast<scrol&>(f);
+    t::ChooseItem(d.List1, 0);
+    t::ClickButton(d.Command3);
+  });
+  main.dipendente.PerformClick();
+  EXPECT_EQ(StartedLog(1), "sib17\n");
+
+  t::OnNextModal([](platform::Form& f) {
+    auto& w = static_cast<DeleteCuForm&>(f);
+    EXPECT_EQ(w.Tx(47).Text(), "1");
+    t::ClickButton(w.Command1);
+    t::ClickButton(w.esci);
+  });
+  boxes_->answers = {platform::kAnswerYes};
+  main.eli.PerformClick();
+  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) EXPECT_FALSE(Exists(Archive(prefix, 1))) << prefix;
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{
+                           "Archivi correttamente creati", "Conferma ",
+                           "Il programma sib15 non è installato nella cartella C:\\tevo\\brask\\2018", "Conferma ",
+                           "Certificazione eliminata"}));
+  EXPECT_EQ(t::ModalDepth(), 0);
+}
+
+// A picture of the main window and of a section menu, when MOVARA_SCREENSHOT_DIR names a
+// folder (looked at by hand; nothing is compared).
+TEST_F(ShellWindowTest, Screenshots) {
+  const char* dir = std::getenv("MOVARA_SCREENSHOT_DIR");
+  if (!dir) GTEST_SKIP() << "MOVARA_SCREENSHOT_DIR not set";
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  frmMain& main = Open<frmMain>();
+  EXPECT_TRUE(t::SaveScreenshot(main, std::string(dir) + "/frmMain.png"));
+  const struct {
+    platform::Form* form;
+    const char* file;
+  } shots[] = {{&Open<mendip>(), "mendip.png"},       {&Open<menlap>(), "menlap.png"},
+               {&Open<men770>(), "men770.png"},       {&Open<crearchivio>(), "crearchivio.png"},
+               {&Open<tabella>(), "tabella.png"},     {&Open<DeleteCuForm>(), "DeleteCuForm.png"},
+               {&Open<Selezionaditta>(), "Selezionaditta.png"}, {&Open<sosti770>(), "sosti770.png"},
+               {&Open<gfront770>(), "gfront770.png"}};
+  for (const auto& s : shots) EXPECT_TRUE(t::SaveScreenshot(*s.form, std::string(dir) + "/" + s.file));
+  Pick().pickCount = 1;
+  Pick().pickList[1] = CuPickLine(7, FrontPage("ROSSI", "MARIO"));
+  EXPECT_TRUE(t::SaveScreenshot(Open<scrol>(), std::string(dir) + "/scrol.png"));
+}
+
+}  // namespace
