@@ -90,7 +90,7 @@ anagrafica1::anagrafica1() {
   Shape1.Move(11760, 5400, 3135, 855);
 
   for (const BoxPlace& p : kPlaces) {
-    employee::StyleLabel(Labels.Load(p.box), p.labelLeft, p.labelTop, p.caption);
+    employee::StyleLabel(Labels.Load(p.box), p.labelLeft, p.labelTop, p.caption, p.boxLeft, p.boxTop);
     platform::TextBox& box = Tx.Load(p.box);
     employee::StyleBox(box, p.boxLeft, p.boxTop, p.boxWidth);
   }
@@ -181,7 +181,7 @@ void anagrafica1::ShowEmployeeRecord() {
   shownTexts_.clear();
   for (const employee::PageBox& b : employee::kPage1Boxes) shownTexts_[b.box] = fv[static_cast<std::size_t>(b.field)];
   for (const auto& echo : kEchoBoxes) shownTexts_[echo[0]] = fv[static_cast<std::size_t>(echo[1])];
-  for (const auto& [box, text] : shownTexts_) Tx(box).SetText(platform::Cp1252ToUtf8(text));
+  for (const auto& [box, text] : shownTexts_) employee::ShowInBox(Tx(box), text);
 }
 
 bool anagrafica1::SaveEmployeeRecord() {

@@ -53,7 +53,7 @@ anagrafica2::anagrafica2() {
   Shape1.Move(10440, 2040, 2055, 855);
 
   for (const BoxPlace& p : kPlaces) {
-    employee::StyleLabel(Labels.Load(p.box), p.labelLeft, p.labelTop, p.caption);
+    employee::StyleLabel(Labels.Load(p.box), p.labelLeft, p.labelTop, p.caption, p.boxLeft, p.boxTop);
     platform::TextBox& box = Tx.Load(p.box);
     employee::StyleBox(box, p.boxLeft, p.boxTop, p.boxWidth);
     box.SetMaxLength(employee::EmployeeFieldWidth(p.box));
@@ -115,7 +115,7 @@ void anagrafica2::ShowEmployeeRecord() {
   shownTexts_.clear();
   for (const employee::PageBox& b : employee::kPage2Boxes) {
     shownTexts_[b.box] = Record().fieldValues[static_cast<std::size_t>(b.field)];
-    Tx(b.box).SetText(platform::Cp1252ToUtf8(shownTexts_[b.box]));
+    employee::ShowInBox(Tx(b.box), shownTexts_[b.box]);
   }
 }
 

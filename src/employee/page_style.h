@@ -31,12 +31,28 @@ inline void StyleBox(platform::TextBox& box, int left, int top, int width, int h
   box.SetForeColor(kBoxTextColor);
 }
 
-inline void StyleLabel(platform::Label& label, int left, int top, std::string_view caption) {
+// A label that starts higher than its box is a two-line label that ends left of the box;
+// one level with its box or above it stays on one line.
+inline void StyleLabel(platform::Label& label, int left, int top, std::string_view caption, int boxLeft = 0,
+                       int boxTop = 0) {
   label.SetCaption(platform::Cp1252ToUtf8(caption));
   label.SetForeColor(kLabelTextColor);
   label.SetTransparent(true);
-  label.SetAutoSize(true);
-  label.Move(left, top);
+  if (top < boxTop && boxLeft > left) {
+    label.SetAutoSize(false);
+    label.SetWordWrap(true);
+    label.Move(left, top, boxLeft - left - 60, 2 * kBoxHeight - 60);
+  } else {
+    label.SetAutoSize(true);
+    label.Move(left, top);
+  }
+}
+
+// Puts a field's text (code page 1252) into a box, showing it from its first character.
+inline void ShowInBox(platform::TextBox& box, std::string_view text) {
+  box.SetText(platform::Cp1252ToUtf8(text));
+  box.SetSelStart(0);
+  box.SetSelLength(0);
 }
 
 inline void StyleButton(platform::CommandButton& button, int left, int top, int width, int height,
