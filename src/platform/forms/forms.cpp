@@ -451,7 +451,7 @@ bool Form::IsModal() const { return impl_->modal; }
 
 void Form::Activate() {
   if (!IsVisible()) return;
-  impl_->window->raise();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) impl_->window->raise();
   impl_->window->activateWindow();
 }
 
@@ -509,7 +509,7 @@ void PlaceOnFirstShow(Form::Impl& im) {
 void ShowWindow(Form::Impl& im) {
   PlaceOnFirstShow(im);
   im.window->show();
-  im.window->raise();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) im.window->raise();
   im.window->activateWindow();
 }
 
