@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "employee/anagrafica1.h"
 #include "employee/anagrafica2.h"
 #include "employee/employee_record.h"
@@ -243,6 +245,37 @@ TEST_F(PageTest, Page2EscLeavesTheFile) {
   t::ProcessEvents();
   EXPECT_FALSE(platform::IsFormLoaded<anagrafica2>());
   EXPECT_FALSE(IsChannelOpen(1));
+  EXPECT_EQ(Stored(), first_ + second_);
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+TEST_F(PageTest, PagesChainBackAndForthWithoutNesting) {
+  ShowPage1();
+  constexpr int kTurns = 50;
+  int depthSeen = 0;
+  for (int i = 0; i < kTurns; ++i) {
+    t::OnNextModal([&](platform::Form& form) {  // page 2: unsaved typing, back to page 1
+      auto& page = dynamic_cast<anagrafica2&>(form);
+      depthSeen = std::max(depthSeen, t::ModalDepth());
+      t::TypeInto(page.Tx(17), "NOT SAVED");
+      t::ClickButton(page.indietro);
+    });
+    t::OnNextModal([&, i](platform::Form& form) {  // page 1 afresh, on record 1
+      auto& page = dynamic_cast<anagrafica1&>(form);
+      depthSeen = std::max(depthSeen, t::ModalDepth());
+      EXPECT_EQ(page.record.Text(), " 1");
+      if (i + 1 < kTurns) {
+        t::ClickButton(page.avanti);
+      } else {
+        t::ClickButton(page.esci);
+      }
+    });
+  }
+  t::ClickButton(platform::FormInstance<anagrafica1>().avanti);
+  t::ProcessEvents();
+  EXPECT_EQ(depthSeen, 1);
+  EXPECT_EQ(t::ModalDepth(), 0);
+  EXPECT_EQ(t::ClearModalHandlers(), 0);
   EXPECT_EQ(Stored(), first_ + second_);
   EXPECT_TRUE(boxes_->log.empty());
 }
