@@ -198,7 +198,8 @@ void createl::ChooseSupplyKind() {
 
 void createl::PickCertificationSet() {
   ContextAreas& c = Context();
-  c.workPath = YearFolder();
+  const std::string year = YearFolder();
+  c.workPath = year;
   const std::string previous = c.currentCuCode;
   BuildCuPickList();
   PickFromList();
@@ -208,7 +209,8 @@ void createl::PickCertificationSet() {
     return;
   }
   c.currentCuCode = code;
-  SetChannel(1, c.workPath + "\\DATI\\FCU" + code + c.archiveExtension, 1200);
+  c.workPath = year;
+  SetChannel(1, year + "\\DATI\\FCU" + code + c.archiveExtension, 1200);
   std::string record;
   if (OpenChannelForRead()) {
     Channels().currentRecord = 1;
@@ -241,7 +243,7 @@ void createl::PickCertificationSet() {
   ShowKindBoxes();
   Tx(6).SetText("TCU" + code + extension_);
   Messaggio("Selezionare la tipologia di trasmissione della CU");
-  Tx(5).SetText(Cp1252ToUtf8(c.workPath + "\\dati\\"));
+  Tx(5).SetText(Cp1252ToUtf8(year + "\\dati\\"));
 }
 
 void createl::Build() {
