@@ -49,7 +49,10 @@ void StyleButton(platform::CommandButton& button, platform::StandardPicture pict
 
 std::string BoxText(const platform::TextBox& box) { return platform::Utf8ToCp1252(box.Text()); }
 
-void SetBoxText(platform::TextBox& box, const std::string& cp1252) { box.SetText(platform::Cp1252ToUtf8(cp1252)); }
+void SetBoxText(platform::TextBox& box, const std::string& cp1252) {
+  box.SetText(platform::Cp1252ToUtf8(cp1252));
+  box.SetSelStart(0);  // show the text from its start, not scrolled to the padding
+}
 
 void TrimAndSelect(platform::TextBox& box) {
   const std::string text = box.Text();
