@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kRowHeight = 660;
-constexpr int kCharTwips = 105;  // a Tahoma 8.25 character, for the labels' widths
 
 }  // namespace
 
@@ -33,11 +32,11 @@ AgentPage770::AgentPage770() {
     platform::CommandButton* button;  // a picture button after them, or null
   };
   const Item items[] = {
-      {1, "Tipo dichiarazione", 1, 600, &Combo1, 2400, nullptr},
-      {1, "Eventi eccezzionali", 2, 600, &Combo3, 1800, nullptr},
-      {1, "Eventi eccez. quadri ST\\SV", 3, 600, &Combo2, 1800, nullptr},
-      {2, "Cognome\\ Denominazione", 4, 4200, nullptr, 0, nullptr},
-      {2, "Nome", 5, 3000, nullptr, 0, nullptr},
+      {1, "Tipo dichiarazione", 1, 600, &Combo1, 1800, nullptr},
+      {1, "Eventi eccezzionali", 2, 600, &Combo3, 1500, nullptr},
+      {1, "Eventi eccez. quadri ST\\SV", 3, 600, &Combo2, 1500, nullptr},
+      {2, "Cognome\\ Denominazione", 4, 3900, nullptr, 0, nullptr},
+      {2, "Nome", 5, 2700, nullptr, 0, nullptr},
       {2, "Codice fiscale", 6, 2100, nullptr, 0, nullptr},
       {3, "Comune di nascita", 7, 3600, nullptr, 0, nullptr},
       {3, "Provincia", 8, 600, nullptr, 0, nullptr},
@@ -59,10 +58,11 @@ AgentPage770::AgentPage770() {
       left = 240;
     }
     const int top = 240 + (row - 1) * kRowHeight;
-    const int labelWidth = static_cast<int>(std::char_traits<char>::length(item.label)) * kCharTwips;
     platform::Label& label = Label1.Load(item.box);
     label.SetCaption(item.label);
-    label.Move(left, top + 75, labelWidth, 300);
+    label.Move(left, top + 75, 300, 300);
+    label.SetAutoSize(true);
+    const int labelWidth = label.Width();
     left += labelWidth + 60;
     platform::TextBox& box = Tx.Load(item.box);
     box.SetFont(kBox);
