@@ -35,6 +35,15 @@ std::string ShortestFixed(double number) {
   return std::string(buffer, end);
 }
 
+// "+" and the first 15 characters of `piece`, blank-padded to 16.
+std::string ContinuationValue(std::string_view piece) {
+  std::string value(kValueLength, ' ');
+  value[0] = '+';
+  piece = piece.substr(0, kValueLength - 1);
+  value.replace(1, piece.size(), piece);
+  return value;
+}
+
 }  // namespace
 
 double TextToNumber(std::string_view text) {
@@ -131,10 +140,10 @@ std::vector<std::string> LongTextValues(std::string_view text, LongTextStart sta
   values.push_back(Fit(start == LongTextStart::AsStored ? text : trimmed, kValueLength));
   if (trimmed.size() <= kValueLength) return values;
   // Characters 17 to 31, then the trimmed remainder in pieces of 15 while any is left.
-  values.push_back(Fit("+" + std::string(trimmed.substr(kValueLength, kValueLength - 1)), kValueLength));
+  values.push_back(ContinuationValue(trimmed.substr(kValueLength)));
   std::string_view rest = trimmed.size() > 31 ? Trim(trimmed.substr(31)) : std::string_view();
   while (!rest.empty()) {
-    values.push_back(Fit("+" + std::string(rest.substr(0, kValueLength - 1)), kValueLength));
+    values.push_back(ContinuationValue(rest));
     rest = rest.size() > kValueLength - 1 ? Trim(rest.substr(kValueLength - 1)) : std::string_view();
   }
   return values;
