@@ -103,7 +103,9 @@ std::int64_t Quire::FileSize() const { return outputFile != nullptr ? bytesWritt
 
 void Quire::Abort() {
   CloseOutput(false);
-  xrefEntries.assign(1, std::string());
+  xrefOffsets.assign(1, 0);
+  pageDictionaries.clear();
+  pageDictionaryIndex.clear();
   outputPath.clear();
   outputFailed = false;
   documentFinished = false;
@@ -177,7 +179,8 @@ void Quire::Abort() {
   stateStack.clear();
   spaceDepth = 0;
   currentPage = 0;
-  pageRecords.assign(1, PageEntry{});
+  pageRecords.clear();
+  pageRecords.resize(1);
   pageOrder.assign(1, 0);
   pageContent.Reset();
 

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/filters/filters.h"
@@ -46,10 +48,25 @@ using FontRecord = metrics::FontRecord;
 // One ended page, waiting for EndDoc to write its page object.
 struct PageEntry {
   std::int32_t objectNumber = 0;  // page object; its first content stream is this + 1
-  std::string dictionaryText;     // from /Parent to the closing ">>"
+  std::int32_t dictionary = 0;    // index of its dictionary text (from /Parent to ">>")
   bool placeholders = false;      // annotations still hold "##alias##" of an open object
-  std::string furtherContents;    // "n 0 R " of streams added by EndOnPage
-  std::string annotations;        // annotation references of the page
+  // Further content streams ("n 0 R " each, added by EndOnPage) and annotation references;
+  // kept apart so that a page without them costs a few bytes only.
+  struct Extras {
+    std::string furtherContents;
+    std::string annotations;
+  };
+  std::unique_ptr<Extras> extras;
+
+  const std::string& FurtherContents() const { return extras ? extras->furtherContents : kNone; }
+  const std::string& Annotations() const { return extras ? extras->annotations : kNone; }
+  Extras& MutableExtras() {
+    if (!extras) extras = std::make_unique<Extras>();
+    return *extras;
+  }
+
+ private:
+  static inline const std::string kNone;
 };
 
 struct FormObjectEntry {
@@ -255,6 +272,7 @@ class Quire {
   void WriteRaw(std::string_view bytes);
   std::int32_t NewObject(std::int32_t number = 0);
   void WriteEndObj() { WriteLine("endobj"); }
+  std::string XrefEntry(std::int32_t number) const;
   void RequireVersion(std::int32_t n) {
     if (versionIncrement < n) versionIncrement = n;
   }
@@ -267,6 +285,7 @@ class Quire {
 
   // content
   void AppendContent(std::string_view text);
+  void AppendContent(std::initializer_list<std::string_view> parts);  // one line of pieces
   ContentBuffer* ContentInUse();
 
   // colours and state
@@ -313,7 +332,9 @@ class Quire {
   std::int64_t finalFileSize = 0;
   std::int32_t lastObjectNumber = 0;
   std::int32_t currentObjectNumber = 0;
-  std::vector<std::string> xrefEntries;  // index = object number
+  // Byte offset of each object's header, by object number; the 20-byte cross-reference
+  // entries are formed from them at the end.
+  std::vector<std::int64_t> xrefOffsets;
   std::int32_t versionIncrement = 0;
 
   // Document information
@@ -384,6 +405,10 @@ class Quire {
     std::int32_t firstValue;
   };
   std::vector<LabelRange> pageLabels;
+
+  // Page dictionary texts: most pages share one, so each distinct text is kept once.
+  std::vector<std::string> pageDictionaries;
+  std::unordered_map<std::string, std::int32_t> pageDictionaryIndex;
 
   // Lists (pageRecords and pageOrder keep index 0 unused: page numbers count from 1)
   std::vector<PageEntry> pageRecords;

@@ -25,6 +25,13 @@ void Quire::AppendContent(std::string_view text) {
   buffer->Append(text);
 }
 
+void Quire::AppendContent(std::initializer_list<std::string_view> parts) {
+  ContentBuffer* buffer = ContentInUse();
+  if (buffer == nullptr) return;
+  buffer->Append("\r");
+  for (std::string_view part : parts) buffer->Append(part);
+}
+
 std::string Quire::ReplaceText(std::string_view text, std::string_view find,
                                std::string_view replacement, std::int32_t start,
                                std::int32_t count) {

@@ -66,7 +66,7 @@ std::string Quire::BeginDoc(const std::string& strFileName) {
     const fs::path folder = fs::temp_directory_path(ec);
     auto n = static_cast<std::uint32_t>(r * 16777215.0 + 0.5);
     for (int attempt = 0; attempt < 64 && file == nullptr; ++attempt) {
-      const fs::path candidate = folder / ("~" + HexDigits(n, 6) + ".pdf");
+      const fs::path candidate = folder / (std::string("~") + HexDigits(n, 6) + ".pdf");
       file = std::fopen(candidate.c_str(), "wbx");
       err = errno;
       if (file != nullptr) target = working = candidate.string();
@@ -79,7 +79,7 @@ std::string Quire::BeginDoc(const std::string& strFileName) {
     const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 64 && file == nullptr; ++attempt) {
       const fs::path candidate =
-          folder / ("." + targetPath.filename().string() + "." +
+          folder / (std::string(".") + targetPath.filename().string() + "." +
                     HexDigits(static_cast<std::uint32_t>(random()), 8) + ".tmp");
       file = std::fopen(candidate.c_str(), "wbx");
       err = errno;
@@ -103,7 +103,7 @@ std::string Quire::BeginDoc(const std::string& strFileName) {
   WriteLine("%\xFF\xFF\xFF\xFF");
   WriteLine("% Quire Library " + Version());
   lastObjectNumber = 3;
-  if (xrefEntries.size() < 4) xrefEntries.resize(4);
+  if (xrefOffsets.size() < 4) xrefOffsets.resize(4);
   return outputPath;
 }
 
@@ -254,13 +254,13 @@ void Quire::EndDoc() {
     const PageEntry& e = pageRecords[static_cast<std::size_t>(pageOrder[static_cast<std::size_t>(j)])];
     const std::int32_t n = e.objectNumber;
     NewObject(n);
-    std::string c = e.furtherContents.empty()
+    std::string c = e.FurtherContents().empty()
                         ? std::to_string(n + 1) + " 0 R "
-                        : "[" + std::to_string(n + 1) + " 0 R " + e.furtherContents + "] ";
+                        : "[" + std::to_string(n + 1) + " 0 R " + e.FurtherContents() + "] ";
     WriteLine("<< /Type /Page /Contents " + c);
-    const std::string annots = e.placeholders ? WithoutPlaceholders(e.annotations) : e.annotations;
+    const std::string annots = e.placeholders ? WithoutPlaceholders(e.Annotations()) : e.Annotations();
     if (annots.find_first_not_of(' ') != std::string::npos) WriteLine("/Annots [ " + annots + " ] ");
-    WriteLine(e.dictionaryText);
+    WriteLine(pageDictionaries[static_cast<std::size_t>(e.dictionary)]);
     WriteEndObj();
     kids += std::to_string(n) + " 0 R ";
   }
@@ -289,7 +289,7 @@ void Quire::EndDoc() {
   const std::int64_t xref = bytesWritten;
   const std::string size = std::to_string(lastObjectNumber + 1);
   WriteLine("xref\n0 " + size + "\n0000000000 65535 f\r");
-  for (std::int32_t i = 1; i <= lastObjectNumber; ++i) WriteLine(xrefEntries[static_cast<std::size_t>(i)]);
+  for (std::int32_t i = 1; i <= lastObjectNumber; ++i) WriteLine(XrefEntry(i));
   const std::string id = filters::AsciiHexText(fileId);
   WriteLine("trailer\n<< /Size " + size + " /Info " + std::to_string(info) + " 0 R /Root " +
             std::to_string(catalog) + " 0 R");

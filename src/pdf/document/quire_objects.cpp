@@ -54,8 +54,8 @@ void Quire::EndObject() {
   const std::string placeholder = "##" + e.alias + "##";
   for (std::size_t k = 1; k < pageRecords.size(); ++k) {
     PageEntry& page = pageRecords[k];
-    if (page.placeholders && page.annotations.find(placeholder) != std::string::npos)
-      page.annotations = ReplaceText(page.annotations, placeholder, e.annotationRefs, 1, 1);
+    if (page.placeholders && page.Annotations().find(placeholder) != std::string::npos)
+      page.MutableExtras().annotations = ReplaceText(page.Annotations(), placeholder, e.annotationRefs, 1, 1);
   }
   // A page still open that placed the object before it ended gets the references too.
   if (pageOpen) pageAnnots = ReplaceText(pageAnnots, placeholder, e.annotationRefs);

@@ -65,7 +65,7 @@ std::string Quire::AddBookmark(const std::string& Caption, std::int16_t Level,
     RequireVersion(1);
   }
   outlines.push_back(std::move(e));
-  return "@" + std::to_string(outlines.size());
+  return std::string("@") + std::to_string(outlines.size());
 }
 
 std::int32_t Quire::WriteOutlines() {

@@ -1,5 +1,6 @@
 // Output primitives: lines, objects and their cross-reference entries, number and string
 // texts, streams, and the byte readers of the loaders.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -29,17 +30,21 @@ void Quire::WriteLine(std::string_view text) {
 std::int32_t Quire::NewObject(std::int32_t number) {
   if (number == 0) number = lastObjectNumber + 1;
   if (number > lastObjectNumber) lastObjectNumber = number;
-  if (xrefEntries.size() <= static_cast<std::size_t>(lastObjectNumber)) {
+  if (xrefOffsets.size() <= static_cast<std::size_t>(lastObjectNumber)) {
     const std::size_t n = static_cast<std::size_t>(lastObjectNumber);
-    if (xrefEntries.capacity() <= n) xrefEntries.reserve(n + 10 + n * memoryFactor / 5);
-    xrefEntries.resize(n + 1);
+    if (xrefOffsets.capacity() <= n) xrefOffsets.reserve(n + 10 + n * memoryFactor / 5);
+    xrefOffsets.resize(n + 1);
   }
-  std::string offset = std::to_string(bytesWritten);
-  if (offset.size() < 10) offset.insert(0, 10 - offset.size(), '0');
-  xrefEntries[static_cast<std::size_t>(number)] = offset + " 00000 n\r";
+  xrefOffsets[static_cast<std::size_t>(number)] = bytesWritten;
   WriteLine(std::to_string(number) + " 0 obj");
   currentObjectNumber = number;
   return number;
+}
+
+std::string Quire::XrefEntry(std::int32_t number) const {
+  std::string offset = std::to_string(xrefOffsets[static_cast<std::size_t>(number)]);
+  if (offset.size() < 10) offset.insert(0, 10 - offset.size(), '0');
+  return offset + " 00000 n\r";
 }
 
 float Quire::RoundToPrecision(float x) const {
@@ -52,8 +57,24 @@ float Quire::RoundToPrecision(float x) const {
 std::string Quire::NumberText(float x) const {
   const double v = RoundToPrecision(x);
   if (v == 0 || !std::isfinite(v)) return "0";
-  // Seven significant digits, then written out as a plain decimal (no exponent, "." always).
   char buf[32];
+  const double magnitude = std::fabs(v);
+  if (magnitude < 1e7) {
+    // Below ten million the seven significant digits are the digits of a fixed form with
+    // as many decimals as the integer part leaves (never more than the precision).
+    int integerDigits = 1;
+    for (double limit = 10; magnitude >= limit && integerDigits < 7; limit *= 10) ++integerDigits;
+    const int decimals = std::min(precision, magnitude < 1 ? precision : 7 - integerDigits);
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    std::size_t n = static_cast<std::size_t>(res.ptr - buf);
+    if (decimals > 0) {
+      while (buf[n - 1] == '0') --n;
+      if (buf[n - 1] == '.') --n;
+    }
+    if (n == 2 && buf[0] == '-' && buf[1] == '0') return "0";
+    return std::string(buf, n);
+  }
+  // Seven significant digits, then written out as a plain decimal (no exponent, "." always).
   const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6);
   std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
   const bool negative = sci.front() == '-';
@@ -94,23 +115,34 @@ std::string Quire::ByteUnitText(std::uint8_t b) const {
 std::string Quire::EscapeText(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
-  for (char c : text) {
-    switch (c) {
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t at = from;
+    while (at < text.size()) {
+      const char c = text[at];
+      if (c == '\\' || c == '(' || c == ')' || c == '\r' || c == '\n') break;
+      ++at;
+    }
+    out.append(text.substr(from, at - from));
+    if (at == text.size()) return out;
+    switch (text[at]) {
       case '\\': out += "\\\\"; break;
       case '(': out += "\\("; break;
       case ')': out += "\\)"; break;
       case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out.push_back(c);
+      default: out += "\\n"; break;
     }
+    from = at + 1;
   }
-  return out;
 }
 
 std::string Quire::StringLiteral(std::string_view text) const {
   // Strings are encrypted with the object's key once the security handler is present;
   // until then encryptionOn stays false.
-  return "(" + EscapeText(text) + ")";
+  std::string literal = "(";
+  literal += EscapeText(text);
+  literal += ")";
+  return literal;
 }
 
 std::string Quire::HexToBytes(std::string_view hex) {

@@ -124,10 +124,13 @@ void Quire::EndPage() {
   if (!pageTransition.empty())
     d += "\r/Dur " + NumberText(pageTransitionTime) + " /Trans " + pageTransition;
   d += ">>";
-  record.dictionaryText = std::move(d);
-  record.annotations = pageAnnots;
+  const auto [slot, added] =
+      pageDictionaryIndex.emplace(d, static_cast<std::int32_t>(pageDictionaries.size()));
+  if (added) pageDictionaries.push_back(std::move(d));
+  record.dictionary = slot->second;
+  record.extras.reset();
+  if (!pageAnnots.empty()) record.MutableExtras().annotations = pageAnnots;
   record.placeholders = pageAnnots.find("##") != std::string::npos;
-  record.furtherContents.clear();
 }
 
 void Quire::BeginOnPage(std::int32_t PageNumber) {
@@ -161,9 +164,9 @@ void Quire::FinishReopenedPage() {
   WriteEndObj();
   pageContent.Reset();
   PageEntry& record = pageRecords[static_cast<std::size_t>(pageOrder[static_cast<std::size_t>(currentPage)])];
-  record.annotations += pageAnnots;
+  record.MutableExtras().annotations += pageAnnots;
   if (pageAnnots.find("##") != std::string::npos) record.placeholders = true;
-  record.furtherContents += std::to_string(n) + " 0 R ";
+  record.MutableExtras().furtherContents += std::to_string(n) + " 0 R ";
 }
 
 void Quire::EndOnPage() {

@@ -154,7 +154,9 @@ bool Quire::DrawPolygon(float X, float Y, float Ray, std::int16_t Sides, std::in
   for (float a = step; std::fabs(a) < 360.0f; a += step) {
     const float dx = static_cast<float>(sigma * R * std::cos(a * kRadians));
     const float dy = static_cast<float>(R * std::sin(a * kRadians));
-    text += "\r" + p(X + dx, Y + dy) + " l";
+    text += "\r";
+    text += p(X + dx, Y + dy);
+    text += " l";
   }
   AppendContent(text);
   PaintPath(Options | 2);

@@ -109,7 +109,7 @@ void Quire::SetViewerPreferences(std::int32_t Mode) {
 
 std::string Quire::WriteXmpMetadata() const {
   const QuireLocalTime& t = creationTime;
-  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
   const int off = t.utcOffsetMinutes < 0 ? -t.utcOffsetMinutes : t.utcOffsetMinutes;
   const std::string d = std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day) + "T" +
                         two(t.hour) + ":" + two(t.minute) + ":" + two(t.second) +

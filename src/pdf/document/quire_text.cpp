@@ -46,14 +46,14 @@ void Quire::OutTextLine(float X, float Y, float width, const std::string& text, 
     if (blanks > 0) {
       const float E = width - M - static_cast<float>(blanks) * blankWidth;
       opening = UnitText(E / static_cast<float>(blanks)) + " Tw ";
-      closing = " " + NumberText(wordSpacing) + " Tw";
+      closing = std::string(" ") + NumberText(wordSpacing) + " Tw";
       D += E;
     }
   } else if (fitMode && M > 0) {
     // A line measured 0 wide has no scaling that could fit it.
     if (M > width) {
       opening = NumberText(width * 100 / M) + " Tz ";
-      closing = " " + NumberText(rememberedScaling) + " Tz";
+      closing = std::string(" ") + NumberText(rememberedScaling) + " Tz";
     } else if (mode == 256) {
       opening = NumberText(width * 100 / M) + " Tz ";
       closing = "  " + NumberText(rememberedScaling) + " Tz";
@@ -72,10 +72,12 @@ void Quire::OutTextLine(float X, float Y, float width, const std::string& text, 
     std::string alternate = textAlternate;
     FillColorOp(textColor, alternate);
   }
+  const std::string size = NumberText(fontSize), left = NumberText(x), top = UnitText(Y);
+  const std::string escaped = EscapeText(line);
   AppendContent("BT");
-  AppendContent("/" + resourcePrefix + fontResourceName + " " + NumberText(fontSize) + " Tf ");
-  AppendContent("1 0 0 -1 " + NumberText(x) + " " + UnitText(Y) + " Tm");
-  AppendContent(opening + "(" + EscapeText(line) + ") Tj" + closing);
+  AppendContent({"/", resourcePrefix, fontResourceName, " ", size, " Tf "});
+  AppendContent({"1 0 0 -1 ", left, " ", top, " Tm"});
+  AppendContent({opening, "(", escaped, ") Tj", closing});
   AppendContent("ET");
   if (fontStyle & (4 | 8 | 16)) {
     AppendContent("q");
