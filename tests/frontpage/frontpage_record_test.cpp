@@ -70,6 +70,17 @@ TEST(FrontPageSplit, JoinOfSplitReproducesFieldsAndBlanksTheTail) {
   }
 }
 
+TEST(FrontPageSplit, RoundTripOfAFullRecordIsExact) {
+  for (unsigned seed = 11; seed <= 13; ++seed) {
+    std::string record = RandomRecord(seed);
+    // As the writers leave it: fields 2..430, blanks after them.
+    const std::string written = record.substr(0, 430) + std::string(770, ' ');
+    EXPECT_EQ(JoinFrontPageFields(SplitFrontPageFields(written)), written);
+    // The save's overlay keeps any record byte for byte when nothing was edited.
+    EXPECT_EQ(OverlayFrontPageFields(record, {}), record);
+  }
+}
+
 TEST(FrontPageJoin, OverLongTextNeverShiftsALaterField) {
   FrontPageFields f = SplitFrontPageFields("");
   f[8] = std::string(60, 'e');  // e-mail, width 35

@@ -317,6 +317,13 @@ TEST_F(FrontWindows, PageThreeWarnsWithoutQuadroCtAndEscapeCloses) {
   ASSERT_EQ(boxes_->log.size(), 1u);
   EXPECT_EQ(boxes_->log[0].prompt, "Non e' stata effettuata la scelta di presentazione del quadro CT nel Frontespizio");
   EXPECT_EQ(page.Tx(2).Text(), FitField("BIANCHI", 24) + " " + std::string(24, ' '));
+  page.Tx(34).SetText("TYPEDFOREIGHT");
+  picks_.answers = {1};  // set 7: the page shows it whole, its code included
+  ft::ClickButton(page.Command1);
+  EXPECT_EQ(page.ShownCuCode(), 7);
+  EXPECT_EQ(page.Tx(1).Text(), "7");
+  EXPECT_EQ(page.Tx(34).Text(), std::string(12, ' '));
+  EXPECT_EQ(page.Tx(20).Text(), "INTCF00000000001");
   ft::PressKey(page.Tx(34), platform::kKeyEscape);
   ft::ProcessEvents();
   EXPECT_FALSE(platform::IsFormLoaded<quact>());
