@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -50,11 +49,11 @@ size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
 std::string ReportNumber(double value) {
   if (value == 0) return " 0 ";  // also -0
   if (!std::isfinite(value)) return std::string(value < 0 ? "-" : " ") + "0 ";
-  // At most 15 significant digits, shortest form: %.15g, without an exponent where the
-  // value allows, "," as decimal separator whatever the machine's locale.
+  // At most 15 significant digits without trailing zeros, an exponent only for very large
+  // or small values, "," as decimal separator whatever the machine's locale.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15g", std::fabs(value));
-  std::string digits(buffer);
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::general, 15);
+  std::string digits(buffer, ec == std::errc() ? end : buffer);
   for (char& c : digits) {
     if (c == '.') c = ',';
     if (c == 'e') c = 'E';

@@ -135,7 +135,7 @@ TEST(TelematicReport, NumbersUseTheDecimalComma) {
     double value;
     std::string text;
   } cases[] = {{0, " 0 "}, {2, " 2 "}, {1234.5, " 1234,5 "}, {-12.25, "-12,25 "}, {0.1 + 0.2, " 0,3 "},
-               {1234567.89, " 1234567,89 "}};
+               {1234567.89, " 1234567,89 "}, {1e20, " 1E+20 "}};
   for (const Case& c : cases) EXPECT_EQ(ReportNumber(c.value), c.text);
   EXPECT_EQ(ReportPathFor("D:\\out\\TCU12.019"), "D:\\out\\reptel_TCU12.txt");
 }
