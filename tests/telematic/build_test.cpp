@@ -148,6 +148,7 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
     std::function<void(TelematicBuild&)> prepare;
     std::string message;  // "" when no message is expected (the user said No)
     std::vector<int> answers;
+    std::string title = "Accesso";
   };
   auto with = [](BuildInputs in, int box, std::string text) {
     in.box[static_cast<size_t>(box)] = std::move(text);
@@ -180,6 +181,10 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
        "Il nome del file telematico non e' utilizzabile: C:\\tevo\\brask\\2018\\dati\\DCU7.018", {}},
       {"replace declined", Inputs("N"), nullptr, "", {platform::kAnswerNo}},
       {"confirmation declined", Inputs("A", "3"), nullptr, "", {platform::kAnswerYes, platform::kAnswerNo}},
+      {"file cannot be created", Inputs("N"),
+       [](TelematicBuild& t) { std::filesystem::create_directory(t.root_ / (kDati + "~TCU7.019.tmp")); },
+       "Elaborazione interrotta: il file telematico non e' stato creato", {platform::kAnswerYes},
+       "Creazione Telematico"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -197,7 +202,7 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
     if (!c.message.empty()) {
       ASSERT_FALSE(boxes_->log.empty());
       EXPECT_EQ(boxes_->log.back().prompt, c.message);
-      EXPECT_EQ(boxes_->log.back().title, "Accesso");
+      EXPECT_EQ(boxes_->log.back().title, c.title);
       EXPECT_EQ(boxes_->log.back().style, platform::kOkOnly | platform::kIconCritical);
     }
     TearDown();

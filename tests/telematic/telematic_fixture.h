@@ -96,7 +96,7 @@ class TelematicFixture : public ::testing::Test {
   std::map<std::string, std::string> DataFiles() const {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(root_ / kDati)) {
-      files[e.path().filename().string()] = Read(kDati + e.path().filename().string());
+      files[e.path().filename().string()] = e.is_directory() ? "<folder>" : Read(kDati + e.path().filename().string());
     }
     return files;
   }
