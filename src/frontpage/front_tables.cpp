@@ -41,7 +41,7 @@ std::optional<std::vector<std::string>> ReadAtecoLines() {
   SetChannel(kAtecoChannel, path, kAtecoRecordLength);
   std::vector<std::string> lines;
   bool ok = OpenChannelForRead();
-  for (long n = 1; ok && static_cast<int>(lines.size()) < kMaxPickLines; ++n) {
+  for (long n = 1; ok && static_cast<int>(lines.size()) < kAtecoLineLimit; ++n) {
     std::string record;
     ok = ReadOn(kAtecoChannel, n, record);
     if (!ok || !IsLiveRecord(record)) break;

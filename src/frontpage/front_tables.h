@@ -11,7 +11,7 @@
 
 inline constexpr int kAtecoRecordLength = 80;
 inline constexpr int kIntermediaryRecordLength = 500;
-inline constexpr int kMaxPickLines = 2000;
+inline constexpr int kAtecoLineLimit = 2000;
 
 // dataDrive\tevo\brask\2018\ateco.dat (the year folder is fixed here).
 std::string AtecoPath();
@@ -20,7 +20,7 @@ std::string AtecoPath();
 std::string AtecoLine(std::string_view record);
 
 // The lines of the live records from record 1 up to the first that does not begin with
-// "$" or the end of the file, at most kMaxPickLines. nullopt, with a message, when the
+// "$" or the end of the file, at most kAtecoLineLimit. nullopt, with a message, when the
 // table is missing or cannot be read.
 std::optional<std::vector<std::string>> ReadAtecoLines();
 

@@ -16,13 +16,13 @@ inline constexpr int kFrontPageRecordLength = 1200;
 inline constexpr int kFrontPageFieldCount = 46;
 inline constexpr int kFrontPageFieldsEnd = 430;  // last position that holds a field
 
-struct FrontPageFieldSpec {
+struct FrontPageFieldPlace {
   int position;  // 1-based first position in the record
   int width;
 };
 
 // The field table, indexed by field number (index 0 is unused).
-inline constexpr std::array<FrontPageFieldSpec, kFrontPageFieldCount + 1> kFrontPageFields{{
+inline constexpr std::array<FrontPageFieldPlace, kFrontPageFieldCount + 1> kFrontPageFields{{
     {0, 0},
     {2, 1},     // 1  kind of communication: "0" normal, "1" annulment, "2" replacement
     {3, 1},     // 2  kind of firm: "D" sole proprietorship, "S" company

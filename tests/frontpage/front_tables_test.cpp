@@ -50,9 +50,9 @@ TEST_F(FrontTables, AtecoScanStopsAtTheFirstRecordNotInUseOrAtTheEnd) {
 
 TEST_F(FrontTables, AtecoListIsBoundedByThePickList) {
   std::string file;
-  for (int i = 0; i < kMaxPickLines + 5; ++i) file += Ateco('$', "000000", "X");
+  for (int i = 0; i < kAtecoLineLimit + 5; ++i) file += Ateco('$', "000000", "X");
   home_.Write(kAtecoRel, file);
-  EXPECT_EQ(ReadAtecoLines()->size(), static_cast<std::size_t>(kMaxPickLines));
+  EXPECT_EQ(ReadAtecoLines()->size(), static_cast<std::size_t>(kAtecoLineLimit));
 }
 
 TEST_F(FrontTables, MissingTablesAreReportedAndNotCreated) {
