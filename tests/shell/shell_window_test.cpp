@@ -418,6 +418,26 @@ TEST_F(ShellWindowTest, CompanySelectionListsChoosesAndCloses) {
   t::ProcessEvents();
   EXPECT_FALSE(IsFormLoaded<Selezionaditta>());
   EXPECT_EQ(Context().currentCuCode, "5");
+
+  // A selector names the window that follows the choice.
+  const struct {
+    int selector;
+    const char* caption;
+  } targets[] = {{4, "Gestione Frontespizio"}, {5, "Menù dipendente CU"}, {12, "Menù dipendente CU"}};
+  for (const auto& target : targets) {
+    SelectionTarget() = target.selector;
+    Selezionaditta& again = Open<Selezionaditta>();
+    std::string caption;
+    t::OnNextModal([&](platform::Form& f) {
+      caption = f.Caption();
+      f.Unload();
+    });
+    t::ClickButton(again.conferma);
+    t::ProcessEvents();
+    EXPECT_EQ(caption, target.caption) << target.selector;
+    EXPECT_FALSE(IsFormLoaded<Selezionaditta>());
+  }
+  SelectionTarget() = 0;
 }
 
 TEST_F(ShellWindowTest, FrontPageMenuOpensTheAgentLayoutPage) {
