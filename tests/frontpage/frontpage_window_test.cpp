@@ -167,8 +167,10 @@ TEST_F(FrontWindows, PageOneCombosAndLists) {
   EXPECT_EQ(platform::Cp1252ToUtf8(picks_.offered[0][1]), "02 - Curatore di eredit\xC3\xA0 giacente");
   EXPECT_EQ(picks_.offered[1].size(), 2u);
 
+  const std::string dayBefore = TodayDdMmYyyy();
   ft::ClickButton(page.Command5);
-  EXPECT_EQ(page.Tx(26).Text(), TodayDdMmYyyy());
+  const std::string entered = page.Tx(26).Text();
+  EXPECT_TRUE(entered == dayBefore || entered == TodayDdMmYyyy()) << entered;  // even across midnight
 }
 
 TEST_F(FrontWindows, PageOneImportFillsOnlyImportedBoxesAndSaves) {
