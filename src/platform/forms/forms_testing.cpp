@@ -16,12 +16,20 @@ namespace platform::test {
 
 namespace {
 
+// Makes the control's window the active one at once, without running the event loop, so that
+// focus events follow as for a user and nothing a test has posted runs early.
 void EnsureActive(QWidget* w) {
   if (w == nullptr) return;
   QWidget* window = w->window();
   if (!window->isVisible() || QApplication::activeWindow() == window) return;
-  window->activateWindow();
-  for (int i = 0; i < 5 && QApplication::activeWindow() != window; ++i) QCoreApplication::processEvents();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+  QApplication::setActiveWindow(window);
+#else
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  QApplication::setActiveWindow(window);
+  QT_WARNING_POP
+#endif
 }
 
 struct KeySpec {
