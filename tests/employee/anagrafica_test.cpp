@@ -1,5 +1,9 @@
 // The two personal-data pages driven headlessly: browse, edit, save, delete, keys and the
 // foreign-state pick, checked against the employee file byte for byte.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -121,6 +125,31 @@ TEST_F(PageTest, Page1SaveRefusedLeavesTheFile) {
     page.Unload();
     t::ProcessEvents();
   }
+}
+
+// Esc on the program's own Yes/No box answers No: neither the save nor the deletion runs.
+TEST_F(PageTest, Page1EscOnTheConfirmationBoxRefuses) {
+  auto scripted = platform::SetMessageBoxService(platform::MakeQtMessageBoxes());
+  anagrafica1& page = ShowPage1();
+  t::TypeInto(page.Tx(3), "LUIGI");
+  // Each turn of the event loop looks for a message box; the first one found gets Esc.
+  int escapes = 0;
+  QTimer watcher;
+  watcher.setInterval(0);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+      ++escapes;
+      QTest::keyClick(box, Qt::Key_Escape);
+    }
+  });
+  watcher.start();
+  t::ClickButton(page.conferma);
+  t::ClickButton(page.Command1);
+  watcher.stop();
+  platform::SetMessageBoxService(std::move(scripted));
+  EXPECT_EQ(escapes, 2);
+  EXPECT_EQ(Answers().confirmAnswer, kAnswerNo);
+  EXPECT_EQ(Stored(), first_ + second_);
 }
 
 TEST_F(PageTest, Page1F9SavesWithoutAQuestion) {
