@@ -11,6 +11,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/checks.h"
+#include "shell/frmMain.h"
 #include "shell/pick.h"
 #include "shell/startup.h"
 
@@ -388,5 +389,5 @@ void bascu::Next() {
 
 void bascu::Back() {
   if (cuCode_ > 0) RecountEmployeeCertifications(cuCode_);
-  Unload();
+  ReturnToMainMenu(*this);
 }
