@@ -481,7 +481,9 @@ void PlaceOnFirstShow(Form::Impl& im) {
   if (im.positioned) return;
   im.positioned = true;
   QWidget* w = im.window;
-  w->adjustSize();
+  // A fixed window takes the size of its client area and menu bar; a sizable one keeps the size
+  // SetClientSize gave it.
+  if (FixedBorder(im.border)) w->adjustSize();
   const QSize size = w->size();
   switch (im.start) {
     case StartPosition::Manual: w->move(TwipsToPixels(im.left), TwipsToPixels(im.top)); break;

@@ -158,6 +158,20 @@ TEST_F(PlatformFormsTest, GeometryIsInTwips) {
   EXPECT_GT(f.window()->height(), 200);
 }
 
+TEST_F(PlatformFormsTest, EveryBorderStyleShowsTheDesignedClientSize) {
+  for (BorderStyle style : {BorderStyle::FixedSingle, BorderStyle::FixedDialog, BorderStyle::Sizable}) {
+    TestForm f;
+    f.SetBorderStyle(style);
+    f.SetClientSize(12825, 10005);
+    f.Show();
+    test::ProcessEvents();
+    EXPECT_EQ(f.ContainerWidget()->size(), QSize(855, 667)) << static_cast<int>(style);
+    EXPECT_EQ(f.ClientWidth(), 12825);
+    EXPECT_EQ(f.ClientHeight(), 10005);
+    EXPECT_EQ(f.StatusBar1.widget()->geometry().bottom(), 666);
+  }
+}
+
 TEST_F(PlatformFormsTest, FontsMapToInstalledLookAlikesKeepingPointSize) {
   struct Case {
     const char* name;
