@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "quire.h"
+
+#include "pdf/document/output_profile.h"
 #include "platform/process/process.h"
 
 namespace pdf {
@@ -268,12 +270,31 @@ void Quire::EndDoc() {
   WriteLine("<<\r/Type /Pages /Count " + std::to_string(pageCount) + "\r/Kids [" + kids + "] \r>>");
   WriteEndObj();
 
+  std::int32_t outputIntent = 0;
+  if (pdfaMode) {
+    outputIntent = NewObject();
+    WriteLine("<<\r/Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (Custom) /Info " +
+              StringLiteral(kRgbOutputProfileName) + " /DestOutputProfile " + std::to_string(outputIntent + 1) +
+              " 0 R\r>>");
+    WriteEndObj();
+    NewObject(outputIntent + 1);
+    WriteLine("<</N 3 ");
+    WriteStream(RgbOutputProfile(), 0, "", 0, filters::StreamKind::Content);
+    WriteEndObj();
+  }
+
   const std::int32_t catalog = NewObject();
   WriteLine("<< /Type /Catalog\r/Pages 1 0 R");
+  if (outputIntent > 0) WriteLine("/OutputIntents [" + std::to_string(outputIntent) + " 0 R]");
   if (outlineRoot > 0) WriteLine("/Outlines " + std::to_string(outlineRoot) + " 0 R");
   const std::string labels = PageLabelsText();
   if (!labels.empty()) WriteLine("/PageLabels << /Nums [ " + labels + " ] >>");
   WriteLine("/Metadata " + std::to_string(metadata) + " 0 R");
+  if (!embeddedFiles.empty()) WriteLine("/Names <</EmbeddedFiles << /Names [ " + embeddedFiles + " ] >> >>");
+  if (!formFieldRefs.empty()) {
+    WriteLine("/AcroForm <</NeedAppearances true /Fields [" + formFieldRefs + "] /CO [" + calculationOrder +
+              "] /DR << /Font <<\r" + fontResources + ">> >> >>");
+  }
   WriteLine(ViewerPreferenceLines());
   WriteLine(">>");
   WriteEndObj();
