@@ -10,6 +10,7 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/registry.h"
+#include "shell/startup.h"
 
 using platform::StandardPicture;
 
@@ -160,6 +161,7 @@ void anagrafica1::OnLoad() {
     ureco.SetText("0");
     return;
   }
+  ReadDataDrive();  // channel 10 is closed again
   c.workPath = employee::EmployeeWorkPath();
   employeeCapacity_ = employee::ReadEmployeeCapacity();
   ureco.SetText(std::to_string(employeeCapacity_));

@@ -62,7 +62,12 @@ class PageTest : public testing::EmployeeSetTest {
 };
 
 TEST_F(PageTest, Page1BrowsesTheRecordsOfTheSet) {
+  Context().dataDrive = "Q:";  // the page reads the drive file itself
   anagrafica1& page = ShowPage1();
+  EXPECT_EQ(Context().workPath, "C:\\tevo\\brask\\2018\\dati");
+  EXPECT_FALSE(IsChannelOpen(10));
+  EXPECT_FALSE(IsChannelOpen(2));
+  EXPECT_TRUE(IsChannelOpen(1));
   EXPECT_EQ(page.Caption(), "CU - Anagrafica dipendente - Pagina 1 Ditta ROSSI MARIO");
   EXPECT_EQ(page.record.Text(), " 1");
   EXPECT_EQ(page.ureco.Text(), "3");
