@@ -471,7 +471,8 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
 
   t::OnNextModal([](platform::Form& f) {
     auto& w = static_cast<crearchivio&>(f);
-    t::ClickButton(w.Command2);
+    t::ClickButton(w.Command2);  // proposes 1 with the default sizes
+    w.Tx(1).SetText("7");
     t::ClickButton(w.Command3);
     t::ClickButton(w.Command1);  // the list of the sets in use (the next handler)
     t::ClickButton(w.Command4);
@@ -479,28 +480,28 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
   t::OnNextModal([](platform::Form& f) {
     auto& d = static_cast<scrol&>(f);
     EXPECT_EQ(d.List1.ListCount(), 1);
-    EXPECT_EQ(d.List1.List(0).substr(0, 4), "1   ");
+    EXPECT_EQ(d.List1.List(0).substr(0, 4), "7   ");
     t::ClickButton(d.Command1);
   });
   main.archivi.PerformClick();
-  EXPECT_EQ(Context().currentCuCode, "1");
+  EXPECT_EQ(Context().currentCuCode, "7");
 
   t::OnNextModal([](platform::Form& f) {
     auto& w = static_cast<tabella&>(f);
-    EXPECT_EQ(w.Tx(0).Text(), "1");
+    EXPECT_EQ(w.Tx(0).Text(), "7");
     w.Tx(2).SetText("20");
     t::ClickButton(w.conferma);
     t::ClickButton(w.indietro);
   });
   boxes_->answers = {platform::kAnswerYes};
   main.tabarchivi.PerformClick();
-  EXPECT_EQ(Get(Fcu(1)).substr(1200), "$320  50  100 ");
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$320  50  100 ");
 
   t::OnNextModal([](platform::Form& f) {
     auto& m = static_cast<mendip&>(f);
     t::ClickButton(m.Command10);  // the pick dialog (the next handler)
-    EXPECT_EQ(m.Tx(1).Text(), "1");
-    EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), "$1");
+    EXPECT_EQ(m.Tx(1).Text(), "7");
+    EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), "$7");
     t::ClickButton(m.Command(3));
     t::ClickButton(m.Command(2));
     t::ClickButton(m.Command11);
@@ -515,13 +516,13 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
 
   t::OnNextModal([](platform::Form& f) {
     auto& w = static_cast<DeleteCuForm&>(f);
-    EXPECT_EQ(w.Tx(47).Text(), "1");
+    EXPECT_EQ(w.Tx(47).Text(), "7");
     t::ClickButton(w.Command1);
     t::ClickButton(w.esci);
   });
   boxes_->answers = {platform::kAnswerYes};
   main.eli.PerformClick();
-  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) EXPECT_FALSE(Exists(Archive(prefix, 1))) << prefix;
+  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
   EXPECT_EQ(Prompts(), (std::vector<std::string>{
                            "Archivi correttamente creati", "Conferma ",
                            "Il programma sib15 non è installato nella cartella C:\\tevo\\brask\\2018", "Conferma ",
