@@ -151,6 +151,7 @@ void Quire::Abort() {
   fillColor = "#1 1 1";
   lineColor = "#0 0 0";
   fillNone = textNone = lineNone = false;
+  fillColorSet = lineColorSet = false;
   currentX = currentY = 0;
   fontRecords.clear();
   fontFamily.clear();

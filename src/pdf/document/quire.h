@@ -369,7 +369,9 @@ class Quire {
   std::string textColor = "#0 0 0", textAlternate;
   bool textNone = false;
   float lineWidth = 0;
-  bool lineWidthSet = false;
+  // Set by the caller since the reset: only these are written again at each new page, so
+  // content that relies on the initial black (an imported page) keeps it otherwise.
+  bool lineWidthSet = false, fillColorSet = false, lineColorSet = false;
   float charSpacing = 0, wordSpacing = 0, horizontalScaling = 100;
   std::string fontFamily;
   std::int32_t fontStyle = 0, fontCharset = 0;

@@ -220,6 +220,7 @@ void Quire::SetColorFill(const std::string& Color) {
   FillColorOp(colour, alternate);
   fillColor = colour;
   fillAlternate = alternate;
+  fillColorSet = true;
 }
 
 void Quire::SetColorLine(const std::string& Color) {
@@ -236,6 +237,7 @@ void Quire::SetColorLine(const std::string& Color) {
   StrokeColorOp(colour, alternate);
   lineColor = colour;
   lineAlternate = alternate;
+  lineColorSet = true;
 }
 
 void Quire::SetColorText(const std::string& Color) {

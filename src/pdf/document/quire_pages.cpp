@@ -23,9 +23,10 @@ constexpr PaperSize kPaperSizes[] = {
 
 void Quire::WritePageState() {
   // Every page's content starts from the PDF defaults (black, width 1); the colours and the
-  // width the instance holds are written again so the page paints as they say.
-  if (!lineNone && !lineColor.empty() && lineColor != "#0 0 0") StrokeColorOp(lineColor, lineAlternate);
-  if (!fillNone && !fillColor.empty() && fillColor != "#0 0 0") {
+  // width the caller chose are written again so the page paints as the instance believes.
+  if (lineColorSet && !lineNone && !lineColor.empty() && lineColor != "#0 0 0")
+    StrokeColorOp(lineColor, lineAlternate);
+  if (fillColorSet && !fillNone && !fillColor.empty() && fillColor != "#0 0 0") {
     std::string alternate = fillAlternate;
     FillColorOp(fillColor, alternate);
   }

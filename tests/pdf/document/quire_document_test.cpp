@@ -127,7 +127,7 @@ TEST_F(QuireFile, OnePageOneLineMatchesByteForByte) {
   object(4, "<< /Type /Font /Subtype /Type1 /Name /" + p + "CourierNew /BaseFont /CourierNew "
             "/FirstChar 32 /LastChar 255\n/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding  >>\n" +
             widths + "]\r >>\n");
-  const std::string content = "1 0 0 -1 0 842 cm \r\r1 1 1 rg\r0 0 0 rg\rBT\r/" + p +
+  const std::string content = "1 0 0 -1 0 842 cm \r\r0 0 0 rg\rBT\r/" + p +
                               "CourierNew 10 Tf \r1 0 0 -1 100 50 Tm\r(Hello) Tj\rET\r1 1 1 rg";
   object(6, "<<\n/Length " + std::to_string(content.size()) + " >>\rstream\n" + content + "\nendstream\n");
   const std::size_t xmpAt = f.find("<?xpacket begin");
