@@ -11,8 +11,11 @@ void SplitEmployeeRecord(std::string_view record, std::vector<std::string>& fiel
   if (moreFieldValues.size() < kLastExportedExtraField + 1) moreFieldValues.resize(kLastExportedExtraField + 1);
   for (const employee::EmployeeField& f : employee::EmployeeFieldTable()) {
     if (f.extra && f.index > kLastExportedExtraField) continue;
-    (f.extra ? moreFieldValues : fieldValues)[static_cast<size_t>(f.index)] =
-        employee::EmployeeFieldText(record, f);
+    // In place, so each slot keeps its storage from one employee to the next.
+    std::string& slot = (f.extra ? moreFieldValues : fieldValues)[static_cast<size_t>(f.index)];
+    const auto start = static_cast<size_t>(f.position - 1);
+    slot.assign(start < record.size() ? record.substr(start, static_cast<size_t>(f.width)) : std::string_view());
+    slot.resize(static_cast<size_t>(f.width), ' ');
   }
 }
 
