@@ -65,9 +65,9 @@ constexpr std::array<MenuButton, 12> kMen770Buttons{{
 
 }  // namespace
 
-const SectionMenuSpec kMendip{"mendip", "Menù dipendente CU", 15645, 6405, 3, 5, true, kMendipButtons};
-const SectionMenuSpec kMenlap{"menlap", "Menù CU Lavoro Autonomo", 7905, 6150, 2, 4, false, kMenlapButtons};
-const SectionMenuSpec kMen770{"men770", "Menù Modello 770", 15645, 6405, 3, 4, true, kMen770Buttons};
+const SectionMenuLayout kMendip{"mendip", "Menù dipendente CU", 15645, 6405, 3, 5, true, kMendipButtons};
+const SectionMenuLayout kMenlap{"menlap", "Menù CU Lavoro Autonomo", 7905, 6150, 2, 4, false, kMenlapButtons};
+const SectionMenuLayout kMen770{"men770", "Menù Modello 770", 15645, 6405, 3, 4, true, kMen770Buttons};
 
 bool SetGuardPasses(std::string_view codeBox) { return TextValue(codeBox) != 0; }
 

@@ -24,7 +24,7 @@ struct MenuButton {
   int column;  // 1-based
 };
 
-struct SectionMenuSpec {
+struct SectionMenuLayout {
   std::string_view name;
   std::string_view caption;  // UTF-8, as the window shows it
   int widthTwips;
@@ -35,9 +35,9 @@ struct SectionMenuSpec {
   std::span<const MenuButton> buttons;
 };
 
-extern const SectionMenuSpec kMendip;
-extern const SectionMenuSpec kMenlap;
-extern const SectionMenuSpec kMen770;
+extern const SectionMenuLayout kMendip;
+extern const SectionMenuLayout kMenlap;
+extern const SectionMenuLayout kMen770;
 
 // The set guard: the numeric value of the code box is not 0.
 bool SetGuardPasses(std::string_view codeBox);

@@ -4,22 +4,22 @@
 #include "shell/frmMain.h"
 #include "shell/windowstyle.h"
 
-SectionMenu::SectionMenu(const SectionMenuSpec& spec) : spec_(spec) {
+SectionMenu::SectionMenu(const SectionMenuLayout& layout) : layout_(layout) {
   using namespace shellstyle;
-  SetCaption(std::string(spec.caption));
+  SetCaption(std::string(layout.caption));
   SetBorderStyle(platform::BorderStyle::FixedSingle);
   SetMinButton(false);
   SetMaxButton(false);
   SetStartPosition(platform::StartPosition::CenterScreen);
-  SetClientSize(spec.widthTwips, spec.heightTwips);
+  SetClientSize(layout.widthTwips, layout.heightTwips);
   SetFont(kTahoma12);
 
-  const int width = spec.widthTwips;
-  const int height = spec.heightTwips;
+  const int width = layout.widthTwips;
+  const int height = layout.heightTwips;
   PlaceLabel(Label1, "Codice CU", 240, 240, 1260);
   PlacePictureButton(Command10, platform::StandardPicture::Search, "Cerca CU", 1500, 165);
   Tx.Load(1).Move(2160, 240, 900, kBoxHeight);
-  const int nameRight = spec.exitButtonsAtTop ? width - 1560 : width - 240;
+  const int nameRight = layout.exitButtonsAtTop ? width - 1560 : width - 240;
   Tx.Load(2).Move(3180, 240, nameRight - 3180, kBoxHeight);
   for (int i : {1, 2}) {
     Tx(i).SetFont(kBox);
@@ -27,17 +27,17 @@ SectionMenu::SectionMenu(const SectionMenuSpec& spec) : spec_(spec) {
     Tx(i).SetLocked(true);
   }
 
-  const int exitTop = spec.exitButtonsAtTop ? 165 : height - kPictureButton - 165;
+  const int exitTop = layout.exitButtonsAtTop ? 165 : height - kPictureButton - 165;
   PlacePictureButton(indietro, platform::StandardPicture::Back, "Indietro", width - 1380, exitTop);
   PlacePictureButton(Command11, platform::StandardPicture::Exit, "Torna al Menu' principale", width - 720, exitTop);
 
   // The grid of task buttons below the top row.
   const int gridTop = 960;
-  const int gridBottom = spec.exitButtonsAtTop ? height - 240 : height - kPictureButton - 330;
+  const int gridBottom = layout.exitButtonsAtTop ? height - 240 : height - kPictureButton - 330;
   const int gap = 150;
-  const int cellWidth = (width - 480 - gap * (spec.columns - 1)) / spec.columns;
-  const int cellHeight = (gridBottom - gridTop - gap * (spec.rows - 1)) / spec.rows;
-  for (const MenuButton& b : spec.buttons) {
+  const int cellWidth = (width - 480 - gap * (layout.columns - 1)) / layout.columns;
+  const int cellHeight = (gridBottom - gridTop - gap * (layout.rows - 1)) / layout.rows;
+  for (const MenuButton& b : layout.buttons) {
     platform::CommandButton& button = Command.Load(b.control);
     button.SetCaption(std::string(b.caption));
     button.SetFont(kTahoma12);
@@ -54,7 +54,7 @@ SectionMenu::SectionMenu(const SectionMenuSpec& spec) : spec_(spec) {
     Tx(2).SetText(platform::Cp1252ToUtf8(choice->name));
   };
   Command.Click = [this](int index) {
-    for (const MenuButton& b : spec_.buttons) {
+    for (const MenuButton& b : layout_.buttons) {
       if (b.control == index) {
         RunMenuButton(b, platform::Utf8ToCp1252(Tx(1).Text()), chosenCode_);
         return;

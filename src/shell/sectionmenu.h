@@ -8,9 +8,9 @@
 
 class SectionMenu : public platform::Form {
  public:
-  explicit SectionMenu(const SectionMenuSpec& spec);
+  explicit SectionMenu(const SectionMenuLayout& layout);
 
-  const SectionMenuSpec& Spec() const { return spec_; }
+  const SectionMenuLayout& Layout() const { return layout_; }
 
   platform::Label Label1{this};
   platform::CommandButton Command10{this};  // "Cerca CU"
@@ -20,6 +20,6 @@ class SectionMenu : public platform::Form {
   platform::CommandButton Command11{this};
 
  private:
-  const SectionMenuSpec& spec_;
+  const SectionMenuLayout& layout_;
   std::string chosenCode_;  // the set of the last confirmed "Cerca CU" in this menu
 };

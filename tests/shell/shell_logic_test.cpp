@@ -340,7 +340,7 @@ using MenusTest = ShellTest;
 TEST(MenuTables, GridsAndSiblingsAreComplete) {
   std::set<std::string> siblings{"sib20", "sib23", "sib24"};
   std::size_t siblingButtons = 3;
-  for (const SectionMenuSpec* menu : {&kMendip, &kMenlap, &kMen770}) {
+  for (const SectionMenuLayout* menu : {&kMendip, &kMenlap, &kMen770}) {
     std::set<int> controls;
     std::set<std::pair<int, int>> places;
     for (const MenuButton& b : menu->buttons) {
@@ -378,7 +378,7 @@ TEST(MenuTables, GuardReadsTheCodeBoxValue) {
 TEST_F(MenusTest, GuardedButtonsRefuseWithoutASet) {
   PutSibling("sib13");
   PutSibling("sib05");
-  for (const SectionMenuSpec* menu : {&kMendip, &kMenlap, &kMen770}) {
+  for (const SectionMenuLayout* menu : {&kMendip, &kMenlap, &kMen770}) {
     for (const MenuButton& b : menu->buttons) {
       boxes_->log.clear();
       RunMenuButton(b, "", "");
