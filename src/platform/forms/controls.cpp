@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QGroupBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,7 +159,7 @@ void ApplyColors(QWidget* w, Color fore, Color back) {
     p.setColor(QPalette::Button, c);
   }
   w->setPalette(p);
-  if (!IsInput(w)) w->setAutoFillBackground(back != kDefaultColor);
+  if (!IsInput(w) && !w->property("movaraOpaque").toBool()) w->setAutoFillBackground(back != kDefaultColor);
 }
 }  // namespace
 
@@ -813,13 +813,55 @@ void ListBox::SetTopIndex(int i) {
 // ---------------------------------------------------------------------------------------------
 // Frame, Shape, PictureBox, StatusBar
 
+namespace {
+
+// A frame: an etched rectangle whose top line the caption interrupts, on the frame's own
+// (opaque) background. Child positions count from the frame's top-left corner.
+class FrameWidget : public QWidget {
+ public:
+  explicit FrameWidget(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    setProperty("movaraOpaque", true);
+  }
+  QString caption;
+  bool border = true;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const int top = caption.isEmpty() ? 0 : fm.height() / 2;
+    if (border) {
+      const QRect r = rect().adjusted(0, top, -2, -2);
+      p.setPen(palette().color(QPalette::Mid));
+      p.drawRect(r);
+      p.setPen(palette().color(QPalette::Light));
+      p.drawRect(r.translated(1, 1));
+    }
+    if (!caption.isEmpty()) {
+      const QRect text(8, 0, fm.horizontalAdvance(caption) + 4, fm.height());
+      p.fillRect(text, palette().color(QPalette::Window));
+      p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+      p.drawText(text, Qt::AlignCenter, caption);
+    }
+  }
+};
+
+}  // namespace
+
 Frame::Frame(Container* parent) : Control(parent) {
-  Attach(new QGroupBox(ContainerWidgetOf(parent)));
+  Attach(new FrameWidget(ContainerWidgetOf(parent)));
   ControlImplOf(*this).mouseClicks = true;
 }
-std::string Frame::Caption() const { return S(As<QGroupBox>(*this)->title()); }
-void Frame::SetCaption(const std::string& caption) { As<QGroupBox>(*this)->setTitle(Q(caption)); }
-void Frame::SetBorder(bool border) { As<QGroupBox>(*this)->setFlat(!border); }
+std::string Frame::Caption() const { return S(As<FrameWidget>(*this)->caption); }
+void Frame::SetCaption(const std::string& caption) {
+  As<FrameWidget>(*this)->caption = Q(caption);
+  widget()->update();
+}
+void Frame::SetBorder(bool border) {
+  As<FrameWidget>(*this)->border = border;
+  widget()->update();
+}
 QWidget* Frame::ContainerWidget() { return widget(); }
 
 namespace {

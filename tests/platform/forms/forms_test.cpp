@@ -85,6 +85,7 @@ class TestForm : public Form {
     };
     riquadro.Move(120, 1980, 4500, 600);
     riquadro.SetCaption("Riquadro");
+    riquadro.SetBackColor(Rgb(255, 224, 192));
     nota.Move(120, 240, 2000, 300);
     nota.SetCaption("Dentro il riquadro");
     StatusBar1.SetSimpleText("Pronto");
