@@ -17,7 +17,7 @@ struct PageBox {
 };
 
 // Page 1, in the order its save takes the boxes. Boxes 10 and 11 only show fields 11 and
-// 12 again, which boxes 17 and 19 edit; they take no part in the save.
+// 12 again, which boxes 17 and 19 edit; the save leaves them out.
 inline constexpr std::array<PageBox, 20> kPage1Boxes{{
     {1, 1},   {2, 2},   {3, 3},   {4, 4},   {5, 5},   {6, 6},   {7, 7},
     {8, 51},  {9, 50},  {12, 176}, {13, 180}, {16, 10}, {14, 8},  {15, 9},
