@@ -137,6 +137,26 @@ TEST_F(FrontWindows, PageOneWithoutASetSavesNothing) {
   ft::ClickButton(page.conferma);
   EXPECT_EQ(ReadSet(7), before);
   EXPECT_TRUE(boxes_->log.empty());
+  ft::ClickButton(page.indietro);
+  ft::ProcessEvents();
+  EXPECT_FALSE(platform::IsFormLoaded<bascu>());
+  EXPECT_EQ(ReadSet(7), before);
+}
+
+TEST_F(FrontWindows, PageOneImportOfAWrongVatNumberWarnsAndFocusesTheCode) {
+  std::string company = MakeRecord(600, {{1, "$"}, {3, "BETA SPA"}, {150, "01234567891"}});
+  company[1] = '\x01';
+  home_.Write("drive_c/tevo/pagmar/4/dittp4.018", company);
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  page.Tx(24).SetText("2");
+  picks_.answers = {1};
+  ft::ClickButton(page.Command4);
+  ASSERT_EQ(boxes_->log.size(), 1u);  // the check's own message
+  EXPECT_EQ(page.Tx(3).Text(), "01234567891");  // as read; the focus trims the blanks
+  EXPECT_EQ(page.Tx(2).Text(), "S");
+  EXPECT_EQ(page.Tx(25).Text(), "4  ");
+  EXPECT_EQ(ft::FocusedControl(), &page.Tx(3));
 }
 
 TEST_F(FrontWindows, PageOneCombosAndLists) {
