@@ -283,6 +283,22 @@ TEST_F(PageTest, Page2EscLeavesTheFile) {
   EXPECT_TRUE(boxes_->log.empty());
 }
 
+TEST_F(PageTest, Page2F9SavesWithoutAQuestion) {
+  ShowPage1();
+  t::OnNextModal([&](platform::Form& form) {
+    auto& page = dynamic_cast<anagrafica2&>(form);
+    t::TypeInto(page.Tx(21), "087");
+    t::PressKey(page.Tx(21), platform::kKeyF9);
+    t::ClickButton(page.esci);
+  });
+  t::ClickButton(platform::FormInstance<anagrafica1>().avanti);
+  t::ProcessEvents();
+  EXPECT_TRUE(boxes_->log.empty());
+  std::string expected = first_ + second_;
+  expected.replace(230, 3, "087");
+  EXPECT_EQ(Stored(), expected);
+}
+
 TEST_F(PageTest, PagesChainBackAndForthWithoutNesting) {
   ShowPage1();
   constexpr int kTurns = 50;
