@@ -14,7 +14,6 @@ DeleteCuForm::DeleteCuForm() {
   SetBorderStyle(platform::BorderStyle::Sizable);
   SetStartPosition(platform::StartPosition::WindowsDefault);
   SetClientSize(9840, 2280);
-  KeepDesignSize(*this);
   SetFont(kTahoma12);
 
   PlaceLabel(Label1, "Seleziona CU", 240, 240, 1560);

@@ -3,7 +3,6 @@
 #include "platform/codepage/codepage.h"
 #include "shell/pick.h"
 #include "shell/pickstate.h"
-#include "shell/windowstyle.h"
 
 namespace {
 
@@ -21,7 +20,6 @@ PickWindow::PickWindow(int heightTwips, int listHeightTwips) {
   SetBorderStyle(platform::BorderStyle::Sizable);
   SetStartPosition(platform::StartPosition::WindowsDefault);
   SetClientSize(kClientWidth, heightTwips);
-  shellstyle::KeepDesignSize(*this);
   SetFont(kTahoma12);
   clientWidth_ = kClientWidth;
 

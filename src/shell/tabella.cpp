@@ -32,7 +32,6 @@ tabella::tabella() {
   SetBorderStyle(platform::BorderStyle::Sizable);
   SetStartPosition(platform::StartPosition::CenterOwner);
   SetClientSize(9000, 4560);
-  KeepDesignSize(*this);
   SetFont(kTahoma12);
 
   PlaceLabel(Label1.Load(1), "Seleziona Certificazione", 240, 240, 2760);

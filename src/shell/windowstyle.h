@@ -1,6 +1,5 @@
 #pragma once
 // Fonts, colours and small placing helpers that the shell's windows share.
-#include <QWidget>
 #include <string>
 
 #include "platform/forms/forms.h"
@@ -28,13 +27,6 @@ inline void PlacePictureButton(platform::CommandButton& button, platform::Standa
   button.SetPicture(picture);
   button.SetToolTipText(toolTip);
   button.Move(left, top, kPictureButton, kPictureButton);
-}
-
-// A sizable window keeps at least its designed client size: the user may make it larger,
-// and its first show does not shrink it to what its controls ask for.
-inline void KeepDesignSize(platform::Form& form) {
-  form.ContainerWidget()->setMinimumSize(platform::TwipsToPixels(form.ClientWidth()),
-                                         platform::TwipsToPixels(form.ClientHeight()));
 }
 
 }  // namespace shellstyle
