@@ -313,7 +313,15 @@ bool ControlBridge::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn: {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::PopupFocusReason) return false;
-      static_cast<QObject*>(c.widget())->event(event);  // the widget's own handling first
+      if (auto* list = qobject_cast<QListWidget*>(c.widget()); list != nullptr && list->currentRow() < 0) {
+        // A list that gets the focus chooses nothing by itself.
+        const QSignalBlocker block(list);
+        static_cast<QObject*>(list)->event(event);
+        list->setCurrentRow(-1);
+        list->clearSelection();
+      } else {
+        static_cast<QObject*>(c.widget())->event(event);  // the widget's own handling first
+      }
       if (fi.focus != &c) {
         Control* previous = fi.focus;
         fi.focus = &c;

@@ -1,5 +1,7 @@
 // Helpers for tests that drive forms headlessly: keys and clicks go through Qt's delivery.
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -7,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/forms/forms.h"
@@ -89,7 +92,9 @@ QWidget* FocusTarget(QWidget* fallback) {
 }
 
 void SendMouse(QWidget* w, QEvent::Type type) {
-  const QPointF local(w->width() / 2.0, w->height() / 2.0);
+  // Check boxes and option buttons take clicks on their box and caption only: aim at the box.
+  const bool boxed = qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr;
+  const QPointF local(boxed ? std::min(7.0, w->width() / 2.0) : w->width() / 2.0, w->height() / 2.0);
   QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton,
                 type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &e);

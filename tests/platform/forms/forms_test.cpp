@@ -395,6 +395,79 @@ TEST_F(PlatformFormsTest, MenuItemsAndCombosFireClick) {
   EXPECT_FALSE(f.IsLoaded());
 }
 
+// A list-style form: list box, drop-down list, check boxes and option buttons.
+class ListForm : public Form {
+ public:
+  ListForm() {
+    SetClientSize(6000, 4000);
+    List1.Move(120, 120, 3000, 2000);
+    List1.SetFont({"Courier", 12});
+    List1.Click = [this] { clicks.push_back("list " + std::to_string(List1.ListIndex())); };
+    List1.DblClick = [this] { clicks.push_back("dbl " + List1.Text()); };
+    lista.Move(3240, 120, 2400, 360);
+    lista.Click = [this] { clicks.push_back("combo " + std::to_string(lista.ListIndex())); };
+    for (int i = 0; i < 3; ++i) {
+      Check.Load(i).Move(3240, 600 + 360 * i, 2400, 300);
+      Check(i).SetCaption("Quadro " + std::to_string(i));
+      Opzione.Load(i).Move(3240, 1800 + 360 * i, 2400, 300);
+    }
+    Check.Click = [this](int i) { clicks.push_back("check " + std::to_string(i)); };
+    Opzione.Click = [this](int i) { clicks.push_back("option " + std::to_string(i)); };
+  }
+  ListBox List1{this};
+  ComboBox lista{this, ComboStyle::DropDownList};
+  ControlArray<CheckBox> Check{this};
+  ControlArray<OptionButton> Opzione{this};
+  std::vector<std::string> clicks;
+};
+
+TEST_F(PlatformFormsTest, ListsChecksAndOptionsKeepTheOriginalEvents) {
+  ListForm f;
+  f.Show();
+  for (const char* line : {"  1 ROSSI", "  7 BIANCHI", " 12 VERDI"}) {
+    f.List1.AddItem(line);
+    f.lista.AddItem(line);
+  }
+  EXPECT_EQ(f.List1.ListIndex(), -1);
+  EXPECT_EQ(f.lista.ListIndex(), -1);
+  EXPECT_EQ(f.lista.Text(), "");
+  EXPECT_TRUE(f.clicks.empty()) << "adding items fired Click";
+
+  test::ChooseItem(f.List1, 1);
+  test::DoubleClickItem(f.List1, 2);
+  f.List1.SetListIndex(0);
+  test::ChooseItem(f.lista, 2);
+  f.lista.SetListIndex(0);
+  f.Check(1).SetValue(1);
+  test::ClickControl(f.Check(2));
+  test::ClickControl(f.Opzione(0));
+  test::ClickControl(f.Opzione(2));
+  EXPECT_EQ(f.clicks, (std::vector<std::string>{"list 1", "list 2", "dbl  12 VERDI", "list 0", "combo 2", "combo 0",
+                                                "check 1", "check 2", "option 0", "option 2"}));
+  EXPECT_EQ(f.List1.Text(), "  1 ROSSI");
+  EXPECT_EQ(f.List1.List(1), "  7 BIANCHI");
+  EXPECT_EQ(f.List1.List(9), "");
+  EXPECT_EQ(f.Check(2).Value(), 1);
+  EXPECT_EQ(f.Check(0).Value(), 0);
+  EXPECT_FALSE(f.Opzione(0).Value()) << "option buttons of one container exclude each other";
+  EXPECT_TRUE(f.Opzione(2).Value());
+
+  // A drop-down list shows a text that is none of its items, with no item chosen.
+  f.lista.SetText("Nessuna ditta");
+  EXPECT_EQ(f.lista.Text(), "Nessuna ditta");
+  EXPECT_EQ(f.lista.ListIndex(), -1);
+  f.lista.SetText(" 12 VERDI");
+  EXPECT_EQ(f.lista.ListIndex(), 2);
+
+  f.clicks.clear();
+  f.List1.Clear();
+  f.lista.Clear();
+  EXPECT_EQ(f.List1.ListCount(), 0);
+  EXPECT_EQ(f.lista.ListCount(), 0);
+  EXPECT_EQ(f.List1.ListIndex(), -1);
+  EXPECT_TRUE(f.clicks.empty()) << "clearing fired Click";
+}
+
 // Two pages that replace each other: each page's button unloads its page and shows the other.
 class PaginaUno;
 class PaginaDue;
