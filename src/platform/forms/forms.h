@@ -241,7 +241,7 @@ class TextBox : public Control {
   void SetText(const std::string& text);  // fires Change when the text differs
   void SetLocked(bool locked);
   bool Locked() const;
-  void SetMaxLength(int characters);  // 0: no limit
+  void SetMaxLength(int characters);  // 0: no limit; single-line boxes only
   int MaxLength() const;
   void SetAlignment(Alignment alignment);
   void SetPasswordChar(bool hidden);  // shows bullets in place of the characters
@@ -567,11 +567,14 @@ class Form : public Container {
 
   // Life cycle.
   // Shows the form, loading it first. Modeless returns at once. Modal disables the other
-  // windows and returns once the form has unloaded (or is hidden). Called from a handler of the form that the
-  // innermost modal show is running, after that handler unloaded its form, a modal show does
-  // not nest: it returns at once and the running modal show goes on with this form, so chains of
-  // pages keep one level of modal show however long they run. Showing a form that was unloaded
-  // and belongs to the default instances shows a fresh instance of its class.
+  // windows and returns once the form has unloaded or is hidden.
+  // Page chains: while the form of the innermost running modal show is unloaded (or hidden), a
+  // modal show asked for by any handler does not nest: it returns at once, and the running modal
+  // show goes on with the new form once that handler has returned. Paging back and forth thus
+  // keeps one level of modal show however long it runs; code after such a Show runs before the
+  // next page is on screen.
+  // Showing an unloaded default instance shows the class's current (or a fresh) instance; a form
+  // owned by its creator loads again with its controls as they were.
   void Show(ShowMode mode = ShowMode::Modeless);
   void Hide();  // hidden but still loaded; a modal show of it returns
   // Unloads the form: runs OnQueryUnload and OnUnload (either may cancel: returns false), hides
