@@ -34,7 +34,7 @@ int RunTool(const std::string& command, std::string* out = nullptr) {
   return status;
 }
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) { return std::string("'") + p.string() + "'"; }
 
 class QuireFile : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "pdf/document/quire.h"
+#include "platform/process/process.h"
 
 namespace pdf {
 namespace {
@@ -272,6 +273,29 @@ TEST_F(QuireFeatures, TransitionsRotationLabelsAndReopenedPages) {
   EXPECT_NE(g.find("/PageLabels << /Nums [ 0 <<  /S /A /P (A-) /St 5 >>  ] >>"), std::string::npos);
   EXPECT_NE(g.find("stream\n\r0 0 0 rg\r0 0 0 RG\nendstream"), std::string::npos);  // the reopened page
   EXPECT_NE(g.find("/Contents [5 0 R 8 0 R ] "), std::string::npos);
+}
+
+TEST_F(QuireFeatures, AnObjectPlacedButNeverEndedStillHasADefinition) {
+  const std::string f = Write([](Quire& q) {
+    q.BeginPage();
+    q.DrawObject("ghost");
+    q.BeginObject("open");
+    q.DrawRect(0, 0, 1, 1);  // left open: EndDoc ends it
+  });
+  EXPECT_NE(f.find("/Subtype /Form /FormType 1 /Name /" + prefix + "ghost\r/BBox [0 0 0 0]"), std::string::npos);
+  EXPECT_NE(f.find("/XObject <<\r/" + prefix + "open "), std::string::npos);
+  EXPECT_EQ(f.find("##"), std::string::npos);
+}
+
+TEST_F(QuireFeatures, OpenDocHandsTheFinishedFileToTheDesktopHandler) {
+  platform::SetDesktopHandlerForTests("/bin/true");
+  Quire q;
+  q.BeginDoc((dir / "open.pdf").string());
+  EXPECT_FALSE(q.OpenDoc());
+  EXPECT_EQ(q.ErrSource(), "Quire.OpenDoc");
+  q.EndDoc();
+  EXPECT_TRUE(q.OpenDoc());
+  platform::SetDesktopHandlerForTests({});
 }
 
 TEST_F(QuireFeatures, AFailedWriteLeavesNoFileAndSaysSo) {
