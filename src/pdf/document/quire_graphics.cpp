@@ -155,6 +155,13 @@ bool Quire::ParseColor(std::string& colour, std::string& alternate) const {
       return true;
     }
   }
+  // A pattern name goes into the content as a PDF name: one that could not be one (or that
+  // would read as a colour of another kind) is refused.
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x21 || c > 0x7E || std::string_view("()<>[]{}/%#@").find(ch) != std::string_view::npos)
+      return false;
+  }
   colour = name;
   if (pieces.size() > 1) {
     std::string alt = Upper(Trim(pieces[1]));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <random>
 
 #include "pdf/document/quire.h"
 
@@ -46,6 +48,44 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{3, 1.0f / 3, "0.333"}, NumberCase{3, 123456.789f, "123456.8"},
                       NumberCase{3, 1e7f, "10000000"}, NumberCase{3, 123456789.0f, "123456800"},
                       NumberCase{6, 0.00001f, "0.00001"}, NumberCase{3, 28.346457f, "28.346"}));
+
+TEST(NumberText, PlainDecimalsCloseToTheValueOverTheWholeRange) {
+  Quire q;
+  std::mt19937 random(7);
+  for (int precision : {0, 3, 6}) {
+    q.SetPrecision(precision);
+    for (int i = 0; i < 20000; ++i) {
+      const float magnitude = std::pow(10.0f, std::uniform_real_distribution<float>(-8, 12)(random));
+      const float v = (i % 2 ? -1 : 1) * magnitude;
+      const std::string t = q.NumberText(v);
+      ASSERT_EQ(t.find_first_not_of("-0123456789."), std::string::npos) << v << " " << t;
+      ASSERT_NE(t.back(), '.');
+      const double back = std::stod(t);
+      const double rounded = q.RoundToPrecision(v);
+      ASSERT_LE(std::fabs(back - rounded), std::fabs(rounded) * 1e-6 + 1e-9) << v << " " << t;
+    }
+  }
+}
+
+TEST(ParseColor, AnyTextGivesAColourTextOrARefusal) {
+  Quire q;
+  std::mt19937 random(11);
+  const std::string alphabet = "#%@;,|.0123456789abcdefXYZ -";
+  for (int i = 0; i < 5000; ++i) {
+    std::string s;
+    const int n = static_cast<int>(random() % 12);
+    for (int k = 0; k < n; ++k) s += alphabet[random() % alphabet.size()];
+    std::string colour = s, alternate;
+    if (!q.ParseColor(colour, alternate)) continue;
+    if (!colour.empty() && (colour[0] == '#' || colour[0] == '%' || colour[0] == '@')) {
+      for (const std::string& c : Quire::SplitText(colour.substr(1), " ")) {
+        const double v = std::stod(c);
+        ASSERT_GE(v, 0) << s;
+        ASSERT_LE(v, 1) << s;
+      }
+    }
+  }
+}
 
 TEST(NumberText, PointWhateverTheLocale) {
   const char* set = std::setlocale(LC_ALL, "it_IT.UTF-8");
@@ -179,6 +219,10 @@ TEST(Colours, PatternsAlternatesAndRefusals) {
   q.SetColorFill("#12G456");
   EXPECT_EQ(q.ErrNumber(), 13);
   EXPECT_EQ(q.FillColor(), "#1 0 0");
+  EXPECT_EQ(A::Content(q), "");
+  q.SetColorFill(" #FF0000");  // a pattern name that would read as a colour
+  q.SetColorLine("my (pattern)");
+  EXPECT_EQ(q.ErrNumber(), 13);
   EXPECT_EQ(A::Content(q), "");
   q.SetColorFill("");
   EXPECT_TRUE(q.FillNone());
