@@ -283,6 +283,9 @@ class Quire {
   void CloseOutput(bool finished);
   bool Writing() const { return outputFile != nullptr; }
 
+  // A name that can follow "/" in the output as it is: printable, no blanks or delimiters.
+  static bool IsPlainName(std::string_view name);
+
   // content
   void AppendContent(std::string_view text);
   void AppendContent(std::initializer_list<std::string_view> parts);  // one line of pieces

@@ -94,6 +94,15 @@ float LeadingNumber(std::string_view s) {
   return static_cast<float>(negative ? -v : v);
 }
 
+bool Quire::IsPlainName(std::string_view name) {
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x21 || c > 0x7E || std::string_view("()<>[]{}/%#").find(ch) != std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
 std::string Quire::HexColorText(std::string_view text, bool* ok) const {
   std::string_view digits = text.substr(1, std::min<std::size_t>(6, text.size() - 1));
   std::uint32_t n = 0;
@@ -157,11 +166,7 @@ bool Quire::ParseColor(std::string& colour, std::string& alternate) const {
   }
   // A pattern name goes into the content as a PDF name: one that could not be one (or that
   // would read as a colour of another kind) is refused.
-  for (char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x21 || c > 0x7E || std::string_view("()<>[]{}/%#@").find(ch) != std::string_view::npos)
-      return false;
-  }
+  if (!IsPlainName(name) || name.find('@') != std::string::npos) return false;
   colour = name;
   if (pieces.size() > 1) {
     std::string alt = Upper(Trim(pieces[1]));

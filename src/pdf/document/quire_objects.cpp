@@ -21,8 +21,8 @@ void Quire::BeginObject(const std::string& Alias, std::int32_t Options) {
   if (formObjectOpen) return;  // objects do not nest
   const bool used = std::any_of(formObjects.begin(), formObjects.end(),
                                 [&](const FormObjectEntry& e) { return e.alias == Alias; });
-  if (Alias.empty() || used) {
-    CaptureError("BeginObject", 5, "Nome dell'oggetto vuoto o gi\xE0 usato", Alias);
+  if (Alias.empty() || used || !IsPlainName(Alias)) {
+    CaptureError("BeginObject", 5, "Nome dell'oggetto vuoto, non valido o gi\xE0 usato", Alias);
     return;
   }
   formObjectOpen = true;
@@ -62,6 +62,10 @@ void Quire::EndObject() {
 }
 
 void Quire::DrawObject(const std::string& Name) {
+  if (Name.empty() || !IsPlainName(Name)) {
+    CaptureError("DrawObject", 5, "Nome dell'oggetto vuoto o non valido", Name);
+    return;
+  }
   if (formObjectOpen && formObjects.back().alias == Name) {
     CaptureError("DrawObject", 5, "Un oggetto non pu\xF2 contenere se stesso", Name);
     return;
@@ -83,9 +87,9 @@ void Quire::BeginTiling(const std::string& Alias, float XMin, float YMin, float 
                         float XStep, float YStep, std::int32_t Style) {
   if (!tilingOpen) {
     const std::string alias = TrimUpper(Alias);
-    if (alias.empty() ||
+    if (alias.empty() || !IsPlainName(alias) ||
         std::find(patternAliases.begin(), patternAliases.end(), alias) != patternAliases.end()) {
-      CaptureError("BeginTiling", 5, "Nome del motivo vuoto o gi\xE0 usato", Alias);
+      CaptureError("BeginTiling", 5, "Nome del motivo vuoto, non valido o gi\xE0 usato", Alias);
       return;
     }
     tilingOpen = true;
@@ -131,9 +135,9 @@ void Quire::AddGradient(const std::string& Alias, std::int32_t Style, const std:
                  StartColor + " / " + EndColor);
     return;
   }
-  if (alias.empty() ||
+  if (alias.empty() || !IsPlainName(alias) ||
       std::find(patternAliases.begin(), patternAliases.end(), alias) != patternAliases.end()) {
-    CaptureError("AddGradient", 5, "Nome della sfumatura vuoto o gi\xE0 usato", Alias);
+    CaptureError("AddGradient", 5, "Nome della sfumatura vuoto, non valido o gi\xE0 usato", Alias);
     return;
   }
   if (!Writing()) {

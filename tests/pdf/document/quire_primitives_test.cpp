@@ -328,6 +328,19 @@ TEST(Shapes, LoopingOrDividingInputsAreRefused) {
   EXPECT_TRUE(q.DrawArc(0, 0, 10, 0, 90, 1, false, -5));
 }
 
+TEST(Content, NamesThatWouldBreakTheContentAreRefused) {
+  Quire q;
+  A::OpenPage(q);
+  q.BeginObject("logo ditta");
+  EXPECT_EQ(q.ErrSource(), "Quire.BeginObject");
+  q.DrawObject("a/b");
+  EXPECT_EQ(q.ErrSource(), "Quire.DrawObject");
+  q.BeginTiling("(x)", 0, 0, 1, 1, 1, 1);
+  EXPECT_EQ(q.ErrSource(), "Quire.BeginTiling");
+  q.DrawRect(0, 0, 1, 1);  // still drawn on the page: no recording was begun
+  EXPECT_EQ(A::Content(q), "\r0 0 1 1 re\rS");
+}
+
 TEST(Content, DroppedOutsideAnyPage) {
   Quire q;
   q.DrawRect(0, 0, 1, 1);
