@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <ctime>
 #include <cmath>
 #include <random>
 
@@ -164,8 +166,16 @@ TEST(CreationDate, CarriesTheClocksOwnOffset) {
   Quire west;
   EXPECT_EQ(west.CreationDate(), "D:20231201080500-05'30'");
   Quire::SetClock({});
+  const char* savedZone = std::getenv("TZ");
+  const std::string saved = savedZone ? savedZone : "";
+  setenv("TZ", "XYZ+5", 1);  // five hours behind UTC, all year
+  tzset();
   Quire now;
   EXPECT_EQ(now.CreationDate().size(), 23u);
+  EXPECT_EQ(now.CreationDate().substr(16), "-05'00'");
+  if (savedZone) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
   // Two documents of the same second still get different identifiers.
   EXPECT_NE(east.FileId(), west.FileId());
 }
