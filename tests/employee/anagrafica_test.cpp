@@ -142,9 +142,13 @@ TEST_F(PageTest, Page1EscOnTheConfirmationBoxRefuses) {
   QTimer watcher;
   watcher.setInterval(0);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
-      ++escapes;
-      QTest::keyClick(box, Qt::Key_Escape);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box && box->isVisible()) {
+        ++escapes;
+        QTest::keyClick(box, Qt::Key_Escape);
+        break;
+      }
     }
   });
   watcher.start();

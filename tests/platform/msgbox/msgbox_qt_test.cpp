@@ -19,16 +19,21 @@ using namespace platform;
 int ShowAndAct(int style, const std::function<void(QMessageBox*)>& act, QString* seenTitle = nullptr,
                QString* seenText = nullptr) {
   auto boxes = MakeQtMessageBoxes();
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      ADD_FAILURE() << "no box";
+  // Polls each turn of the box's loop until the box is up, then acts on it once.
+  QTimer watcher;
+  watcher.setInterval(0);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      watcher.stop();
+      if (seenTitle) *seenTitle = box->windowTitle();
+      if (seenText) *seenText = box->text();
+      act(box);
       return;
     }
-    if (seenTitle) *seenTitle = box->windowTitle();
-    if (seenText) *seenText = box->text();
-    act(box);
   });
+  watcher.start();
   return boxes->Show("Conferma \xC3\xA8", style, "Modifica dei dati");
 }
 
