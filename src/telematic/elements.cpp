@@ -29,13 +29,39 @@ std::string& ElementSources::Get(Source source, int index) {
   return Slot(fields, index);
 }
 
+double ValueNumber(std::string_view value) {
+  std::string text(value);
+  for (char& c : text) {
+    if (c == ',') c = '.';
+  }
+  return TextToNumber(text);
+}
+
+namespace {
+
+void AddTotal(ReportTotals& totals, int index, double number) {
+  if (index > 0 && index < static_cast<int>(totals.size())) totals[static_cast<size_t>(index)] += number;
+}
+
+// Appends one value and feeds the row's totals with it.
+void Put(const ElementRow& row, const std::optional<std::string>& value, TelematicWriter& writer,
+         ReportTotals& totals) {
+  if (!value) return;
+  writer.AppendElement(row.code, *value);
+  if (row.total > 0 || row.secondTotal > 0) {
+    const double number = ValueNumber(*value);
+    AddTotal(totals, row.total, number);
+    AddTotal(totals, row.secondTotal, number);
+  }
+}
+
+}  // namespace
+
 void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                  ReportTotals& totals) {
   std::string& source = sources.Get(row.source, row.index);
   const double number = TextToNumber(source);
-  if (row.total > 0 && row.total < static_cast<int>(totals.size())) {
-    totals[static_cast<size_t>(row.total)] += number;
-  }
+  const std::string_view trimmed = Trim(source);
 
   bool write = true;
   switch (row.when) {
@@ -45,7 +71,7 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
     case When::Always:
       break;
     case When::NotBlank:
-      write = !Trim(source).empty();
+      write = !trimmed.empty();
       break;
     case When::Positive:
       write = number > 0;
@@ -54,7 +80,25 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       write = source == "X";
       break;
     case When::TwoChars:
-      write = Trim(source).size() == 2;
+      write = trimmed.size() == 2;
+      break;
+    case When::OneChar:
+      write = trimmed.size() == 1;
+      break;
+    case When::AtLeastTwoChars:
+      write = trimmed.size() >= 2;
+      break;
+    case When::LetterAOrB:
+      write = trimmed == "A" || trimmed == "B";
+      break;
+    case When::LetterAToC:
+      write = source == "A" || source == "B" || source == "C";
+      break;
+    case When::OneOrTwo:
+      write = source == "1" || source == "2";
+      break;
+    case When::NotX:
+      write = source != "X";
       break;
     case When::Custom:
       write = row.test != nullptr && row.test(sources);
@@ -64,19 +108,19 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
 
   switch (row.encoding) {
     case Encoding::Amount:
-      writer.AppendIf(row.code, AmountValue(number));
+      Put(row, AmountValue(number), writer, totals);
       break;
     case Encoding::WholeNumber:
-      writer.AppendIf(row.code, WholeNumberValue(number));
+      Put(row, WholeNumberValue(number), writer, totals);
       break;
     case Encoding::TaxCode:
-      writer.AppendIf(row.code, TaxCodeValue(source));
+      Put(row, TaxCodeValue(source), writer, totals);
       break;
     case Encoding::Text:
-      writer.AppendElement(row.code, TextValue(source));
+      Put(row, TextValue(source), writer, totals);
       break;
     case Encoding::TrimmedText:
-      writer.AppendElement(row.code, TextValue(Trim(source)));
+      Put(row, TextValue(trimmed), writer, totals);
       break;
     case Encoding::LongText:
       AppendLongText(writer, row.code, source, LongTextStart::AsStored, false);
@@ -85,16 +129,22 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       AppendLongText(writer, row.code, source, LongTextStart::Trimmed, false);
       break;
     case Encoding::RightAligned:
-      writer.AppendElement(row.code, RightAlignedValue(source, row.width));
+      Put(row, RightAlignedValue(source, row.width), writer, totals);
+      break;
+    case Encoding::TrimmedRightAligned:
+      Put(row, TrimmedRightAlignedValue(trimmed, row.width), writer, totals);
       break;
     case Encoding::ZeroFilled:
-      writer.AppendElement(row.code, ZeroFilledValue(source, row.width));
+      Put(row, ZeroFilledValue(source, row.width), writer, totals);
       break;
     case Encoding::Flag:
-      writer.AppendElement(row.code, FlagValue());
+      Put(row, FlagValue(), writer, totals);
       break;
     case Encoding::DayCount:
-      writer.AppendIf(row.code, DayCountValue(source));
+      Put(row, DayCountValue(source), writer, totals);
+      break;
+    case Encoding::Computed:
+      if (row.value != nullptr) Put(row, row.value(sources), writer, totals);
       break;
   }
 }

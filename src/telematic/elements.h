@@ -5,6 +5,7 @@
 // by code next to its table, using the same encodings.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ enum class Encoding : std::uint8_t {
   ZeroFilled,       // width w
   Flag,             // 15 blanks + "1"
   DayCount,         // at most 365, 3 digits
+  TrimmedRightAligned,  // the trimmed text right-aligned in width w (16 - w blanks before it)
+  Computed,         // `value` makes the value, or nothing
 };
 
 enum class When : std::uint8_t {
@@ -46,6 +49,12 @@ enum class When : std::uint8_t {
   Positive,    // the source reads as a number above 0
   IsX,         // the source is exactly "X"
   TwoChars,    // the trimmed source has exactly 2 characters
+  OneChar,     // the trimmed source has exactly 1 character
+  AtLeastTwoChars,  // the trimmed source has 2 characters or more
+  LetterAOrB,  // the trimmed source is "A" or "B"
+  LetterAToC,  // the source is exactly "A", "B" or "C"
+  OneOrTwo,    // the source is exactly "1" or "2"
+  NotX,        // the source is not "X"
   Custom,      // `test` decides
 };
 
@@ -65,12 +74,18 @@ struct ElementRow {
   Encoding encoding = Encoding::Text;
   int width = 0;  // RightAligned and ZeroFilled
   When when = When::ByEncoding;
-  int total = 0;  // report total fed by the source's number, 0 for none
+  int total = 0;  // report total fed by the element's value, 0 for none
   bool (*test)(ElementSources&) = nullptr;  // When::Custom
+  std::optional<std::string> (*value)(ElementSources&) = nullptr;  // Encoding::Computed
+  int secondTotal = 0;  // a second report total fed by the same value, 0 for none
 };
 
-// Appends the row's element(s) when its condition holds and adds the source's number to
-// its total whether or not an element is written.
+// The number an element's value stands for: an amount's "," read as the decimal point.
+double ValueNumber(std::string_view value);
+
+// Appends the row's element(s) when its condition holds. Its totals grow by the number of
+// the value written, so that they add up what the file holds: an element that is not
+// written (zero, negative, a field passed over) adds nothing.
 void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                  ReportTotals& totals);
 void EmitElements(std::span<const ElementRow> table, ElementSources& sources,

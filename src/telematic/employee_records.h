@@ -4,6 +4,7 @@
 // continuation records by itself.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "telematic/elements.h"
 
@@ -16,7 +17,7 @@ struct EmployeeExport {
   ReportTotals& totals;
   char supplyKind = 'N';        // 'N', 'A' or 'S'
   long progressive = 0;         // the employee's number in this file
-  std::string& familyKindLetter;  // carried over from one employee to the next
+  std::string& familyKindLetter;  // the kind of the last dependants' row of this employee
   // Kinds A and S: asks the user to confirm the annulment or replacement of this
   // employee; false (the answer No) ends the run.
   std::function<bool()> confirmAnnulReplace;
@@ -29,5 +30,14 @@ void AppendElementsC(TelematicWriter& writer, FrontFields& front);
 bool AppendElementsD(EmployeeExport& employee);
 // Record G: the DB, DC, DF and DN elements.
 void AppendElementsG(EmployeeExport& employee);
+
+// The exclusion gate of record G: fields 22 and 23 (the employment incomes) both read 0
+// and field 10 is "2"; the elements DB001001 to DB001478 are then not written.
+bool IncomeGateCloses(ElementSources& sources);
+
+// Every element code each record can carry, in the order of writing.
+std::vector<std::string> RecordCCodes();
+std::vector<std::string> RecordDCodes();
+std::vector<std::string> RecordGCodes();
 
 }  // namespace telematic

@@ -153,6 +153,11 @@ std::string RightAlignedValue(std::string_view text, int width) {
   return std::string(static_cast<size_t>(kValueLength - width), ' ') + Fit(text, width);
 }
 
+std::string TrimmedRightAlignedValue(std::string_view text, int width) {
+  std::string_view trimmed = Trim(text).substr(0, static_cast<size_t>(width));
+  return std::string(static_cast<size_t>(kValueLength) - trimmed.size(), ' ') + std::string(trimmed);
+}
+
 std::string ZeroFill(std::string_view text, int width) {
   std::string_view trimmed = Trim(text).substr(0, static_cast<size_t>(width));
   return std::string(static_cast<size_t>(width) - trimmed.size(), '0') + std::string(trimmed);

@@ -54,6 +54,8 @@ std::vector<std::string> LongTextValues(std::string_view text, LongTextStart sta
 
 // Right-aligned at width w: 16 - w blanks, then the text's w characters as stored.
 std::string RightAlignedValue(std::string_view text, int width);
+// The trimmed text (cut to w) right-aligned in the last w characters, blanks before it.
+std::string TrimmedRightAlignedValue(std::string_view text, int width);
 
 // Zero-filled at width w: 16 - w blanks, then the trimmed text zero-filled on the left to
 // w digits (a longer text is cut to w).

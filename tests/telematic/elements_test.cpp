@@ -28,7 +28,7 @@ TEST(TelematicElements, TableRowsEncodeTestAndTotal) {
 
   static constexpr ElementRow kTable[] = {
       {"DB001001", Source::Field, 1, Encoding::Amount, 0, When::ByEncoding, 2},
-      {"DB001002", Source::Field, 4, Encoding::Amount, 0, When::ByEncoding, 2},  // negative: total only
+      {"DB001002", Source::Field, 4, Encoding::Amount, 0, When::ByEncoding, 2},  // negative: no element, no total
       {"DB001003", Source::Field, 3, Encoding::DayCount},
       {"DB001004", Source::Field, 3, Encoding::ZeroFilled, 3, When::Positive},  // sees the capped 365
       {"DB001005", Source::Field, 5, Encoding::Flag},
@@ -57,7 +57,7 @@ TEST(TelematicElements, TableRowsEncodeTestAndTotal) {
   for (const auto& e : expected) elements += e;
   EXPECT_EQ(sink.bytes.substr(89, elements.size()), elements);
   EXPECT_EQ(sink.bytes.substr(89 + elements.size(), 24), B(24));
-  EXPECT_DOUBLE_EQ(totals[2], 1214.5);
+  EXPECT_DOUBLE_EQ(totals[2], 1234.5);
   EXPECT_EQ(fields[3], "365");
 }
 

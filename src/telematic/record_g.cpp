@@ -1,0 +1,259 @@
+// Record G: the DB, DC, DF and DN elements of one employee. The regular rows are
+// generated data (g_element_rows.inc); the rows with logic of their own are written here,
+// next to the stretch they belong to.
+#include <charconv>
+#include <string_view>
+
+#include "telematic/employee_records.h"
+
+namespace telematic {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+double Number(ElementSources& s, int field) { return TextToNumber(s.Get(Source::Field, field)); }
+double ExtraNumber(ElementSources& s, int field) { return TextToNumber(s.Get(Source::Extra, field)); }
+
+std::string Blanks(size_t n) { return std::string(n, ' '); }
+
+// DB001011: the special-periods code goes only with a year that is not full: the day text
+// of DB001006 (capped to 365 there and zero-filled) below 365.
+bool SpecialPeriodsDue(ElementSources& s) {
+  return TextToNumber(ZeroFill(s.Get(Source::Field, 27), 3)) < 365 && Number(s, 32) > 0;
+}
+
+// DB001054 and DB001055: the first and the second character of field 121, each a digit 1-9.
+std::optional<std::string> DigitOf121(ElementSources& s, size_t at) {
+  const std::string& field = s.Get(Source::Field, 121);
+  if (field.size() <= at) return std::nullopt;
+  const char digit = field[at];
+  if (!(TextToNumber(std::string_view(&digit, 1)) > 0)) return std::nullopt;
+  return Blanks(15) + digit;
+}
+std::optional<std::string> FirstDigitOf121(ElementSources& s) { return DigitOf121(s, 0); }
+std::optional<std::string> SecondDigitOf121(ElementSources& s) { return DigitOf121(s, 1); }
+
+// DB001373: the deductions granted, never more than the gross tax.
+std::optional<std::string> DeductionsTotal(ElementSources& s) {
+  const double deductions = Number(s, 151) + Number(s, 152) + Number(s, 156) + Number(s, 157) + Number(s, 158);
+  const double grossTax = Number(s, 150);
+  return AmountValue(grossTax < deductions ? grossTax : deductions);
+}
+
+// DB001432: the first two characters of the trimmed field, right-aligned in two.
+std::optional<std::string> FirstTwoOf194(ElementSources& s) {
+  const std::string_view two = Trim(s.Get(Source::Field, 194)).substr(0, 2);
+  if (!(TextToNumber(two) > 0)) return std::nullopt;
+  return Blanks(16 - two.size()) + std::string(two);
+}
+
+// Month flags: "1" for a field that is exactly "X", "0" otherwise, January first.
+std::optional<std::string> MonthFlags(ElementSources& s, int january) {
+  std::string flags = Blanks(4);
+  for (int month = 0; month < 12; ++month) flags += s.Get(Source::Field, january + month) == "X" ? '1' : '0';
+  return flags;
+}
+std::optional<std::string> InpsMonths(ElementSources& s) { return MonthFlags(s, 369); }
+std::optional<std::string> CollaboratorMonths(ElementSources& s) { return MonthFlags(s, 386); }
+
+// DC001073 and DC001074: month and day, each zero-filled to 2; the first decides.
+std::optional<std::string> TwoPairs(ElementSources& s, int first) {
+  const std::string a = ZeroFill(s.Get(Source::Field, first), 2);
+  if (!(TextToNumber(a) > 0)) return std::nullopt;
+  return Blanks(12) + a + ZeroFill(s.Get(Source::Field, first + 1), 2);
+}
+std::optional<std::string> InailStart(ElementSources& s) { return TwoPairs(s, 442); }
+std::optional<std::string> InailEnd(ElementSources& s) { return TwoPairs(s, 444); }
+
+bool QualificationGiven(ElementSources& s) {
+  const std::string& field = s.Get(Source::Field, 440);
+  return !field.empty() && field[0] != ' ';
+}
+
+#include "telematic/g_element_rows.inc"
+
+// The social-security groups, each guarded by its first field.
+constexpr ElementRow kDcInpsRows[] = {
+    {"DC001001", Source::Field, 362, Encoding::RightAligned, 10, When::Always},
+    {"DC001002", Source::Field, 363, Encoding::Flag},
+    {"DC001003", Source::Field, 364, Encoding::Flag},
+    {"DC001004", Source::Field, 365, Encoding::Amount, 0, When::ByEncoding, 15},
+    {"DC001005", Source::Field, 366, Encoding::Amount},
+    {"DC001006", Source::Field, 367, Encoding::Amount},
+    {"DC001007", Source::Field, 368, Encoding::Flag},
+    {"DC001008", Source::Field, 368, Encoding::Computed, 0, When::NotX, 0, nullptr, InpsMonths},
+};
+constexpr ElementRow kDcCollaboratorRows[] = {
+    {"DC001043", Source::Field, 381, Encoding::Amount, 0, When::ByEncoding, 21},
+    {"DC001044", Source::Field, 382, Encoding::Amount},
+    {"DC001045", Source::Field, 383, Encoding::Amount},
+    {"DC001046", Source::Field, 384, Encoding::Amount},
+    {"DC001047", Source::Field, 385, Encoding::Flag},
+};
+// Only when field 385 is not "X".
+constexpr ElementRow kDcCollaboratorMonthRows[] = {
+    {"DC001048", Source::Field, 385, Encoding::Computed, 0, When::Always, 0, nullptr, CollaboratorMonths},
+    {"DC001049", Source::Extra, 101, Encoding::Text, 0, When::Always},
+    {"DC001050", Source::Extra, 102, Encoding::Text, 0, When::Always},
+};
+constexpr ElementRow kDcInailRows[] = {
+    {"DC001071", Source::Field, 440, Encoding::Text, 0, When::Custom, 0, QualificationGiven},
+    {"DC001072", Source::Field, 441, Encoding::RightAligned, 11, When::Always},
+    {"DC001073", Source::Field, 442, Encoding::Computed, 0, When::Always, 0, nullptr, InailStart},
+    {"DC001074", Source::Field, 444, Encoding::Computed, 0, When::Always, 0, nullptr, InailEnd},
+    {"DC001075", Source::Field, 446, Encoding::Text, 0, When::Positive},
+    {"DC001076", Source::Field, 447, Encoding::Flag},
+};
+
+// The dependants: row 1 the spouse, row 2 the first child, rows 3-8 the others. Each
+// row's fields, by field number (0 where the row has none).
+struct DependantRow {
+  int kinds[3];  // "F", "A", "D" for rows 3-8; row 2 has one kind field, row 1 its guard
+  int taxCode, months, minor, percentage, custody;
+};
+constexpr DependantRow kDependantRows[] = {
+    {{295, 0, 0}, 296, 297, 0, 0, 0},           {{298, 0, 0}, 300, 301, 302, 303, 304},
+    {{305, 306, 307}, 308, 309, 310, 311, 312}, {{313, 314, 315}, 316, 317, 318, 319, 320},
+    {{321, 322, 323}, 324, 325, 326, 327, 328}, {{329, 330, 331}, 332, 333, 334, 335, 336},
+    {{337, 338, 339}, 340, 341, 342, 343, 344}, {{345, 346, 347}, 348, 349, 350, 351, 352},
+};
+constexpr std::string_view kDependantSuffixes[] = {"001", "004", "005", "006", "B07", "A07", "008"};
+
+std::string DependantCode(int row, std::string_view suffix) {
+  return "DB60" + std::string(1, static_cast<char>('0' + row)) + std::string(suffix);
+}
+
+void AppendIfPut(TelematicWriter& writer, const std::string& code, const std::optional<std::string>& value) {
+  writer.AppendIf(code, value);
+}
+
+void AppendDependants(EmployeeExport& e) {
+  ElementSources& s = e.sources;
+  TelematicWriter& w = e.writer;
+  auto field = [&](int n) -> std::string& { return s.Get(Source::Field, n); };
+  // Each employee's rows stand on their own: no letter comes from another employee.
+  e.familyKindLetter.clear();
+
+  const DependantRow& spouse = kDependantRows[0];
+  if (field(spouse.kinds[0]) == "X") {
+    w.AppendElement(DependantCode(1, "001"), FlagValue());
+    AppendIfPut(w, DependantCode(1, "004"), TaxCodeValue(field(spouse.taxCode)));
+    w.AppendElement(DependantCode(1, "005"), ZeroFilledValue(field(spouse.months), 2));
+  }
+
+  for (int row = 2; row <= 8; ++row) {
+    const DependantRow& d = kDependantRows[row - 1];
+    if (!(TextToNumber(field(d.months)) > 0)) continue;
+    // The row's kind, from its own fields: a later mark replaces an earlier one. A row of
+    // 3-8 with no mark sends no kind.
+    std::string letter;
+    if (row == 2) {
+      letter = field(d.kinds[0]) == "X" ? "F" : "D";
+    } else {
+      static constexpr char kLetters[] = {'F', 'A', 'D'};
+      for (int k = 0; k < 3; ++k) {
+        if (field(d.kinds[k]) == "X") letter = std::string(1, kLetters[k]);
+      }
+    }
+    if (!letter.empty()) {
+      e.familyKindLetter = letter;
+      w.AppendElement(DependantCode(row, "001"), TextValue(letter));
+    }
+    AppendIfPut(w, DependantCode(row, "004"), TaxCodeValue(field(d.taxCode)));
+    w.AppendElement(DependantCode(row, "005"), ZeroFilledValue(field(d.months), 2));
+    if (TextToNumber(field(d.minor)) > 0) w.AppendElement(DependantCode(row, "006"), ZeroFilledValue(field(d.minor), 2));
+    const std::string& percentage = field(d.percentage);
+    if (!percentage.empty() && percentage[0] == 'C') {
+      w.AppendElement(DependantCode(row, "B07"), TextValue("C"));
+    } else {
+      AppendIfPut(w, DependantCode(row, "A07"), AmountValue(TextToNumber(percentage)));
+    }
+    if (field(d.custody) == "X") w.AppendElement(DependantCode(row, "008"), FlagValue());
+  }
+  FormatAmount(w, "DB610001", TextToNumber(field(361)));
+}
+
+// Before the summary of the severance pay: a part paid above what is due is cut back.
+void LimitSeveranceTaxedPart(ElementSources& s) {
+  const double due = ExtraNumber(s, 17);
+  const double part = ExtraNumber(s, 18);
+  const double other = ExtraNumber(s, 22);
+  if (due < part + other) {
+    char text[64];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, due - other);
+    s.Get(Source::Extra, 18) = ec == std::errc() ? std::string(text, end) : std::string("0");
+  }
+}
+
+}  // namespace
+
+bool IncomeGateCloses(ElementSources& s) {
+  return Number(s, 22) == 0 && Number(s, 23) == 0 && s.Get(Source::Field, 10) == "2";
+}
+
+void AppendElementsG(EmployeeExport& e) {
+  ElementSources& s = e.sources;
+  auto emit = [&](std::span<const ElementRow> rows) { EmitElements(rows, s, e.writer, e.totals); };
+
+  // DB: incomes to the dependants; an employee excluded from the pre-filled return with no
+  // employment income skips DB001001-DB001478.
+  if (!IncomeGateCloses(s)) {
+    emit(kDbIncomeRows);
+    emit(kDbFiscalGatedRows);
+  }
+  emit(kDbFiscalRows);
+  if (Number(s, 211) > 0) emit(kDbField211Rows);
+  emit(kDbFiscalTailRows);
+  AppendDependants(e);
+
+  // DC: social security.
+  if (Number(s, 362) > 0) emit(kDcInpsRows);
+  if (Number(s, 381) > 0) {
+    emit(kDcCollaboratorRows);
+    if (s.Get(Source::Field, 385) != "X") emit(kDcCollaboratorMonthRows);
+  }
+  if (Number(s, 441) > 0) emit(kDcInailRows);
+
+  // DF: severance pay.
+  emit(kDfFirstRows);
+  if (Number(s, 488) > 0) emit(kDfSecondRows);
+  if (ExtraNumber(s, 17) > 0) {
+    LimitSeveranceTaxedPart(s);
+    emit(kDfThirdRows);
+  }
+
+  // DN: annotations.
+  emit(kDnRows);
+}
+
+std::vector<std::string> RecordGCodes() {
+  std::vector<std::string> codes;
+  auto add = [&](std::span<const ElementRow> rows) {
+    for (const ElementRow& row : rows) codes.emplace_back(row.code);
+  };
+  add(kDbIncomeRows);
+  add(kDbFiscalGatedRows);
+  add(kDbFiscalRows);
+  add(kDbField211Rows);
+  add(kDbFiscalTailRows);
+  for (const std::string_view suffix : {"001", "004", "005"}) codes.push_back(DependantCode(1, suffix));
+  for (int row = 2; row <= 8; ++row) {
+    for (const std::string_view suffix : kDependantSuffixes) codes.push_back(DependantCode(row, suffix));
+  }
+  codes.emplace_back("DB610001");
+  add(kDcInpsRows);
+  add(kDcCollaboratorRows);
+  add(kDcCollaboratorMonthRows);
+  add(kDcInailRows);
+  add(kDfFirstRows);
+  add(kDfSecondRows);
+  add(kDfThirdRows);
+  add(kDnRows);
+  return codes;
+}
+
+}  // namespace telematic
