@@ -39,5 +39,8 @@ bool IncomeGateCloses(ElementSources& sources);
 std::vector<std::string> RecordCCodes();
 std::vector<std::string> RecordDCodes();
 std::vector<std::string> RecordGCodes();
+// The table rows of records D and G (the dependants' rows of G are written by code).
+std::vector<const ElementRow*> RecordDRows();
+std::vector<const ElementRow*> RecordGRows();
 
 }  // namespace telematic

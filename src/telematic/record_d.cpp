@@ -70,12 +70,18 @@ bool AppendElementsD(EmployeeExport& employee) {
   return true;
 }
 
-std::vector<std::string> RecordDCodes() {
-  std::vector<std::string> codes;
+std::vector<const ElementRow*> RecordDRows() {
+  std::vector<const ElementRow*> rows;
   for (auto table : {std::span<const ElementRow>(kDaBeforeConfirmRows), std::span<const ElementRow>(kDaBirthRows),
                      std::span<const ElementRow>(kDaForeignRows), std::span<const ElementRow>(kDaDeliveryRows)}) {
-    for (const ElementRow& row : table) codes.emplace_back(row.code);
+    for (const ElementRow& row : table) rows.push_back(&row);
   }
+  return rows;
+}
+
+std::vector<std::string> RecordDCodes() {
+  std::vector<std::string> codes;
+  for (const ElementRow* row : RecordDRows()) codes.emplace_back(row->code);
   return codes;
 }
 

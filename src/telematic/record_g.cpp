@@ -230,29 +230,41 @@ void AppendElementsG(EmployeeExport& e) {
   emit(kDnRows);
 }
 
+namespace {
+
+// The tables in the order of writing; the dependants' rows go after the fourth.
+const std::span<const ElementRow> kDbBeforeDependants[] = {kDbIncomeRows, kDbFiscalGatedRows, kDbFiscalRows,
+                                                          kDbField211Rows, kDbFiscalTailRows};
+const std::span<const ElementRow> kAfterDependants[] = {kDcInpsRows,  kDcCollaboratorRows, kDcCollaboratorMonthRows,
+                                                       kDcInailRows, kDfFirstRows,        kDfSecondRows,
+                                                       kDfThirdRows, kDnRows};
+
+}  // namespace
+
+std::vector<const ElementRow*> RecordGRows() {
+  std::vector<const ElementRow*> rows;
+  for (auto tables : {std::span<const std::span<const ElementRow>>(kDbBeforeDependants),
+                      std::span<const std::span<const ElementRow>>(kAfterDependants)}) {
+    for (std::span<const ElementRow> table : tables) {
+      for (const ElementRow& row : table) rows.push_back(&row);
+    }
+  }
+  return rows;
+}
+
 std::vector<std::string> RecordGCodes() {
   std::vector<std::string> codes;
-  auto add = [&](std::span<const ElementRow> rows) {
-    for (const ElementRow& row : rows) codes.emplace_back(row.code);
-  };
-  add(kDbIncomeRows);
-  add(kDbFiscalGatedRows);
-  add(kDbFiscalRows);
-  add(kDbField211Rows);
-  add(kDbFiscalTailRows);
+  for (std::span<const ElementRow> table : kDbBeforeDependants) {
+    for (const ElementRow& row : table) codes.emplace_back(row.code);
+  }
   for (const std::string_view suffix : {"001", "004", "005"}) codes.push_back(DependantCode(1, suffix));
   for (int row = 2; row <= 8; ++row) {
     for (const std::string_view suffix : kDependantSuffixes) codes.push_back(DependantCode(row, suffix));
   }
   codes.emplace_back("DB610001");
-  add(kDcInpsRows);
-  add(kDcCollaboratorRows);
-  add(kDcCollaboratorMonthRows);
-  add(kDcInailRows);
-  add(kDfFirstRows);
-  add(kDfSecondRows);
-  add(kDfThirdRows);
-  add(kDnRows);
+  for (std::span<const ElementRow> table : kAfterDependants) {
+    for (const ElementRow& row : table) codes.emplace_back(row.code);
+  }
   return codes;
 }
 

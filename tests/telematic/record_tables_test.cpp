@@ -1,0 +1,264 @@
+// The element tables of records C, D and G: their codes and sources, and the rows with
+// logic of their own, on employees made by the tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "employee/employee_record.h"
+#include "telematic/employee_records.h"
+
+namespace telematic {
+namespace {
+
+using Elements = std::vector<std::pair<std::string, std::string>>;
+using FieldMap = std::map<int, std::string>;
+
+std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+// Every element of the element records in `bytes`, in the order of the file.
+Elements ElementsOf(const std::string& bytes) {
+  Elements out;
+  for (size_t at = 0; at + 1900 <= bytes.size(); at += 1900) {
+    for (int slot = 0; slot < 75; ++slot) {
+      const std::string e = bytes.substr(at + 89 + 24 * static_cast<size_t>(slot), 24);
+      if (e.substr(0, 8) == B(8)) break;
+      out.emplace_back(e.substr(0, 8), e.substr(8));
+    }
+  }
+  return out;
+}
+
+// Fields as the split leaves them: each blank-padded to its width.
+void Fill(std::vector<std::string>& values, const FieldMap& changes, bool extra) {
+  values.assign(extra ? 105 : 501, "");
+  for (int i = 1; i < static_cast<int>(values.size()); ++i) {
+    values[static_cast<size_t>(i)] = B(extra ? employee::ExtraEmployeeFieldWidth(i) : employee::EmployeeFieldWidth(i));
+  }
+  for (const auto& [n, text] : changes) {
+    std::string& slot = values[static_cast<size_t>(n)];
+    const size_t width = slot.size();
+    slot = text;
+    if (slot.size() < width) slot.resize(width, ' ');
+  }
+}
+
+// One employee's record G through the tables.
+struct GRun {
+  std::vector<std::string> fields, extras;
+  FrontFields front;
+  std::string letter;
+  ReportTotals totals{};
+  StringSink sink;
+
+  Elements G(const FieldMap& f, const FieldMap& x = {}) {
+    Fill(fields, f, false);
+    Fill(extras, x, true);
+    sink.bytes.clear();
+    TelematicWriter writer(sink);
+    ElementSources sources{fields, extras, front};
+    EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
+    writer.BeginElementRecord("G");
+    AppendElementsG(e);
+    writer.CloseRecord();
+    return ElementsOf(sink.bytes);
+  }
+};
+
+// The value of `code` in `elements`, or "<none>"; several values joined by "|".
+std::string ValueOf(const Elements& elements, const std::string& code) {
+  std::string out;
+  for (const auto& [c, v] : elements) {
+    if (c == code) out += (out.empty() ? "" : "|") + v;
+  }
+  return out.empty() ? "<none>" : out;
+}
+
+TEST(TelematicTables, CodesPerRecordInTheirOrder) {
+  const auto c = RecordCCodes();
+  const auto d = RecordDCodes();
+  const auto g = RecordGCodes();
+  EXPECT_EQ(c.size(), 10u);
+  EXPECT_EQ(d.size(), 34u);
+  // DB 119 + 81 + 53 dependants, DC 22, DF 84, DN 19.
+  ASSERT_EQ(g.size(), 378u);
+  auto count = [&](const std::string& from, const std::string& to) {
+    auto a = std::find(g.begin(), g.end(), from), b = std::find(g.begin(), g.end(), to);
+    return b - a + 1;
+  };
+  EXPECT_EQ(count("DB001001", "DB001399"), 119);
+  EXPECT_EQ(count("DB001411", "DB001612"), 81);
+  EXPECT_EQ(count("DB601001", "DB610001"), 53);
+  EXPECT_EQ(count("DC001001", "DC001076"), 22);
+  EXPECT_EQ(count("DF001801", "DF001920"), 84);
+  EXPECT_EQ(count("DN001001", "DN001019"), 19);
+  for (const auto* codes : {&c, &d, &g}) {
+    std::set<std::string> unique(codes->begin(), codes->end());
+    EXPECT_EQ(unique.size(), codes->size());
+    for (const std::string& code : *codes) {
+      EXPECT_EQ(code.size(), 8u) << code;
+      EXPECT_TRUE(std::all_of(code.begin(), code.end(), [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z'); }))
+          << code;
+    }
+  }
+  EXPECT_EQ(c.front(), "CT001001");
+  EXPECT_EQ(d.back(), "DA003002");
+  EXPECT_EQ(g[9], "DB001011");
+  EXPECT_EQ(g.back(), "DN001019");
+}
+
+// Each table row reads the field that the employee field table names for its element.
+TEST(TelematicTables, RowsReadTheFieldsOfTheirElements) {
+  const std::set<std::string> otherSource = {"DB001373", "DC001008", "DC001048", "DA003002"};
+  int checked = 0;
+  for (const auto& rows : {RecordDRows(), RecordGRows()}) {
+    for (const ElementRow* row : rows) {
+      if (row->source == Source::Front || otherSource.count(std::string(row->code))) continue;
+      const employee::EmployeeField* f = row->source == Source::Extra ? employee::FindExtraEmployeeField(row->index)
+                                                                       : employee::FindEmployeeField(row->index);
+      ASSERT_NE(f, nullptr) << row->code;
+      EXPECT_NE(f->element.find(row->code), std::string_view::npos) << row->code << " reads " << row->index;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 320);
+}
+
+TEST(TelematicTables, RowsWithLogicOfTheirOwn) {
+  struct Case {
+    const char* what;
+    FieldMap fields;
+    FieldMap extras;
+    std::vector<std::pair<std::string, std::string>> expect;  // code -> values ("<none>" for none)
+  } cases[] = {
+      {"day count capped, no special periods", {{27, "400"}, {32, "3"}},
+       {}, {{"DB001006", B(13) + "365"}, {"DB001011", "<none>"}}},
+      {"part year with special periods", {{27, "200"}, {32, "3"}}, {}, {{"DB001006", B(13) + "200"}, {"DB001011", B(15) + "3"}}},
+      {"no days, special periods", {{32, "3"}}, {}, {{"DB001006", "<none>"}, {"DB001011", B(15) + "3"}}},
+      {"two digits of field 121", {{121, "12"}}, {}, {{"DB001054", B(15) + "1"}, {"DB001055", B(15) + "2"}}},
+      {"field 121 from 0", {{121, "05"}}, {}, {{"DB001054", "<none>"}, {"DB001055", B(15) + "5"}}},
+      {"codes filled with zeros", {{63, "5"}, {111, "0"}, {164, "87"}},
+       {}, {{"DB001075", B(14) + "05"}, {"DB001275", "<none>"}, {"DB001375", B(13) + "087"}}},
+      {"zero code still sent", {{63, "0"}, {111, "5"}}, {}, {{"DB001075", B(14) + "00"}, {"DB001275", B(14) + "05"}}},
+      {"four-character codes", {{68, "A"}, {83, "AB12"}}, {}, {{"DB001085", "<none>"}, {"DB001125", "AB12" + B(12)}}},
+      {"deductions below the gross tax", {{150, "2000"}, {151, "600"}, {156, "500"}},
+       {}, {{"DB001373", B(9) + "1100,00"}}},
+      {"deductions above the gross tax", {{150, "1000"}, {151, "600"}, {156, "500"}},
+       {}, {{"DB001373", B(9) + "1000,00"}}},
+      {"no gross tax", {{151, "600"}}, {}, {{"DB001373", "<none>"}}},
+      {"excluded, no employment income", {{10, "2"}, {24, "500"}, {176, "1"}, {232, "7"}},
+       {}, {{"DB001003", "<none>"}, {"DB001411", "<none>"}, {"DB001481", B(12) + "7,00"}}},
+      // The two incomes are two numbers: a text in field 22 does not hide field 23.
+      {"excluded test on two numbers", {{10, "2"}, {22, "ABC"}, {23, "1000"}}, {}, {{"DB001002", B(9) + "1000,00"}}},
+      {"cause 2 with income", {{10, "2"}, {22, "10"}}, {}, {{"DB001001", B(11) + "10,00"}}},
+      {"single characters", {{176, "1"}, {235, " B"}, {237, "B"}, {230, "A "}},
+       {}, {{"DB001411", B(15) + "1"}, {"DB001484", B(15) + "B"}, {"DB001486", "B" + B(15)}, {"DB001477", "A" + B(15)}}},
+      {"single characters refused", {{176, "12"}, {230, "C"}}, {}, {{"DB001411", "<none>"}, {"DB001477", "<none>"}}},
+      {"two-character codes", {{194, "123"}, {216, "7"}, {241, "5"}, {240, "5"}},
+       {}, {{"DB001432", B(14) + "12"}, {"DB001462", B(13) + "007"}, {"DB001B89", B(14) + "05"}, {"DB001A89", B(15) + "5"}}},
+      {"field-211 group off", {{211, "0"}, {212, "5"}}, {}, {{"DB001571", "<none>"}, {"DB001572", "<none>"}}},
+      {"field-211 group on", {{211, "1"}}, {}, {{"DB001571", B(15) + "1"}, {"DB001572", "<none>"}}},
+      // A longer code is right-aligned in the value instead of shifting the record.
+      {"field-211 long code", {{211, " 12345678"}, {212, "5"}},
+       {}, {{"DB001571", B(8) + "12345678"}, {"DB001572", B(12) + "5,00"}}},
+      {"spouse", {{295, "X"}, {296, "BNCLRA70B41A794K"}},
+       {}, {{"DB601001", B(15) + "1"}, {"DB601004", "BNCLRA70B41A794K"}, {"DB601005", B(14) + "00"}}},
+      {"spouse not marked", {{296, "BNCLRA70B41A794K"}, {297, "12"}}, {}, {{"DB601001", "<none>"}, {"DB601004", "<none>"}}},
+      {"first child", {{301, "12"}, {299, "X"}, {303, "50"}, {304, "X"}},
+       {}, {{"DB602001", "D" + B(15)}, {"DB602005", B(14) + "12"}, {"DB602A07", B(11) + "50,00"}, {"DB602008", B(15) + "1"}}},
+      {"first child marked", {{298, "X"}, {301, "6"}, {302, "3"}, {303, "C"}},
+       {}, {{"DB602001", "F" + B(15)}, {"DB602006", B(14) + "03"}, {"DB602B07", "C" + B(15)}, {"DB602A07", "<none>"}}},
+      {"other child, last mark", {{306, "X"}, {307, "X"}, {309, "12"}}, {}, {{"DB603001", "D" + B(15)}}},
+      {"other child without a mark", {{309, "12"}, {308, "VRDLGU75C12F205Z"}},
+       {}, {{"DB603001", "<none>"}, {"DB603004", "VRDLGU75C12F205Z"}}},
+      {"row without months", {{316, "VRDLGU75C12F205Z"}, {325, "1"}}, {}, {{"DB604004", "<none>"}, {"DB605005", B(14) + "01"}}},
+      {"large family", {{361, "20"}}, {}, {{"DB610001", B(11) + "20,00"}}},
+      {"INPS months", {{362, "1234567890  "}, {369, "X"}, {380, "X"}, {370, "x"}},
+       {}, {{"DC001001", B(6) + "1234567890"}, {"DC001008", B(4) + "100000000001"}, {"DC001007", "<none>"}}},
+      {"INPS whole year", {{362, "123456789012"}, {368, "X"}},
+       {}, {{"DC001001", B(6) + "1234567890"}, {"DC001007", B(15) + "1"}, {"DC001008", "<none>"}}},
+      {"INPS off", {{362, "0"}, {365, "100"}}, {}, {{"DC001001", "<none>"}, {"DC001004", "<none>"}}},
+      {"collaborators by month", {{381, "1500.50"}},
+       {}, {{"DC001043", B(9) + "1500,50"}, {"DC001048", B(4) + std::string(12, '0')}, {"DC001049", B(16)}, {"DC001050", B(16)}}},
+      {"collaborators whole year", {{381, "1"}, {385, "X"}}, {{101, "AB"}}, {{"DC001047", B(15) + "1"}, {"DC001049", "<none>"}}},
+      {"INAIL", {{440, "B"}, {441, "12345678901"}, {442, "1"}, {443, "7"}, {446, "1234"}, {447, "X"}},
+       {}, {{"DC001071", "B" + B(15)}, {"DC001072", B(5) + "12345678901"}, {"DC001073", B(12) + "0107"},
+            {"DC001074", "<none>"}, {"DC001075", "1234" + B(12)}, {"DC001076", B(15) + "1"}}},
+      {"INAIL off", {{440, "B"}}, {}, {{"DC001071", "<none>"}}},
+      {"INAIL end only", {{441, "1"}, {443, "7"}, {444, "12"}}, {}, {{"DC001073", "<none>"}, {"DC001074", B(12) + "1200"}}},
+      {"severance summary cut back", {}, {{17, "1000"}, {18, "900"}, {22, "300"}}, {{"DF001862", B(10) + "700,00"}}},
+      {"severance summary kept", {}, {{17, "1000"}, {18, "400"}, {22, "300"}}, {{"DF001862", B(10) + "400,00"}}},
+      {"severance groups off", {{448, "10"}, {482, "5"}}, {{52, "100"}}, {{"DF001801", B(11) + "10,00"}, {"DF001A35", "<none>"}, {"DF001894", "<none>"}}},
+      {"severance letters and numbers", {{488, "1"}, {483, "7 "}, {482, "5"}, {490, "B"}, {465, "x"}},
+       {{17, "1"}, {14, "5"}, {55, "A "}, {57, "D"}},
+       {{"DF001B35", B(14) + "07"}, {"DF001A35", B(15) + "5"}, {"DF001841", "B" + B(15)}, {"DF001818", "<none>"},
+        {"DF001A59", B(14) + "05"}, {"DF001B96", "A" + B(15)}, {"DF001B97", "<none>"}}},
+      {"annotations", {}, {{75, "AB"}, {76, "A "}, {87, "00"}, {93, " 1"}},
+       {{"DN001001", "AB" + B(14)}, {"DN001002", "<none>"}, {"DN001013", "00" + B(14)}, {"DN001019", "<none>"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GRun run;
+    const Elements e = run.G(c.fields, c.extras);
+    for (const auto& [code, value] : c.expect) EXPECT_EQ(ValueOf(e, code), value) << code;
+  }
+}
+
+TEST(TelematicTables, KindLetterStaysWithItsEmployee) {
+  GRun run;
+  Elements first = run.G({{298, "X"}, {301, "12"}});
+  EXPECT_EQ(ValueOf(first, "DB602001"), "F" + B(15));
+  Elements second = run.G({{309, "12"}});  // a row of another employee with no mark
+  EXPECT_EQ(ValueOf(second, "DB603001"), "<none>");
+}
+
+TEST(TelematicTables, TotalsAddWhatTheFileHolds) {
+  GRun run;
+  run.G({{22, "1000.5"}, {23, "-50"}, {38, "12.996"}, {263, "-7"}, {365, "100"}});
+  EXPECT_DOUBLE_EQ(run.totals[2], 1000.5);  // the negative income is not in the file
+  EXPECT_DOUBLE_EQ(run.totals[7], 13.0);    // as written: 13,00
+  EXPECT_DOUBLE_EQ(run.totals[22], 13.0);
+  EXPECT_DOUBLE_EQ(run.totals[14], 0.0);
+  EXPECT_DOUBLE_EQ(run.totals[15], 0.0);  // the INPS group is off
+  // Excluded employee: nothing of the gated stretch is added.
+  GRun excluded;
+  excluded.G({{10, "2"}, {24, "300"}, {33, "40"}});
+  EXPECT_DOUBLE_EQ(excluded.totals[2], 0.0);
+  EXPECT_DOUBLE_EQ(excluded.totals[3], 0.0);
+}
+
+// Record C: the sections of the quadro CT.
+TEST(TelematicTables, QuadroCtSections) {
+  struct Case {
+    const char* what;
+    std::map<int, std::string> front;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"section A, Fisconline", {{33, "A"}, {35, "X"}, {37, "001"}}, {"CT001001", "CT002001"}},
+      {"section A, Entratel office", {{33, " "}, {34, "3331234567"}}, {"CT001001", "CT001002", "CT002002"}},
+      {"section B", {{33, "B"}, {8, "MARIO.ROSSI.CONTABILITA@ESEMPIO.IT"}},
+       {"CT001001", "CT001003", "CT001003", "CT001003", "CT003001", "CT003002", "CT003005"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrontFields front;
+    for (auto& f : front) f = " ";
+    front[3] = "01234567890     ";
+    for (const auto& [n, t] : c.front) front[static_cast<size_t>(n)] = t;
+    StringSink sink;
+    TelematicWriter writer(sink);
+    writer.BeginElementRecord("C");
+    AppendElementsC(writer, front);
+    writer.CloseRecord();
+    std::vector<std::string> codes;
+    for (const auto& [code, value] : ElementsOf(sink.bytes)) codes.push_back(code);
+    EXPECT_EQ(codes, c.codes);
+  }
+}
+
+}  // namespace
+}  // namespace telematic
