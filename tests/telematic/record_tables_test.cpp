@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "employee/employee_record.h"
 #include "telematic/employee_records.h"
+#include "telematic/split.h"
 
 namespace telematic {
 namespace {
@@ -258,6 +261,56 @@ TEST(TelematicTables, QuadroCtSections) {
     for (const auto& [code, value] : ElementsOf(sink.bytes)) codes.push_back(code);
     EXPECT_EQ(codes, c.codes);
   }
+}
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(MOVARA_FIXTURES_DIR) + "/telematic/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An employee whose every field is filled: its D record and its G records (continuations
+// included) against the records worked out apart from the program
+// (tools/telematic_tables/full_employee.py).
+TEST(TelematicTables, FullEmployeeRecordsByteForByte) {
+  const std::string record = ReadFixture("full_employee.rec");
+  const std::string expected = ReadFixture("full_employee.expected");
+  ASSERT_EQ(record.size(), 6000u);
+  ASSERT_EQ(expected.size() % 1900, 0u);
+  ASSERT_GE(expected.size() / 1900, 5u);  // D and at least four G records
+
+  FrontFields front;
+  for (auto& f : front) f.clear();
+  const std::map<int, std::string> agent = {
+      {3, "01234567890     "}, {5, "ALFA COSTRUZIONI GENERAL"}, {6, "SRL" + B(21)}, {7, "0612345678  "},
+      {8, "AMMINISTRAZIONE.PAGHE@ALFACOSTR.IT "}, {26, "28022019"}, {27, "412000"}, {28, "ROMA" + B(20)},
+      {29, "RM"}, {30, "00185"}, {31, "VIA DEI MILLE 1" + B(9)}, {32, "001"}};
+  for (const auto& [n, text] : agent) front[static_cast<size_t>(n)] = text;
+  std::vector<std::string> fields, extras;
+  SplitEmployeeRecord(record, fields, extras);
+
+  StringSink sink;
+  TelematicWriter writer(sink);
+  ReportTotals totals{};
+  std::string letter;
+  ElementSources sources{fields, extras, front};
+  EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
+  writer.BeginElementRecord(DHeader(front, fields[1], 1, "", "", 'N'));
+  ASSERT_TRUE(AppendElementsD(e));
+  writer.CloseRecord();
+  writer.BeginElementRecord(GHeader(front, fields[1], 1));
+  AppendElementsG(e);
+  writer.CloseRecord();
+
+  ASSERT_EQ(sink.bytes.size(), expected.size());
+  for (size_t at = 0; at < expected.size(); at += 1900) {
+    SCOPED_TRACE("record " + std::to_string(at / 1900 + 1));
+    for (size_t slot = 0; slot < 76; ++slot) {
+      const size_t from = slot == 0 ? 0 : 89 + 24 * (slot - 1);
+      const size_t length = slot == 0 ? 89 : 24;
+      EXPECT_EQ(sink.bytes.substr(at + from, length), expected.substr(at + from, length)) << "slot " << slot;
+    }
+  }
+  EXPECT_EQ(sink.bytes, expected);
 }
 
 }  // namespace
