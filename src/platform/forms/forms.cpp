@@ -220,6 +220,7 @@ struct Globals {
   std::vector<std::unique_ptr<Form>> graveyard;          // unloaded default instances
   std::vector<ModalFrame*> frames;                       // running modal shows, innermost last
   std::deque<std::function<void(Form&)>> modalHandlers;  // for tests
+  Form* lastActive = nullptr;  // the form that last became active (message boxes do not count)
   bool reapScheduled = false;
   bool cleanupRegistered = false;
 };
@@ -286,9 +287,8 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
     e->accept();
 }
 bool FormWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && form_ != nullptr && form_->impl_->state->loaded)
-      form_->Dispatch([this] { form_->OnActivate(); });
-    return QWidget::event(e);
+  if (e->type() == QEvent::WindowActivate && form_ != nullptr) FormAccess::Activated(*form_);
+  return QWidget::event(e);
 }
 
 
@@ -311,6 +311,7 @@ Form::Form() : impl_(std::make_unique<Impl>()) {
 
 Form::~Form() {
   BeginTeardown();
+  if (G().lastActive == this) G().lastActive = nullptr;
   impl_->state->form = nullptr;
   impl_->state->loaded = false;
   for (QEventLoop* loop : {impl_->state->loop, impl_->state->appLoop})
@@ -510,7 +511,9 @@ void PlaceOnFirstShow(Form::Impl& im) {
 
 void ShowWindow(Form::Impl& im) {
   PlaceOnFirstShow(im);
+  const bool wasVisible = im.window->isVisible();
   im.window->show();
+  if (!wasVisible && im.state->form != nullptr) FormAccess::Activated(*im.state->form);
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) im.window->raise();
   im.window->activateWindow();
 }
@@ -611,6 +614,7 @@ void Form::Show(ShowMode mode) {
 
 void Form::Hide() {
   if (!impl_->window) return;
+  if (G().lastActive == this) G().lastActive = nullptr;
   impl_->window->hide();
   if (impl_->state->loop != nullptr) impl_->state->loop->quit();  // a modal show ends
 }
@@ -631,6 +635,7 @@ bool Form::DoUnload(UnloadMode mode) {
   impl_->state->loaded = false;
   auto& loaded = G().loaded;
   loaded.erase(std::remove(loaded.begin(), loaded.end(), this), loaded.end());
+  if (G().lastActive == this) G().lastActive = nullptr;
   impl_->focus = nullptr;
   if (impl_->window) impl_->window->hide();
   for (QEventLoop* loop : {impl_->state->loop, impl_->state->appLoop})
@@ -644,6 +649,14 @@ bool Form::DoUnload(UnloadMode mode) {
     if (impl_->depth == 0) ScheduleReap();
   }
   return true;
+}
+
+// OnActivate runs when a form is shown or becomes active after another form was; a message box
+// coming and going in between does not count.
+void FormAccess::Activated(Form& f) {
+  if (G().lastActive == &f || !f.impl_->state->loaded || f.impl_->teardown) return;
+  G().lastActive = &f;
+  f.Dispatch([&f] { f.OnActivate(); });
 }
 
 Form::Impl& FormAccess::ImplOf(Form& f) { return *f.impl_; }

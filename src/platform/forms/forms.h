@@ -601,7 +601,8 @@ class Form : public Container {
 
  protected:
   // Hooks, in the order of a form's life: OnLoad once before the first show (or when the
-  // default instance is made), OnActivate when it becomes the active window, OnQueryUnload and
+  // default instance is made), OnActivate when it is shown or becomes the active window after
+  // another form was (a message box coming and going does not count), OnQueryUnload and
   // OnUnload when it is about to unload (set cancel to keep it loaded).
   virtual void OnLoad() {}
   virtual void OnActivate() {}

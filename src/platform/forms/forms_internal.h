@@ -80,6 +80,7 @@ struct FormAccess {
   static Form::Impl& ImplOf(Form& f);
   static void Unload(Form& f, UnloadMode mode);
   static void EnsureLoaded(Form& f);
+  static void Activated(Form& f);
   static Control::Impl* ControlImplOf(Control& c);
 };
 

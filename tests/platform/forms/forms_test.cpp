@@ -114,6 +114,8 @@ class TestForm : public Form {
   std::string afterUnloadInHandler;
 
  protected:
+  void OnLoad() override { ++loads; }
+  void OnActivate() override { ++activations; }
   void OnQueryUnload(bool& cancel, UnloadMode mode) override {
     lastUnloadMode = static_cast<int>(mode);
     cancel = refuseUnload;
@@ -122,6 +124,8 @@ class TestForm : public Form {
  public:
   bool refuseUnload = false;
   int lastUnloadMode = -1;
+  int loads = 0;
+  int activations = 0;
 };
 
 class PlatformFormsTest : public ::testing::Test {
@@ -272,6 +276,8 @@ TEST_F(PlatformFormsTest, ModalShowReturnsAfterTheFormUnloads) {
   test::OnNextModal([&](Form& shown) {
     auto& f = static_cast<TestForm&>(shown);
     depthInside = test::ModalDepth();
+    EXPECT_EQ(f.loads, 1);
+    EXPECT_GE(f.activations, 1);
     EXPECT_EQ(test::ActiveModalForm(), &shown);
     EXPECT_TRUE(f.window()->isModal());
     test::TypeInto(f.Tx(1), "12");
