@@ -1,0 +1,180 @@
+// A whole telematic file for several employees: every element code is one of its
+// record's codes, in table order, and the report's totals are the sums of the elements.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "employee/employee_record.h"
+#include "telematic/build.h"
+#include "telematic/employee_records.h"
+#include "telematic/report.h"
+#include "telematic_fixture.h"
+
+namespace telematic {
+namespace {
+
+using telematic_test::kDati;
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(MOVARA_FIXTURES_DIR) + "/telematic/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Set(std::string& record, int field, const std::string& text, bool extra = false) {
+  const employee::EmployeeField* f = extra ? employee::FindExtraEmployeeField(field) : employee::FindEmployeeField(field);
+  std::string value = text;
+  value.resize(static_cast<size_t>(f->width), ' ');
+  record.replace(static_cast<size_t>(f->position - 1), value.size(), value);
+}
+
+// The report totals and the element codes that feed them.
+const std::map<int, std::vector<std::string>> kTotalCodes = {
+    {2, {"DB001001", "DB001002", "DB001003", "DB001004"}},
+    {3, {"DB001021"}},
+    {4, {"DB001022"}},
+    {5, {"DB001023"}},
+    {6, {"DB001025"}},
+    {7, {"DB001026", "DB001027"}},
+    {8, {"DB001029"}},
+    {9, {"DB001061", "DB001071", "DB001081", "DB001091", "DB001106", "DB001111", "DB001121", "DB001122",
+         "DB001124", "DB001126", "DB001127", "DB001261", "DB001271", "DB001281", "DB001291", "DB001306",
+         "DB001311", "DB001321", "DB001322", "DB001324", "DB001326", "DB001327"}},
+    {10, {"DB001062", "DB001072", "DB001082", "DB001092", "DB001262", "DB001272", "DB001282", "DB001292"}},
+    {11, {"DB001373"}},
+    {12, {"DB001392"}},
+    {13, {"DB001511", "DB001512"}},
+    {14, {"DB001531", "DB001532", "DB001533", "DB001534", "DB001535"}},
+    {15, {"DC001004"}},
+    {16, {"DF001801"}},
+    {17, {"DF001802"}},
+    {18, {"DF001804"}},
+    {19, {"DF001806"}},
+    {20, {"DF001911"}},
+    {21, {"DC001043"}},
+    {22, {"DB001026"}},
+};
+
+double AmountOf(std::string value) {
+  std::replace(value.begin(), value.end(), ',', '.');
+  value.erase(std::remove(value.begin(), value.end(), ' '), value.end());
+  return std::stod(value);
+}
+
+class TelematicFullFile : public telematic_test::TelematicFixture {};
+
+TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
+  Context().currentCuCode = "7";
+  WriteSet(7, Front({{33, "B"}, {8, "PAGHE@ALFA.IT"}, {41, "INTERMEDIARIO.TELEMATICO@STUDIOCONTABILE.IT"}}), "$1  50");
+  const std::string full = ReadFixture("full_employee.rec");
+  ASSERT_EQ(full.size(), 6000u);
+  std::vector<std::string> employees;
+  employees.push_back(full);
+  std::string excluded = full;  // no employment income and cause 2: the gated stretch is passed over
+  Set(excluded, 10, "2");
+  Set(excluded, 22, "");
+  Set(excluded, 23, "0");
+  employees.push_back(excluded);
+  std::string negative = full;  // amounts below zero are not in the file, nor in the totals
+  for (int f : {22, 33, 38, 55, 150, 263, 365, 381, 448}) Set(negative, f, "-125.5");
+  Set(negative, 71, "-3", true);
+  employees.push_back(negative);
+  std::string deleted = full;
+  deleted[0] = '*';
+  employees.push_back(deleted);
+  std::string unborn = full;
+  Set(unborn, 5, "00000000");
+  employees.push_back(unborn);
+  std::string minimal = telematic_test::TelematicFixture::Employee("VRDLGU75C12F205Z", "VERDI", "12031975");
+  Set(minimal, 22, "1234.56");
+  Set(minimal, 301, "12");  // a first child with no kind mark: "D"
+  employees.push_back(minimal);
+  std::string all;
+  for (const auto& e : employees) all += e;
+  Write(kDati + "DCU7.018", all);
+
+  BuildInputs in;
+  in.box[0] = "7";
+  in.box[1] = "N";
+  in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
+  in.box[6] = "TCU7.019";
+  in.producerTaxCode = "PRDCOD00A00A000A";
+  const BuildResult r = BuildTelematicFile(in);
+  ASSERT_TRUE(r.done);
+  const std::string file = Read(kDati + "TCU7.019");
+  ASSERT_EQ(file.size() % 1900, 0u);
+
+  const std::map<char, std::vector<std::string>> codes = {{'C', RecordCCodes()}, {'D', RecordDCodes()}, {'G', RecordGCodes()}};
+  ReportTotals sums{};
+  std::set<std::string> employeesWithG;
+  std::map<std::string, std::string> dOf;  // progressive -> D codes
+  long lastIndex = -1;
+  std::string lastKey;
+  size_t gElements = 0;
+  for (size_t at = 0; at < file.size(); at += 1900) {
+    const char type = file[at];
+    ASSERT_EQ(file.substr(at + 1889, 8), std::string(8, ' '));
+    if (!codes.count(type)) continue;
+    const std::vector<std::string>& table = codes.at(type);
+    // Within a record, and across an employee's continuation G records, the codes follow
+    // the table; only a long text repeats its code.
+    const std::string key = std::string(1, type) + file.substr(at + 41, 5);
+    if (key != lastKey) lastIndex = -1;
+    lastKey = key;
+    if (type == 'G') employeesWithG.insert(file.substr(at + 41, 5));
+    bool ended = false;
+    for (size_t slot = 0; slot < 75; ++slot) {
+      const std::string element = file.substr(at + 89 + 24 * slot, 24);
+      if (element == std::string(24, ' ')) {
+        ended = true;
+        continue;
+      }
+      ASSERT_FALSE(ended) << "element after a blank slot";
+      const std::string code = element.substr(0, 8), value = element.substr(8);
+      auto it = std::find(table.begin(), table.end(), code);
+      ASSERT_NE(it, table.end()) << type << " " << code;
+      const long index = it - table.begin();
+      if (type == 'G') {
+        EXPECT_GT(index, lastIndex) << code;
+        ++gElements;
+      } else {
+        EXPECT_GE(index, lastIndex) << code;
+        if (index == lastIndex) {
+          EXPECT_EQ(value[0], '+') << code;
+        }
+      }
+      lastIndex = index;
+      // Blank values come only from fields that are written even when blank.
+      if (type == 'G' && code != "DC001049" && code != "DC001050") {
+        EXPECT_NE(value, std::string(16, ' ')) << code;
+      }
+      for (const auto& [total, feeding] : kTotalCodes) {
+        if (std::find(feeding.begin(), feeding.end(), code) != feeding.end()) sums[static_cast<size_t>(total)] += AmountOf(value);
+      }
+    }
+  }
+  // Full, excluded, negative and minimal employees: four with D and G records.
+  EXPECT_EQ(r.counts.d, 4);
+  EXPECT_GE(r.counts.g, 4 + 4 + 4);  // each full employee needs at least five G records
+  EXPECT_GT(gElements, 900u);
+  EXPECT_EQ(r.totals[1], static_cast<double>(employeesWithG.size()));
+  EXPECT_EQ(employeesWithG.size(), 4u);
+  for (int t = 2; t <= 22; ++t) {
+    EXPECT_NEAR(r.totals[static_cast<size_t>(t)], sums[static_cast<size_t>(t)], 1e-6) << "total " << t;
+  }
+  EXPECT_GT(sums[2], 0);
+  EXPECT_GT(sums[20], 0);
+
+  // The report prints the same totals.
+  const std::string report = Read(kDati + "reptel_TCU7.txt");
+  EXPECT_NE(report.find("Totale Redditi                 " + ReportNumber(sums[2]) + "\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Rivalutazioni del TFR          " + ReportNumber(sums[20]) + "\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace telematic
