@@ -1,5 +1,7 @@
 #include "telematic/elements.h"
 
+#include <algorithm>
+
 namespace telematic {
 namespace {
 
@@ -30,11 +32,10 @@ std::string& ElementSources::Get(Source source, int index) {
 }
 
 double ValueNumber(std::string_view value) {
-  std::string text(value);
-  for (char& c : text) {
-    if (c == ',') c = '.';
-  }
-  return TextToNumber(text);
+  char text[kValueLength];
+  const size_t size = std::min(value.size(), sizeof text);
+  std::replace_copy(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(size), text, ',', '.');
+  return TextToNumber(std::string_view(text, size));
 }
 
 namespace {
@@ -44,15 +45,18 @@ void AddTotal(ReportTotals& totals, int index, double number) {
 }
 
 // Appends one value and feeds the row's totals with it.
-void Put(const ElementRow& row, const std::optional<std::string>& value, TelematicWriter& writer,
-         ReportTotals& totals) {
-  if (!value) return;
-  writer.AppendElement(row.code, *value);
+void Put(const ElementRow& row, std::string_view value, TelematicWriter& writer, ReportTotals& totals) {
+  writer.AppendElement(row.code, value);
   if (row.total > 0 || row.secondTotal > 0) {
-    const double number = ValueNumber(*value);
+    const double number = ValueNumber(value);
     AddTotal(totals, row.total, number);
     AddTotal(totals, row.secondTotal, number);
   }
+}
+
+void Put(const ElementRow& row, const std::optional<std::string>& value, TelematicWriter& writer,
+         ReportTotals& totals) {
+  if (value) Put(row, std::string_view(*value), writer, totals);
 }
 
 }  // namespace
@@ -60,7 +64,10 @@ void Put(const ElementRow& row, const std::optional<std::string>& value, Telemat
 void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                  ReportTotals& totals) {
   std::string& source = sources.Get(row.source, row.index);
-  const double number = TextToNumber(source);
+  // Only numbers that are used are read: most rows are texts or flags.
+  const bool numeric = row.when == When::Positive || row.encoding == Encoding::Amount ||
+                       row.encoding == Encoding::WholeNumber;
+  const double number = numeric ? TextToNumber(source) : 0.0;
   const std::string_view trimmed = Trim(source);
 
   bool write = true;
@@ -106,21 +113,26 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
   }
   if (!write) return;
 
+  // Values are composed in place; only the rare kinds go through a text.
+  ValueChars chars;
+  const std::string_view value(chars.data(), chars.size());
   switch (row.encoding) {
     case Encoding::Amount:
-      Put(row, AmountValue(number), writer, totals);
+      if (AmountChars(number, chars)) Put(row, value, writer, totals);
       break;
     case Encoding::WholeNumber:
-      Put(row, WholeNumberValue(number), writer, totals);
+      if (WholeNumberChars(number, chars)) Put(row, value, writer, totals);
       break;
     case Encoding::TaxCode:
-      Put(row, TaxCodeValue(source), writer, totals);
+      if (TaxCodeChars(source, chars)) Put(row, value, writer, totals);
       break;
     case Encoding::Text:
-      Put(row, TextValue(source), writer, totals);
+      TextChars(source, chars);
+      Put(row, value, writer, totals);
       break;
     case Encoding::TrimmedText:
-      Put(row, TextValue(trimmed), writer, totals);
+      TextChars(trimmed, chars);
+      Put(row, value, writer, totals);
       break;
     case Encoding::LongText:
       AppendLongText(writer, row.code, source, LongTextStart::AsStored, false);
@@ -129,16 +141,20 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       AppendLongText(writer, row.code, source, LongTextStart::Trimmed, false);
       break;
     case Encoding::RightAligned:
-      Put(row, RightAlignedValue(source, row.width), writer, totals);
+      RightAlignedChars(source, row.width, chars);
+      Put(row, value, writer, totals);
       break;
     case Encoding::TrimmedRightAligned:
-      Put(row, TrimmedRightAlignedValue(trimmed, row.width), writer, totals);
+      TrimmedRightAlignedChars(trimmed, row.width, chars);
+      Put(row, value, writer, totals);
       break;
     case Encoding::ZeroFilled:
-      Put(row, ZeroFilledValue(source, row.width), writer, totals);
+      ZeroFilledChars(source, row.width, chars);
+      Put(row, value, writer, totals);
       break;
     case Encoding::Flag:
-      Put(row, FlagValue(), writer, totals);
+      TextChars("               1", chars);
+      Put(row, value, writer, totals);
       break;
     case Encoding::DayCount:
       Put(row, DayCountValue(source), writer, totals);

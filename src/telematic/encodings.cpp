@@ -1,5 +1,6 @@
 #include "telematic/encodings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -22,19 +23,6 @@ std::string Fit(std::string_view text, int width) {
   return out;
 }
 
-std::string RightAlign(std::string_view digits, int width) {
-  if (static_cast<int>(digits.size()) >= width) return std::string(digits.substr(0, width));
-  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + std::string(digits);
-}
-
-// The shortest fixed-point text that reads back as `number` (no exponent).
-std::string ShortestFixed(double number) {
-  char buffer[400];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
-  if (ec != std::errc()) return "0";
-  return std::string(buffer, end);
-}
-
 // "+" and the first 15 characters of `piece`, blank-padded to 16.
 std::string ContinuationValue(std::string_view piece) {
   std::string value(kValueLength, ' ');
@@ -46,9 +34,12 @@ std::string ContinuationValue(std::string_view piece) {
 
 }  // namespace
 
-double TextToNumber(std::string_view text) {
+namespace {
+
+// The full reading, for numbers with an exponent or many digits.
+double FullTextToNumber(std::string_view text) {
   std::string clean;
-  clean.reserve(text.size());
+  clean.reserve(text.size() + 8);
   size_t i = 0;
   auto skipBlanks = [&] {
     while (i < text.size() && IsBlank(text[i])) ++i;
@@ -98,38 +89,135 @@ double TextToNumber(std::string_view text) {
   return value;
 }
 
-std::optional<std::string> AmountValue(double number) {
-  if (!(number > 0) || !std::isfinite(number) || number >= 1e13) return std::nullopt;
+}  // namespace
+
+double TextToNumber(std::string_view text) {
+  // A number without exponent and with at most 15 significant digits is one exact
+  // division of its digits by a power of ten: the same double as the full reading.
+  const size_t n = text.size();
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < n && IsBlank(text[i])) ++i;
+  };
+  skipBlanks();
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  unsigned long long mantissa = 0;
+  int significant = 0, decimals = 0;
+  bool digits = false;
+  auto take = [&](char c) {
+    digits = true;
+    if (significant > 0 || c != '0') ++significant;
+    if (significant <= 18) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+  };
+  for (skipBlanks(); i < n && IsDigit(text[i]); ++i, skipBlanks()) take(text[i]);
+  if (i < n && text[i] == '.') {
+    ++i;
+    for (skipBlanks(); i < n && IsDigit(text[i]); ++i, skipBlanks()) {
+      take(text[i]);
+      ++decimals;
+    }
+  }
+  if (!digits) return 0.0;
+  const bool hasExponent = i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D');
+  if (hasExponent || significant > 15 || decimals > 22) return FullTextToNumber(text);
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double value = static_cast<double>(mantissa) / kPowers[decimals];
+  return negative ? -value : value;
+}
+
+bool AmountChars(double number, ValueChars& value) {
+  if (!(number > 0) || !std::isfinite(number) || number >= 1e13) return false;
   // Round half up on the decimal digits the number reads as, not on its binary fraction.
-  std::string fixed = ShortestFixed(number);
-  size_t point = fixed.find('.');
-  std::string whole = fixed.substr(0, point);
-  std::string fraction = point == std::string::npos ? "" : fixed.substr(point + 1);
-  fraction.resize(std::max<size_t>(fraction.size(), 3), '0');
-  unsigned long long cents = std::stoull(whole) * 100 +
-                             static_cast<unsigned long long>((fraction[0] - '0') * 10 + (fraction[1] - '0'));
-  if (fraction[2] >= '5') ++cents;
-  unsigned long long integer = cents / 100;
-  unsigned cent = static_cast<unsigned>(cents % 100);
-  if (integer >= 10000000000000ULL) return std::nullopt;
-  std::string integerText =
-      integer == 0 ? std::string(13, '0') : RightAlign(std::to_string(integer), 13);
-  std::string decimals{static_cast<char>('0' + cent / 10), static_cast<char>('0' + cent % 10)};
-  return integerText + "," + decimals;
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+  if (ec != std::errc()) return false;
+  const std::string_view fixed(buffer, static_cast<size_t>(end - buffer));
+  const size_t point = fixed.find('.');
+  const std::string_view whole = fixed.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : fixed.substr(point + 1);
+  auto digit = [&](size_t i) { return i < fraction.size() ? fraction[i] - '0' : 0; };
+  unsigned long long integer = 0;
+  for (char c : whole) integer = integer * 10 + static_cast<unsigned>(c - '0');
+  unsigned cents = static_cast<unsigned>(digit(0) * 10 + digit(1));
+  if (digit(2) >= 5 && ++cents == 100) {
+    cents = 0;
+    ++integer;
+  }
+  if (integer >= 10000000000000ULL) return false;
+  // Integer part right-aligned in 13 (thirteen zeros for 0), "," and two decimals.
+  value.fill(integer == 0 ? '0' : ' ');
+  value[13] = ',';
+  value[14] = static_cast<char>('0' + cents / 10);
+  value[15] = static_cast<char>('0' + cents % 10);
+  for (int at = 12; integer > 0; --at, integer /= 10) value[static_cast<size_t>(at)] = static_cast<char>('0' + integer % 10);
+  return true;
+}
+
+namespace {
+std::string ToString(const ValueChars& value) { return std::string(value.data(), value.size()); }
+}  // namespace
+
+std::optional<std::string> AmountValue(double number) {
+  ValueChars value;
+  if (!AmountChars(number, value)) return std::nullopt;
+  return ToString(value);
+}
+
+bool WholeNumberChars(double number, ValueChars& value) {
+  if (!(number > 0) || !std::isfinite(number) || number >= 1e16) return false;
+  auto integer = static_cast<unsigned long long>(std::floor(number));
+  value.fill(' ');
+  for (int at = kValueLength - 1; integer > 0; --at, integer /= 10) {
+    value[static_cast<size_t>(at)] = static_cast<char>('0' + integer % 10);
+  }
+  return true;
 }
 
 std::optional<std::string> WholeNumberValue(double number) {
-  if (!(number > 0) || !std::isfinite(number) || number >= 1e16) return std::nullopt;
-  auto integer = static_cast<unsigned long long>(std::floor(number));
-  if (integer == 0) return std::string(16, ' ');
-  return RightAlign(std::to_string(integer), 16);
+  ValueChars value;
+  if (!WholeNumberChars(number, value)) return std::nullopt;
+  return ToString(value);
+}
+
+bool TaxCodeChars(std::string_view text, ValueChars& value) {
+  std::string_view trimmed = Trim(text);
+  if (trimmed.size() != 16 && trimmed.size() != 11) return false;
+  TextChars(trimmed, value);
+  return true;
 }
 
 std::optional<std::string> TaxCodeValue(std::string_view text) {
-  std::string_view trimmed = Trim(text);
-  if (trimmed.size() == 16) return std::string(trimmed);
-  if (trimmed.size() == 11) return std::string(trimmed) + "     ";
-  return std::nullopt;
+  ValueChars value;
+  if (!TaxCodeChars(text, value)) return std::nullopt;
+  return ToString(value);
+}
+
+void TextChars(std::string_view text, ValueChars& value) {
+  value.fill(' ');
+  text = text.substr(0, kValueLength);
+  std::copy(text.begin(), text.end(), value.begin());
+}
+
+void RightAlignedChars(std::string_view text, int width, ValueChars& value) {
+  value.fill(' ');
+  text = text.substr(0, static_cast<size_t>(width));
+  std::copy(text.begin(), text.end(), value.begin() + (kValueLength - width));
+}
+
+void TrimmedRightAlignedChars(std::string_view text, int width, ValueChars& value) {
+  value.fill(' ');
+  text = Trim(text).substr(0, static_cast<size_t>(width));
+  std::copy(text.begin(), text.end(), value.end() - static_cast<std::ptrdiff_t>(text.size()));
+}
+
+void ZeroFilledChars(std::string_view text, int width, ValueChars& value) {
+  value.fill(' ');
+  text = Trim(text).substr(0, static_cast<size_t>(width));
+  const auto start = value.begin() + (kValueLength - width);
+  std::fill(start, value.end() - static_cast<std::ptrdiff_t>(text.size()), '0');
+  std::copy(text.begin(), text.end(), value.end() - static_cast<std::ptrdiff_t>(text.size()));
 }
 
 std::string TextValue(std::string_view text) { return Fit(text, kValueLength); }
@@ -226,7 +314,13 @@ void TelematicWriter::AppendElement(std::string_view code, std::string_view valu
     buffer_ = header_;
     elements_ = 0;
   }
-  buffer_ += MakeElement(code, value);
+  // Code and value in place, blank-padded to 24.
+  const size_t at = buffer_.size();
+  buffer_.append(kElementLength, ' ');
+  code = code.substr(0, kCodeLength);
+  value = value.substr(0, kValueLength);
+  std::copy(code.begin(), code.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
+  std::copy(value.begin(), value.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at + kCodeLength));
   ++elements_;
 }
 

@@ -74,6 +74,17 @@ std::string ZeroFill(std::string_view text, int width);
 // A counter as `width` decimal digits, zero-filled.
 std::string CounterText(long value, int width);
 
+// The same values composed in place, without allocating: the builder's hot path. Each
+// fills all 16 characters; the ones that can refuse return false (nothing to write).
+using ValueChars = std::array<char, kValueLength>;
+bool AmountChars(double number, ValueChars& value);
+bool WholeNumberChars(double number, ValueChars& value);
+bool TaxCodeChars(std::string_view text, ValueChars& value);
+void TextChars(std::string_view text, ValueChars& value);
+void RightAlignedChars(std::string_view text, int width, ValueChars& value);
+void TrimmedRightAlignedChars(std::string_view text, int width, ValueChars& value);
+void ZeroFilledChars(std::string_view text, int width, ValueChars& value);
+
 // Code + value, blank-padded (or cut) to 24 characters.
 std::string MakeElement(std::string_view code, std::string_view value);
 

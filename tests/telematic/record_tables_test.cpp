@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -260,6 +262,21 @@ TEST(TelematicTables, QuadroCtSections) {
     std::vector<std::string> codes;
     for (const auto& [code, value] : ElementsOf(sink.bytes)) codes.push_back(code);
     EXPECT_EQ(codes, c.codes);
+  }
+}
+
+// Short numbers take a quicker way through the reading; it gives the same doubles.
+TEST(TelematicTables, NumbersReadLikeTheFullConversion) {
+  std::mt19937 random(7);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text = n % 3 == 0 ? "-" : "";
+    const int whole = static_cast<int>(random() % 14), decimals = static_cast<int>(random() % 8);
+    for (int i = 0; i < whole; ++i) text += static_cast<char>('0' + random() % 10);
+    if (decimals > 0 || whole == 0) text += '.';
+    for (int i = 0; i < decimals || (whole == 0 && i == 0); ++i) text += static_cast<char>('0' + random() % 10);
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(TextToNumber("  " + text + "      "), expected) << text;
   }
 }
 
