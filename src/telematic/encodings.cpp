@@ -94,32 +94,30 @@ double FullTextToNumber(std::string_view text) {
 double TextToNumber(std::string_view text) {
   // A number without exponent and with at most 15 significant digits is one exact
   // division of its digits by a power of ten: the same double as the full reading.
-  const size_t n = text.size();
-  size_t i = 0;
-  auto skipBlanks = [&] {
-    while (i < n && IsBlank(text[i])) ++i;
-  };
-  skipBlanks();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (end > p && end[-1] == ' ') --end;  // trailing blanks change nothing
+  while (p < end && IsBlank(*p)) ++p;
   bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   unsigned long long mantissa = 0;
   int significant = 0, decimals = 0;
-  bool digits = false;
-  auto take = [&](char c) {
-    digits = true;
-    if (significant > 0 || c != '0') ++significant;
-    if (significant <= 18) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-  };
-  for (skipBlanks(); i < n && IsDigit(text[i]); ++i, skipBlanks()) take(text[i]);
-  if (i < n && text[i] == '.') {
-    ++i;
-    for (skipBlanks(); i < n && IsDigit(text[i]); ++i, skipBlanks()) {
-      take(text[i]);
-      ++decimals;
+  bool digits = false, point = false;
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (IsDigit(c)) {
+      digits = true;
+      if (significant > 0 || c != '0') ++significant;
+      if (significant <= 18) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (!IsBlank(c)) {
+      break;
     }
   }
   if (!digits) return 0.0;
-  const bool hasExponent = i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D');
+  const bool hasExponent = p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D');
   if (hasExponent || significant > 15 || decimals > 22) return FullTextToNumber(text);
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
