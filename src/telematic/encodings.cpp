@@ -125,9 +125,34 @@ double TextToNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+namespace {
+
+// The amount's text from its whole cents.
+void PutCents(unsigned long long integer, unsigned cents, ValueChars& value) {
+  // Integer part right-aligned in 13 (thirteen zeros for 0), "," and two decimals.
+  value.fill(integer == 0 ? '0' : ' ');
+  value[13] = ',';
+  value[14] = static_cast<char>('0' + cents / 10);
+  value[15] = static_cast<char>('0' + cents % 10);
+  for (int at = 12; integer > 0; --at, integer /= 10) value[static_cast<size_t>(at)] = static_cast<char>('0' + integer % 10);
+}
+
+}  // namespace
+
 bool AmountChars(double number, ValueChars& value) {
   if (!(number > 0) || !std::isfinite(number) || number >= 1e13) return false;
   // Round half up on the decimal digits the number reads as, not on its binary fraction.
+  // Below 2^42 two decimals of three places cannot read as the same double, so when
+  // thousandths m/1000 read back as the number they are its shortest decimal form.
+  if (number < 4e12) {
+    const double thousandths = std::nearbyint(number * 1000);
+    if (thousandths / 1000 == number) {
+      const auto m = static_cast<unsigned long long>(thousandths);
+      const unsigned long long cents = m / 10 + (m % 10 >= 5 ? 1 : 0);
+      PutCents(cents / 100, static_cast<unsigned>(cents % 100), value);
+      return true;
+    }
+  }
   char buffer[400];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
   if (ec != std::errc()) return false;
@@ -144,12 +169,7 @@ bool AmountChars(double number, ValueChars& value) {
     ++integer;
   }
   if (integer >= 10000000000000ULL) return false;
-  // Integer part right-aligned in 13 (thirteen zeros for 0), "," and two decimals.
-  value.fill(integer == 0 ? '0' : ' ');
-  value[13] = ',';
-  value[14] = static_cast<char>('0' + cents / 10);
-  value[15] = static_cast<char>('0' + cents % 10);
-  for (int at = 12; integer > 0; --at, integer /= 10) value[static_cast<size_t>(at)] = static_cast<char>('0' + integer % 10);
+  PutCents(integer, cents, value);
   return true;
 }
 

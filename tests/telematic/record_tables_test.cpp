@@ -280,6 +280,40 @@ TEST(TelematicTables, NumbersReadLikeTheFullConversion) {
   }
 }
 
+// Amounts take a quicker way for numbers of up to three decimals; the cents are those of
+// the number's shortest decimal form, rounded half up, either way.
+TEST(TelematicTables, AmountsRoundTheirShortestDecimals) {
+  auto reference = [](double number) -> std::string {
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+    std::string fixed(buffer, end);
+    const size_t point = fixed.find('.');
+    std::string fraction = point == std::string::npos ? "" : fixed.substr(point + 1);
+    fraction.resize(std::max<size_t>(fraction.size(), 3), '0');
+    unsigned long long cents = std::stoull(fixed.substr(0, point)) * 100 +
+                               static_cast<unsigned long long>((fraction[0] - '0') * 10 + (fraction[1] - '0'));
+    if (fraction[2] >= '5') ++cents;
+    const std::string whole = cents / 100 == 0 ? std::string(13, '0') : std::to_string(cents / 100);
+    const unsigned c = static_cast<unsigned>(cents % 100);
+    return std::string(13 - whole.size(), ' ') + whole + "," + char('0' + c / 10) + char('0' + c % 10);
+  };
+  std::mt19937_64 random(11);
+  for (int n = 0; n < 50000; ++n) {
+    double number = 0;
+    if (n % 2 == 0) {
+      const std::string text = std::to_string(random() % 100000000000ULL) + "." + std::to_string(random() % 10000);
+      number = TextToNumber(text);
+    } else {
+      number = static_cast<double>(random() % 1000000000000ULL) / static_cast<double>(1 + random() % 100000);
+    }
+    if (!(number > 0)) continue;
+    ASSERT_EQ(AmountValue(number).value_or("<none>"), reference(number)) << number;
+  }
+  for (double edge : {0.005, 0.0049, 0.995, 12.996, 1234.565, 3999999999999.995, 4000000000000.125, 9999999999999.99}) {
+    EXPECT_EQ(AmountValue(edge).value_or("<none>"), reference(edge)) << edge;
+  }
+}
+
 std::string ReadFixture(const std::string& name) {
   std::ifstream in(std::string(MOVARA_FIXTURES_DIR) + "/telematic/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
