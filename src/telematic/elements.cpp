@@ -32,6 +32,20 @@ std::string& ElementSources::Get(Source source, int index) {
 }
 
 double ValueNumber(std::string_view value) {
+  // An amount value: its digits are the cents.
+  if (value.size() == kValueLength && value[13] == ',') {
+    unsigned long long cents = 0;
+    bool amount = true;
+    for (size_t i = 0; i < value.size() && amount; ++i) {
+      const char c = value[i];
+      if (c >= '0' && c <= '9') {
+        cents = cents * 10 + static_cast<unsigned>(c - '0');
+      } else {
+        amount = i == 13 || (c == ' ' && cents == 0 && i < 13);
+      }
+    }
+    if (amount) return static_cast<double>(cents) / 100;
+  }
   char text[kValueLength];
   const size_t size = std::min(value.size(), sizeof text);
   std::replace_copy(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(size), text, ',', '.');

@@ -229,6 +229,12 @@ TEST(TelematicTables, TotalsAddWhatTheFileHolds) {
   EXPECT_DOUBLE_EQ(run.totals[22], 13.0);
   EXPECT_DOUBLE_EQ(run.totals[14], 0.0);
   EXPECT_DOUBLE_EQ(run.totals[15], 0.0);  // the INPS group is off
+  // The number of a written value.
+  EXPECT_DOUBLE_EQ(ValueNumber(B(9) + "1234,56"), 1234.56);
+  EXPECT_DOUBLE_EQ(ValueNumber("0000000000000,05"), 0.05);
+  EXPECT_DOUBLE_EQ(ValueNumber("1234567890123,99"), 1234567890123.99);
+  EXPECT_DOUBLE_EQ(ValueNumber(B(15) + "7"), 7.0);
+  EXPECT_DOUBLE_EQ(ValueNumber("RSSMRA80A01H501U"), 0.0);
   // Excluded employee: nothing of the gated stretch is added.
   GRun excluded;
   excluded.G({{10, "2"}, {24, "300"}, {33, "40"}});
