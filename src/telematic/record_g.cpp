@@ -127,10 +127,6 @@ std::string DependantCode(int row, std::string_view suffix) {
   return "DB60" + std::string(1, static_cast<char>('0' + row)) + std::string(suffix);
 }
 
-void AppendIfPut(TelematicWriter& writer, const std::string& code, const std::optional<std::string>& value) {
-  writer.AppendIf(code, value);
-}
-
 void AppendDependants(EmployeeExport& e) {
   ElementSources& s = e.sources;
   TelematicWriter& w = e.writer;
@@ -141,7 +137,7 @@ void AppendDependants(EmployeeExport& e) {
   const DependantRow& spouse = kDependantRows[0];
   if (field(spouse.kinds[0]) == "X") {
     w.AppendElement(DependantCode(1, "001"), FlagValue());
-    AppendIfPut(w, DependantCode(1, "004"), TaxCodeValue(field(spouse.taxCode)));
+    w.AppendIf(DependantCode(1, "004"), TaxCodeValue(field(spouse.taxCode)));
     w.AppendElement(DependantCode(1, "005"), ZeroFilledValue(field(spouse.months), 2));
   }
 
@@ -163,14 +159,14 @@ void AppendDependants(EmployeeExport& e) {
       e.familyKindLetter = letter;
       w.AppendElement(DependantCode(row, "001"), TextValue(letter));
     }
-    AppendIfPut(w, DependantCode(row, "004"), TaxCodeValue(field(d.taxCode)));
+    w.AppendIf(DependantCode(row, "004"), TaxCodeValue(field(d.taxCode)));
     w.AppendElement(DependantCode(row, "005"), ZeroFilledValue(field(d.months), 2));
     if (TextToNumber(field(d.minor)) > 0) w.AppendElement(DependantCode(row, "006"), ZeroFilledValue(field(d.minor), 2));
     const std::string& percentage = field(d.percentage);
     if (!percentage.empty() && percentage[0] == 'C') {
       w.AppendElement(DependantCode(row, "B07"), TextValue("C"));
     } else {
-      AppendIfPut(w, DependantCode(row, "A07"), AmountValue(TextToNumber(percentage)));
+      w.AppendIf(DependantCode(row, "A07"), AmountValue(TextToNumber(percentage)));
     }
     if (field(d.custody) == "X") w.AppendElement(DependantCode(row, "008"), FlagValue());
   }

@@ -242,6 +242,73 @@ TEST(TelematicTables, TotalsAddWhatTheFileHolds) {
   EXPECT_DOUBLE_EQ(excluded.totals[3], 0.0);
 }
 
+// Record D: the guarded elements and the confirmation of kinds A and S.
+TEST(TelematicTables, PersonalDataElements) {
+  struct Case {
+    const char* what;
+    FieldMap fields;
+    std::map<int, std::string> front;
+    std::vector<std::pair<std::string, std::string>> expect;
+  } cases[] = {
+      {"no foreign state", {{17, "X1"}, {18, "PARIS"}, {20, "X"}, {21, "000"}}, {},
+       {{"DA002040", "<none>"}, {"DA002041", "<none>"}, {"DA002043", "<none>"}, {"DA002044", "<none>"}}},
+      {"foreign state, blank foreign code", {{18, "PARIS"}, {20, "x"}, {21, "044"}}, {},
+       {{"DA002040", "<none>"}, {"DA002041", "PARIS" + B(11)}, {"DA002042", B(16)}, {"DA002043", "<none>"},
+        {"DA002044", B(13) + "044"}}},
+      {"events and exclusion", {{9, " 1"}, {10, "3"}, {8, " "}}, {},
+       {{"DA002009", B(16)}, {"DA002010", "<none>"}, {"DA002008", "<none>"}}},
+      {"exclusion 2", {{9, "1 "}, {10, "2"}}, {}, {{"DA002009", B(15) + "1"}, {"DA002010", B(15) + "2"}}},
+      {"long surname", {{2, "ABCDEFGHIJKLMNOPQRST"}}, {},
+       {{"DA002002", "ABCDEFGHIJKLMNOP|+QRST" + B(11)}, {"DA002006", B(16)}}},
+      {"agent without second name", {}, {{6, B(24)}, {30, "00000"}, {8, "A@B.IT"}},
+       {{"DA001003", "<none>"}, {"DA001004", B(16)}, {"DA001006", "<none>"}, {"DA001009", "A@B.IT" + B(10)},
+        {"DA003002", B(15) + "1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> fields, extras;
+    Fill(fields, c.fields, false);
+    Fill(extras, {}, true);
+    FrontFields front;
+    for (auto& f : front) f = B(24);
+    for (const auto& [n, t] : c.front) front[static_cast<size_t>(n)] = t;
+    StringSink sink;
+    TelematicWriter writer(sink);
+    ReportTotals totals{};
+    std::string letter;
+    ElementSources sources{fields, extras, front};
+    EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
+    writer.BeginElementRecord("D");
+    ASSERT_TRUE(AppendElementsD(e));
+    writer.CloseRecord();
+    const Elements elements = ElementsOf(sink.bytes);
+    for (const auto& [code, value] : c.expect) EXPECT_EQ(ValueOf(elements, code), value) << code;
+  }
+  // Kinds A and S: the answer No stops after the sex, before the birth date.
+  std::vector<std::string> fields, extras;
+  Fill(fields, {{5, "01011980"}}, false);
+  Fill(extras, {}, true);
+  FrontFields front;
+  StringSink sink;
+  TelematicWriter writer(sink);
+  ReportTotals totals{};
+  std::string letter;
+  ElementSources sources{fields, extras, front};
+  int asked = 0;
+  EmployeeExport e{writer, sources, totals, 'S', 1, letter, [&] { return ++asked > 1; }};
+  writer.BeginElementRecord("D");
+  EXPECT_FALSE(AppendElementsD(e));
+  writer.CloseRecord();
+  const Elements refused = ElementsOf(sink.bytes);
+  ASSERT_FALSE(refused.empty());
+  EXPECT_EQ(refused.back().first, "DA002004");
+  writer.BeginElementRecord("D");
+  EXPECT_TRUE(AppendElementsD(e));
+  writer.CloseRecord();
+  EXPECT_EQ(ValueOf(ElementsOf(sink.bytes), "DA002005"), B(8) + "01011980");
+  EXPECT_EQ(asked, 2);
+}
+
 // Record C: the sections of the quadro CT.
 TEST(TelematicTables, QuadroCtSections) {
   struct Case {
