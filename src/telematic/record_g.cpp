@@ -173,7 +173,8 @@ void AppendDependants(EmployeeExport& e) {
   FormatAmount(w, "DB610001", TextToNumber(field(361)));
 }
 
-// Before the summary of the severance pay: a part paid above what is due is cut back.
+// Before the last severance group: when extra 17 is below extra 18 + extra 22, extra 18
+// becomes extra 17 - extra 22, so that the two add up to extra 17.
 void LimitSeveranceTaxedPart(ElementSources& s) {
   const double due = ExtraNumber(s, 17);
   const double part = ExtraNumber(s, 18);
