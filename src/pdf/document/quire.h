@@ -443,6 +443,78 @@ class Quire {
   std::string errSource, errDescription;
 
   std::mt19937_64 random;
+
+  // ==== Text side: TrueType fonts, text lines, rich text, text boxes and tables
+  // (quire_truetype.cpp, quire_textlines.cpp, quire_richtext.cpp, quire_textbox.cpp,
+  // quire_table.cpp)
+ public:
+  // Reads a TrueType font file, embeds it whole and returns the family name for SetFont (the
+  // alias, or the font's own name); empty when the file is missing, unreadable or damaged.
+  std::string AddFont(const std::string& TTFFile, const std::string& FontAlias = "",
+                      bool Embedded = true, std::int32_t Encoding = 0);
+
+  void DrawTextCircular(float X, float Y, float Ray, const std::string& Text,
+                        float StartAngle = 0, std::int32_t Align = 1);
+  void WriteText(const std::string& Text, std::int32_t TextStyle = 0, float PercenteSize = 66);
+  void WriteTextLn(const std::string& Text);
+  void SetCharSpacing(float w);
+  void SetWordSpacing(float w);
+  void SetTextHorizontalScaling(float Percent);
+  void SetTextMode(std::int32_t Mode);
+
+  void SetTextTag(const std::string& TagName = "", const std::string& FontFamily = "",
+                  float FontSize = 0, std::int32_t FontStyle = -1, std::int32_t Encoding = 0,
+                  const std::string& FontColor = "", const std::string& BackColor = "");
+  // Returns the text that did not fit in the box, ready for a further call (empty: all drawn).
+  std::string DrawTextRich(float X, float Y, float Width, float Height, const std::string& Text,
+                           std::int32_t Align = 9, std::int32_t Options = 1);
+
+  void SetBoxStyle(float LineSpacing = 1, float Indentation = 0, float PaddingLeft = 0,
+                   float PaddingTop = 0, float PaddingRight = 0, float PaddingBottom = 0,
+                   std::int32_t BoxBorder = 15, float Ray = 0);
+  std::string DrawTextBox(float X, float Y, float Width, float Height, const std::string& Text,
+                          std::int32_t Align = 9, std::int32_t Options = 1);
+
+  // Tables: any number of column widths after the height of the rows.
+  template <typename... Widths>
+  void BeginTable(float X, float Y, float RowsHeight, Widths... ColsWidth) {
+    BeginTableWith(X, Y, RowsHeight, {static_cast<float>(ColsWidth)...});
+  }
+  void BeginTableWith(float X, float Y, float RowsHeight, const std::vector<float>& ColsWidth);
+  // x, y, width and height of the cell drawn, in user units (all 0 when nothing was drawn).
+  std::array<float, 4> TableCell(std::int32_t Row, std::int32_t Col, std::int32_t RowSpan = 1,
+                                 std::int32_t ColSpan = 1, std::int32_t Options = 1,
+                                 std::int32_t BoxBorder = 15, float Ray = 0);
+  void TableRowHeight(float Value);
+  void EndTable();
+  std::int32_t TableDepth() const { return static_cast<std::int32_t>(tables.size()); }
+
+ private:
+  // A font or alias name as a PDF name: blanks, delimiters and bytes outside the printable
+  // range become #xx.
+  static std::string FontNameText(std::string_view name);
+  bool HasCurrentFont() const {
+    return currentFont >= 1 && currentFont <= static_cast<std::int32_t>(fontRecords.size());
+  }
+
+  struct TextTagEntry {
+    std::string name, family;
+    std::int32_t style = -1, fontIndex = 0;
+    float size = 0;
+    std::int32_t charset = 0;
+    std::string textColor, backColor;
+  };
+  std::vector<TextTagEntry> textTags;  // at most 255
+
+  struct TableEntry {
+    float originX = 0, originY = 0;
+    std::int32_t columnCount = 0;
+    float rowHeight = 0;
+    std::vector<float> columnX, rowY;  // edges: columnCount + 1 and rows defined + 1
+    std::int32_t lastRow = 0, lastColumn = 0, lastRowSpan = 0, lastColumnSpan = 0;
+  };
+  std::vector<TableEntry> tables;  // innermost open table last
+  // ==== end of the text side
 };
 
 }  // namespace pdf

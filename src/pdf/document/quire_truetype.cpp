@@ -1,0 +1,86 @@
+// TrueType fonts: AddFont reads a font file, registers its record and embeds the file.
+#include <fstream>
+#include <iterator>
+
+#include "pdf/document/quire.h"
+#include "pdf/document/truetype.h"
+
+namespace pdf {
+
+std::string Quire::FontNameText(std::string_view name) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x21 || c > 0x7E || std::string_view("()<>[]{}/%#").find(ch) != std::string_view::npos) {
+      out += '#';
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string Quire::AddFont(const std::string& TTFFile, const std::string& FontAlias, bool Embedded,
+                           std::int32_t Encoding) {
+  // Every font is embedded whole and measured in the Western code page.
+  (void)Embedded;
+  (void)Encoding;
+  std::ifstream in(TTFFile, std::ios::binary);
+  if (!in) {
+    CaptureError("AddFont", 53, "File non trovato", TTFFile);
+    return {};
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    CaptureError("AddFont", 57, "Errore di lettura del file", TTFFile);
+    return {};
+  }
+  if (bytes.size() > 0x7FFFFFFF) {
+    CaptureError("AddFont", 321, "File del carattere troppo grande", TTFFile);
+    return {};
+  }
+  std::string why;
+  const std::optional<TrueTypeMetrics> m = ReadTrueType(bytes, &why);
+  if (!m) {
+    // A damaged font registers nothing and writes nothing.
+    CaptureError("AddFont", 321, "File del carattere non valido (" + why + ")", TTFFile);
+    return {};
+  }
+  if (!Writing()) {
+    CaptureError("AddFont", 91, "Nessun documento aperto", TTFFile);
+    return {};
+  }
+
+  const std::string alias = FontAlias.empty() ? m->fontName : FontAlias;
+  const std::string resourceName = FontNameText(alias);
+  std::string suffix;
+  if (m->bold) suffix = "Bold";
+  if (m->italicAngle != 0) suffix += "Italic";
+
+  FontRecord record;
+  for (char c : resourceName) record.key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  record.isTrueType = true;
+  record.baseName = FontNameText(m->fontName) + (suffix.empty() ? "" : "," + suffix);
+  record.widths = m->widths;
+  record.lineHeight = static_cast<std::int16_t>(std::min<std::int32_t>(m->ascent - m->descent, 32767));
+  record.descent = m->descent;
+  record.charset = 0;
+  fontRecords.push_back(std::move(record));
+
+  const std::int32_t flags = (m->italicAngle != 0 ? 64 : 0) + (m->fixedPitch ? 1 : 0) + (m->symbolic ? 4 : 32);
+  auto whole = [](std::int32_t v) { return std::to_string(v); };
+  const std::string descriptor =
+      "/Flags " + whole(flags) + " /FontBBox [" + whole(m->xMin) + " " + whole(m->yMin) + " " + whole(m->xMax) +
+      " " + whole(m->yMax) + "] /MissingWidth " + whole(m->missingWidth) + " /StemV " +
+      whole(m->bold ? 120 : 70) + " /ItalicAngle " + NumberText(m->italicAngle) + " /CapHeight " +
+      whole(m->ascent) + " /XHeight " + whole(static_cast<std::int32_t>(std::nearbyint(m->ascent / 2.0))) +
+      " /Ascent " + whole(m->ascent) + " /Descent " + whole(m->descent) + " /MaxWidth " + whole(m->maxWidth) +
+      " /AvgWidth " + whole(m->averageWidth);
+  WriteFontObject(resourceName, bytes, static_cast<std::int32_t>(bytes.size()), descriptor);
+  return resourceName;
+}
+
+}  // namespace pdf

@@ -1,0 +1,231 @@
+// Fonts of the text side: every built-in family in every code page read back by pdftotext
+// against iconv, TrueType embedding checked by qpdf and pdffonts, and damaged font files.
+#include <cstring>
+
+#include "pdf/document/truetype.h"
+#include "text_support.h"
+
+namespace pdf::text_test {
+namespace {
+
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kDejaVuBoldOblique = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
+
+struct CodePageCase {
+  std::int32_t charset;
+  const char* iconvName;
+};
+const CodePageCase kCodePages[] = {{0, "CP1252"},   {238, "CP1250"}, {204, "CP1251"},
+                                   {161, "CP1253"}, {162, "CP1254"}, {186, "CP1257"}};
+
+// The letters 0xC0..0xFF and a few signs of a code page that iconv knows, one byte each.
+std::string SampleOf(const fs::path& dir, const char* iconvName, std::string* utf8) {
+  std::string sample;
+  utf8->clear();
+  for (int c = 0xA3; c <= 0xFF; ++c) {
+    if (c > 0xA9 && c < 0xC0) continue;
+    const fs::path one = dir / "byte.bin";
+    WriteAll(one, std::string(1, static_cast<char>(c)));
+    std::string out;
+    if (RunTool(std::string("iconv -f ") + iconvName + " -t UTF-8 " + Quoted(one), &out) != 0) continue;
+    sample += static_cast<char>(c);
+    *utf8 += out;
+  }
+  return sample;
+}
+
+class TextFonts : public TextTest {};
+
+TEST_F(TextFonts, EveryFamilyAndCodePageReadsBackAsDrawn) {
+  const char* families[] = {"Arial", "TimesNewRoman", "CourierNew"};
+  for (const CodePageCase& cp : kCodePages) {
+    std::string expected;
+    const std::string sample = SampleOf(dir, cp.iconvName, &expected);
+    ASSERT_GT(sample.size(), 50u) << cp.iconvName;
+    for (const char* family : families) {
+      for (std::int32_t style : {0, 3}) {
+        const fs::path pdf = Write([&](Quire& q) {
+          q.SetFont(family, 9, style, cp.charset);
+          q.DrawText(20, 100, "Prova " + sample);
+          EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+        });
+        std::string text;
+        ASSERT_EQ(RunTool("pdftotext -q -nopgbrk " + Quoted(pdf) + " -", &text), 0);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        if (cp.charset == 161) {
+          // The glyph names Delta, Omega and mu stand for two characters each; the reader
+          // takes the sign (increment, ohm, micro), iconv the Greek letter.
+          text = Quire::ReplaceText(text, "\u2206", "\u0394");
+          text = Quire::ReplaceText(text, "\u2126", "\u03A9");
+          text = Quire::ReplaceText(text, "\u00B5", "\u03BC");
+        }
+        EXPECT_EQ(text, "Prova " + expected) << family << " " << cp.iconvName << " style " << style;
+      }
+    }
+  }
+}
+
+TEST_F(TextFonts, RepeatedSelectionWritesOneFontObject) {
+  const fs::path pdf = Write([](Quire& q) {
+    q.SetFont("Courier New", 8, 1);
+    q.SetFont("courier", 12, 1);
+    q.SetFont("Arial", 8, 2, 238);
+    q.DrawText(10, 10, "x");
+  });
+  const std::string f = ReadAll(pdf);
+  std::size_t fonts = 0;
+  for (std::size_t at = f.find("/Type /Font "); at != std::string::npos; at = f.find("/Type /Font ", at + 1)) ++fonts;
+  EXPECT_EQ(fonts, 2u);
+  EXPECT_NE(f.find("/BaseFont /CourierNew,Bold "), std::string::npos);
+  EXPECT_NE(f.find("/BaseFont /Arial,Italic "), std::string::npos);
+  EXPECT_NE(f.find("Arial,Italic-238 8 Tf"), std::string::npos);
+}
+
+TEST_F(TextFonts, TrueTypeFontIsEmbeddedAndDrawn) {
+  std::string family, boldFamily;
+  const fs::path pdf = Write([&](Quire& q) {
+    family = q.AddFont(kDejaVu);
+    boldFamily = q.AddFont(kDejaVuBoldOblique, "Titoli");
+    EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+    q.SetFont(family, 12);
+    q.DrawText(20, 100, "Caff\xE8 citt\xE0 \x80 5");
+    q.SetFont("Titoli", 14);
+    q.DrawText(20, 140, "Intestazione");
+  });
+  EXPECT_EQ(family, "DejaVuSans");
+  EXPECT_EQ(boldFamily, "Titoli");
+  std::string fonts;
+  ASSERT_EQ(RunTool("pdffonts " + Quoted(pdf), &fonts), 0);
+  EXPECT_NE(fonts.find("DejaVuSans "), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("DejaVuSansBoldOblique,BoldItalic"), std::string::npos) << fonts;
+  // Both fonts: TrueType, embedded ("yes" in the emb column).
+  std::size_t embedded = 0;
+  std::istringstream lines(fonts);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("TrueType") != std::string::npos && line.find(" yes ") != std::string::npos) ++embedded;
+  EXPECT_EQ(embedded, 2u) << fonts;
+  std::string text;
+  RunTool("pdftotext -q " + Quoted(pdf) + " -", &text);
+  EXPECT_NE(text.find("Caffè città € 5"), std::string::npos) << text;
+  EXPECT_NE(text.find("Intestazione"), std::string::npos) << text;
+
+  const std::string f = ReadAll(pdf);
+  EXPECT_NE(f.find("/Length1 " + std::to_string(fs::file_size(kDejaVu))), std::string::npos);
+  EXPECT_NE(f.find("/Flags 96 "), std::string::npos);  // italic, proportional, not symbolic
+  EXPECT_NE(f.find("/StemV 120 "), std::string::npos);
+}
+
+TEST_F(TextFonts, TrueTypeMetricsFollowTheFile) {
+  const std::string bytes = ReadAll(kDejaVu);
+  std::string why;
+  const auto m = ReadTrueType(bytes, &why);
+  ASSERT_TRUE(m) << why;
+  EXPECT_EQ(m->fontName, "DejaVuSans");
+  EXPECT_FALSE(m->bold);
+  EXPECT_FALSE(m->symbolic);
+  EXPECT_EQ(m->italicAngle, 0);
+  // DejaVu Sans: 2048 units per em, blank 651 units, "A" 1401 units, digits 1303 units.
+  EXPECT_EQ(m->widths[' '], 318);
+  EXPECT_EQ(m->widths['A'], 684);
+  EXPECT_EQ(m->widths['0'], 636);
+  EXPECT_EQ(m->widths[129], m->missingWidth);  // no character at 129 in code page 1252
+  EXPECT_GT(m->ascent, 900);
+  EXPECT_LT(m->descent, -200);
+  EXPECT_LT(m->xMin, 0);
+  EXPECT_GT(m->yMax, m->ascent / 2);
+}
+
+// Copies of a real font cut short or with lying directory entries: every one is refused,
+// nothing is registered and no font object is written.
+TEST_F(TextFonts, DamagedTrueTypeFilesAreRefused) {
+  const std::string good = ReadAll(kDejaVu);
+  auto put32 = [](std::string s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {
+      {"empty", ""},
+      {"directory only", good.substr(0, 12)},
+      {"half the directory", good.substr(0, 40)},
+      {"cut at a tenth", good.substr(0, good.size() / 10)},
+      {"cut at the middle", good.substr(0, good.size() / 2)},
+      {"one byte short", good.substr(0, good.size() - 1)},
+      {"table count that lies", put32(good, 4, 0xFFFF0000u | (static_cast<unsigned char>(good[4]) << 8))},
+      {"offset past the end", put32(good, 12 + 8, 0xFFFFFF00u)},
+      {"length past the end", put32(good, 12 + 12, 0x7FFFFFFFu)},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(ReadTrueType(c.bytes, &why)) << c.what;
+    EXPECT_FALSE(why.empty()) << c.what;
+  }
+  const fs::path broken = dir / "broken.ttf";
+  WriteAll(broken, good.substr(0, good.size() / 2));
+  const fs::path pdf = Write([&](Quire& q) {
+    EXPECT_EQ(q.AddFont(broken.string(), "Rotto"), "");
+    EXPECT_EQ(q.ErrNumber(), 321);
+    EXPECT_NE(q.ErrDescription().find("broken.ttf"), std::string::npos);
+    EXPECT_EQ(q.AddFont((dir / "missing.ttf").string()), "");
+    EXPECT_EQ(q.ErrNumber(), 53);
+  });
+  const std::string f = ReadAll(pdf);
+  EXPECT_EQ(f.find("/FontFile2"), std::string::npos);
+  EXPECT_EQ(f.find("/Type /Font "), std::string::npos);
+}
+
+// A full name with delimiters, blanks and a byte outside ASCII becomes a valid PDF name.
+TEST_F(TextFonts, FontNamesThatAreNotPdfNamesAreEscaped) {
+  std::string bytes = ReadAll(kDejaVu);
+  const auto m = ReadTrueType(bytes);
+  ASSERT_TRUE(m);
+  // Rewrite the low bytes of every occurrence of the full name in the name table.
+  const std::string wide = [] {
+    std::string w;
+    for (char c : std::string("DejaVu Sans")) w += std::string(1, '\0') + c;
+    return w;
+  }();
+  const std::string odd = [] {
+    std::string w;
+    for (char c : std::string("De(a/u#S%\xE8s")) w += std::string(1, '\0') + c;
+    return w;
+  }();
+  std::size_t replaced = 0;
+  for (std::size_t at = bytes.find(wide); at != std::string::npos; at = bytes.find(wide, at + 1), ++replaced)
+    bytes.replace(at, wide.size(), odd);
+  ASSERT_GT(replaced, 0u);
+  const fs::path font = dir / "odd.ttf";
+  WriteAll(font, bytes);
+  std::string family;
+  const fs::path pdf = Write([&](Quire& q) {
+    family = q.AddFont(font.string());
+    EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+    q.SetFont(family, 10);
+    q.DrawText(10, 50, "abc");
+  });
+  EXPECT_EQ(family, "De#28a#2Fu#23S#25#E8s");
+  EXPECT_NE(ReadAll(pdf).find("/BaseFont /De#28a#2Fu#23S#25#E8s "), std::string::npos);
+}
+
+TEST_F(TextFonts, TextWithoutAFontIsRefused) {
+  const fs::path pdf = Write([](Quire& q) {
+    q.DrawText(10, 10, "a");
+    EXPECT_EQ(q.ErrNumber(), 9);
+    q.WriteText("a");
+    EXPECT_EQ(q.ErrNumber(), 9);
+    q.WriteTextLn("a");
+    q.DrawTextCircular(100, 100, 50, "a");
+    EXPECT_EQ(q.ErrNumber(), 9);
+    EXPECT_EQ(q.DrawTextBox(10, 10, 100, 100, "testo"), "testo");
+    EXPECT_EQ(q.DrawTextRich(10, 10, 100, 100, "testo"), "testo");
+    EXPECT_EQ(q.GetTextWidth("abc"), 0);
+    EXPECT_EQ(q.GetTextHeight(), 0);
+  });
+  EXPECT_EQ(ReadAll(pdf).find("BT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pdf::text_test
