@@ -57,6 +57,9 @@ inline std::vector<Word> Words(const fs::path& pdf) {
                 &w.xMax, &w.yMax);
     const std::size_t from = html.find('>', at) + 1;
     w.text = html.substr(from, html.find("</word>", from) - from);
+    for (const auto& [entity, c] : {std::pair<const char*, const char*>{"&apos;", "'"}, {"&quot;", "\""},
+                                    {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+      w.text = Quire::ReplaceText(w.text, entity, c);
     words.push_back(w);
   }
   return words;
