@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs every test; then builds again with
+# Installs what is needed, builds (optimised, as the program is built) and runs every test; then builds again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs the tests that open no window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOVARA_WERROR=ON
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOVARA_WERROR=ON
 cmake --build "$root/build-test" -j "$jobs"
 ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs" --timeout 300
 
