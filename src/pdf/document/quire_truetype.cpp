@@ -80,7 +80,9 @@ std::string Quire::AddFont(const std::string& TTFFile, const std::string& FontAl
       " /Ascent " + whole(m->ascent) + " /Descent " + whole(m->descent) + " /MaxWidth " + whole(m->maxWidth) +
       " /AvgWidth " + whole(m->averageWidth);
   WriteFontObject(resourceName, bytes, static_cast<std::int32_t>(bytes.size()), descriptor);
-  return resourceName;
+  // SetFont escapes the family it is given in the same way, so the alias as it is finds the
+  // record.
+  return alias;
 }
 
 }  // namespace pdf

@@ -206,8 +206,12 @@ TEST_F(TextFonts, FontNamesThatAreNotPdfNamesAreEscaped) {
     q.SetFont(family, 10);
     q.DrawText(10, 50, "abc");
   });
-  EXPECT_EQ(family, "De#28a#2Fu#23S#25#E8s");
-  EXPECT_NE(ReadAll(pdf).find("/BaseFont /De#28a#2Fu#23S#25#E8s "), std::string::npos);
+  EXPECT_EQ(family, "De(a/u#S%\xE8s");
+  const std::string f = ReadAll(pdf);
+  EXPECT_NE(f.find("/BaseFont /De#28a#2Fu#23S#25#E8s "), std::string::npos);
+  // SetFont with the returned family found the embedded font: one font object, used by Tf.
+  EXPECT_EQ(f.find("/BaseFont /Arial"), std::string::npos);
+  EXPECT_NE(f.find("De#28a#2Fu#23S#25#E8s 10 Tf"), std::string::npos);
 }
 
 TEST_F(TextFonts, TextWithoutAFontIsRefused) {
