@@ -12,7 +12,7 @@ DeleteCuForm::DeleteCuForm() {
   using namespace shellstyle;
   SetCaption("Elimina Certificazione");
   SetBorderStyle(platform::BorderStyle::Sizable);
-  SetStartPosition(platform::StartPosition::WindowsDefault);
+  SetStartPosition(platform::StartPosition::SystemDefault);
   SetClientSize(9840, 2280);
   SetFont(kTahoma12);
 

@@ -18,7 +18,7 @@ constexpr int kClientWidth = 12705;
 PickWindow::PickWindow(int heightTwips, int listHeightTwips) {
   SetCaption("Selezione ");
   SetBorderStyle(platform::BorderStyle::Sizable);
-  SetStartPosition(platform::StartPosition::WindowsDefault);
+  SetStartPosition(platform::StartPosition::SystemDefault);
   SetClientSize(kClientWidth, heightTwips);
   SetFont(kTahoma12);
   clientWidth_ = kClientWidth;

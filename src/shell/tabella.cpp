@@ -31,7 +31,7 @@ tabella::tabella() {
   SetCaption("Tabella archivi");
   SetBorderStyle(platform::BorderStyle::Sizable);
   SetStartPosition(platform::StartPosition::CenterOwner);
-  SetClientSize(9000, 4560);
+  SetClientSize(9480, 4560);
   SetFont(kTahoma12);
 
   PlaceLabel(Label1.Load(1), "Seleziona Certificazione", 240, 240, 2760);
@@ -39,8 +39,8 @@ tabella::tabella() {
   Tx.Load(0).Move(3660, 240, 900, kBoxHeight);
   PlaceLabel(Label1.Load(2), "Tipologia", 4800, 240, 1100);
   Tx.Load(1).Move(5940, 240, 500, kBoxHeight);
-  Text1.Move(6540, 240, 2220, kBoxHeight);
-  Text2.Move(240, 840, 8520, kBoxHeight);
+  Text1.Move(6540, 240, 2700, kBoxHeight);  // room for "Lavoro Dip+Autonomo"
+  Text2.Move(240, 840, 9000, kBoxHeight);
 
   PlaceLabel(Label1.Load(3), "TIPO ARCHIVIO", 240, 1485, 3000, kHeading);
   PlaceLabel(Label1.Load(4), "RECORDS", 4800, 1485, 1500, kHeading);
@@ -51,9 +51,9 @@ tabella::tabella() {
     Tx.Load(2 + i).Move(4800, top, 1200, kBoxHeight);
   }
 
-  PlacePictureButton(indietro, platform::StandardPicture::Back, "Indietro", 6120, 3600);
-  PlacePictureButton(conferma, platform::StandardPicture::Save, "Memorizza il record modificato", 6960, 3600);
-  PlacePictureButton(esci, platform::StandardPicture::Exit, "Torna al Menu' principale", 7800, 3600);
+  PlacePictureButton(indietro, platform::StandardPicture::Back, "Indietro", 6600, 3600);
+  PlacePictureButton(conferma, platform::StandardPicture::Save, "Memorizza il record modificato", 7440, 3600);
+  PlacePictureButton(esci, platform::StandardPicture::Exit, "Torna al Menu' principale", 8280, 3600);
 
   // The code box only shows the current set; the others hold at most their field's width.
   const int widths[] = {3, 1, 4, 4, 4};

@@ -1,5 +1,5 @@
 #pragma once
-// Windows single-byte code pages <-> Unicode (UTF-8), for the UI boundary.
+// Single-byte code pages (1252 and its kin) <-> Unicode (UTF-8), for the UI boundary.
 // Record data stays in code page 1252 bytes everywhere else.
 #include <string>
 #include <string_view>

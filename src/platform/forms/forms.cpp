@@ -505,7 +505,7 @@ void PlaceOnFirstShow(Form::Impl& im) {
       }
       break;
     }
-    case StartPosition::WindowsDefault: break;
+    case StartPosition::SystemDefault: break;
   }
 }
 

@@ -531,7 +531,7 @@ class ControlArray : public ControlArrayBase {
 
 enum class ShowMode { Modeless, Modal };
 enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog, FixedToolWindow };
-enum class StartPosition { Manual, CenterOwner, CenterScreen, WindowsDefault };
+enum class StartPosition { Manual, CenterOwner, CenterScreen, SystemDefault };
 // Why a form is being unloaded (the OnQueryUnload argument).
 enum class UnloadMode { CloseBox = 0, Code = 1, AppClosing = 2 };
 

@@ -68,7 +68,7 @@ struct Form::Impl {
   bool controlBox = true;
   bool minButton = true;
   bool maxButton = true;
-  StartPosition start = StartPosition::WindowsDefault;
+  StartPosition start = StartPosition::SystemDefault;
   int left = 0;
   int top = 0;
   Color back = kDefaultColor;
