@@ -1,6 +1,8 @@
 #include "telematic/build.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -64,6 +66,20 @@ bool SameHostFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (std::filesystem::equivalent(platform::HostPath(a), platform::HostPath(b), ec)) return true;
   return platform::HostPath(a).lexically_normal() == platform::HostPath(b).lexically_normal();
+}
+
+// A record number read from text: the number rounded down, 0 when below 1, and never
+// past a billion (no archive holds so many records), so it always fits.
+long RecordNumber(double number) {
+  return static_cast<long>(std::floor(std::clamp(number, 0.0, 1e9)));
+}
+
+// How many records of `length` bytes the file holds (a short last record counts).
+long RecordsIn(const std::string& path, long length) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(platform::HostPath(path), ec);
+  if (ec) return 0;
+  return static_cast<long>((size + static_cast<std::uintmax_t>(length) - 1) / static_cast<std::uintmax_t>(length));
 }
 
 // Reads record `number` of the employee file on its channel: true when it is live and
@@ -152,7 +168,7 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   if (!platform::FileExists(employeePath)) return Stop("Archivio Dipendenti inesistente "), result;
   SetChannel(kEmployeeChannel, employeePath, kEmployeeLength);
   if (!OpenChannelForRead()) return result;
-  const long chosenRecord = static_cast<long>(std::floor(TextToNumber(in.box[4])));
+  const long chosenRecord = RecordNumber(TextToNumber(in.box[4]));
   if (oneEmployee && !ReadExportableEmployee(chosenRecord)) {
     CloseAllChannels();
     return Stop("Il record " + std::to_string(chosenRecord) +
@@ -202,7 +218,9 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   std::string familyKindLetter;
   ElementSources sources{Record().fieldValues, Record().moreFieldValues, front};
   long progressive = 0;
-  const long last = oneEmployee ? 1 : static_cast<long>(std::floor(maxEmployees));
+  // Records past the end of the employee file are not live: the loop stops there, so a
+  // damaged table count (a huge number, an exponent) neither overflows nor runs on.
+  const long last = oneEmployee ? 1 : std::min(RecordNumber(maxEmployees), RecordsIn(employeePath, kEmployeeLength));
   for (long k = 1; k <= last && writer.Ok(); ++k) {
     const bool exportable = oneEmployee ? true : ReadExportableEmployee(k);
     if (!exportable) continue;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,49 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       EXPECT_EQ(boxes_->log.back().style, platform::kOkOnly | platform::kIconCritical);
     }
     TearDown();
+  }
+}
+
+// Sets with no employees, an employee file shorter than its table says, damaged counts:
+// the run exports the live records that are there and never reads past the file's end.
+TEST_F(TelematicBuild, EmployeeCountsAndShortFilesExportWhatIsThere) {
+  const std::string employees = Read(kDati + "DCU7.018");
+  struct Case {
+    std::string label, table, field14, employeeFile, types, zCounts;
+    double employeesInReport;
+  } cases[] = {
+      {"table beyond the file", "$1  50", "2", employees, "ABCDGDGZ", "000000001000000001000000002000000002", 2},
+      {"table within the file", "$1   4", "2", employees, "ABCDGZ", "000000001000000001000000001000000001", 1},
+      {"huge count", "$19e99", "2", employees, "ABCDGDGZ", "000000001000000001000000002000000002", 2},
+      {"damaged count", "$1ab12", "2", employees, "ABCZ", "000000001000000001000000000000000000", 0},
+      {"negative count", "$1  -3", "2", employees, "ABCZ", "000000001000000001000000000000000000", 0},
+      {"no employees", "$1   0", "0", employees, "ABCZ", "000000001000000001000000000000000000", 0},
+      {"empty employee file", "$1  50", "0", "", "ABCZ", "000000001000000001000000000000000000", 0},
+      {"last record cut short", "$1  50", "2", employees.substr(0, 6 * 6000 + 80), "ABCDGDGZ",
+       "000000001000000001000000002000000002", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+    WriteSet(7, Front({{14, c.field14}}), c.table);
+    Write(kDati + "DCU7.018", c.employeeFile);
+    boxes_->log.clear();
+    BuildResult r = BuildTelematicFile(Inputs("N"));
+    ASSERT_TRUE(r.done);
+    const std::string file = File();
+    ASSERT_EQ(file.size() % 1900, 0u);
+    EXPECT_EQ(Types(file), c.types);
+    EXPECT_EQ(file.substr(file.size() - 1900 + 15, 36), c.zCounts);
+    EXPECT_EQ(file.substr(1900 + 401, 8), ZeroFill(c.field14, 8));
+    EXPECT_EQ(r.totals[1], c.employeesInReport);
+  }
+  // One named employee whose record number is damaged or out of reach stops with its message.
+  for (const std::string& box : {std::string("1e99"), std::string("-1"), std::string("x")}) {
+    SCOPED_TRACE(box);
+    boxes_->log.clear();
+    EXPECT_FALSE(BuildTelematicFile(Inputs("T", box)).done);
+    ASSERT_FALSE(boxes_->log.empty());
+    EXPECT_EQ(boxes_->log.back().prompt.substr(0, 10), "Il record ");
   }
 }
 
