@@ -34,6 +34,49 @@ std::string SampleOf(const fs::path& dir, const char* iconvName, std::string* ut
   return sample;
 }
 
+
+// A font of four glyphs made here: A and B reach glyphs 1 and 2 through a delta, C glyph 3
+// through the glyph array, and hmtx holds three full entries, so glyph 3 takes the last one.
+// Weight 700 and italic angle -12: bold italic.
+std::string TinyFont(const std::string& fullName = "Tiny Font") {
+  auto u16 = [](int v) { return std::string{static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; };
+  auto u32 = [&](std::uint32_t v) { return u16(static_cast<int>(v >> 16)) + u16(static_cast<int>(v & 0xFFFF)); };
+  auto at = [&](std::string t, std::size_t pos, const std::string& v) { return t.replace(pos, v.size(), v); };
+  const std::string head = at(at(std::string(54, '\0'), 18, u16(1000)), 50, u16(0));
+  const std::string hhea = at(at(std::string(36, '\0'), 10, u16(700)), 34, u16(3));
+  const std::string hmtx = u16(500) + u16(0) + u16(600) + u16(0) + u16(700) + u16(0);
+  std::string os2 = std::string(78, '\0');
+  os2 = at(at(at(at(os2, 2, u16(550)), 4, u16(700)), 74, u16(900)), 76, u16(200));
+  const std::string post = at(at(std::string(32, '\0'), 4, u16(-12)), 6, u16(0));
+  // Segments: A-B delta -0x40; C by range offset to the glyph array; the closing 0xFFFF.
+  std::string sub = u16(4) + u16(0) + u16(0) + u16(6) + u16(2) + u16(0) + u16(0);
+  sub += u16(0x42) + u16(0x43) + u16(0xFFFF) + u16(0);  // ends, reserved pad
+  sub += u16(0x41) + u16(0x43) + u16(0xFFFF);           // starts
+  sub += u16(-0x40) + u16(0) + u16(1);                  // deltas
+  sub += u16(0) + u16(4) + u16(0);                      // range offsets
+  sub += u16(3);                                        // glyph array
+  sub = at(sub, 2, u16(static_cast<int>(sub.size())));
+  const std::string cmap = u16(0) + u16(1) + u16(3) + u16(1) + u32(12) + sub;
+  std::string wide;
+  for (char c : fullName) wide += std::string(1, '\0') + c;
+  const std::string name = u16(0) + u16(1) + u16(18) + u16(3) + u16(1) + u16(0x409) + u16(4) +
+                           u16(static_cast<int>(wide.size())) + u16(0) + wide;
+  auto glyph = [&](int x0, int y0, int x1, int y1) { return u16(1) + u16(x0) + u16(y0) + u16(x1) + u16(y1) + u16(0); };
+  const std::string glyf = glyph(-10, -200, 500, 800) + glyph(0, 0, 600, 700);
+  const std::string loca = u16(0) + u16(0) + u16(6) + u16(12) + u16(12);
+  const std::pair<const char*, std::string> tables[] = {{"OS/2", os2}, {"cmap", cmap}, {"glyf", glyf},
+                                                        {"head", head}, {"hhea", hhea}, {"hmtx", hmtx},
+                                                        {"loca", loca}, {"name", name}, {"post", post}};
+  std::string directory = u32(0x10000) + u16(9) + u16(0) + u16(0) + u16(0), data;
+  const std::size_t start = 12 + 16 * 9;
+  for (const auto& [tag, t] : tables) {
+    directory += std::string(tag) + u32(0) + u32(static_cast<std::uint32_t>(start + data.size())) +
+                 u32(static_cast<std::uint32_t>(t.size()));
+    data += t + std::string((4 - t.size() % 4) % 4, '\0');
+  }
+  return directory + data;
+}
+
 class TextFonts : public TextTest {};
 
 TEST_F(TextFonts, EveryFamilyAndCodePageReadsBackAsDrawn) {
@@ -133,6 +176,50 @@ TEST_F(TextFonts, TrueTypeMetricsFollowTheFile) {
   EXPECT_LT(m->descent, -200);
   EXPECT_LT(m->xMin, 0);
   EXPECT_GT(m->yMax, m->ascent / 2);
+}
+
+TEST_F(TextFonts, TrueTypeReaderFollowsTheCharacterMapAndTheMetrics) {
+  const std::string font = TinyFont();
+  std::string why;
+  const auto m = ReadTrueType(font, &why);
+  ASSERT_TRUE(m) << why;
+  EXPECT_EQ(m->fontName, "TinyFont");
+  EXPECT_EQ(m->widths['A'], 600);
+  EXPECT_EQ(m->widths['B'], 700);
+  EXPECT_EQ(m->widths['C'], 700);  // glyph 3: past the full entries of hmtx
+  EXPECT_EQ(m->widths['D'], 500);  // not in the map: glyph 0
+  EXPECT_EQ(m->missingWidth, 500);
+  EXPECT_EQ(std::vector<std::int32_t>({m->xMin, m->yMin, m->xMax, m->yMax}), std::vector<std::int32_t>({-10, -200, 600, 800}));
+  EXPECT_TRUE(m->bold);
+  EXPECT_FLOAT_EQ(m->italicAngle, -12);
+  EXPECT_EQ(m->ascent, 900);
+  EXPECT_EQ(m->descent, -200);
+
+  const fs::path file = dir / "tiny.ttf";
+  WriteAll(file, font);
+  const fs::path pdf = Write([&](Quire& q) {
+    EXPECT_EQ(q.AddFont(file.string(), "Piccolo"), "Piccolo");
+    q.SetFont("Piccolo", 10);
+    EXPECT_NEAR(q.GetTextWidth("ABCD"), 25, 0.001);
+    EXPECT_NEAR(q.GetTextHeight(), 11, 0.001);
+  });
+  const std::string f = ReadAll(pdf);
+  EXPECT_NE(f.find("/BaseFont /TinyFont,BoldItalic "), std::string::npos);
+  EXPECT_NE(f.find("/Flags 96 /FontBBox [-10 -200 600 800] /MissingWidth 500 /StemV 120 /ItalicAngle -12 "
+                   "/CapHeight 900 /XHeight 450 /Ascent 900 /Descent -200 /MaxWidth 700 /AvgWidth 550"),
+            std::string::npos);
+
+  // Lies inside the tables: a subtable past the end of cmap, a glyph past the end of loca.
+  std::string lying = font;
+  const std::size_t cmapAt = font.find("cmap");
+  const auto cmapOffset = static_cast<std::size_t>(static_cast<unsigned char>(font[cmapAt + 10]) << 8 |
+                                                   static_cast<unsigned char>(font[cmapAt + 11]));
+  lying[cmapOffset + 8] = '\x7F';
+  EXPECT_FALSE(ReadTrueType(lying, &why));
+  std::string farGlyph = font;
+  farGlyph[cmapOffset + 12 + 40 + 1] = '\x09';  // the glyph array now names glyph 9
+  EXPECT_FALSE(ReadTrueType(farGlyph, &why));
+  EXPECT_NE(why.find("loca"), std::string::npos) << why;
 }
 
 // Copies of a real font cut short or with lying directory entries: every one is refused,
