@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "employee/employee_record.h"
+#include "frontpage/frontpage_store.h"
 #include "platform/forms/forms.h"
+#include "shell/archives.h"
 #include "shell/pick.h"
 #include "shell/registry.h"
 #include "telematic_fixture.h"
@@ -120,6 +125,120 @@ TEST_F(TelematicWindow, FrontPageAnnulmentShowsInTheListAndTheBox) {
   });
   OpenCreatel();
   EXPECT_FALSE(Exists(kDati + "TCU7.019"));
+}
+
+// A person's way through the window: a set made by the shell's create function, its
+// front page saved and two employees entered, then one run of each kind of supply, each
+// picked afresh in the window that a finished run opens again; the file and the report
+// of each run are read back.
+class TelematicWindowOnANewSet : public telematic_test::TelematicFixture {
+ public:
+  void SetUp() override {
+    TelematicFixture::SetUp();
+    ASSERT_TRUE(CreateCuArchives("1", DefaultArchiveTable()));
+    ASSERT_TRUE(SaveFrontPageFields(1, {{2, "S"}, {3, "01234567890"}, {5, "Alfa Costruzioni"}, {6, "Srl"}}));
+    std::string employees;
+    const std::pair<std::string, std::string> people[] = {{"RSSMRA80A01H501U", "ROSSI"}, {"VRDLGU75C12F205Z", "VERDI"}};
+    for (const auto& [code, surname] : people) {
+      std::vector<std::string> f(employee::kMainFieldCount + 1), more(employee::kExtraFieldCount + 1);
+      f[1] = code;
+      f[2] = surname;
+      f[3] = "MARIO";
+      f[5] = "01011980";
+      f[22] = "25000.5";
+      employees += employee::JoinEmployeeRecord(f, more, "");
+    }
+    employees += employee::BlankEmployeeRecord();  // a deleted third employee
+    Write(kDati + "DCU1.018", employees);
+    ASSERT_TRUE(RecountEmployeeCertifications(1));
+  }
+  void TearDown() override {
+    t::ClearModalHandlers();
+    TelematicFixture::TearDown();
+  }
+  ScopedScriptedPicks picks_;
+};
+
+TEST_F(TelematicWindowOnANewSet, EachKindOfSupplyFromThePickToTheReport) {
+  struct Run {
+    int item;  // in the supply-kind list
+    std::string letter, protocol, number, record, types, operation, employee;
+    std::vector<int> answers;  // replace the earlier file, confirm the employee, two OK boxes
+  } runs[] = {
+      {0, "N", "", "", "", "ABDGDGZ", " ", "RSSMRA80A01H501U", {platform::kAnswerOk, platform::kAnswerOk}},
+      {3, "N", "", "", "2", "ABDGZ", " ", "VRDLGU75C12F205Z",
+       {platform::kAnswerYes, platform::kAnswerOk, platform::kAnswerOk}},
+      {2, "S", "19021512345678901", "000012", "1", "ABDGZ", "S", "RSSMRA80A01H501U",
+       {platform::kAnswerYes, platform::kAnswerYes, platform::kAnswerOk, platform::kAnswerOk}},
+      {1, "A", "19021512345678901", "12", "2", "ABDZ", "A", "VRDLGU75C12F205Z",
+       {platform::kAnswerYes, platform::kAnswerYes, platform::kAnswerOk, platform::kAnswerOk}},
+  };
+  RegisterTelematicWindows();
+  // Each finished run opens the window afresh in the same modal show; the handler of one
+  // window reads the file the run before it made, and sets up the next one.
+  std::vector<std::string> files;
+  size_t run = 0;
+  std::function<void(platform::Form&)> step = [&](platform::Form& f) {
+    auto& w = static_cast<createl&>(f);
+    if (run > 0) files.push_back(Read(kDati + "TCU1.019"));
+    if (run == std::size(runs)) {
+      files.push_back(Read(kDati + "reptel_TCU1.txt"));
+      t::ClickButton(w.command3);
+      return;
+    }
+    const Run& r = runs[run++];
+    SCOPED_TRACE(r.item);
+    EXPECT_EQ(t::ModalDepth(), 1);
+    EXPECT_FALSE(w.Frame1.Visible());
+    t::OnNextModal(step);
+    picks_.answers.push_back(1);
+    t::ClickButton(w.Command4);
+    EXPECT_EQ(w.Tx(12).Text(), "Alfa Costruzioni Srl");  // the name as saved
+    w.Tx(8).SetText("1");
+    w.Tx(9).SetText("15022019");
+    t::ChooseItem(w.Combo1, r.item);
+    EXPECT_EQ(w.Tx(1).Text(), r.letter);
+    EXPECT_EQ(w.Tx(4).Enabled(), r.item != 0);
+    w.Tx(2).SetText(r.protocol);
+    w.Tx(3).SetText(r.number);
+    w.Tx(4).SetText(r.record);
+    boxes_->log.clear();
+    boxes_->answers.assign(r.answers.begin(), r.answers.end());
+    t::ClickButton(w.Command2);
+    EXPECT_TRUE(boxes_->answers.empty());
+    ASSERT_GE(boxes_->log.size(), 2u);
+    EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].prompt, "Memorizazione regolarmente effettuata...");
+  };
+  t::OnNextModal(step);
+  EXPECT_TRUE(OpenRegisteredWindow("createl"));
+  EXPECT_EQ(t::ModalDepth(), 0);
+  EXPECT_EQ(t::ClearModalHandlers(), 0);
+
+  ASSERT_EQ(files.size(), std::size(runs) + 1);
+  for (size_t i = 0; i < std::size(runs); ++i) {
+    SCOPED_TRACE(i);
+    const Run& r = runs[i];
+    const std::string& file = files[i];
+    ASSERT_EQ(file.size(), r.types.size() * 1900);
+    std::string types;
+    for (size_t at = 0; at < file.size(); at += 1900) {
+      types += file[at];
+      EXPECT_EQ(file.substr(at + 1897, 3), "A\r\n");
+    }
+    EXPECT_EQ(types, r.types);
+    EXPECT_EQ(file.substr(1900 + 90, 2), r.letter == "A" ? "10" : r.letter == "S" ? "01" : "00");
+    EXPECT_EQ(file.substr(1900 + 401, 8), "00000002");  // the recounted employees
+    EXPECT_EQ(file.substr(1900 + 427, 9), "115022019");  // the commitment typed in the window
+    const std::string d = file.substr(2 * 1900, 1900);
+    EXPECT_EQ(d.substr(25, 21), r.employee + "00001");
+    EXPECT_EQ(d.substr(46, 23), r.letter == "N" ? std::string(23, '0') : "19021512345678901000012");
+    EXPECT_EQ(d.substr(83, 1), r.operation);
+  }
+  const std::string& report = files.back();
+  EXPECT_NE(report.find("Tipologia fornitura :A\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Protocollo n.1 Sost :19021512345678901\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Protocollo n.2 Sost :12    \r\n"), std::string::npos);
+  EXPECT_NE(report.find("Numero Dipendenti               0 \r\n"), std::string::npos);
 }
 
 }  // namespace
