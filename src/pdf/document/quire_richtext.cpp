@@ -125,6 +125,9 @@ std::string Quire::DrawTextRich(float X, float Y, float Width, float Height, con
   std::size_t pieceStart = 0;
   std::vector<unsigned char> pieceTags;
   float w = 0, textHeight = 0;
+  // Once the closed lines are taller than the box, the rest cannot be drawn: it is given back
+  // as it is, without laying it out.
+  bool boxFull = false;
 
   auto store = [&](RichLine& line, const std::string& pieceText, const StyleEntry& e, bool blank, bool afterTag) {
     RichSegment seg;
@@ -161,6 +164,7 @@ std::string Quire::DrawTextRich(float X, float Y, float Width, float Height, con
   };
   auto newLine = [&](bool indented, std::size_t start, const std::vector<unsigned char>& tags) {
     textHeight += lines.back().full;
+    if (textHeight > availableHeight) boxFull = true;
     RichLine next;
     next.indented = indented;
     next.width = indented ? ind : 0;
@@ -169,7 +173,7 @@ std::string Quire::DrawTextRich(float X, float Y, float Width, float Height, con
     lines.push_back(std::move(next));
   };
 
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size() && !boxFull; ++i) {
     const char c = text[i];
     if (c == ' ' || c == '\r') {
       if (!piece.empty()) {
@@ -219,7 +223,8 @@ std::string Quire::DrawTextRich(float X, float Y, float Width, float Height, con
         pieceTags = openTags;
       }
       piece += c;
-      w = TextWidthIn(piece, stack.back().fontIndex, stack.back().size);
+      // Widths add up character by character, so a long piece costs no more than a short one.
+      w += TextWidthIn(std::string_view(&text[i], 1), stack.back().fontIndex, stack.back().size);
     }
 
     // Wrap at the box edge. A piece that alone is wider than the line is broken before its
@@ -253,23 +258,28 @@ std::string Quire::DrawTextRich(float X, float Y, float Width, float Height, con
   textHeight += lines.back().full;
   lines.back().paragraphEnd = true;
 
-  if (Height == 0) Height = (boxPaddingBottom + boxPaddingTop) / sf + textHeight;
-  if (Options != 1) DrawRect(X, Y, Width, Height, Options, boxBorder, boxRay);
-
+  // Vertical placement. Text taller than the box starts at its top whatever the alignment, so
+  // that nothing is drawn above the box; the lines that do not fit are given back.
   float offset = 0;
   if (Align & 32) offset = (availableHeight - textHeight) / 2;
   else if (Align & 16) offset = availableHeight - textHeight;
+  if (offset < 0) offset = 0;
+  std::size_t fitting = 0;
+  float drawnHeight = 0;
+  for (float y = offset + top; fitting < lines.size(); ++fitting) {
+    y += lines[fitting].ascent;
+    if (availableHeight + lines[fitting].descent + top < y) break;
+    y -= lines[fitting].descent;
+    drawnHeight += lines[fitting].full;
+  }
+  if (Height == 0) Height = (boxPaddingBottom + boxPaddingTop) / sf + drawnHeight;
+  if (Options != 1) DrawRect(X, Y, Width, Height, Options, boxBorder, boxRay);
   currentY = (offset + top) * sf;
 
-  std::size_t undrawn = lines.size();
-  for (std::size_t n = 0; n < lines.size(); ++n) {
+  const std::size_t undrawn = fitting;
+  for (std::size_t n = 0; n < fitting; ++n) {
     const RichLine& line = lines[n];
     currentY += line.ascent * sf;
-    if ((availableHeight + line.descent + top) * sf < currentY) {
-      currentY -= line.ascent * sf;
-      undrawn = n;
-      break;
-    }
     const float free = available - line.width;
     float x = left, extra = 0;
     if (Align & 2) x = left + free;

@@ -101,6 +101,18 @@ TEST_F(TextContent, RichTextEdgeCases) {
   });
 }
 
+// Bottom-aligned text taller than its box starts at the top of the box; what does not fit is
+// given back, and the frame of a box of height 0 holds only the lines drawn.
+TEST_F(TextContent, RichTextTallerThanTheBoxStartsAtItsTop) {
+  OnPage([](Quire& q) {
+    const std::string rest = q.DrawTextRich(10, 100, 30, 2.5f * 11.33f, "uno due tre quattro", 16 + 1);
+    EXPECT_EQ(rest, std::string("\0tre quattro", 12));
+    const std::string& c = q.PendingContent();
+    EXPECT_NE(c.find("1 0 0 -1 10 " + q.NumberText(100 + 11.33f - 3) + " Tm\r(uno) Tj"), std::string::npos) << c;
+    EXPECT_EQ(c.find("(tre"), std::string::npos);
+  });
+}
+
 // The back colour of a segment is painted behind it; the fill colour of the content then goes
 // back to the setting before the text is drawn.
 TEST_F(TextContent, RichTextBackgroundRestoresTheFill) {
