@@ -77,42 +77,45 @@ constexpr BoxPlace kBoxes[] = {
     {46, 10320, 7080, 495},  {45, 12480, 7200, 2895},
 };
 
+// A label: its caption, its place, and the left edge of the control it names on its row
+// (0 for a label that names none), which its caption does not run under.
 struct LabelPlace {
   const char* caption;
-  int left, top;
+  int left, top, controlLeft;
 };
 constexpr LabelPlace kLabels[] = {
-    {"Seleziona CU", 240, 600},
-    {"Preleva dati da", 11160, 480},
-    {"Procedura", 11160, 1080},
-    {"Codice Ditta", 12960, 1080},
-    {"Tipo comunicazione", 240, 1320},
-    {"Tipo ditta", 5760, 1560},
-    {"Codice fiscale", 11160, 1440},
-    {"Tipo certificazione", 240, 2040},
-    {"Cognome\\Nome Denominazione", 5760, 2040},
-    {"N\xC2\xB0 Telefono", 240, 3000},
-    {"Indirizzo email", 5760, 2880},
-    {"Indirizzo", 11160, 2880},
-    {"Comune domicilio fiscale", 240, 3480},
-    {"Provincia", 5760, 3600},
-    {"CAP", 8520, 3600},
-    {"Codice attivit\xC3\xA0", 11160, 3360},
-    {"Nome", 10800, 4080},
-    {"Cognome", 240, 5160},
-    {"Nome", 5640, 5040},
-    {"Codice fiscale ", 10560, 5040},
-    {"Codice carica", 240, 5760},
-    {"Codice fiscale societ\xC3\xA0 \\ ente", 10560, 5520},
-    {"N\xC2\xB0 certificazioni lavoro dip.", 240, 6360},
-    {"N\xC2\xB0 certificazioni lavoro aut.", 3120, 6360},
-    {"Codice ditta paghe", 6120, 6360},
-    {"Codice ditta contabilit\xC3\xA0", 8640, 6360},
-    {"Firma comunicazione", 11040, 6480},
-    {"Quadro CT", 240, 7200},
-    {"Data Consegna CU", 3120, 7200},
-    {"Eventi eccezionali", 7920, 7200},
-    {"Cod.fiscale Operazioni Straordinarie", 11040, 6960},
+    {"Seleziona CU", 240, 600, 2160},
+    {"Preleva dati da", 11160, 480, 12360},
+    {"Procedura", 11160, 1080, 12360},
+    {"Codice Ditta", 12960, 1080, 14400},
+    {"Tipo comunicazione", 240, 1320, 2160},
+    {"Tipo ditta", 5760, 1560, 7560},
+    {"Codice fiscale", 11160, 1440, 12360},
+    {"Tipo certificazione", 240, 2040, 2160},
+    {"Cognome\\Nome Denominazione", 5760, 2040, 7560},
+    {"N\xC2\xB0 Telefono", 240, 3000, 2160},
+    {"Indirizzo email", 5760, 2880, 7560},
+    {"Indirizzo", 11160, 2880, 12360},
+    {"Comune domicilio fiscale", 240, 3480, 2160},
+    {"Provincia", 5760, 3600, 7560},
+    {"CAP", 8520, 3600, 9240},
+    {"Codice attivit\xC3\xA0", 11160, 3360, 12360},
+    {"Nome", 10800, 4080, 0},
+    {"Cognome", 240, 5160, 2160},
+    {"Nome", 5640, 5040, 6480},
+    {"Codice fiscale ", 10560, 5040, 12360},
+    {"Codice carica", 240, 5760, 2160},
+    {"Codice fiscale societ\xC3\xA0 \\ ente", 10560, 5520, 12360},
+    {"N\xC2\xB0 certificazioni lavoro dip.", 240, 6360, 2160},
+    {"N\xC2\xB0 certificazioni lavoro aut.", 3120, 6360, 5040},
+    {"Codice ditta paghe", 6120, 6360, 7920},
+    {"Codice ditta contabilit\xC3\xA0", 8640, 6360, 10320},
+    {"Firma comunicazione", 11040, 6480, 13560},
+    {"Quadro CT", 240, 7200, 2160},
+    {"Data Consegna CU", 3120, 7200, 5160},
+    {"Eventi eccezionali", 7920, 7200, 10320},
+    // Above its box, on a line of its own.
+    {"Cod.fiscale Operazioni Straordinarie", 11040, 6960, 0},
 };
 
 // The Tab order after the two page buttons, as box numbers; negative numbers name the other
@@ -151,7 +154,13 @@ void bascu::BuildLayout() {
   buttonPlate_.SetFillColor(frontpage_ui::kInactiveBorder);
   buttonPlate_.Move(13440, 7800, 1935, 735);
 
-  for (const LabelPlace& l : kLabels) labels_->labels.Add(this, l.caption, l.left, l.top);
+  for (const LabelPlace& l : kLabels) {
+    if (l.controlLeft > 0) {
+      labels_->labels.AddBefore(this, l.caption, l.left, l.top, l.controlLeft);
+    } else {
+      labels_->labels.Add(this, l.caption, l.left, l.top);
+    }
+  }
   platform::Label& heading = labels_->labels.Add(this, "Dati del rappresentante", 6720, 4320, frontpage_ui::kTeal);
   platform::Font bold = frontpage_ui::FormFont();
   bold.size = 11.25;

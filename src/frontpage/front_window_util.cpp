@@ -34,6 +34,19 @@ platform::Label& Labels::Add(platform::Container* parent, const std::string& cap
   return *labels_.back();
 }
 
+platform::Label& Labels::AddBefore(platform::Container* parent, const std::string& caption, int left, int top,
+                                   int controlLeft) {
+  constexpr int kGap = 60;         // twips kept free before the control
+  constexpr int kTwoLines = 600;   // two lines of the form's font
+  platform::Label& label = Add(parent, caption, left, top);
+  if (controlLeft - kGap > left) {
+    label.SetAutoSize(false);
+    label.SetWordWrap(true);
+    label.Move(left, top, controlLeft - kGap - left, kTwoLines);
+  }
+  return label;
+}
+
 void StyleBox(platform::TextBox& box, int left, int top, int width, int height) {
   box.Move(left, top, width, height);
   box.SetFont(BoxFont());

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the three front-page windows share: their look, text at the UI boundary, and the
+// What the three front-page windows share: their look, text at the UI boundary, and the
 // pick dialog round trip.
 #include <memory>
 #include <string>
@@ -23,6 +23,10 @@ class Labels {
  public:
   platform::Label& Add(platform::Container* parent, const std::string& caption, int left, int top,
                        platform::Color color = kLabelColor);
+  // A label of the control that starts at `controlLeft` on its row: its caption keeps to the
+  // room left of that control and wraps onto a second line rather than run under it.
+  platform::Label& AddBefore(platform::Container* parent, const std::string& caption, int left, int top,
+                             int controlLeft);
 
  private:
   std::vector<std::unique_ptr<platform::Label>> labels_;

@@ -65,15 +65,15 @@ inter::inter() : labels_(std::make_unique<LabelSet>()) {
   buttonPlate_.Move(8880, 5400, 1935, 735);
 
   auto& l = labels_->labels;
-  l.Add(this, "Codice CU", 240, 240);
-  l.Add(this, "Codice Intermediario", 240, 840);
-  l.Add(this, "Codice fiscale intermediario", 240, 1800);
-  l.Add(this, "Tipo Fornitore", 7680, 1800);
-  l.Add(this, "Cellulare Intermediario", 240, 2520);
-  l.Add(this, "Email Intermediario", 240, 3240);
-  l.Add(this, "Predisposta da", 240, 4560);
-  l.Add(this, "Firma", 240, 5400);
-  l.Add(this, "Data impegno", 3240, 5400);
+  l.AddBefore(this, "Codice CU", 240, 240, 2160);
+  l.AddBefore(this, "Codice Intermediario", 240, 840, 2160);
+  l.AddBefore(this, "Codice fiscale intermediario", 240, 1800, 3240);
+  l.AddBefore(this, "Tipo Fornitore", 7680, 1800, 9240);
+  l.AddBefore(this, "Cellulare Intermediario", 240, 2520, 3240);
+  l.AddBefore(this, "Email Intermediario", 240, 3240, 3240);
+  l.AddBefore(this, "Predisposta da", 240, 4560, 2160);
+  l.AddBefore(this, "Firma", 240, 5400, 2640);
+  l.AddBefore(this, "Data impegno", 3240, 5400, 4800);
   l.Add(this, "Impegno alla trasmissione telematica", 4560, 4080, frontpage_ui::kTeal);
   l.Add(this, "Pagina 2/3", 9960, 120, frontpage_ui::kTeal).SetBackColor(frontpage_ui::kWhite);
 

@@ -1,6 +1,11 @@
 // The two personal-data pages driven headlessly: browse, edit, save, delete, keys and the
 // foreign-state pick, checked against the employee file byte for byte.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +33,28 @@ namespace t = platform::test;
 using platform::kAnswerCancel;
 using platform::kAnswerNo;
 using platform::kAnswerYes;
+
+// The captions of the labels of `form` whose text runs under a box or button of the same
+// container. A text may reach into the control's top edge only with its descenders.
+std::vector<std::string> LabelsUnderControls(platform::Form& form) {
+  QWidget* top = form.ContainerWidget();
+  std::vector<std::string> out;
+  for (QLabel* label : top->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(top) || label->text().isEmpty()) continue;
+    const QFontMetrics fm(label->font());
+    QRect text = label->wordWrap()
+                     ? fm.boundingRect(QRect(0, 0, label->width(), 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                       label->text())
+                     : QRect(0, 0, fm.horizontalAdvance(label->text()), fm.height());
+    text.translate(label->pos());
+    text.setBottom(text.bottom() - fm.descent());
+    for (QWidget* w : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w);
+      if (control && w->isVisibleTo(top) && text.intersects(w->geometry())) out.push_back(label->text().toStdString());
+    }
+  }
+  return out;
+}
 
 // Records 1 and 2 live, with a known name in record 2; room for 3 employees.
 class PageTest : public testing::EmployeeSetTest {
@@ -343,6 +370,11 @@ TEST_F(PageTest, MenuOpensPage1OnlyForAChosenSet) {
   EXPECT_EQ(boxes_->log[0].prompt, kNoSetMessage);
   EXPECT_FALSE(platform::IsFormLoaded<anagrafica1>());
   RegisterWindowOpener("anagrafica1", {});
+}
+
+TEST_F(PageTest, NoLabelRunsUnderABox) {
+  EXPECT_EQ(LabelsUnderControls(platform::FormInstance<anagrafica1>()), std::vector<std::string>{});
+  EXPECT_EQ(LabelsUnderControls(platform::FormInstance<anagrafica2>()), std::vector<std::string>{});
 }
 
 // Pictures of both pages for a look by eye: set MOVARA_SCREENSHOTS to a folder.

@@ -1,6 +1,12 @@
 // The three front-page windows driven headlessly through their loads, picks and saves.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+
 #include "front_fixture.h"
 #include "frontpage/bascu.h"
 #include "frontpage/frontpage_store.h"
@@ -47,6 +53,28 @@ bool WithinFields(const std::vector<int>& positions, std::initializer_list<int> 
     if (!inside) return false;
   }
   return true;
+}
+
+// The captions of the labels of `form` whose text runs under a box, combo or button of the
+// same container. A text may reach into the control's top edge only with its descenders.
+std::vector<std::string> LabelsUnderControls(platform::Form& form) {
+  QWidget* top = form.ContainerWidget();
+  std::vector<std::string> out;
+  for (QLabel* label : top->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(top) || label->text().isEmpty()) continue;
+    const QFontMetrics fm(label->font());
+    QRect text = label->wordWrap()
+                     ? fm.boundingRect(QRect(0, 0, label->width(), 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                       label->text())
+                     : QRect(0, 0, fm.horizontalAdvance(label->text()), fm.height());
+    text.translate(label->pos());
+    text.setBottom(text.bottom() - fm.descent());
+    for (QWidget* w : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w);
+      if (control && w->isVisibleTo(top) && text.intersects(w->geometry())) out.push_back(label->text().toStdString());
+    }
+  }
+  return out;
 }
 
 class FrontWindows : public FrontFixture {
@@ -349,6 +377,13 @@ TEST_F(FrontWindows, PageThreeWarnsWithoutQuadroCtAndEscapeCloses) {
   ft::PressKey(page.Tx(34), platform::kKeyEscape);
   ft::ProcessEvents();
   EXPECT_FALSE(platform::IsFormLoaded<quact>());
+}
+
+TEST_F(FrontWindows, NoLabelRunsUnderABox) {
+  bascu& one = FormInstance<bascu>();
+  EXPECT_EQ(LabelsUnderControls(one), std::vector<std::string>{});
+  EXPECT_EQ(LabelsUnderControls(FormInstance<inter>()), std::vector<std::string>{});
+  EXPECT_EQ(LabelsUnderControls(FormInstance<quact>()), std::vector<std::string>{});
 }
 
 TEST_F(FrontWindows, PagesChainForwardAndBack) {
