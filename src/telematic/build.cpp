@@ -178,7 +178,10 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
 
   // The output: an existing folder, a name, never one of the set's archives, and an
   // earlier file replaced only when the user says so.
-  const std::string outPath = in.box[5] + in.box[6];
+  // The folder box names a folder: one typed without its closing separator still is one.
+  std::string folder = in.box[5];
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  const std::string outPath = folder + in.box[6];
   result.filePath = outPath;
   if (TrimBoth(in.box[6]).empty()) return CloseAllChannels(), Stop("Manca il nome del file telematico "), result;
   if (!platform::FolderExists(FolderOf(outPath).empty() ? std::string("\\") : FolderOf(outPath))) {

@@ -131,6 +131,23 @@ TEST_F(TelematicBuild, ReportBesideTheFile) {
             "reptel_TCU7.txt");
 }
 
+// The folder box may be typed with or without its closing separator: the file and its
+// report go into that folder either way.
+TEST_F(TelematicBuild, FolderTypedWithoutItsClosingSeparator) {
+  for (const std::string folder : {"C:\\tevo\\brask\\2018\\dati", "C:\\tevo\\brask\\2018\\dati\\"}) {
+    SCOPED_TRACE(folder);
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+    BuildInputs in = Inputs("N");
+    in.box[5] = folder;
+    BuildResult r = BuildTelematicFile(in);
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(r.filePath, "C:\\tevo\\brask\\2018\\dati\\TCU7.019");
+    EXPECT_EQ(File().size(), 8u * 1900);
+    EXPECT_EQ(r.reportPath, "C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt");
+    EXPECT_FALSE(Exists("drive_c/tevo/brask/2018/datiTCU7.019"));
+  }
+}
+
 TEST(TelematicReport, NumbersUseTheDecimalComma) {
   struct Case {
     double value;
