@@ -83,6 +83,9 @@ double FullTextToNumber(std::string_view text) {
   const char* first = clean.data();
   auto [ptr, ec] = std::from_chars(first, first + clean.size(), value);
   if (ec == std::errc::result_out_of_range) {
+    // Beyond the range of a double: a negative exponent makes it too small (0), a
+    // positive one too large.
+    if (clean.find("e-") != std::string::npos) return 0.0;
     return clean.front() == '-' ? -HUGE_VAL : HUGE_VAL;
   }
   (void)ptr;

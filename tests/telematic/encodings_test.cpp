@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 namespace telematic {
@@ -19,6 +21,8 @@ TEST(TelematicTextToNumber, ReadsLikeTheStoredFields) {
       {"1234.56", 1234.56}, {"1234,56", 1234}, {"-5", -5},     {"+7", 7},          {".5", 0.5},
       {"1.5e2", 150},   {"2E", 2},         {"12X4", 12},     {"00000000", 0},    {"0.00", 0},
       {"- 3.25", -3.25}, {"1D3", 1000},    {"-", 0},         {"5.", 5},
+      // Exponents beyond the range of a double: too large reads as infinite, too small as 0.
+      {"1e-400", 0},    {"-1e-400", 0},    {"1e400", HUGE_VAL}, {"-1e400", -HUGE_VAL},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << "[" << c.text << "]";
 }
