@@ -83,6 +83,22 @@ TEST_F(EmployeeSetTest, SaveChangesOnlyTheEditedField) {
   EXPECT_EQ(ReadFile(EmployeeFile()), expected);
 }
 
+TEST_F(EmployeeSetTest, SaveWritesTheEmployeeFileWhateverChannelIsCurrent) {
+  const std::string first = LiveRecord(11);
+  WriteFile(EmployeeFile(), first);
+  WriteFrontPage("  50");
+  ASSERT_TRUE(OpenEmployeeFile());
+  ASSERT_TRUE(ShowEmployeeRecordAreas(1));
+  const BoxEdit edit[] = {{2, Record().fieldValues[2], "Bianchi"}};
+  TakeEditedBoxes(edit, false, Record().fieldValues);
+  ReadEmployeeCapacity();  // another file read on channel 2 in between
+  ASSERT_TRUE(SaveEmployeeRecordAreas(1));
+  CloseAllChannels();
+  std::string expected = first;
+  expected.replace(17, 24, "Bianchi                 ");
+  EXPECT_EQ(ReadFile(EmployeeFile()), expected);
+}
+
 TEST_F(EmployeeSetTest, SaveKeepsTheTailAndMakesAFreeRecordLive) {
   std::string record = BlankEmployeeRecord();
   record.replace(5265, 735, std::string(735, '#'));
