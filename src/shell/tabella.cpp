@@ -2,6 +2,7 @@
 
 #include "platform/codepage/codepage.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/archives.h"
 #include "shell/frmMain.h"
@@ -76,6 +77,14 @@ tabella::tabella() {
     if (!name.empty()) Text1.SetText(name);
   };
   Tx.GotFocus = [this](int index) {
+    // A value shows its stored blanks ("50  "), which would fill the box to its maximum
+    // length and refuse every key typed into it: the blanks go once the user enters it.
+    if (index >= 1) {
+      platform::TextBox& box = Tx(index);
+      const std::string trimmed(TrimBoth(box.Text()));
+      if (trimmed != box.Text()) box.SetText(trimmed);
+      box.SelectAll();
+    }
     if (const char* help = HelpText(index)) Answers().statusText = help;
     messaggi(Utf8(Answers().statusText));
   };

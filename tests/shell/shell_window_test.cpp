@@ -273,6 +273,26 @@ TEST_F(ShellWindowTest, ArchiveTableShowsPicksAndSaves) {
   EXPECT_EQ(w.StatusBar1.SimpleText(), " Numero Max versamenti ritenute in F24");
 }
 
+// The values show their stored blanks, which fill a box to its field's width: entering a box
+// drops them, so typing replaces the value instead of being refused.
+TEST_F(ShellWindowTest, ArchiveTableBoxesTakeWhatIsTypedOverStoredBlanks) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+  Context().currentCuCode = "7";
+  tabella& w = Open<tabella>();
+  const struct {
+    int box;
+    const char* typed;
+  } cases[] = {{1, "2"}, {2, "70"}, {3, "1234"}, {4, "9"}};
+  for (const auto& c : cases) {
+    t::ClickControl(w.Tx(c.box));
+    t::TypeInto(w.Tx(c.box), c.typed);
+    EXPECT_EQ(w.Tx(c.box).Text(), c.typed) << c.box;
+  }
+  boxes_->answers = {platform::kAnswerYes};
+  t::ClickButton(w.conferma);
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$270  12349   ");
+}
+
 TEST_F(ShellWindowTest, ArchiveTableOpensEmptyWithoutASet) {
   for (const char* code : {"", "0", "9"}) {
     Context().currentCuCode = code;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/forms_internal.h"
@@ -41,6 +42,7 @@ struct Control::Impl {
   bool mouseClicks = false;     // Click/DblClick come from the mouse (not from a widget signal)
   bool lockedInput = false;     // swallows the user's input (a locked drop-down list)
   bool enterSwallowed = false;  // Enter does nothing of its own (combos)
+  bool keepSelectionOnPress = false;  // the press that gave the focus leaves GotFocus's selection
 };
 
 Control::Impl& ControlImplOf(Control& c);
@@ -309,7 +311,9 @@ bool ControlBridge::eventFilter(QObject* watched, QEvent* event) {
   if (!fi.state->loaded || fi.teardown) return false;
   Control::Impl& ci = ControlImplOf(c);
   switch (event->type()) {
-    case QEvent::KeyPress: return Key(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress:
+      ci.keepSelectionOnPress = false;
+      return Key(static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn: {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::PopupFocusReason) return false;
@@ -326,11 +330,19 @@ bool ControlBridge::eventFilter(QObject* watched, QEvent* event) {
         Control* previous = fi.focus;
         fi.focus = &c;
         if (previous != nullptr) previous->FireLostFocus();
+        QPointer<QWidget> alive(c.widget());
         c.FireGotFocus();
+        // A box entered with the mouse: the press that follows would put the cursor where it
+        // landed and drop a selection made by GotFocus, so that typing no longer replaces it.
+        if (auto* line = qobject_cast<QLineEdit*>(alive.data());
+            line != nullptr && reason == Qt::MouseFocusReason && line->hasSelectedText()) {
+          ci.keepSelectionOnPress = true;
+        }
       }
       return true;
     }
     case QEvent::FocusOut: {
+      ci.keepSelectionOnPress = false;
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       // Another window taking the focus for a while (a message box, a popup) is no loss.
       if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
@@ -344,6 +356,7 @@ bool ControlBridge::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
       if (ci.lockedInput) return true;
+      if (std::exchange(ci.keepSelectionOnPress, false) && event->type() == QEvent::MouseButtonPress) return true;
       if (event->type() == QEvent::MouseButtonDblClick && ci.mouseClicks &&
           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         static_cast<QObject*>(c.widget())->event(event);

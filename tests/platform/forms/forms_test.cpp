@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -209,6 +210,45 @@ TEST_F(PlatformFormsTest, TypingIntoATxBoxFiresChangeAndRespectsMaxLength) {
   test::TypeInto(f.Tx(1), "abcdefgh");  // MaxLength 5 counts characters
   EXPECT_EQ(f.Tx(1).Text(), "abcde");
   EXPECT_EQ(f.Tx(1).MaxLength(), 5);
+}
+
+// A box entered with the mouse keeps the selection its GotFocus made: the press that gave the
+// focus does not move the cursor, so typing replaces the text (a full box would refuse it).
+TEST_F(PlatformFormsTest, ClickingIntoABoxKeepsTheSelectionItsGotFocusMade) {
+  TestForm f;
+  f.Show();
+  test::ProcessEvents();
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  QApplication::setActiveWindow(f.window());
+  QT_WARNING_POP
+  const struct {
+    int box;
+    const char* before;
+    const char* typed;
+    const char* after;
+  } cases[] = {{1, "12345", "9", "9"}, {2, "50", "70", "70"}, {5, "", "ab", "ab"}};
+  for (const auto& c : cases) {
+    f.Tx(c.box == 1 ? 2 : 1).SetFocus();
+    f.Tx(c.box).SetText(c.before);
+    QWidget* w = f.Tx(c.box).widget();
+    // The order of a real click: focus by the mouse, then the press and release.
+    w->setFocus(Qt::MouseFocusReason);
+    const QPointF at(w->width() - 4, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(f.Tx(c.box).SelText(), c.before) << c.box;
+    test::TypeInto(f.Tx(c.box), c.typed);
+    EXPECT_EQ(f.Tx(c.box).Text(), c.after) << c.box;
+    // A second click in a box that has the focus places the cursor as usual.
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(f.Tx(c.box).SelLength(), 0) << c.box;
+  }
 }
 
 TEST_F(PlatformFormsTest, EnterAndUpMoveTheFocusAndEachBoxShowsItsHelp) {
