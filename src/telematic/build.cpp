@@ -264,7 +264,8 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   result.front = front;
   platform::MsgBox("Memorizazione regolarmente effettuata...", platform::kOkOnly, "Creazione Telematico");
   if (in.reportSwitch) {
-    ReportInputs report{in.box[0], kindBox, outPath, &result.front, &result.totals};
+    // The report names the set the file was built from, whatever box 0 was typed to.
+    ReportInputs report{code, kindBox, outPath, &result.front, &result.totals};
     const std::string reportPath = ReportPathFor(outPath);
     if (WriteTelematicReport(report, reportPath)) result.reportPath = reportPath;
   }

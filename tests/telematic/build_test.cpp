@@ -104,7 +104,9 @@ TEST_F(TelematicBuild, KindsOfSupplyWriteTheirRecords) {
 }
 
 TEST_F(TelematicBuild, ReportBesideTheFile) {
-  BuildResult r = BuildTelematicFile(Inputs("N"));
+  BuildInputs in = Inputs("N");
+  in.box[0] = "8";  // typed over after the pick: the report still names the set built
+  BuildResult r = BuildTelematicFile(in);
   ASSERT_TRUE(r.done);
   EXPECT_EQ(r.reportPath, "C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt");
   const std::string report = Read(kDati + "reptel_TCU7.txt");
