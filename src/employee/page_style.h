@@ -15,9 +15,10 @@ inline constexpr int kBoxHeight = 390;
 
 inline void StylePage(platform::Form& form, std::string_view caption, int width, int height) {
   form.SetCaption(std::string(caption));
-  // The window's outer size less its border and title bar; the status bar lies over the
-  // bottom edge as on the original pages.
-  form.SetClientSize(width - 90, height - 90);
+  // The whole width is client area, so the boxes and buttons at the right edge (page 2's
+  // record box, box 20 and exit button reach 12255 twips) show whole; the height less the
+  // border, the status bar lying over the bottom edge.
+  form.SetClientSize(width, height - 90);
   form.SetBorderStyle(platform::BorderStyle::FixedSingle);
   form.SetMinButton(false);
   form.SetMaxButton(false);

@@ -372,6 +372,24 @@ TEST_F(PageTest, MenuOpensPage1OnlyForAChosenSet) {
   RegisterWindowOpener("anagrafica1", {});
 }
 
+// The boxes and buttons of `form` that its client area cuts off at the right or bottom.
+int ControlsCutOff(platform::Form& form) {
+  QWidget* top = form.ContainerWidget();
+  int cut = 0;
+  for (QWidget* w : top->findChildren<QWidget*>()) {
+    const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w);
+    if (!control || !w->isVisibleTo(top)) continue;
+    const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    if (r.right() >= top->width() || r.bottom() >= top->height()) ++cut;
+  }
+  return cut;
+}
+
+TEST_F(PageTest, EveryBoxAndButtonLiesInsideThePage) {
+  EXPECT_EQ(ControlsCutOff(platform::FormInstance<anagrafica1>()), 0);
+  EXPECT_EQ(ControlsCutOff(platform::FormInstance<anagrafica2>()), 0);
+}
+
 TEST_F(PageTest, NoLabelRunsUnderABox) {
   EXPECT_EQ(LabelsUnderControls(platform::FormInstance<anagrafica1>()), std::vector<std::string>{});
   EXPECT_EQ(LabelsUnderControls(platform::FormInstance<anagrafica2>()), std::vector<std::string>{});
