@@ -39,7 +39,7 @@ platform::Label& Labels::AddBefore(platform::Container* parent, const std::strin
   constexpr int kGap = 60;         // twips kept free before the control
   constexpr int kTwoLines = 600;   // two lines of the form's font
   platform::Label& label = Add(parent, caption, left, top);
-  if (controlLeft - kGap > left) {
+  if (left + label.Width() > controlLeft && controlLeft - kGap > left) {
     label.SetAutoSize(false);
     label.SetWordWrap(true);
     label.Move(left, top, controlLeft - kGap - left, kTwoLines);

@@ -23,8 +23,8 @@ class Labels {
  public:
   platform::Label& Add(platform::Container* parent, const std::string& caption, int left, int top,
                        platform::Color color = kLabelColor);
-  // A label of the control that starts at `controlLeft` on its row: its caption keeps to the
-  // room left of that control and wraps onto a second line rather than run under it.
+  // A label of the control that starts at `controlLeft` on its row: a caption too long for
+  // the room left of that control wraps onto a second line rather than run under it.
   platform::Label& AddBefore(platform::Container* parent, const std::string& caption, int left, int top,
                              int controlLeft);
 
