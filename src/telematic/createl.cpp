@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
@@ -149,6 +150,7 @@ platform::Label& createl::AddLabel(platform::Container* in, const std::string& c
 
 void createl::OnLoad() {
   singleMode_ = 0;
+  picked_ = false;
   reportSwitch_ = 1;
   extension_ = ".019";
   Frame1.SetVisible(false);
@@ -210,6 +212,7 @@ void createl::PickCertificationSet() {
   }
   c.currentCuCode = code;
   c.workPath = year;
+  picked_ = true;
   SetChannel(1, year + "\\DATI\\FCU" + code + c.archiveExtension, 1200);
   std::string record;
   if (OpenChannelForRead()) {
@@ -247,6 +250,12 @@ void createl::PickCertificationSet() {
 }
 
 void createl::Build() {
+  // The window works on the set picked in it, never on one chosen elsewhere.
+  if (!picked_) {
+    platform::MsgBox("Selezionare la CU dall'elenco per continuare.", platform::kOkOnly | platform::kIconCritical,
+                     "Accesso");
+    return;
+  }
   BuildInputs in;
   for (int i = 0; i <= 12; ++i) in.box[static_cast<size_t>(i)] = Utf8ToCp1252(Tx(i).Text());
   in.singleMode = singleMode_ == 1;

@@ -48,6 +48,7 @@ class createl : public platform::Form {
 
   int singleMode_ = 0;
   int reportSwitch_ = 1;
+  bool picked_ = false;  // a set was picked in this window since it was loaded
   std::string extension_;
   std::string lastHelp_;
 };

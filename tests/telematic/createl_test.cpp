@@ -127,6 +127,25 @@ TEST_F(TelematicWindow, FrontPageAnnulmentShowsInTheListAndTheBox) {
   EXPECT_FALSE(Exists(kDati + "TCU7.019"));
 }
 
+// "Elabora Telematico" before a set is picked in the window builds nothing, even when
+// the menu has a set chosen.
+TEST_F(TelematicWindow, NothingIsBuiltBeforeASetIsPicked) {
+  Context().currentCuCode = "7";
+  t::OnNextModal([&](platform::Form& f) {
+    auto& w = static_cast<createl&>(f);
+    w.Tx(5).SetText("C:\\tevo\\brask\\2018\\dati\\");
+    w.Tx(6).SetText("TCU7.019");
+    t::ClickButton(w.Command2);
+    EXPECT_TRUE(w.IsLoaded());
+    ASSERT_FALSE(boxes_->log.empty());
+    EXPECT_EQ(boxes_->log.back().prompt, "Selezionare la CU dall'elenco per continuare.");
+    EXPECT_EQ(boxes_->log.back().title, "Accesso");
+    t::ClickButton(w.command3);
+  });
+  OpenCreatel();
+  EXPECT_FALSE(Exists(kDati + "TCU7.019"));
+}
+
 // A person's way through the window: a set made by the shell's create function, its
 // front page saved and two employees entered, then one run of each kind of supply, each
 // picked afresh in the window that a finished run opens again; the file and the report
