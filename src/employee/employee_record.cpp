@@ -1,7 +1,8 @@
 #include "employee/employee_record.h"
 
 #include <array>
-#include <cstdlib>
+#include <charconv>
+#include <system_error>
 
 namespace employee {
 namespace {
@@ -117,8 +118,12 @@ double ReadEmployeeAmount(std::string_view text) {
       break;
     }
   }
-  // strtod reads the digits gathered above and nothing else; a lone sign or point reads as 0.
-  return std::strtod(number.c_str(), nullptr);
+  // The digits gathered above are read with a point whatever the user's locale (the window
+  // layer takes it, and an Italian one has a decimal comma); a lone sign or point reads as 0.
+  if (!number.empty() && number[0] == '+') number.erase(0, 1);
+  double value = 0;
+  const std::from_chars_result r = std::from_chars(number.data(), number.data() + number.size(), value);
+  return r.ec == std::errc() ? value : 0.0;
 }
 
 bool ApplySupplementaryPensionRule(std::vector<std::string>& fieldValues) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <random>
 #include <set>
 
@@ -178,6 +179,29 @@ TEST(EmployeeRecord, ReadAmount) {
                         {"-10", -10},   {"12.5abc", 12.5},   {"abc", 0},           {".", 0},
                         {"1.2.3", 1.2}, {"0.00", 0},         {"1 000", 1}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadEmployeeAmount(c.text), c.value) << c.text;
+}
+
+// The window layer takes the user's locale; an Italian one writes numbers with a decimal
+// comma, while the record keeps a point.
+TEST(EmployeeRecord, ReadAmountIgnoresTheMachineLocale) {
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  const char* comma = nullptr;
+  for (const char* name : {"it_IT.UTF-8", "it_IT.utf8", "it_IT", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+      comma = name;
+      break;
+    }
+  }
+  if (comma == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
+  const double read = ReadEmployeeAmount("    1234.56 ");
+  std::vector<std::string> fv(501);
+  fv[176] = "F123";
+  fv[177] = "0.50";
+  const bool blanked = ApplySupplementaryPensionRule(fv);
+  std::setlocale(LC_NUMERIC, before.c_str());
+  EXPECT_DOUBLE_EQ(read, 1234.56) << comma;
+  EXPECT_FALSE(blanked) << comma;
+  EXPECT_EQ(fv[176], "F123");
 }
 
 TEST(EmployeeRecord, SupplementaryPensionRule) {
