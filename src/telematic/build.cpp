@@ -165,6 +165,10 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
 
   // Checks that would otherwise stop the run half-way are made before anything is written.
   if (TrimBoth(front[14]).empty()) return Stop("Grave !! Numero dipendenti pari a zero "), result;
+  // Record B carries the count as digits: a damaged count would put other characters there.
+  if (TrimBoth(front[14]).find_first_not_of("0123456789") != std::string_view::npos) {
+    return Stop("Numero dipendenti non valido nel frontespizio: " + front[14]), result;
+  }
   if (!platform::FileExists(employeePath)) return Stop("Archivio Dipendenti inesistente "), result;
   SetChannel(kEmployeeChannel, employeePath, kEmployeeLength);
   if (!OpenChannelForRead()) return result;

@@ -188,6 +188,8 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
        "Manca la tipologia dell'impegno alla trasmissione ", {}},
       {"no employees", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, ""}}), "$1  50"); },
        "Grave !! Numero dipendenti pari a zero ", {}},
+      {"damaged employee count", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, "1 2"}}), "$1  50"); },
+       "Numero dipendenti non valido nel frontespizio: 1 2 ", {}},
       {"no employee file", Inputs("N"),
        [](TelematicBuild& t) { std::filesystem::remove(t.root_ / (kDati + "DCU7.018")); },
        "Archivio Dipendenti inesistente ", {}},
