@@ -215,6 +215,10 @@ bool WriteRecord() {
       ShowRecordError(kWriteText, TransferErrorNumber(errno));
       return false;
     }
+    if (n == 0) {  // the device takes nothing more: report it rather than try for ever
+      ShowRecordError(kWriteText, kErrDiskFull);
+      return false;
+    }
     put += static_cast<std::size_t>(n);
   }
   return true;
