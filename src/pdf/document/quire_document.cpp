@@ -333,8 +333,18 @@ void Quire::EndDoc() {
     CloseOutput(false);
     return;
   }
-  std::fclose(outputFile);
+  // Closing writes what the system still holds; a failure there leaves an incomplete file,
+  // which must neither replace the target nor be reported as finished.
+  const bool closed = std::fclose(outputFile) == 0;
   outputFile = nullptr;
+  if (!closed) {
+    outputFailed = true;
+    std::error_code ec;
+    fs::remove(workingPath, ec);
+    workingPath.clear();
+    CaptureError("EndDoc", 61, "Scrittura del file non riuscita", outputPath);
+    return;
+  }
   if (workingPath != outputPath) {
     std::error_code ec;
     fs::rename(workingPath, outputPath, ec);
