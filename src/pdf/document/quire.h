@@ -36,7 +36,11 @@ using QuireClock = std::function<QuireLocalTime()>;
 // A growable byte buffer with amortised appends (page, form object and tiling content).
 struct ContentBuffer {
   std::string text;
-  void Reset() { text.clear(); }
+  bool pathOpen = false;  // a path was begun and not painted yet (painting bits 1 or 3, MoveTo)
+  void Reset() {
+    text.clear();
+    pathOpen = false;
+  }
   void Append(std::string_view s) { text.append(s); }
   const std::string& Text() const { return text; }
 };
@@ -300,6 +304,17 @@ class Quire {
   void PopGraphicState();
   void SetLastRect(float x1, float y1, float x2, float y2) { lastRect = {x1, y1, x2, y2}; }
   void PaintPath(std::int32_t options);
+  // While a shape appends its segments they continue a path left open; any other content
+  // line first ends that path with "n", since nothing but path segments and a painting
+  // operator may follow an unpainted path (a later fill would otherwise paint it too).
+  struct PathScope {
+    explicit PathScope(Quire& q) : quire(q) { ++quire.pathDepth; }
+    ~PathScope() { --quire.pathDepth; }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+    Quire& quire;
+  };
+  std::int32_t pathDepth = 0;
   void WriteOpacity(std::string_view method, std::int32_t value, bool fill, bool line);
   void WritePageState();
 

@@ -21,6 +21,10 @@ const std::string& Quire::PendingContent() const {
 void Quire::AppendContent(std::string_view text) {
   ContentBuffer* buffer = ContentInUse();
   if (buffer == nullptr) return;  // nothing open to draw into
+  if (buffer->pathOpen && pathDepth == 0) {
+    buffer->Append("\rn");
+    buffer->pathOpen = false;
+  }
   buffer->Append("\r");
   buffer->Append(text);
 }
@@ -28,6 +32,10 @@ void Quire::AppendContent(std::string_view text) {
 void Quire::AppendContent(std::initializer_list<std::string_view> parts) {
   ContentBuffer* buffer = ContentInUse();
   if (buffer == nullptr) return;
+  if (buffer->pathOpen && pathDepth == 0) {
+    buffer->Append("\rn");
+    buffer->pathOpen = false;
+  }
   buffer->Append("\r");
   for (std::string_view part : parts) buffer->Append(part);
 }

@@ -425,6 +425,7 @@ void Quire::PaintPath(std::int32_t options) {
     else text = "W " + text;
   }
   AppendContent(text);
+  if (ContentBuffer* buffer = ContentInUse()) buffer->pathOpen = text.empty() || text == "h";
 }
 
 }  // namespace pdf

@@ -52,11 +52,14 @@ void Quire::EndSpace() {
 }
 
 void Quire::MoveTo(float X, float Y) {
+  const PathScope scope(*this);
   AppendContent(UnitText(X) + " " + UnitText(Y) + " m");
+  if (ContentBuffer* buffer = ContentInUse()) buffer->pathOpen = true;
   SetXY(X, Y);
 }
 
 void Quire::DrawLineTo(float X, float Y, std::int32_t Options) {
+  const PathScope scope(*this);
   AppendContent(UnitText(X) + " " + UnitText(Y) + " l");
   PaintPath(Options);
   SetXY(X, Y);
@@ -64,6 +67,7 @@ void Quire::DrawLineTo(float X, float Y, std::int32_t Options) {
 
 void Quire::DrawCurve(std::int16_t CurveType, float X1, float Y1, float X2, float Y2, float X3,
                       float Y3, std::int32_t Options) {
+  const PathScope scope(*this);
   auto p = [this](float x, float y) { return UnitText(x) + " " + UnitText(y); };
   switch (CurveType) {
     case 1:
@@ -84,6 +88,7 @@ void Quire::DrawCurve(std::int16_t CurveType, float X1, float Y1, float X2, floa
 }
 
 void Quire::DrawLine(float X1, float Y1, float X2, float Y2, std::int32_t Options) {
+  const PathScope scope(*this);
   AppendContent(UnitText(X1) + " " + UnitText(Y1) + " m " + UnitText(X2) + " " + UnitText(Y2) + " l");
   PaintPath(Options);
   SetXY(X2, Y2);
@@ -93,6 +98,7 @@ void Quire::DrawLine(float X1, float Y1, float X2, float Y2, std::int32_t Option
 
 bool Quire::DrawArc(float X, float Y, float Ray, float StartAngle, float EndAngle, float Ratio,
                     bool Pie, std::int16_t Quality, std::int32_t Options) {
+  const PathScope scope(*this);
   // A step of 0 would never reach the end angle, and a run of more than a million points
   // (or a step too small to move the angle) would not end in useful time: both are refused.
   const double span = std::fabs(static_cast<double>(EndAngle) - StartAngle);
@@ -123,10 +129,12 @@ bool Quire::DrawArc(float X, float Y, float Ray, float StartAngle, float EndAngl
 }
 
 void Quire::DrawCircle(float X, float Y, float Ray, std::int32_t Options) {
+  const PathScope scope(*this);
   DrawEllipse(X, Y, Ray, Ray, Options);
 }
 
 void Quire::DrawEllipse(float X, float Y, float XRay, float YRay, std::int32_t Options) {
+  const PathScope scope(*this);
   const float k = static_cast<float>(4.0 / 3.0 * (std::sqrt(2.0) - 1.0));
   const float bx = k * XRay, by = k * YRay;
   auto p = [this](float x, float y) { return UnitText(x) + " " + UnitText(y); };
@@ -142,6 +150,7 @@ void Quire::DrawEllipse(float X, float Y, float XRay, float YRay, std::int32_t O
 }
 
 bool Quire::DrawPolygon(float X, float Y, float Ray, std::int16_t Sides, std::int32_t Options) {
+  const PathScope scope(*this);
   if (Sides == 0) {
     CaptureError("DrawPolygon", 11, "Numero di lati pari a zero");
     return false;
@@ -167,6 +176,7 @@ bool Quire::DrawPolygon(float X, float Y, float Ray, std::int16_t Sides, std::in
 }
 
 bool Quire::DrawPolyline(const std::vector<float>& Points, std::int32_t Options) {
+  const PathScope scope(*this);
   if (Points.empty() || Points.size() % 2 != 0) {
     CaptureError("DrawPolyline", 9, "Elenco di punti vuoto o dispari",
                  std::to_string(Points.size()));
@@ -195,6 +205,7 @@ bool Quire::DrawPolyline(const std::vector<float>& Points, std::int32_t Options)
 
 void Quire::DrawRect(float X, float Y, float xDim, float YDim, std::int32_t Options,
                      std::int32_t Border, float Ray) {
+  const PathScope scope(*this);
   auto p = [this](float x, float y) { return UnitText(x) + " " + UnitText(y); };
   const bool allSides = (Border & 15) == 15;
   if (Ray <= 0 && allSides) {

@@ -224,6 +224,31 @@ TEST_F(QuireFile, FilledRectanglesLandInTheirColourOnBothPages) {
   EXPECT_EQ(two.At(20 + 290, 30 + 420), (std::array<int, 3>{255, 255, 255}));
 }
 
+TEST_F(QuireFile, CellsLeftUnpaintedAreNotFilledByALaterShape) {
+  Quire q;
+  const fs::path path = dir / "cells.pdf";
+  q.BeginDoc(path.string());
+  q.BeginPage();
+  q.SetFont("Arial", 10);
+  q.BeginTable(50, 50, 20, 100, 100);
+  for (std::int32_t col = 1; col <= 2; ++col) {
+    const auto cell = q.TableCell(1, col);  // default options: the frame is left unpainted
+    q.DrawText(cell[0] + 2, cell[1] + 12, "cella");
+  }
+  q.EndTable();
+  q.SetColorFill("#FFFF00");
+  q.DrawRect(50, 200, 100, 20, 5);
+  q.EndDoc();
+  ASSERT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+  ExpectValid(path);
+  const fs::path prefix = dir / "cells";
+  ASSERT_EQ(RunTool("pdftoppm -r 72 " + Quote(path) + " " + Quote(prefix)), 0);
+  const Ppm page(ReadAll(dir / "cells-1.ppm"));
+  EXPECT_EQ(page.At(140, 65), (std::array<int, 3>{255, 255, 255}));  // inside cell 1, beside its text
+  EXPECT_EQ(page.At(240, 65), (std::array<int, 3>{255, 255, 255}));  // inside cell 2
+  EXPECT_EQ(page.At(100, 210), (std::array<int, 3>{255, 255, 0}));
+}
+
 TEST_F(QuireFile, MillimetreMarginsAndClipping) {
   Quire q;
   const fs::path path = dir / "mm.pdf";
