@@ -221,8 +221,10 @@ void createl::PickCertificationSet() {
   }
   CloseChannel(1);
 
+  // Without their padding blanks, so that a box the front page leaves empty takes typing
+  // up to its length.
   auto field = [&record](int position, int width) {
-    return Cp1252ToUtf8(FitField(CutField(record, position, width), width));
+    return Cp1252ToUtf8(std::string(TrimBoth(CutField(record, position, width))));
   };
   Tx(12).SetText(Cp1252ToUtf8(std::string(TrimBoth(CutField(record, 21, 24))) + " " +
                               std::string(TrimBoth(CutField(record, 45, 24)))));

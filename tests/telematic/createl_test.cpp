@@ -213,8 +213,11 @@ TEST_F(TelematicWindowOnANewSet, EachKindOfSupplyFromThePickToTheReport) {
     picks_.answers.push_back(1);
     t::ClickButton(w.Command4);
     EXPECT_EQ(w.Tx(12).Text(), "Alfa Costruzioni Srl");  // the name as saved
-    w.Tx(8).SetText("1");
-    w.Tx(9).SetText("15022019");
+    // The front page has no commitment yet: the user types it into the boxes.
+    t::TypeInto(w.Tx(8), "1");
+    t::TypeInto(w.Tx(9), "15022019");
+    EXPECT_EQ(w.Tx(8).Text(), "1");
+    EXPECT_EQ(w.Tx(9).Text(), "15022019");
     t::ChooseItem(w.Combo1, r.item);
     EXPECT_EQ(w.Tx(1).Text(), r.letter);
     EXPECT_EQ(w.Tx(4).Enabled(), r.item != 0);
@@ -224,6 +227,12 @@ TEST_F(TelematicWindowOnANewSet, EachKindOfSupplyFromThePickToTheReport) {
     boxes_->log.clear();
     boxes_->answers.assign(r.answers.begin(), r.answers.end());
     t::ClickButton(w.Command2);
+    if (w.IsLoaded()) {  // the run stopped: say why and end the show instead of waiting
+      ADD_FAILURE() << (boxes_->log.empty() ? std::string("no message") : boxes_->log.back().prompt);
+      t::ClearModalHandlers();
+      t::ClickButton(w.command3);
+      return;
+    }
     EXPECT_TRUE(boxes_->answers.empty());
     ASSERT_GE(boxes_->log.size(), 2u);
     EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].prompt, "Memorizazione regolarmente effettuata...");
