@@ -79,6 +79,11 @@ TEST_F(TelematicWindow, FromThePickToTheFinishedFileAndReport) {
     EXPECT_EQ(w.StatusBar1.SimpleText(), "Data dell'Impegno formato : ggmmaaaa");
 
     t::ClickButton(w.Command2);
+    if (w.IsLoaded()) {  // the run stopped: say why and end the show instead of waiting
+      ADD_FAILURE() << (boxes_->log.empty() ? std::string("no message") : boxes_->log.back().prompt);
+      t::ClearModalHandlers();
+      t::ClickButton(w.command3);
+    }
   });
   // After the run the window starts afresh, in the same modal show.
   t::OnNextModal([&](platform::Form& f) {
