@@ -29,7 +29,8 @@ std::array<float, 4> Quire::TableCell(std::int32_t Row, std::int32_t Col, std::i
   if (c > t.columnCount) c = t.columnCount;
   if (c < 1) c = 1;
   std::int32_t s = ColSpan;
-  if (c + ColSpan - 1 > t.columnCount) s = t.columnCount - c + 1;
+  // Wide arithmetic: a span near the integer limits must clamp, not wrap past the grid.
+  if (std::int64_t{c} + ColSpan - 1 > t.columnCount) s = t.columnCount - c + 1;
   // A row before the first or a span that reaches before the first edge names no cell.
   const std::int64_t lastRowEdge = std::int64_t{Row} + RowSpan - 1;
   const std::int64_t lastColumnEdge = std::int64_t{c} + s - 1;

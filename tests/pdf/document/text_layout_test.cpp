@@ -2,6 +2,7 @@
 // pdftotext -bbox reads back from the written files.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "text_support.h"
@@ -160,6 +161,22 @@ TEST_F(TextLayout, TableCellsSpanRowsAndColumns) {
   EXPECT_GT(words[0].yMin, 290);
   EXPECT_LT(words[0].yMax, 350);
   EXPECT_NEAR((words[0].yMin + words[0].yMax) / 2, 320, 2.5);
+}
+
+TEST_F(TextLayout, ExtremeSpansAreClampedOrRefusedNeverReadPastTheGrid) {
+  Write([](Quire& q) {
+    q.BeginTable(100, 200, 20, 60, 80, 100);
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(q.TableCell(1, 2, 1, kMax, 0), (std::array<float, 4>{160, 200, 180, 20}));
+    EXPECT_EQ(q.TableCell(1, kMax, 1, kMax, 0), (std::array<float, 4>{240, 200, 100, 20}));
+    EXPECT_EQ(q.ErrNumber(), 0);
+    EXPECT_EQ(q.TableCell(1, 2, 1, kMin, 0), (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(q.ErrNumber(), 9);
+    EXPECT_EQ(q.TableCell(kMax, 1, kMax, 1, 0), (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(q.TableCell(2, 1, kMin, 1, 0), (std::array<float, 4>{0, 0, 0, 0}));
+    q.EndTable();
+  });
 }
 
 TEST_F(TextLayout, NestedTablesAddressTheInnerOne) {
