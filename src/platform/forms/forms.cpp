@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,6 +123,12 @@ QFont ToQFont(const Font& f) {
   q.setStyleHint(FaceOf(f.name) == Face::Sans    ? QFont::SansSerif
                  : FaceOf(f.name) == Face::Serif ? QFont::Serif
                                                  : QFont::Monospace);
+  // The narrow monospaced faces advance 0.55 em, the installed look-alikes about 0.6 em: the
+  // spacing is narrowed to the original advance, so a box sized for n characters shows n.
+  if (FaceOf(f.name) == Face::Mono) {
+    const double advance = QFontMetricsF(q).horizontalAdvance(QLatin1Char('0'));
+    if (advance > 0) q.setLetterSpacing(QFont::PercentageSpacing, 100.0 * 0.55 * q.pixelSize() / advance);
+  }
   return q;
 }
 

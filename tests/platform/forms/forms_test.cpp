@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -199,6 +200,11 @@ TEST_F(PlatformFormsTest, FontsMapToInstalledLookAlikesKeepingPointSize) {
     EXPECT_EQ(q.pixelSize(), c.pixels) << c.name;
     EXPECT_TRUE(q.bold());
   }
+  // The narrow monospaced face keeps its original advance of 0.55 em, so boxes sized for a
+  // field's width show all its characters.
+  f.nota.SetFont({"Consolas", 11.25});
+  const double tenDigits = QFontMetricsF(f.nota.widget()->font()).horizontalAdvance(QString(10, QLatin1Char('0')));
+  EXPECT_NEAR(tenDigits, 10 * 0.55 * 15, 1.5);
 }
 
 TEST_F(PlatformFormsTest, TypingIntoATxBoxFiresChangeAndRespectsMaxLength) {
