@@ -184,6 +184,12 @@ void Quire::SwapPages(std::int32_t FirstPage, std::int32_t SecondPage) {
       FirstPage == SecondPage)
     return;
   std::swap(pageOrder[static_cast<std::size_t>(FirstPage)], pageOrder[static_cast<std::size_t>(SecondPage)]);
+  // An open page moves with its slot: EndPage files it at currentPage, which must be its new
+  // place, or it would overwrite the other page and leave its own slot empty.
+  if (pageOpen) {
+    if (currentPage == FirstPage) currentPage = SecondPage;
+    else if (currentPage == SecondPage) currentPage = FirstPage;
+  }
   if (outlines.size() > 1) {
     for (OutlineEntry& o : outlines) {
       if (o.page == FirstPage) o.page = SecondPage;

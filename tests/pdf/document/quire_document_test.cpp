@@ -416,5 +416,51 @@ TEST_F(QuireFile, PagesInsertSwapReopenAndCarryTheirObjects) {
   EXPECT_NE(info.find("Pages:           5"), std::string::npos) << info;
 }
 
+TEST_F(QuireFile, APageSwappedWhileOpenKeepsItsPlaceAndItsContent) {
+  struct Case {
+    bool reopen;  // the open page is an ended page reopened, or a new one
+    std::int32_t first, second;
+    const char* order;
+  };
+  for (const Case& c : {Case{false, 1, 3, "CIAO|DUE|UNO"}, Case{false, 3, 2, "UNO|CIAO|DUE"},
+                        Case{true, 2, 1, "DUE CIAO|UNO|TRE"}}) {
+    Quire q;
+    const fs::path path = dir / "swap.pdf";
+    q.BeginDoc(path.string());
+    q.SetFont("CourierNew", 12);
+    q.BeginPage();
+    q.DrawText(50, 50, "UNO");
+    q.BeginPage();
+    q.DrawText(50, 50, "DUE");
+    if (c.reopen) {
+      q.BeginPage();
+      q.DrawText(50, 50, "TRE");
+      q.BeginOnPage(2);
+    } else {
+      q.BeginPage();
+    }
+    q.SwapPages(c.first, c.second);
+    q.DrawText(50, 80, "CIAO");
+    q.EndDoc();
+    ASSERT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+    ExpectValid(path);
+    std::string text;
+    ASSERT_EQ(RunTool("pdftotext " + Quote(path) + " -", &text), 0);
+    std::string order;
+    for (std::string page : Quire::SplitText(text, "\f")) {
+      for (char& ch : page)
+        if (ch == '\n') ch = ' ';
+      while (!page.empty() && page.back() == ' ') page.pop_back();
+      while (!page.empty() && page.front() == ' ') page.erase(0, 1);
+      if (page.empty()) continue;
+      std::string squeezed;
+      for (char ch : page)
+        if (ch != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += ch;
+      order += (order.empty() ? "" : "|") + squeezed;
+    }
+    EXPECT_EQ(order, c.order) << c.first << "," << c.second;
+  }
+}
+
 }  // namespace
 }  // namespace pdf
