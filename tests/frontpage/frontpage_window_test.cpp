@@ -414,4 +414,20 @@ TEST_F(FrontWindows, PagesChainForwardAndBack) {
   EXPECT_EQ(ft::ModalDepth(), 0);
 }
 
+// Pictures of the three pages for a look by eye: set MOVARA_SCREENSHOTS to a folder.
+TEST_F(FrontWindows, Screenshots) {
+  const char* folder = ::getenv("MOVARA_SCREENSHOTS");
+  if (folder == nullptr) GTEST_SKIP() << "MOVARA_SCREENSHOTS not set";
+  const std::string dir(folder);
+  bascu& one = FormInstance<bascu>();
+  one.Show();
+  EXPECT_TRUE(ft::SaveScreenshot(one, dir + "/bascu.png"));
+  inter& two = FormInstance<inter>();
+  two.Show();
+  EXPECT_TRUE(ft::SaveScreenshot(two, dir + "/inter.png"));
+  quact& three = FormInstance<quact>();
+  three.Show();
+  EXPECT_TRUE(ft::SaveScreenshot(three, dir + "/quact.png"));
+}
+
 }  // namespace
