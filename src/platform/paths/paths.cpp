@@ -45,9 +45,8 @@ fs::path MovaraRoot() {
   if (std::string home = Env("MOVARA_HOME"); !home.empty()) return fs::path(home);
   if (std::string xdg = Env("XDG_DATA_HOME"); !xdg.empty()) return fs::path(xdg) / "movara";
   std::string home = Env("HOME");
-  if (home.empty()) home.push_back('.');  // push_back: GCC 12 misreports assign() at -O2
-  home += "/.local/share/movara";
-  return fs::path(home);
+  if (home.empty()) home = ".";
+  return fs::path(home) / ".local" / "share" / "movara";
 }
 
 fs::path HostPath(std::string_view systemPath) {
