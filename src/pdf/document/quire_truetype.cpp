@@ -64,6 +64,15 @@ std::string Quire::AddFont(const std::string& TTFFile, const std::string& FontAl
   for (char c : resourceName) record.key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   record.isTrueType = true;
   record.baseName = FontNameText(m->fontName) + (suffix.empty() ? "" : "," + suffix);
+  // One resource name stands for one font. The same font added again is served by the record
+  // made first; another font under a name in use would put the name twice into the resource
+  // dictionary, and text measured with one font would show in the other.
+  for (const FontRecord& r : fontRecords) {
+    if (r.key != record.key) continue;
+    if (r.isTrueType && r.baseName == record.baseName && r.widths == m->widths) return alias;
+    CaptureError("AddFont", 457, "Nome di carattere gi\xE0 in uso", alias);
+    return {};
+  }
   record.widths = m->widths;
   record.lineHeight = static_cast<std::int16_t>(std::min<std::int32_t>(m->ascent - m->descent, 32767));
   record.descent = m->descent;

@@ -158,6 +158,34 @@ TEST_F(TextFonts, TrueTypeFontIsEmbeddedAndDrawn) {
   EXPECT_NE(f.find("/StemV 120 "), std::string::npos);
 }
 
+TEST_F(TextFonts, ANameAlreadyInUseNamesOneFontOnly) {
+  std::string again, other, builtIn;
+  const fs::path pdf = Write([&](Quire& q) {
+    q.SetFont("Arial", 10);
+    EXPECT_EQ(q.AddFont(kDejaVu), "DejaVuSans");
+    again = q.AddFont(kDejaVu);  // the same font again: the record made first serves
+    EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+    other = q.AddFont(kDejaVuBoldOblique, "DejaVuSans");  // another font under a name in use
+    EXPECT_EQ(q.ErrNumber(), 457);
+    builtIn = q.AddFont(kDejaVu, "Arial");
+    q.SetFont("DejaVuSans", 12);
+    q.DrawText(20, 100, "Regolare");
+  });
+  EXPECT_EQ(again, "DejaVuSans");
+  EXPECT_EQ(other, "");
+  EXPECT_EQ(builtIn, "");
+  const std::string f = ReadAll(pdf);
+  std::size_t streams = 0;
+  for (std::size_t at = f.find("/FontFile2"); at != std::string::npos; at = f.find("/FontFile2", at + 1)) ++streams;
+  EXPECT_EQ(streams, 1u);
+  std::string out;
+  RunTool("qpdf --check " + Quoted(pdf), &out);
+  EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;  // no resource name twice
+  std::string fonts;
+  RunTool("pdffonts " + Quoted(pdf), &fonts);
+  EXPECT_EQ(fonts.find("BoldOblique"), std::string::npos) << fonts;
+}
+
 TEST_F(TextFonts, TrueTypeMetricsFollowTheFile) {
   const std::string bytes = ReadAll(kDejaVu);
   std::string why;
