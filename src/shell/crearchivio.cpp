@@ -79,6 +79,9 @@ crearchivio::crearchivio() {
     const ArchiveTable table = DefaultArchiveTable();
     Tx(1).SetText(std::to_string(code));
     Tx(2).SetText(table.certificationType);
+    // The list beside the box shows the proposed type too.
+    const std::string type(TrimBoth(table.certificationType));
+    if (type.size() == 1 && type[0] >= '1' && type[0] <= '3') Combo1.SetListIndex(type[0] - '1');
     Tx(3).SetText(table.maxEmployees);
     Tx(4).SetText(table.maxSelfEmployed);
     Tx(5).SetText(table.maxWithholdingPayments);

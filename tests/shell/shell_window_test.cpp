@@ -186,6 +186,7 @@ TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
   t::ClickButton(w.Command2);
   const char* proposed[] = {"", "2", "3", "50", "50", "100"};
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(w.Tx(i).Text(), proposed[i]) << i;
+  EXPECT_EQ(w.Combo1.ListIndex(), 2);  // the list shows the proposed type
   EXPECT_EQ(Context().currentCuCode, "");
 
   w.Tx(1).SetText("7");
