@@ -109,6 +109,7 @@ void Quire::Abort() {
   outputPath.clear();
   outputFailed = false;
   documentFinished = false;
+  documentBegun = false;
   bytesWritten = 0;
   finalFileSize = 0;
   memoryFactor = 1;

@@ -130,7 +130,8 @@ class Quire {
   // Opens the output and writes the header. The document is written under a temporary name
   // in the same folder and takes strFileName only when EndDoc completes. With no name, a new
   // file of its own is created in the system's temporary folder. Returns the path, or an
-  // empty text when the file could not be created (the error is recorded).
+  // empty text when the file could not be created (the error is recorded). A further
+  // document on the same instance needs Abort first: without it BeginDoc is refused.
   std::string BeginDoc(const std::string& strFileName = "");
   void EndDoc();
   // Shows the finished document with the desktop's handler; refuses an unfinished one.
@@ -346,6 +347,7 @@ class Quire {
   std::string workingPath;    // the file being written until EndDoc renames it
   bool outputFailed = false;  // a write failed: later writes do nothing, EndDoc refuses
   bool documentFinished = false;
+  bool documentBegun = false;  // a document was begun since the last Abort
   std::int64_t bytesWritten = 0;
   std::int64_t finalFileSize = 0;
   std::int32_t lastObjectNumber = 0;

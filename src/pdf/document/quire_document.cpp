@@ -52,8 +52,15 @@ std::string HexDigits(std::uint32_t n, std::size_t width) {
 }  // namespace
 
 std::string Quire::BeginDoc(const std::string& strFileName) {
+  // The pages, objects and resources of a document stay in the instance until Abort: a
+  // second document begun on top of them would name objects of the first and come out
+  // damaged, so it is refused and whatever is open is left as it is.
+  if (documentBegun) {
+    CaptureError("BeginDoc", 5, "Un documento \xE8 gi\xE0 stato iniziato: prima di un altro serve Abort",
+                 strFileName);
+    return std::string();
+  }
   const double r = Random();
-  CloseOutput(false);  // an earlier document still open is left unfinished
   outputFailed = false;
   documentFinished = false;
   bytesWritten = 0;
@@ -98,6 +105,7 @@ std::string Quire::BeginDoc(const std::string& strFileName) {
     return std::string();
   }
   std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+  documentBegun = true;
   outputFile = file;
   outputPath = target;
   workingPath = working;

@@ -416,6 +416,40 @@ TEST_F(QuireFile, PagesInsertSwapReopenAndCarryTheirObjects) {
   EXPECT_NE(info.find("Pages:           5"), std::string::npos) << info;
 }
 
+TEST_F(QuireFile, ASecondDocumentNeedsAbortAndIsWholeAfterIt) {
+  const fs::path first = dir / "uno.pdf", second = dir / "due.pdf";
+  Quire q;
+  q.BeginDoc(first.string());
+  q.SetFont("Arial", 12);
+  q.BeginPage();
+  q.DrawText(50, 50, "UNO");
+  EXPECT_EQ(q.BeginDoc(second.string()), "");  // while writing: refused, the open one goes on
+  EXPECT_EQ(q.ErrNumber(), 5);
+  EXPECT_EQ(q.ErrSource(), "Quire.BeginDoc");
+  q.DrawText(50, 80, "ANCORA");
+  q.EndDoc();
+  EXPECT_EQ(q.BeginDoc(second.string()), "");  // finished, not reset: refused
+  EXPECT_FALSE(fs::exists(second));
+  ExpectValid(first);
+  std::string text;
+  RunTool("pdftotext " + Quote(first) + " -", &text);
+  EXPECT_NE(text.find("ANCORA"), std::string::npos) << text;
+
+  q.Abort();
+  EXPECT_EQ(q.BeginDoc(second.string()), second.string());
+  q.SetFont("Arial", 12);
+  q.BeginPage();
+  q.DrawText(50, 50, "DUE");
+  q.EndDoc();
+  ASSERT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+  ExpectValid(second);
+  std::string out;
+  RunTool("pdffonts " + Quote(second), &out);
+  EXPECT_NE(out.find("Arial "), std::string::npos) << out;
+  RunTool("pdfinfo " + Quote(second), &out);
+  EXPECT_NE(out.find("Pages:           1\n"), std::string::npos) << out;
+}
+
 TEST_F(QuireFile, APageSwappedWhileOpenKeepsItsPlaceAndItsContent) {
   struct Case {
     bool reopen;  // the open page is an ended page reopened, or a new one
