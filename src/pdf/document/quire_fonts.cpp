@@ -1,4 +1,6 @@
 // Font selection, font records and font objects, and text measuring.
+#include <algorithm>
+
 #include "quire.h"
 
 namespace pdf {
@@ -57,6 +59,17 @@ void Quire::SetFont(const std::string& FontFamily, float Size, std::int32_t Styl
     if (Style & 2) suffix += "Italic";
     if (!suffix.empty()) resourceName += "," + suffix;
     if (Encoding != 0) resourceName += "-" + std::to_string(Encoding);
+  } else if (Encoding != 0) {
+    // One resource name, one font. Symbol, ZapfDingbats and the fonts added from a file have
+    // a single code page, which serves every charset asked for; any other family gets a
+    // record per charset, named apart like the built-in ones.
+    const std::string plainKey = UpperAscii(family);
+    const bool singleCodePage =
+        family == "Symbol" || family == "ZapfDingbats" ||
+        std::any_of(fontRecords.begin(), fontRecords.end(),
+                    [&](const FontRecord& r) { return r.isTrueType && r.key == plainKey; });
+    if (singleCodePage) Encoding = 0;
+    else resourceName += "-" + std::to_string(Encoding);
   }
   const std::string key = UpperAscii(resourceName);
   for (std::size_t i = 0; i < fontRecords.size(); ++i) {

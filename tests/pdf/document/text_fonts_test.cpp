@@ -1,6 +1,7 @@
 // Fonts of the text side: every built-in family in every code page read back by pdftotext
 // against iconv, TrueType embedding checked by qpdf and pdffonts, and damaged font files.
 #include <cstring>
+#include <map>
 
 #include "pdf/document/truetype.h"
 #include "text_support.h"
@@ -184,6 +185,30 @@ TEST_F(TextFonts, ANameAlreadyInUseNamesOneFontOnly) {
   std::string fonts;
   RunTool("pdffonts " + Quoted(pdf), &fonts);
   EXPECT_EQ(fonts.find("BoldOblique"), std::string::npos) << fonts;
+}
+
+TEST_F(TextFonts, EveryCharsetOfAFamilyHasAResourceNameOfItsOwn) {
+  const fs::path pdf = Write([&](Quire& q) {
+    q.AddFont(kDejaVu);
+    float y = 40;
+    for (const char* family : {"Symbol", "ZapfDingbats", "Verdana", "DejaVuSans"}) {
+      for (std::int32_t charset : {0, 2, 3}) {
+        q.SetFont(family, 10, 0, charset);
+        q.DrawText(20, y += 15, "abc");
+      }
+    }
+  });
+  std::string out;
+  RunTool("qpdf --check " + Quoted(pdf), &out);
+  EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;  // no resource name twice
+  RunTool("pdffonts " + Quoted(pdf), &out);
+  std::map<std::string, int> fonts;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) ++fonts[line.substr(0, line.find(' '))];
+  EXPECT_EQ(fonts["Symbol"], 1) << out;
+  EXPECT_EQ(fonts["ZapfDingbats"], 1) << out;
+  EXPECT_EQ(fonts["DejaVuSans"], 1) << out;  // the file's font serves every charset
+  EXPECT_EQ(fonts["Arial"], 3) << out;       // the unknown family: one record per charset
 }
 
 TEST_F(TextFonts, TrueTypeMetricsFollowTheFile) {
