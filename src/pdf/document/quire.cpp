@@ -179,7 +179,6 @@ void Quire::Abort() {
   lastObjectNumber = 0;
   pageCount = 0;
   stateStack.clear();
-  spaceDepth = 0;
   currentPage = 0;
   pageRecords.clear();
   pageRecords.resize(1);

@@ -37,9 +37,11 @@ using QuireClock = std::function<QuireLocalTime()>;
 struct ContentBuffer {
   std::string text;
   bool pathOpen = false;  // a path was begun and not painted yet (painting bits 1 or 3, MoveTo)
+  std::int32_t spaceDepth = 0;  // BeginSpace brackets ("q") opened in this content and not closed
   void Reset() {
     text.clear();
     pathOpen = false;
+    spaceDepth = 0;
   }
   void Append(std::string_view s) { text.append(s); }
   const std::string& Text() const { return text; }
@@ -444,7 +446,8 @@ class Quire {
   std::int32_t linkCount = 0, layerCount = 0, conditionalLayerCount = 0, imageCount = 0;
   std::int32_t formFieldCount = 0;
   std::int32_t sourceCount = 0, currentSource = 0, sourceFile = 0;
-  std::int32_t spaceDepth = 0;  // open BeginSpace brackets
+  // Closes the local spaces left open in one content, so that its q and Q balance.
+  void CloseSpaces(ContentBuffer& buffer);
 
   // Resource and catalog texts
   std::string fontResources, xobjectResources, extGStateResources, patternResources;

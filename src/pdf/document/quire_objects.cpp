@@ -35,6 +35,7 @@ void Quire::BeginObject(const std::string& Alias, std::int32_t Options) {
 
 void Quire::EndObject() {
   if (!formObjectOpen) return;
+  CloseSpaces(objectContent);
   formObjectOpen = false;
   FormObjectEntry& e = formObjects.back();
   if (!Writing()) {
@@ -106,6 +107,7 @@ void Quire::BeginTiling(const std::string& Alias, float XMin, float YMin, float 
 
 void Quire::EndTiling() {
   if (!tilingOpen) return;
+  CloseSpaces(tilingContent);
   tilingOpen = false;
   uncoloredTilingOpen = false;
   if (!Writing()) {

@@ -92,7 +92,7 @@ void Quire::EndPage() {
     FinishReopenedPage();
     return;
   }
-  while (spaceDepth > 0) EndSpace();  // a local space left open closes with its page
+  CloseSpaces(pageContent);  // a local space left open closes with its page
   if (!formObjects.empty()) DrawPageObjects(true);
   pageOpen = false;
 
@@ -156,7 +156,7 @@ void Quire::BeginOnPage(std::int32_t PageNumber) {
 }
 
 void Quire::FinishReopenedPage() {
-  while (spaceDepth > 0) EndSpace();
+  CloseSpaces(pageContent);
   pageOpen = false;
   reopenedPage = false;
   const std::int32_t n = NewObject();

@@ -34,7 +34,9 @@ void Quire::AxisTranslation(float TranslateX, float TranslateY) {
 
 void Quire::BeginSpace(float NewX, float NewY, float ScaleX, float ScaleY, float Angle) {
   PushGraphicState();
-  ++spaceDepth;
+  // Counted in the content the "q" goes to: a space begun on the page is not closed inside a
+  // form object or pattern recorded meanwhile.
+  if (ContentBuffer* buffer = ContentInUse()) ++buffer->spaceDepth;
   AppendContent("q");
   if (!(ScaleX == 1 && ScaleY == 1 && NewX == 0 && NewY == 0)) {
     AppendContent(NumberText(ScaleX) + " 0 0 " + NumberText(ScaleY) + " " + UnitText(NewX) + " " +
@@ -45,10 +47,21 @@ void Quire::BeginSpace(float NewX, float NewY, float ScaleX, float ScaleY, float
 }
 
 void Quire::EndSpace() {
-  if (spaceDepth <= 0) return;  // no open space: a "Q" would close nothing
-  --spaceDepth;
+  ContentBuffer* buffer = ContentInUse();
+  if (buffer == nullptr || buffer->spaceDepth <= 0) return;  // no open space: a "Q" would close nothing
+  --buffer->spaceDepth;
   AppendContent("Q");
   PopGraphicState();
+}
+
+void Quire::CloseSpaces(ContentBuffer& buffer) {
+  while (buffer.spaceDepth > 0) {
+    if (buffer.pathOpen) buffer.Append("\rn");
+    buffer.pathOpen = false;
+    buffer.Append("\rQ");
+    --buffer.spaceDepth;
+    PopGraphicState();
+  }
 }
 
 void Quire::MoveTo(float X, float Y) {

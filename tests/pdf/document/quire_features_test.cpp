@@ -275,6 +275,45 @@ TEST_F(QuireFeatures, TransitionsRotationLabelsAndReopenedPages) {
   EXPECT_NE(g.find("/Contents [5 0 R 8 0 R ] "), std::string::npos);
 }
 
+TEST_F(QuireFeatures, LocalSpacesBalanceInEveryContentTheyAreBegunIn) {
+  const std::string f = Write([](Quire& q) {
+    q.BeginPage();
+    q.BeginSpace(10, 10);  // on the page
+    q.BeginObject("logo");
+    q.EndSpace();  // the page's space is not closed inside the object
+    q.BeginSpace(1, 1);
+    q.DrawRect(0, 0, 5, 5, 1);  // left open in the object: closed by EndObject
+    q.EndObject();
+    q.BeginTiling("righe", 0, 0, 4, 4, 4, 4);
+    q.BeginSpace(0, 0, 2, 2);
+    q.EndTiling();
+    q.DrawObject("logo");
+    q.EndSpace();  // closes the page's space
+    q.BeginSpace(5, 5);
+    q.BeginPage();  // the second space closes with its page
+    q.EndSpace();   // nothing open on page 2: nothing written
+  });
+  std::size_t streams = 0;
+  for (std::size_t at = f.find("stream\n"); at != std::string::npos; at = f.find("stream\n", at + 1)) {
+    const std::size_t start = at + 7, end = f.find("\nendstream", start);
+    if (f.compare(at - 3, 3, "end") == 0 || end == std::string::npos) continue;
+    std::string data = f.substr(start, end - start);
+    if (data.find("<?xpacket") != std::string::npos) continue;
+    for (char& c : data)
+      if (c == '\r' || c == '\n') c = ' ';
+    std::istringstream tokens(data);
+    int depth = 0, opened = 0;
+    for (std::string t; tokens >> t;) {
+      if (t == "q") ++depth, ++opened;
+      if (t == "Q") --depth;
+      EXPECT_GE(depth, 0) << data;
+    }
+    EXPECT_EQ(depth, 0) << data;
+    if (opened > 0) ++streams;
+  }
+  EXPECT_EQ(streams, 3u);  // the object, the pattern and page 1 hold spaces
+}
+
 TEST_F(QuireFeatures, AnObjectPlacedButNeverEndedStillHasADefinition) {
   const std::string f = Write([](Quire& q) {
     q.BeginPage();
