@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
+#include "recordfiles/fields.h"
+
 namespace telematic {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 std::string& Slot(std::vector<std::string>& values, int index) {
   if (index < 0) index = 0;
@@ -82,7 +78,7 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
   const bool numeric = row.when == When::Positive || row.encoding == Encoding::Amount ||
                        row.encoding == Encoding::WholeNumber;
   const double number = numeric ? TextToNumber(source) : 0.0;
-  const std::string_view trimmed = Trim(source);
+  const std::string_view trimmed = TrimBoth(source);
 
   bool write = true;
   switch (row.when) {

@@ -5,17 +5,13 @@
 #include <cmath>
 #include <system_error>
 
+#include "recordfiles/fields.h"
+
 namespace telematic {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 std::string Fit(std::string_view text, int width) {
   std::string out(text.substr(0, static_cast<size_t>(width)));
@@ -203,7 +199,7 @@ std::optional<std::string> WholeNumberValue(double number) {
 }
 
 bool TaxCodeChars(std::string_view text, ValueChars& value) {
-  std::string_view trimmed = Trim(text);
+  std::string_view trimmed = TrimBoth(text);
   if (trimmed.size() != 16 && trimmed.size() != 11) return false;
   TextChars(trimmed, value);
   return true;
@@ -229,13 +225,13 @@ void RightAlignedChars(std::string_view text, int width, ValueChars& value) {
 
 void TrimmedRightAlignedChars(std::string_view text, int width, ValueChars& value) {
   value.fill(' ');
-  text = Trim(text).substr(0, static_cast<size_t>(width));
+  text = TrimBoth(text).substr(0, static_cast<size_t>(width));
   std::copy(text.begin(), text.end(), value.end() - static_cast<std::ptrdiff_t>(text.size()));
 }
 
 void ZeroFilledChars(std::string_view text, int width, ValueChars& value) {
   value.fill(' ');
-  text = Trim(text).substr(0, static_cast<size_t>(width));
+  text = TrimBoth(text).substr(0, static_cast<size_t>(width));
   const auto start = value.begin() + (kValueLength - width);
   std::fill(start, value.end() - static_cast<std::ptrdiff_t>(text.size()), '0');
   std::copy(text.begin(), text.end(), value.end() - static_cast<std::ptrdiff_t>(text.size()));
@@ -244,16 +240,16 @@ void ZeroFilledChars(std::string_view text, int width, ValueChars& value) {
 std::string TextValue(std::string_view text) { return Fit(text, kValueLength); }
 
 std::vector<std::string> LongTextValues(std::string_view text, LongTextStart start) {
-  std::string_view trimmed = Trim(text);
+  std::string_view trimmed = TrimBoth(text);
   std::vector<std::string> values;
   values.push_back(Fit(start == LongTextStart::AsStored ? text : trimmed, kValueLength));
   if (trimmed.size() <= kValueLength) return values;
   // Characters 17 to 31, then the trimmed remainder in pieces of 15 while any is left.
   values.push_back(ContinuationValue(trimmed.substr(kValueLength)));
-  std::string_view rest = trimmed.size() > 31 ? Trim(trimmed.substr(31)) : std::string_view();
+  std::string_view rest = trimmed.size() > 31 ? TrimBoth(trimmed.substr(31)) : std::string_view();
   while (!rest.empty()) {
     values.push_back(ContinuationValue(rest));
-    rest = rest.size() > kValueLength - 1 ? Trim(rest.substr(kValueLength - 1)) : std::string_view();
+    rest = rest.size() > kValueLength - 1 ? TrimBoth(rest.substr(kValueLength - 1)) : std::string_view();
   }
   return values;
 }
@@ -263,12 +259,12 @@ std::string RightAlignedValue(std::string_view text, int width) {
 }
 
 std::string TrimmedRightAlignedValue(std::string_view text, int width) {
-  std::string_view trimmed = Trim(text).substr(0, static_cast<size_t>(width));
+  std::string_view trimmed = TrimBoth(text).substr(0, static_cast<size_t>(width));
   return std::string(static_cast<size_t>(kValueLength) - trimmed.size(), ' ') + std::string(trimmed);
 }
 
 std::string ZeroFill(std::string_view text, int width) {
-  std::string_view trimmed = Trim(text).substr(0, static_cast<size_t>(width));
+  std::string_view trimmed = TrimBoth(text).substr(0, static_cast<size_t>(width));
   return std::string(static_cast<size_t>(width) - trimmed.size(), '0') + std::string(trimmed);
 }
 
@@ -362,7 +358,7 @@ void FormatWholeNumber(TelematicWriter& writer, std::string_view code, double nu
 
 void AppendLongText(TelematicWriter& writer, std::string_view code, std::string_view text,
                     LongTextStart start, bool onlyWhenNotBlank) {
-  if (onlyWhenNotBlank && Trim(text).empty()) return;
+  if (onlyWhenNotBlank && TrimBoth(text).empty()) return;
   for (const std::string& value : LongTextValues(text, start)) writer.AppendElement(code, value);
 }
 

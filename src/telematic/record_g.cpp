@@ -4,16 +4,11 @@
 #include <charconv>
 #include <string_view>
 
+#include "recordfiles/fields.h"
 #include "telematic/employee_records.h"
 
 namespace telematic {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 double Number(ElementSources& s, int field) { return TextToNumber(s.Get(Source::Field, field)); }
 double ExtraNumber(ElementSources& s, int field) { return TextToNumber(s.Get(Source::Extra, field)); }
@@ -46,7 +41,7 @@ std::optional<std::string> DeductionsTotal(ElementSources& s) {
 
 // DB001432: the first two characters of the trimmed field, right-aligned in two.
 std::optional<std::string> FirstTwoOf194(ElementSources& s) {
-  const std::string_view two = Trim(s.Get(Source::Field, 194)).substr(0, 2);
+  const std::string_view two = TrimBoth(s.Get(Source::Field, 194)).substr(0, 2);
   if (!(TextToNumber(two) > 0)) return std::nullopt;
   return Blanks(16 - two.size()) + std::string(two);
 }

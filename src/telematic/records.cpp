@@ -2,6 +2,7 @@
 
 #include "frontpage/frontpage_record.h"
 #include "platform/codepage/codepage.h"
+#include "recordfiles/fields.h"
 #include "telematic/encodings.h"
 
 namespace telematic {
@@ -15,12 +16,6 @@ std::string Fit(std::string_view text, int width) {
 }
 
 std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // Writes `text`, fitted to `width`, at 1-based `position` of a record of blanks.
 void Put(std::string& record, int position, int width, std::string_view text) {
@@ -111,7 +106,7 @@ std::string RecordB(const FrontFields& front, char supplyKind, std::string_view 
     Put(record, 352, 20, front[13]);
     Put(record, 372, 11, TextToNumber(front[11]) == 0 ? std::string("00000000000") : front[11]);
   }
-  Put(record, 402, 8, ZeroFill(Trim(front[14]), 8));
+  Put(record, 402, 8, ZeroFill(TrimBoth(front[14]), 8));
   Put(record, 410, 1, front[16] == "X" ? "1" : "0");
   Put(record, 411, 1, "1");
   Put(record, 412, 16, front[20]);
