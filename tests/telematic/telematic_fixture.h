@@ -3,17 +3,16 @@
 // and 2 of FCU<code>.018) and employee file (DCU<code>.018), with scripted message boxes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "frontpage/frontpage_record.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/sharedareas.h"
+#include "recordfiles/temp_home.h"
 
 namespace telematic_test {
 
@@ -22,10 +21,8 @@ inline const std::string kDati = "drive_c/tevo/brask/2018/DATI/";
 class TelematicFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "movara-tel-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    ::setenv("MOVARA_HOME", root_.c_str(), 1);
+    home_.emplace();
+    root_ = home_->root();
     ResetSharedAreas();
     Context().dataDrive = "C:";
     Context().taxYear = "2018";
@@ -34,9 +31,7 @@ class TelematicFixture : public ::testing::Test {
   }
   void TearDown() override {
     CloseAllChannels();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-    ::unsetenv("MOVARA_HOME");
+    home_.reset();
   }
 
   // The front page of a company agent with intermediary and quadro CT; `changes` edit it.
@@ -82,15 +77,8 @@ class TelematicFixture : public ::testing::Test {
     return r;
   }
 
-  void Write(const std::string& rel, const std::string& bytes) const {
-    const auto p = root_ / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-  }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(root_ / rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void Write(const std::string& rel, const std::string& bytes) const { home_->Write(rel, bytes); }
+  std::string Read(const std::string& rel) const { return home_->Read(rel); }
   bool Exists(const std::string& rel) const { return std::filesystem::exists(root_ / rel); }
   // Every file of the data folder, by name.
   std::map<std::string, std::string> DataFiles() const {
@@ -101,6 +89,7 @@ class TelematicFixture : public ::testing::Test {
     return files;
   }
 
+  std::optional<TempHome> home_;
   std::filesystem::path root_;
   platform::ScopedScriptedMessageBoxes boxes_;
 };
