@@ -24,6 +24,7 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "shell/pick.h"
+#include "support/label_overlap.h"
 #include "shell/registry.h"
 
 namespace employee {
@@ -34,27 +35,7 @@ using platform::kAnswerCancel;
 using platform::kAnswerNo;
 using platform::kAnswerYes;
 
-// The captions of the labels of `form` whose text runs under a box or button of the same
-// container. A text may reach into the control's top edge only with its descenders.
-std::vector<std::string> LabelsUnderControls(platform::Form& form) {
-  QWidget* top = form.ContainerWidget();
-  std::vector<std::string> out;
-  for (QLabel* label : top->findChildren<QLabel*>()) {
-    if (!label->isVisibleTo(top) || label->text().isEmpty()) continue;
-    const QFontMetrics fm(label->font());
-    QRect text = label->wordWrap()
-                     ? fm.boundingRect(QRect(0, 0, label->width(), 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                                       label->text())
-                     : QRect(0, 0, fm.horizontalAdvance(label->text()), fm.height());
-    text.translate(label->pos());
-    text.setBottom(text.bottom() - fm.descent());
-    for (QWidget* w : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w);
-      if (control && w->isVisibleTo(top) && text.intersects(w->geometry())) out.push_back(label->text().toStdString());
-    }
-  }
-  return out;
-}
+using test_support::LabelsUnderControls;
 
 // Records 1 and 2 live, with a known name in record 2; room for 3 employees.
 class PageTest : public testing::EmployeeSetTest {
