@@ -19,13 +19,7 @@ namespace {
 constexpr int kFirstBox = 1;
 constexpr int kLastBox = 22;
 
-// Box, its label's caption and places (label left/top, box left/top/width).
-struct BoxPlace {
-  int box;
-  const char* caption;
-  int labelLeft, labelTop, boxLeft, boxTop, boxWidth;
-};
-constexpr BoxPlace kPlaces[] = {
+constexpr employee::BoxPlace kPlaces[] = {
     {1, "Codice Fiscale", 240, 240, 1920, 360, 2160},
     {2, "Cognome", 4440, 360, 6120, 360, 2160},
     {3, "Nome", 8400, 360, 9720, 360, 2160},
@@ -90,11 +84,7 @@ anagrafica1::anagrafica1() {
   Shape1.SetFillColor(platform::kSystemButtonFace);
   Shape1.Move(11760, 5400, 3135, 855);
 
-  for (const BoxPlace& p : kPlaces) {
-    employee::StyleLabel(Labels.Load(p.box), p.labelLeft, p.labelTop, p.caption, p.boxLeft, p.boxTop);
-    platform::TextBox& box = Tx.Load(p.box);
-    employee::StyleBox(box, p.boxLeft, p.boxTop, p.boxWidth);
-  }
+  employee::PlaceBoxes(Labels, Tx, kPlaces);
   for (const employee::PageBox& b : employee::kPage1Boxes)
     Tx(b.box).SetMaxLength(employee::EmployeeFieldWidth(b.field));
   for (const auto& echo : kEchoBoxes) {

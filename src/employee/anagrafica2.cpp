@@ -19,12 +19,7 @@ namespace {
 constexpr int kFirstBox = 17;
 constexpr int kLastBox = 21;
 
-struct BoxPlace {
-  int box;
-  const char* caption;
-  int labelLeft, labelTop, boxLeft, boxTop, boxWidth;
-};
-constexpr BoxPlace kPlaces[] = {
+constexpr employee::BoxPlace kPlaces[] = {
     {17, "Codice Fiscale estero", 360, 240, 2160, 360, 2160},
     {18, "Localit\xe0 di residenza estera", 5040, 240, 7560, 360, 2640},
     {19, "Via e n\xb0 civico", 360, 1080, 2160, 1080, 2160},
@@ -52,12 +47,8 @@ anagrafica2::anagrafica2() {
   Shape1.SetFillColor(platform::kSystemButtonFace);
   Shape1.Move(10440, 2040, 2055, 855);
 
-  for (const BoxPlace& p : kPlaces) {
-    employee::StyleLabel(Labels.Load(p.box), p.labelLeft, p.labelTop, p.caption, p.boxLeft, p.boxTop);
-    platform::TextBox& box = Tx.Load(p.box);
-    employee::StyleBox(box, p.boxLeft, p.boxTop, p.boxWidth);
-    box.SetMaxLength(employee::EmployeeFieldWidth(p.box));
-  }
+  employee::PlaceBoxes(Labels, Tx, kPlaces);
+  for (const employee::BoxPlace& p : kPlaces) Tx(p.box).SetMaxLength(employee::EmployeeFieldWidth(p.box));
   employee::StyleLabel(Labels.Load(23), 10800, 360, "Record");
   employee::StyleBox(record, 11760, 360, 480);
   record.SetLocked(true);

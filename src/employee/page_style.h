@@ -1,6 +1,7 @@
 #pragma once
 // The look the two personal-data pages share: Tahoma 12 on the form, field boxes in
 // Consolas 11.25 with dark grey text, labels in dark blue on a transparent background.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,23 @@ inline void StyleLabel(platform::Label& label, int left, int top, std::string_vi
   } else {
     label.SetAutoSize(true);
     label.Move(left, top);
+  }
+}
+
+// A field box of a page, with its label's caption and places (label left/top, box
+// left/top/width).
+struct BoxPlace {
+  int box;
+  const char* caption;
+  int labelLeft, labelTop, boxLeft, boxTop, boxWidth;
+};
+
+// Loads and places the label and box of each place, both indexed by the box number.
+inline void PlaceBoxes(platform::ControlArray<platform::Label>& labels, platform::ControlArray<platform::TextBox>& boxes,
+                       std::span<const BoxPlace> places) {
+  for (const BoxPlace& p : places) {
+    StyleLabel(labels.Load(p.box), p.labelLeft, p.labelTop, p.caption, p.boxLeft, p.boxTop);
+    StyleBox(boxes.Load(p.box), p.boxLeft, p.boxTop, p.boxWidth);
   }
 }
 
