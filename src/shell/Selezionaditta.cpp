@@ -14,12 +14,7 @@ int& SelectionTarget() {
 
 Selezionaditta::Selezionaditta() {
   using namespace shellstyle;
-  SetCaption("Selezione ditta");
-  SetBorderStyle(platform::BorderStyle::FixedSingle);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetStartPosition(platform::StartPosition::CenterScreen);
-  SetClientSize(8640, 2880);
+  SetFixedFrame(*this, "Selezione ditta", 8640, 2880);
   SetFont(kTahoma12);
 
   PlaceLabel(Label1.Load(1), "Elenco ditte", 240, 240, 1680);

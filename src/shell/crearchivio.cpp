@@ -27,12 +27,7 @@ const char* HelpText(int index) {
 
 crearchivio::crearchivio() {
   using namespace shellstyle;
-  SetCaption("Creazioni Archivi CU/770");
-  SetBorderStyle(platform::BorderStyle::FixedSingle);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetStartPosition(platform::StartPosition::CenterScreen);
-  SetClientSize(9000, 4980);
+  SetFixedFrame(*this, "Creazioni Archivi CU/770", 9000, 4980);
   SetFont(kTahoma12);
 
   Command2.SetCaption("Crea Nuova Certificazione");

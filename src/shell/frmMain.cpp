@@ -24,12 +24,7 @@ void ShowModal() {
 
 frmMain::frmMain() {
   using namespace shellstyle;
-  SetCaption(std::string(kMainCaption));
-  SetBorderStyle(platform::BorderStyle::FixedSingle);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetClientSize(kWidth, kHeight);
-  SetStartPosition(platform::StartPosition::CenterScreen);
+  SetFixedFrame(*this, std::string(kMainCaption), kWidth, kHeight);
   SetFont(kTahoma12);
   SetBackColor(kTeal);
 

@@ -7,12 +7,7 @@
 
 gfront770::gfront770() {
   using namespace shellstyle;
-  SetCaption("Gestione Frontespizio");
-  SetBorderStyle(platform::BorderStyle::FixedSingle);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetStartPosition(platform::StartPosition::CenterScreen);
-  SetClientSize(6240, 3360);
+  SetFixedFrame(*this, "Gestione Frontespizio", 6240, 3360);
   SetFont(kTahoma12);
 
   const char* rows[] = {"Dati relativi al sostituto", "Dati del rappresentante", "Gestione Firma e Impegno"};

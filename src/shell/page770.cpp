@@ -14,12 +14,7 @@ constexpr int kRowHeight = 660;
 
 AgentPage770::AgentPage770() {
   using namespace shellstyle;
-  SetCaption("Frontespizio Mod. 770 - Dati sostituto");
-  SetBorderStyle(platform::BorderStyle::FixedSingle);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetStartPosition(platform::StartPosition::CenterScreen);
-  SetClientSize(14400, 5880);
+  SetFixedFrame(*this, "Frontespizio Mod. 770 - Dati sostituto", 14400, 5880);
 
   // Each row is placed left to right: a label, then its boxes.
   struct Item {

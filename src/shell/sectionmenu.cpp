@@ -6,12 +6,7 @@
 
 SectionMenu::SectionMenu(const SectionMenuLayout& layout) : layout_(layout) {
   using namespace shellstyle;
-  SetCaption(std::string(layout.caption));
-  SetBorderStyle(platform::BorderStyle::FixedSingle);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetStartPosition(platform::StartPosition::CenterScreen);
-  SetClientSize(layout.widthTwips, layout.heightTwips);
+  SetFixedFrame(*this, std::string(layout.caption), layout.widthTwips, layout.heightTwips);
   SetFont(kTahoma12);
 
   const int width = layout.widthTwips;

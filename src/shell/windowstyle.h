@@ -15,6 +15,17 @@ inline constexpr platform::Color kMenuButtonFace = platform::Rgb(0, 192, 192);
 inline constexpr int kBoxHeight = 405;
 inline constexpr int kPictureButton = 555;
 
+// The frame of the shell's windows: a fixed single border without minimize and maximize
+// buttons, centred on the screen, with the given caption and client size.
+inline void SetFixedFrame(platform::Form& form, const std::string& caption, int clientWidth, int clientHeight) {
+  form.SetCaption(caption);
+  form.SetBorderStyle(platform::BorderStyle::FixedSingle);
+  form.SetMinButton(false);
+  form.SetMaxButton(false);
+  form.SetStartPosition(platform::StartPosition::CenterScreen);
+  form.SetClientSize(clientWidth, clientHeight);
+}
+
 inline void PlaceLabel(platform::Label& label, const std::string& caption, int left, int top, int width,
                        const platform::Font& font = kTahoma12) {
   label.SetCaption(caption);
