@@ -138,14 +138,7 @@ bascu::~bascu() = default;
 bascu::bascu() : labels_(std::make_unique<LabelSet>()) { BuildLayout(); }
 
 void bascu::BuildLayout() {
-  SetCaption("Frontespizio - Dati sostituto");
-  SetClientSize(15600, 8925);
-  SetBorderStyle(platform::BorderStyle::FixedSingle);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetStartPosition(platform::StartPosition::CenterScreen);
-  SetBackColor(frontpage_ui::kWhite);
-  SetFont(frontpage_ui::FormFont());
+  frontpage_ui::SetWindowFrame(*this, "Frontespizio - Dati sostituto", 15600, 8925);
 
   representativeFrame_.SetShape(platform::ShapeKind::Rectangle);
   representativeFrame_.SetBorderColor(frontpage_ui::kTeal);

@@ -23,6 +23,17 @@ platform::Font BoxFont() {
   return f;
 }
 
+void SetWindowFrame(platform::Form& form, const std::string& caption, int clientWidth, int clientHeight) {
+  form.SetCaption(caption);
+  form.SetClientSize(clientWidth, clientHeight);
+  form.SetBorderStyle(platform::BorderStyle::FixedSingle);
+  form.SetMinButton(false);
+  form.SetMaxButton(false);
+  form.SetStartPosition(platform::StartPosition::CenterScreen);
+  form.SetBackColor(kWhite);
+  form.SetFont(FormFont());
+}
+
 platform::Label& Labels::Add(platform::Container* parent, const std::string& caption, int left, int top,
                              platform::Color color) {
   auto label = std::make_unique<platform::Label>(parent);

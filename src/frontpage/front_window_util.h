@@ -18,6 +18,10 @@ inline constexpr platform::Color kInactiveBorder = platform::Rgb(212, 208, 200);
 platform::Font FormFont();  // Tahoma 12
 platform::Font BoxFont();   // Consolas 11.25
 
+// The frame of the front-page windows: caption and client size, a fixed single border
+// without minimize and maximize buttons, centred on the screen, white, in Tahoma 12.
+void SetWindowFrame(platform::Form& form, const std::string& caption, int clientWidth, int clientHeight);
+
 // The labels of a window, owned by it.
 class Labels {
  public:

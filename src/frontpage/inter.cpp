@@ -51,14 +51,7 @@ struct inter::LabelSet {
 inter::~inter() = default;
 
 inter::inter() : labels_(std::make_unique<LabelSet>()) {
-  SetCaption("Dati dell'Intermediario");
-  SetClientSize(11550, 6735);
-  SetBorderStyle(platform::BorderStyle::FixedSingle);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetStartPosition(platform::StartPosition::CenterScreen);
-  SetBackColor(frontpage_ui::kWhite);
-  SetFont(frontpage_ui::FormFont());
+  frontpage_ui::SetWindowFrame(*this, "Dati dell'Intermediario", 11550, 6735);
 
   buttonPlate_.SetShape(platform::ShapeKind::RoundedRectangle);
   buttonPlate_.SetFillColor(frontpage_ui::kInactiveBorder);

@@ -54,14 +54,7 @@ struct quact::LabelSet {
 quact::~quact() = default;
 
 quact::quact() : labels_(std::make_unique<LabelSet>()) {
-  SetCaption("Quadro CT");
-  SetClientSize(14130, 8250);
-  SetBorderStyle(platform::BorderStyle::FixedSingle);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetStartPosition(platform::StartPosition::CenterScreen);
-  SetBackColor(frontpage_ui::kWhite);
-  SetFont(frontpage_ui::FormFont());
+  frontpage_ui::SetWindowFrame(*this, "Quadro CT", 14130, 8250);
 
   sectionA.Move(-120, 2400, 14295, 1815);
   sectionA.SetBackColor(platform::Rgb(255, 224, 192));
