@@ -225,13 +225,7 @@ void bascu::BuildLayout() {
     if (i >= 1 && i <= kFrontPageFieldCount) frontpage_ui::TrimAndSelect(Tx(i));
     messaggi(i);
   };
-  Tx.KeyDown = [this](int, int& keyCode, int) {
-    if (keyCode == platform::kKeyEscape) {
-      keyCode = 0;
-      CloseAllChannels();
-      Unload();
-    }
-  };
+  Tx.KeyDown = [this](int, int& keyCode, int) { frontpage_ui::CloseOnEscape(*this, keyCode); };
   Command3.Click = [this] { ChooseSet(); };
   Command1.Click = [this] { PickActivity(); };
   Command2.Click = [this] { PickRole(); };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/codepage/codepage.h"
+#include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
@@ -32,6 +33,13 @@ void SetWindowFrame(platform::Form& form, const std::string& caption, int client
   form.SetStartPosition(platform::StartPosition::CenterScreen);
   form.SetBackColor(kWhite);
   form.SetFont(FormFont());
+}
+
+void CloseOnEscape(platform::Form& form, int& keyCode) {
+  if (keyCode != platform::kKeyEscape) return;
+  keyCode = 0;
+  CloseAllChannels();
+  form.Unload();
 }
 
 platform::Label& Labels::Add(platform::Container* parent, const std::string& caption, int left, int top,

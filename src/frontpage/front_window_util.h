@@ -22,6 +22,9 @@ platform::Font BoxFont();   // Consolas 11.25
 // without minimize and maximize buttons, centred on the screen, white, in Tahoma 12.
 void SetWindowFrame(platform::Form& form, const std::string& caption, int clientWidth, int clientHeight);
 
+// Escape pressed in a box: the key is taken, the open files closed and `form` unloaded.
+void CloseOnEscape(platform::Form& form, int& keyCode);
+
 // The labels of a window, owned by it.
 class Labels {
  public:

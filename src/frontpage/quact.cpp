@@ -114,13 +114,7 @@ quact::quact() : labels_(std::make_unique<LabelSet>()) {
   Tx.LostFocus = [this](int i) {
     if (i == 33) ApplySectionRule(Moment::LostFocus);
   };
-  Tx.KeyDown = [this](int, int& keyCode, int) {
-    if (keyCode == platform::kKeyEscape) {
-      keyCode = 0;
-      CloseAllChannels();
-      Unload();
-    }
-  };
+  Tx.KeyDown = [this](int, int& keyCode, int) { frontpage_ui::CloseOnEscape(*this, keyCode); };
   Command1.Click = [this] { ChooseSet(); };
   conferma.Click = [this] { Save(); };
   esci.Click = [this] { Unload(); };
