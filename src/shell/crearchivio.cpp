@@ -45,14 +45,7 @@ crearchivio::crearchivio() {
   Combo1.Move(3840, 1005, 3600, kBoxHeight);
   Combo1.SetFont(kTahoma12);
 
-  PlaceLabel(Label1.Load(4), "TIPO ARCHIVIO", 240, 1725, 3000, kHeading);
-  PlaceLabel(Label1.Load(5), "RECORDS", 4800, 1725, 1500, kHeading);
-  const char* rows[] = {"1   Lavoratori Dipendenti", "2   Lavoratori Autonomi", "3   Ritenute ST\\SV"};
-  for (int i = 0; i < 3; ++i) {
-    const int top = 2205 + 540 * i;
-    PlaceLabel(Label1.Load(6 + i), rows[i], 240, top, 4200);
-    Tx.Load(3 + i).Move(4800, top, 1200, kBoxHeight);
-  }
+  PlaceArchiveRows(Label1, 4, Tx, 3, 1725);
 
   PlacePictureButton(indietro, platform::StandardPicture::Back, "Indietro", 6120, 3870);
   PlacePictureButton(Command3, platform::StandardPicture::Save, "Memorizza il record modificato", 6960, 3870);

@@ -43,14 +43,7 @@ tabella::tabella() {
   Text1.Move(6540, 240, 2700, kBoxHeight);  // room for "Lavoro Dip+Autonomo"
   Text2.Move(240, 840, 9000, kBoxHeight);
 
-  PlaceLabel(Label1.Load(3), "TIPO ARCHIVIO", 240, 1485, 3000, kHeading);
-  PlaceLabel(Label1.Load(4), "RECORDS", 4800, 1485, 1500, kHeading);
-  const char* rows[] = {"1   Lavoratori Dipendenti", "2   Lavoratori Autonomi", "3   Ritenute ST\\SV"};
-  for (int i = 0; i < 3; ++i) {
-    const int top = 1965 + 540 * i;
-    PlaceLabel(Label1.Load(5 + i), rows[i], 240, top, 4200);
-    Tx.Load(2 + i).Move(4800, top, 1200, kBoxHeight);
-  }
+  PlaceArchiveRows(Label1, 3, Tx, 2, 1485);
 
   PlacePictureButton(indietro, platform::StandardPicture::Back, "Indietro", 6600, 3600);
   PlacePictureButton(conferma, platform::StandardPicture::Save, "Memorizza il record modificato", 7440, 3600);

@@ -40,4 +40,19 @@ inline void PlacePictureButton(platform::CommandButton& button, platform::Standa
   button.Move(left, top, kPictureButton, kPictureButton);
 }
 
+// The rows of an archive table: the "TIPO ARCHIVIO" and "RECORDS" headings at `top`, then
+// one caption and record-count box per archive kind, labels and boxes loaded from the
+// given first indices on.
+inline void PlaceArchiveRows(platform::ControlArray<platform::Label>& labels, int firstLabel,
+                             platform::ControlArray<platform::TextBox>& boxes, int firstBox, int top) {
+  PlaceLabel(labels.Load(firstLabel), "TIPO ARCHIVIO", 240, top, 3000, kHeading);
+  PlaceLabel(labels.Load(firstLabel + 1), "RECORDS", 4800, top, 1500, kHeading);
+  const char* rows[] = {"1   Lavoratori Dipendenti", "2   Lavoratori Autonomi", "3   Ritenute ST\\SV"};
+  for (int i = 0; i < 3; ++i) {
+    const int rowTop = top + 480 + 540 * i;
+    PlaceLabel(labels.Load(firstLabel + 2 + i), rows[i], 240, rowTop, 4200);
+    boxes.Load(firstBox + i).Move(4800, rowTop, 1200, kBoxHeight);
+  }
+}
+
 }  // namespace shellstyle
