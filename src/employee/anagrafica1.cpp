@@ -109,9 +109,7 @@ anagrafica1::anagrafica1() {
   employee::StyleButton(avanti, 14280, 5520, 495, 495, StandardPicture::Forward, "Pagina 2");
 
   Tx.GotFocus = [this](int index) {
-    platform::TextBox& box = Tx(index);
-    box.SetText(std::string(TrimBoth(box.Text())));
-    box.SelectAll();
+    employee::TrimAndSelectAll(Tx(index));
     messaggi(index);
   };
   Tx.KeyDown = [this](int index, int& keyCode, int) { OnKeyDown(index, keyCode); };

@@ -60,9 +60,7 @@ anagrafica2::anagrafica2() {
   employee::StyleButton(esci, 11760, 2160, 495, 495, StandardPicture::Exit, "Esci");
 
   Tx.GotFocus = [this](int index) {
-    platform::TextBox& box = Tx(index);
-    box.SetText(std::string(TrimBoth(box.Text())));
-    box.SelectAll();
+    employee::TrimAndSelectAll(Tx(index));
     messaggi(index);
   };
   Tx.KeyDown = [this](int index, int& keyCode, int) { OnKeyDown(index, keyCode); };

@@ -7,6 +7,7 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/forms/forms.h"
+#include "recordfiles/fields.h"
 
 namespace employee {
 
@@ -72,6 +73,12 @@ inline void ShowInBox(platform::TextBox& box, std::string_view text) {
   box.SetText(platform::Cp1252ToUtf8(text));
   box.SetSelStart(0);
   box.SetSelLength(0);
+}
+
+// A box taking the focus: its text trimmed of blanks at both ends, and all of it selected.
+inline void TrimAndSelectAll(platform::TextBox& box) {
+  box.SetText(std::string(TrimBoth(box.Text())));
+  box.SelectAll();
 }
 
 inline void StyleButton(platform::CommandButton& button, int left, int top, int width, int height,
