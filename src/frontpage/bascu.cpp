@@ -62,10 +62,8 @@ const char* HelpText(int index) {
   }
 }
 
-// Box geometry of the visible field boxes: index, left, top, width.
-struct BoxPlace {
-  int index, left, top, width;
-};
+// The visible field boxes.
+using frontpage_ui::BoxPlace;
 constexpr BoxPlace kBoxes[] = {
     {47, 2760, 600, 495},    {24, 12360, 1080, 495}, {0, 15000, 1080, 495},  {1, 2160, 1560, 375},
     {2, 7560, 1560, 360},    {3, 12360, 1560, 3135}, {4, 2160, 2160, 375},   {5, 7560, 2160, 3015},

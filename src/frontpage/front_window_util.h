@@ -42,6 +42,11 @@ class Labels {
 // Places a one-line field box in the look of the front-page windows.
 void StyleBox(platform::TextBox& box, int left, int top, int width, int height = 390);
 
+// Where a page places one of its field boxes: box index, left, top and width in twips.
+struct BoxPlace {
+  int index, left, top, width;
+};
+
 // A picture button with its tooltip.
 void StyleButton(platform::CommandButton& button, platform::StandardPicture picture, const std::string& tooltip,
                  int left, int top, int width, int height);

@@ -33,9 +33,7 @@ const char* HelpText(int index) {
   }
 }
 
-struct BoxPlace {
-  int index, left, top, width;
-};
+using frontpage_ui::BoxPlace;
 constexpr BoxPlace kBoxes[] = {
     {1, 2640, 240, 375},   {2, 3240, 240, 6495},  {18, 2640, 960, 375},  {0, 3240, 960, 6495},
     {20, 3240, 1680, 4335}, {19, 9240, 1680, 495}, {39, 3240, 2400, 4335}, {41, 3240, 3120, 6495},
