@@ -3,39 +3,22 @@
 // window. Closing the main window ends the program.
 #include <QApplication>
 
+#include "employee/windows/anagrafica1.h"
+#include "frontpage/windows/frontpage_windows.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
-#include "shell/frmMain.h"
-
-#ifdef MOVARA_WITH_FRONTPAGE
-#include "frontpage/frontpage_windows.h"
-#endif
-#ifdef MOVARA_WITH_EMPLOYEE
-#include "employee/anagrafica1.h"
-#endif
-#ifdef MOVARA_WITH_TELEMATIC
-#include "telematic/createl.h"
-#endif
-#ifdef MOVARA_WITH_PRINT770
-#include "print770/print_windows.h"
-#endif
+#include "shell/windows/frmMain.h"
+#include "shell/windows/scrol.h"
+#include "telematic/windows/createl.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::SetMessageBoxService(platform::MakeQtMessageBoxes());
   platform::EnsureFirstRunTree();
-#ifdef MOVARA_WITH_FRONTPAGE
+  RegisterShellWindows();
   RegisterFrontPageWindows();
-#endif
-#ifdef MOVARA_WITH_EMPLOYEE
   RegisterEmployeeWindows();
-#endif
-#ifdef MOVARA_WITH_TELEMATIC
   telematic::RegisterTelematicWindows();
-#endif
-#ifdef MOVARA_WITH_PRINT770
-  RegisterPrintWindows();
-#endif
   return platform::RunApplication(platform::FormInstance<frmMain>());
 }

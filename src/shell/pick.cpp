@@ -20,7 +20,21 @@ ScopedScriptedPicks*& ActiveScript() {
 
 constexpr int kMaxPickLines = 2000;
 
+void (*pickWindow)() = nullptr;
+
 }  // namespace
+
+void SetPickWindow(void (*show)()) { pickWindow = show; }
+
+void PickFromList() {
+  if (ScriptedPickActive()) {
+    RunScriptedPick();
+  } else if (pickWindow != nullptr) {
+    pickWindow();
+  } else {
+    CancelPick();
+  }
+}
 
 std::string CuCodeText(double value) {
   if (!(value >= kFirstCuCode && value <= kLastCuCode) || std::floor(value) != value) return {};

@@ -9,8 +9,13 @@
 #include <vector>
 
 // Shows the dialog `scrol` modally over pickList(1..pickCount) and returns when it closes.
-// It opens with nothing chosen; its close box counts as Cancel.
+// It opens with nothing chosen; its close box counts as Cancel. The dialog is a window of
+// the shell's windows library, which installs it with SetPickWindow; without a scripted
+// answer and without a dialog installed, the pick counts as cancelled.
 void PickFromList();
+
+// Installs (or, with nullptr, removes) the function that shows the pick dialog modally.
+void SetPickWindow(void (*show)());
 
 // Fills pickList/pickCount with one CuPickLine per live certification set, codes 1 to 499
 // in order: a set is listed when its front-page file exists (it is never created by the

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-#include "employee/anagrafica1.h"
-#include "employee/anagrafica2.h"
+#include "employee/windows/anagrafica1.h"
+#include "employee/windows/anagrafica2.h"
 #include "employee/employee_record.h"
 #include "employee_fixture.h"
 #include "platform/codepage/codepage.h"

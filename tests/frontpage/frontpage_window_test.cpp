@@ -8,10 +8,10 @@
 #include <QLineEdit>
 
 #include "front_fixture.h"
-#include "frontpage/bascu.h"
+#include "frontpage/windows/bascu.h"
 #include "frontpage/frontpage_store.h"
-#include "frontpage/inter.h"
-#include "frontpage/quact.h"
+#include "frontpage/windows/inter.h"
+#include "frontpage/windows/quact.h"
 #include "platform/codepage/codepage.h"
 #include "recordfiles/fields.h"
 #include "shell/pick.h"

@@ -1,4 +1,4 @@
-#include "telematic/createl.h"
+#include "telematic/windows/createl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The employee CU menu.
-#include "shell/sectionmenu.h"
+#include "shell/windows/sectionmenu.h"
 
 class mendip : public SectionMenu {
  public:

@@ -1,14 +1,14 @@
-#include "shell/frmMain.h"
+#include "shell/windows/frmMain.h"
 
-#include "shell/DeleteCuForm.h"
-#include "shell/crearchivio.h"
-#include "shell/men770.h"
-#include "shell/mendip.h"
-#include "shell/menlap.h"
+#include "shell/windows/DeleteCuForm.h"
+#include "shell/windows/crearchivio.h"
+#include "shell/windows/men770.h"
+#include "shell/windows/mendip.h"
+#include "shell/windows/menlap.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
-#include "shell/tabella.h"
-#include "shell/windowstyle.h"
+#include "shell/windows/tabella.h"
+#include "shell/windows/windowstyle.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Modello 770 menu.
-#include "shell/sectionmenu.h"
+#include "shell/windows/sectionmenu.h"
 
 class men770 : public SectionMenu {
  public:

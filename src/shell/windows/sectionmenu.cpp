@@ -1,8 +1,8 @@
-#include "shell/sectionmenu.h"
+#include "shell/windows/sectionmenu.h"
 
 #include "platform/codepage/codepage.h"
-#include "shell/frmMain.h"
-#include "shell/windowstyle.h"
+#include "shell/windows/frmMain.h"
+#include "shell/windows/windowstyle.h"
 
 SectionMenu::SectionMenu(const SectionMenuLayout& layout) : layout_(layout) {
   using namespace shellstyle;

@@ -1,6 +1,6 @@
-#include "frontpage/frontpage_windows.h"
+#include "frontpage/windows/frontpage_windows.h"
 
-#include "frontpage/bascu.h"
+#include "frontpage/windows/bascu.h"
 #include "shell/registry.h"
 
 void OpenBascu() { platform::FormInstance<bascu>().Show(platform::ShowMode::Modal); }

@@ -1,9 +1,9 @@
-#include "shell/gfront770.h"
+#include "shell/windows/gfront770.h"
 
 #include "platform/msgbox/msgbox.h"
 #include "shell/registry.h"
-#include "shell/sosti770.h"
-#include "shell/windowstyle.h"
+#include "shell/windows/sosti770.h"
+#include "shell/windows/windowstyle.h"
 
 gfront770::gfront770() {
   using namespace shellstyle;

@@ -1,4 +1,4 @@
-#include "shell/crearchivio.h"
+#include "shell/windows/crearchivio.h"
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
@@ -6,9 +6,9 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/archives.h"
-#include "shell/frmMain.h"
+#include "shell/windows/frmMain.h"
 #include "shell/pick.h"
-#include "shell/windowstyle.h"
+#include "shell/windows/windowstyle.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
 // A layout page of the agent's data on the Modello 770 front page.
-#include "shell/page770.h"
+#include "shell/windows/page770.h"
 
 class sosti770 : public AgentPage770 {};

@@ -1,8 +1,8 @@
-#include "frontpage/quact.h"
+#include "frontpage/windows/quact.h"
 
-#include "frontpage/front_window_util.h"
+#include "frontpage/windows/front_window_util.h"
 #include "frontpage/frontpage_store.h"
-#include "frontpage/inter.h"
+#include "frontpage/windows/inter.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"

@@ -1,11 +1,11 @@
-#include "shell/Selezionaditta.h"
+#include "shell/windows/Selezionaditta.h"
 
 #include "platform/codepage/codepage.h"
 #include "shell/companylist.h"
-#include "shell/gfront770.h"
-#include "shell/mendip.h"
+#include "shell/windows/gfront770.h"
+#include "shell/windows/mendip.h"
 #include "shell/registry.h"
-#include "shell/windowstyle.h"
+#include "shell/windows/windowstyle.h"
 
 int& SelectionTarget() {
   static int target = 0;

@@ -1,10 +1,10 @@
-#include "shell/page770.h"
+#include "shell/windows/page770.h"
 
 #include <string>
 
 #include "platform/msgbox/msgbox.h"
 #include "shell/registry.h"
-#include "shell/windowstyle.h"
+#include "shell/windows/windowstyle.h"
 
 namespace {
 

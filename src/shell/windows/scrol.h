@@ -37,3 +37,6 @@ class scrol : public PickWindow {
 
 // Shows `scrol` modally (PickFromList without a scripted answer).
 void ShowPickWindow();
+
+// Installs `scrol` as the pick dialog of PickFromList.
+void RegisterShellWindows();

@@ -1,15 +1,15 @@
-#include "shell/tabella.h"
+#include "shell/windows/tabella.h"
 
 #include "platform/codepage/codepage.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/archives.h"
-#include "shell/frmMain.h"
+#include "shell/windows/frmMain.h"
 #include "shell/pick.h"
 #include "shell/startup.h"
 #include "shell/textvalue.h"
-#include "shell/windowstyle.h"
+#include "shell/windows/windowstyle.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The self-employed CU menu.
-#include "shell/sectionmenu.h"
+#include "shell/windows/sectionmenu.h"
 
 class menlap : public SectionMenu {
  public:

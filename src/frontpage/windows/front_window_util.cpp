@@ -1,4 +1,4 @@
-#include "frontpage/front_window_util.h"
+#include "frontpage/windows/front_window_util.h"
 
 #include <algorithm>
 

@@ -1,17 +1,17 @@
-#include "frontpage/bascu.h"
+#include "frontpage/windows/bascu.h"
 
 #include <array>
 
 #include "frontpage/company_import.h"
 #include "frontpage/front_tables.h"
-#include "frontpage/front_window_util.h"
+#include "frontpage/windows/front_window_util.h"
 #include "frontpage/frontpage_store.h"
-#include "frontpage/inter.h"
+#include "frontpage/windows/inter.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/checks.h"
-#include "shell/frmMain.h"
+#include "shell/windows/frmMain.h"
 #include "shell/pick.h"
 #include "shell/startup.h"
 

@@ -1,4 +1,4 @@
-#include "shell/scrol.h"
+#include "shell/windows/scrol.h"
 
 #include "platform/codepage/codepage.h"
 #include "shell/pick.h"
@@ -91,10 +91,10 @@ scrol::scrol() : PickWindow(9435, 6780) {}
 
 void ShowPickWindow() { platform::FormInstance<scrol>().Show(platform::ShowMode::Modal); }
 
-void PickFromList() {
-  if (ScriptedPickActive()) {
-    RunScriptedPick();
-    return;
-  }
-  ShowPickWindow();
-}
+void RegisterShellWindows() { SetPickWindow(ShowPickWindow); }
+
+namespace {
+// Linking the dialog installs it, so that every program and window test that has the
+// shell's windows picks through it.
+[[maybe_unused]] const bool kPickWindowInstalled = (RegisterShellWindows(), true);
+}  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The pick dialog with a filter by description: `scrol` with a longer list and, at the
 // bottom, the filter box and its button. No window of the system opens it.
-#include "shell/scrol.h"
+#include "shell/windows/scrol.h"
 
 class scrol2 : public PickWindow {
  public:

@@ -1,4 +1,4 @@
-#include "shell/DeleteCuForm.h"
+#include "shell/windows/DeleteCuForm.h"
 
 #include "platform/codepage/codepage.h"
 #include "recordfiles/basew1.h"
@@ -6,7 +6,7 @@
 #include "shell/archives.h"
 #include "shell/pick.h"
 #include "shell/startup.h"
-#include "shell/windowstyle.h"
+#include "shell/windows/windowstyle.h"
 
 DeleteCuForm::DeleteCuForm() {
   using namespace shellstyle;

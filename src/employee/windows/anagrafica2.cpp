@@ -1,10 +1,10 @@
-#include "employee/anagrafica2.h"
+#include "employee/windows/anagrafica2.h"
 
-#include "employee/anagrafica1.h"
+#include "employee/windows/anagrafica1.h"
 #include "employee/employee_pages.h"
 #include "employee/employee_record.h"
 #include "employee/foreign_states.h"
-#include "employee/page_style.h"
+#include "employee/windows/page_style.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"

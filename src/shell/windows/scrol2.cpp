@@ -1,4 +1,4 @@
-#include "shell/scrol2.h"
+#include "shell/windows/scrol2.h"
 
 #include "platform/codepage/codepage.h"
 #include "shell/pickstate.h"
