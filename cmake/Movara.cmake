@@ -1,6 +1,6 @@
 # movara_add_test(NAME name SOURCES ... LIBS ... [WINDOW])
 # A test with WINDOW drives Qt widgets: it runs on the offscreen platform and carries the
-# label "window", which the sanitizer run leaves out.
+# label "window" (ctest -L window runs only those, -LE window all others).
 function(movara_add_test)
   cmake_parse_arguments(T "WINDOW" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
