@@ -1,7 +1,11 @@
 #include "telematic/windows/createl.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "frontpage/frontpage_record.h"
+#include "frontpage/frontpage_store.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
@@ -213,31 +217,22 @@ void createl::PickCertificationSet() {
   c.currentCuCode = code;
   c.workPath = year;
   picked_ = true;
-  SetChannel(1, year + "\\DATI\\FCU" + code + c.archiveExtension, 1200);
-  std::string record;
-  if (OpenChannelForRead()) {
-    Channels().currentRecord = 1;
-    if (ReadRecord()) record = Channels().readBuffer[1];
-  }
-  CloseChannel(1);
+  const FrontPageFields fields =
+      SplitFrontPageFields(ReadFrontPageFileRecord(ParseCuCode(code), 1).value_or(std::string()));
 
   // Without their padding blanks, so that a box the front page leaves empty takes typing
   // up to its length.
-  auto field = [&record](int position, int width) {
-    return Cp1252ToUtf8(std::string(TrimBoth(CutField(record, position, width))));
-  };
-  Tx(12).SetText(Cp1252ToUtf8(std::string(TrimBoth(CutField(record, 21, 24))) + " " +
-                              std::string(TrimBoth(CutField(record, 45, 24)))));
+  auto field = [&fields](int number) { return std::string(TrimBoth(fields[number])); };
+  Tx(12).SetText(Cp1252ToUtf8(field(5) + " " + field(6)));
   Tx(0).SetText(code);
-  Tx(7).SetText(field(207, 16));
-  Tx(8).SetText(field(223, 1));
-  Tx(9).SetText(field(224, 8));
-  Tx(10).SetText(field(330, 12));
-  Tx(11).SetText(field(343, 45));
+  for (const auto& [box, number] : {std::pair{7, 20}, {8, 21}, {9, 22}, {10, 39}, {11, 41}}) {
+    Tx(box).SetText(Cp1252ToUtf8(field(number)));
+  }
   Frame1.SetVisible(true);
 
-  // The front page's type of communication chooses the kind, in the list as in box 1.
-  const std::string type(CutField(record, 2, 1));
+  // The front page's type of communication (field 1) chooses the kind, in the list as in
+  // box 1.
+  const std::string& type = fields[1];
   const int item = type == "1" ? 1 : type == "2" ? 2 : type == "0" ? 0 : -1;
   if (item >= 0) {
     Combo1.SetListIndex(item);
