@@ -3,9 +3,9 @@
 #include <ctime>
 #include <filesystem>
 
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 namespace {
 
 QuireClock& ClockSlot() {
@@ -53,18 +53,18 @@ std::string TwoDigits(int v) {
 
 }  // namespace
 
-void Quire::SetClock(QuireClock clock) { ClockSlot() = std::move(clock); }
+void SetQuireClock(QuireClock clock) { ClockSlot() = std::move(clock); }
 
-QuireLocalTime Quire::Now() const {
+QuireLocalTime QuireImpl::Now() const {
   const QuireClock& clock = ClockSlot();
   return clock ? clock() : SystemNow();
 }
 
-double Quire::Random() {
+double QuireImpl::Random() {
   return std::uniform_real_distribution<double>(0.0, 1.0)(random);
 }
 
-Quire::Quire() {
+QuireImpl::QuireImpl() {
   // Seeded from the clock and the system's entropy, so instances made in the same instant
   // still draw different prefixes and identifiers.
   std::random_device device;
@@ -77,31 +77,19 @@ Quire::Quire() {
   Abort();
 }
 
-Quire::~Quire() { CloseOutput(false); }
+QuireImpl::~QuireImpl() { CloseOutput(false); }
 
-void Quire::CloseOutput(bool finished) {
-  if (outputFile == nullptr) return;
-  std::fclose(outputFile);
-  outputFile = nullptr;
-  if (!finished && !workingPath.empty()) {
-    // An unfinished document never replaces the file it was meant for.
-    std::error_code ec;
-    std::filesystem::remove(workingPath, ec);
-  }
-  workingPath.clear();
-}
-
-void Quire::CaptureError(std::string_view method, std::int32_t number, std::string description,
-                         std::string_view detail) {
+void QuireImpl::CaptureError(std::string_view method, std::int32_t number, std::string description,
+                             std::string_view detail) {
   errNumber = number;
   errSource = "Quire." + std::string(method);
   if (!detail.empty()) description += " - " + std::string(detail);
   errDescription = std::move(description);
 }
 
-std::int64_t Quire::FileSize() const { return outputFile != nullptr ? bytesWritten : finalFileSize; }
+std::int64_t QuireImpl::FileSize() const { return outputFile != nullptr ? bytesWritten : finalFileSize; }
 
-void Quire::Abort() {
+void QuireImpl::Abort() {
   CloseOutput(false);
   xrefOffsets.assign(1, 0);
   pageDictionaries.clear();
@@ -215,4 +203,4 @@ void Quire::Abort() {
   embeddedFiles.clear();
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

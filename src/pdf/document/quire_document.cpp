@@ -5,53 +5,15 @@
 #include <cstring>
 #include <filesystem>
 
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
 #include "pdf/document/output_profile.h"
 #include "platform/process/process.h"
 
-namespace pdf {
+namespace pdf::internal {
 namespace fs = std::filesystem;
-namespace {
 
-// Run-time error numbers and Italian descriptions for a failed open or create.
-void ErrnoError(int err, std::int32_t& number, std::string& description) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      number = 76;
-      description = "Percorso non trovato";
-      break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      number = 70;
-      description = "Autorizzazione negata";
-      break;
-    case ENOSPC:
-      number = 61;
-      description = "Disco pieno";
-      break;
-    case EEXIST:
-      number = 58;
-      description = "File gi\xE0 esistente";
-      break;
-    default:
-      number = 75;
-      description = "Errore di accesso al percorso o al file";
-  }
-}
-
-std::string HexDigits(std::uint32_t n, std::size_t width) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string s(width, '0');
-  for (std::size_t i = width; i-- > 0; n >>= 4) s[i] = kDigits[n & 15];
-  return s;
-}
-
-}  // namespace
-
-std::string Quire::BeginDoc(const std::string& strFileName) {
+std::string QuireImpl::BeginDoc(const std::string& strFileName) {
   // The pages, objects and resources of a document stay in the instance until Abort: a
   // second document begun on top of them would name objects of the first and come out
   // damaged, so it is refused and whatever is open is left as it is.
@@ -65,50 +27,8 @@ std::string Quire::BeginDoc(const std::string& strFileName) {
   documentFinished = false;
   bytesWritten = 0;
 
-  std::FILE* file = nullptr;
-  int err = 0;
-  std::string target = strFileName;
-  std::string working;
-  if (target.empty()) {
-    // A fresh file of our own in the temporary folder, created exclusively.
-    std::error_code ec;
-    const fs::path folder = fs::temp_directory_path(ec);
-    auto n = static_cast<std::uint32_t>(r * 16777215.0 + 0.5);
-    for (int attempt = 0; attempt < 64 && file == nullptr; ++attempt) {
-      const fs::path candidate = folder / (std::string("~") + HexDigits(n, 6) + ".pdf");
-      file = std::fopen(candidate.c_str(), "wbx");
-      err = errno;
-      if (file != nullptr) target = working = candidate.string();
-      n = static_cast<std::uint32_t>(random() & 0xFFFFFF);
-      if (err != EEXIST) break;
-    }
-  } else {
-    // The document is written beside its target and takes the target's name at EndDoc.
-    const fs::path targetPath(target);
-    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
-    for (int attempt = 0; attempt < 64 && file == nullptr; ++attempt) {
-      const fs::path candidate =
-          folder / (std::string(".") + targetPath.filename().string() + "." +
-                    HexDigits(static_cast<std::uint32_t>(random()), 8) + ".tmp");
-      file = std::fopen(candidate.c_str(), "wbx");
-      err = errno;
-      if (file != nullptr) working = candidate.string();
-      if (err != EEXIST) break;
-    }
-  }
-  if (file == nullptr) {
-    std::int32_t number = 0;
-    std::string description;
-    ErrnoError(err, number, description);
-    CaptureError("BeginDoc", number, description, target.empty() ? strFileName : target);
-    outputPath.clear();
-    return std::string();
-  }
-  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+  if (!OpenOutput(strFileName, r)) return std::string();
   documentBegun = true;
-  outputFile = file;
-  outputPath = target;
-  workingPath = working;
   WriteLine("%PDF-1.3");
   WriteLine("%\xFF\xFF\xFF\xFF");
   WriteLine("% Quire Library " + Version());
@@ -117,7 +37,7 @@ std::string Quire::BeginDoc(const std::string& strFileName) {
   return outputPath;
 }
 
-std::string Quire::ResourceText() const {
+std::string QuireImpl::ResourceText() const {
   std::string t = "<< ";
   if (!fontResources.empty()) t += "/Font <<\r" + fontResources + ">>\r";
   t += "/ProcSet [/PDF /Text";
@@ -128,7 +48,7 @@ std::string Quire::ResourceText() const {
   return t;
 }
 
-std::string Quire::PageLabelsText() const {
+std::string QuireImpl::PageLabelsText() const {
   // Ranges sorted by their first page (a number tree needs ascending keys); a later call for
   // the same page replaces the earlier one.
   std::vector<LabelRange> ranges = pageLabels;
@@ -146,7 +66,7 @@ std::string Quire::PageLabelsText() const {
   return t;
 }
 
-std::string Quire::ViewerPreferenceLines() {
+std::string QuireImpl::ViewerPreferenceLines() {
   std::string lines;
   const std::uint32_t v = static_cast<std::uint32_t>(viewerPreferences);
   const std::uint32_t layout = v & ~std::uint32_t{8191};
@@ -189,7 +109,7 @@ std::string Quire::ViewerPreferenceLines() {
   return lines;
 }
 
-void Quire::WriteMissingObjects() {
+void QuireImpl::WriteMissingObjects() {
   // A form object placed but never ended still gets a definition (empty), so no page names
   // a resource that does not exist.
   for (const std::string& name : drawnObjectNames) {
@@ -224,7 +144,7 @@ std::string WithoutPlaceholders(std::string text) {
 }
 }  // namespace
 
-void Quire::EndDoc() {
+void QuireImpl::EndDoc() {
   if (!Writing()) {
     CaptureError("EndDoc", 91, "Nessun documento aperto");
     return;
@@ -325,53 +245,10 @@ void Quire::EndDoc() {
   WriteLine("/ID [<" + id + "><" + id + ">] ");
   WriteLine(">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF");
 
-  if (versionIncrement != 0 && !outputFailed) {
-    const std::string header = "%PDF-1." + std::to_string(3 + versionIncrement);
-    if (std::fseek(outputFile, 0, SEEK_SET) != 0 ||
-        std::fwrite(header.data(), 1, header.size(), outputFile) != header.size()) {
-      outputFailed = true;
-      CaptureError("EndDoc", 61, "Scrittura del file non riuscita", workingPath);
-    }
-  }
-  if (std::fflush(outputFile) != 0 && !outputFailed) {
-    outputFailed = true;
-    CaptureError("EndDoc", 61, "Scrittura del file non riuscita", workingPath);
-  }
-  if (outputFailed) {
-    CloseOutput(false);
-    return;
-  }
-  // Closing writes what the system still holds; a failure there leaves an incomplete file,
-  // which must neither replace the target nor be reported as finished.
-  const bool closed = std::fclose(outputFile) == 0;
-  outputFile = nullptr;
-  if (!closed) {
-    outputFailed = true;
-    std::error_code ec;
-    fs::remove(workingPath, ec);
-    workingPath.clear();
-    CaptureError("EndDoc", 61, "Scrittura del file non riuscita", outputPath);
-    return;
-  }
-  if (workingPath != outputPath) {
-    std::error_code ec;
-    fs::rename(workingPath, outputPath, ec);
-    if (ec) {
-      fs::remove(workingPath, ec);
-      std::int32_t number = 0;
-      std::string description;
-      ErrnoError(EACCES, number, description);
-      CaptureError("EndDoc", number, description, outputPath);
-      workingPath.clear();
-      return;
-    }
-  }
-  workingPath.clear();
-  finalFileSize = bytesWritten;
-  documentFinished = true;
+  FinishOutput(versionIncrement != 0 ? "%PDF-1." + std::to_string(3 + versionIncrement) : "");
 }
 
-bool Quire::OpenDoc() {
+bool QuireImpl::OpenDoc() {
   if (!documentFinished || outputPath.empty()) {
     CaptureError("OpenDoc", 91, "Il documento non \xE8 stato completato", outputPath);
     return false;
@@ -384,4 +261,4 @@ bool Quire::OpenDoc() {
   return true;
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

@@ -1,9 +1,9 @@
 // Font selection, font records and font objects, and text measuring.
 #include <algorithm>
 
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 namespace {
 
 std::string UpperAscii(std::string s) {
@@ -12,29 +12,10 @@ std::string UpperAscii(std::string s) {
   return s;
 }
 
-// A family name as a PDF name: delimiters, blanks and bytes outside the printable range are
-// written as #xx so that no name can break the font dictionary.
-std::string NameText(std::string_view s) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool delimiter = std::string_view("()<>[]{}/%#").find(ch) != std::string_view::npos;
-    if (c < 0x21 || c > 0x7E || delimiter) {
-      out += '#';
-      out += kDigits[c >> 4];
-      out += kDigits[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
-void Quire::SetFont(const std::string& FontFamily, float Size, std::int32_t Style,
-                    std::int32_t Encoding) {
+void QuireImpl::SetFont(const std::string& FontFamily, float Size, std::int32_t Style,
+                        std::int32_t Encoding) {
   fontFamily = FontFamily;
   fontStyle = Style;
   fontCharset = Encoding;
@@ -101,8 +82,8 @@ void Quire::SetFont(const std::string& FontFamily, float Size, std::int32_t Styl
   currentFont = static_cast<std::int32_t>(fontRecords.size());
 }
 
-std::int32_t Quire::WriteFontObject(const std::string& name, const std::string& fontFile,
-                                    std::int32_t fontLength, const std::string& descriptor) {
+std::int32_t QuireImpl::WriteFontObject(const std::string& name, const std::string& fontFile,
+                                        std::int32_t fontLength, const std::string& descriptor) {
   const FontRecord& r = fontRecords.back();
   const std::int32_t n = NewObject();
   fontResources += "/" + resourcePrefix + name + " " + std::to_string(n) + " 0 R ";
@@ -143,7 +124,7 @@ std::int32_t Quire::WriteFontObject(const std::string& name, const std::string& 
   return n;
 }
 
-float Quire::TextWidthIn(std::string_view text, std::int32_t fontIndex, float size) const {
+float QuireImpl::TextWidthIn(std::string_view text, std::int32_t fontIndex, float size) const {
   if (fontIndex < 1 || fontIndex > static_cast<std::int32_t>(fontRecords.size())) return 0;
   const FontRecord& r = fontRecords[static_cast<std::size_t>(fontIndex) - 1];
   float sum = 0, spaces = 0;
@@ -157,14 +138,14 @@ float Quire::TextWidthIn(std::string_view text, std::int32_t fontIndex, float si
          scaleFactor;
 }
 
-float Quire::GetTextWidth(const std::string& Phrase) const {
+float QuireImpl::GetTextWidth(const std::string& Phrase) const {
   return TextWidthIn(Phrase, currentFont, fontSize);
 }
 
-float Quire::GetTextHeight() const {
+float QuireImpl::GetTextHeight() const {
   if (currentFont < 1 || currentFont > static_cast<std::int32_t>(fontRecords.size())) return 0;
   return static_cast<float>(fontRecords[static_cast<std::size_t>(currentFont) - 1].lineHeight) * fontSize /
          1000 / scaleFactor;
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

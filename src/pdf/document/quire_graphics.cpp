@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 namespace {
 
 struct NamedColour {
@@ -94,16 +94,7 @@ float LeadingNumber(std::string_view s) {
   return static_cast<float>(negative ? -v : v);
 }
 
-bool Quire::IsPlainName(std::string_view name) {
-  for (char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x21 || c > 0x7E || std::string_view("()<>[]{}/%#").find(ch) != std::string_view::npos)
-      return false;
-  }
-  return true;
-}
-
-std::string Quire::HexColorText(std::string_view text, bool* ok) const {
+std::string QuireImpl::HexColorText(std::string_view text, bool* ok) const {
   std::string_view digits = text.substr(1, std::min<std::size_t>(6, text.size() - 1));
   std::uint32_t n = 0;
   *ok = !digits.empty();
@@ -122,7 +113,7 @@ std::string Quire::HexColorText(std::string_view text, bool* ok) const {
          ByteUnitText(static_cast<std::uint8_t>(n >> 8)) + " " + ByteUnitText(static_cast<std::uint8_t>(n));
 }
 
-bool Quire::ParseColor(std::string& colour, std::string& alternate) const {
+bool QuireImpl::ParseColor(std::string& colour, std::string& alternate) const {
   const std::string s = colour;
   alternate.clear();
   if (s.empty()) return true;
@@ -179,7 +170,7 @@ bool Quire::ParseColor(std::string& colour, std::string& alternate) const {
   return true;
 }
 
-void Quire::ColorOp(const std::string& colour, const std::string& alternate, bool stroke) {
+void QuireImpl::ColorOp(const std::string& colour, const std::string& alternate, bool stroke) {
   std::string line;
   switch (colour[0]) {
     case '#': line = colour.substr(1) + (stroke ? " RG" : " rg"); break;
@@ -198,7 +189,7 @@ void Quire::ColorOp(const std::string& colour, const std::string& alternate, boo
   AppendContent(line);
 }
 
-void Quire::FillColorOp(const std::string& colour, std::string& alternate) {
+void QuireImpl::FillColorOp(const std::string& colour, std::string& alternate) {
   if (uncoloredTilingOpen) return;
   if (colour.empty()) {
     fillNone = true;
@@ -208,7 +199,7 @@ void Quire::FillColorOp(const std::string& colour, std::string& alternate) {
   fillNone = false;
 }
 
-void Quire::StrokeColorOp(const std::string& colour, const std::string& alternate) {
+void QuireImpl::StrokeColorOp(const std::string& colour, const std::string& alternate) {
   if (uncoloredTilingOpen) return;
   if (colour.empty()) {
     lineNone = true;
@@ -218,7 +209,7 @@ void Quire::StrokeColorOp(const std::string& colour, const std::string& alternat
   lineNone = false;
 }
 
-void Quire::SetColorFill(const std::string& Color) {
+void QuireImpl::SetColorFill(const std::string& Color) {
   if (uncoloredTilingOpen) return;
   if (Color.empty()) {
     fillNone = true;
@@ -235,7 +226,7 @@ void Quire::SetColorFill(const std::string& Color) {
   fillColorSet = true;
 }
 
-void Quire::SetColorLine(const std::string& Color) {
+void QuireImpl::SetColorLine(const std::string& Color) {
   if (uncoloredTilingOpen) return;
   if (Color.empty()) {
     lineNone = true;
@@ -252,7 +243,7 @@ void Quire::SetColorLine(const std::string& Color) {
   lineColorSet = true;
 }
 
-void Quire::SetColorText(const std::string& Color) {
+void QuireImpl::SetColorText(const std::string& Color) {
   if (uncoloredTilingOpen) return;
   if (Color.empty()) {
     textNone = true;
@@ -268,14 +259,14 @@ void Quire::SetColorText(const std::string& Color) {
   textNone = false;
 }
 
-void Quire::SetLineWidth(float Width) {
+void QuireImpl::SetLineWidth(float Width) {
   if (Width < 0) return;
   lineWidth = Width * scaleFactor;
   lineWidthSet = true;
   AppendContent(NumberText(lineWidth) + " w");
 }
 
-void Quire::SetLineStyle(std::int32_t Style, float MiterLimit) {
+void QuireImpl::SetLineStyle(std::int32_t Style, float MiterLimit) {
   // Caps and joins have three values each (0..2); other bit patterns are clamped to them.
   const auto cap = std::min<long>(2, std::lrint(static_cast<double>(Style & 112) / 32));
   const auto join = std::min<long>(2, std::lrint(static_cast<double>(Style & 7) / 2));
@@ -284,7 +275,7 @@ void Quire::SetLineStyle(std::int32_t Style, float MiterLimit) {
   if (MiterLimit >= 1) AppendContent(NumberText(MiterLimit) + " M");
 }
 
-void Quire::SetDash(const std::string& Pattern, float Phase) {
+void QuireImpl::SetDash(const std::string& Pattern, float Phase) {
   const std::string p = Upper(Trim(Pattern));
   std::vector<float> lengths;
   bool named = true;
@@ -316,7 +307,7 @@ void Quire::SetDash(const std::string& Pattern, float Phase) {
   AppendContent(line + " ] " + UnitText(Phase) + " d");
 }
 
-void Quire::WriteOpacity(std::string_view method, std::int32_t value, bool fill, bool line) {
+void QuireImpl::WriteOpacity(std::string_view method, std::int32_t value, bool fill, bool line) {
   if (pdfaMode) return;
   if (!Writing()) {
     CaptureError(method, 91, "Nessun documento aperto");
@@ -340,11 +331,11 @@ void Quire::WriteOpacity(std::string_view method, std::int32_t value, bool fill,
   RequireVersion(1);
 }
 
-void Quire::SetAlpha(std::int16_t Value) { WriteOpacity("SetAlpha", Value, true, true); }
-void Quire::SetAlphaFill(std::int16_t Value) { WriteOpacity("SetAlphaFill", Value, true, false); }
-void Quire::SetAlphaLine(std::int16_t Value) { WriteOpacity("SetAlphaLine", Value, false, true); }
+void QuireImpl::SetAlpha(std::int16_t Value) { WriteOpacity("SetAlpha", Value, true, true); }
+void QuireImpl::SetAlphaFill(std::int16_t Value) { WriteOpacity("SetAlphaFill", Value, true, false); }
+void QuireImpl::SetAlphaLine(std::int16_t Value) { WriteOpacity("SetAlphaLine", Value, false, true); }
 
-void Quire::SetBlend(std::int32_t Mode) {
+void QuireImpl::SetBlend(std::int32_t Mode) {
   if (pdfaMode) return;
   if (!Writing()) {
     CaptureError("SetBlend", 91, "Nessun documento aperto");
@@ -363,7 +354,7 @@ void Quire::SetBlend(std::int32_t Mode) {
   RequireVersion(1);
 }
 
-void Quire::PushGraphicState() {
+void QuireImpl::PushGraphicState() {
   GraphicStateEntry e;
   e.scaleFactor = scaleFactor;
   e.currentX = currentX;
@@ -385,7 +376,7 @@ void Quire::PushGraphicState() {
   stateStack.push_back(std::move(e));
 }
 
-void Quire::PopGraphicState() {
+void QuireImpl::PopGraphicState() {
   if (stateStack.empty()) return;
   GraphicStateEntry e = std::move(stateStack.back());
   stateStack.pop_back();
@@ -408,7 +399,7 @@ void Quire::PopGraphicState() {
   if (!e.fontFamily.empty()) SetFont(e.fontFamily, e.fontSize, e.fontStyle, e.fontCharset);
 }
 
-void Quire::PaintPath(std::int32_t options) {
+void QuireImpl::PaintPath(std::int32_t options) {
   const bool fill = options & 4, close = options & 2, noStroke = options & 1;
   std::string text;
   if (fill && noStroke) text = "f*";
@@ -428,4 +419,4 @@ void Quire::PaintPath(std::int32_t options) {
   if (ContentBuffer* buffer = ContentInUse()) buffer->pathOpen = text.empty() || text == "h";
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

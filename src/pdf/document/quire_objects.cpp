@@ -1,9 +1,9 @@
 // Form objects, tiling patterns and gradients.
 #include <algorithm>
 
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 namespace {
 
 std::string TrimUpper(std::string_view s) {
@@ -17,7 +17,7 @@ std::string TrimUpper(std::string_view s) {
 
 }  // namespace
 
-void Quire::BeginObject(const std::string& Alias, std::int32_t Options) {
+void QuireImpl::BeginObject(const std::string& Alias, std::int32_t Options) {
   if (formObjectOpen) return;  // objects do not nest
   const bool used = std::any_of(formObjects.begin(), formObjects.end(),
                                 [&](const FormObjectEntry& e) { return e.alias == Alias; });
@@ -33,7 +33,7 @@ void Quire::BeginObject(const std::string& Alias, std::int32_t Options) {
   objectContent.Reset();
 }
 
-void Quire::EndObject() {
+void QuireImpl::EndObject() {
   if (!formObjectOpen) return;
   CloseSpaces(objectContent);
   formObjectOpen = false;
@@ -62,7 +62,7 @@ void Quire::EndObject() {
   if (pageOpen) pageAnnots = ReplaceText(pageAnnots, placeholder, e.annotationRefs);
 }
 
-void Quire::DrawObject(const std::string& Name) {
+void QuireImpl::DrawObject(const std::string& Name) {
   if (Name.empty() || !IsPlainName(Name)) {
     CaptureError("DrawObject", 5, "Nome dell'oggetto vuoto o non valido", Name);
     return;
@@ -84,8 +84,8 @@ void Quire::DrawObject(const std::string& Name) {
     drawnObjectNames.push_back(Name);
 }
 
-void Quire::BeginTiling(const std::string& Alias, float XMin, float YMin, float XMax, float YMax,
-                        float XStep, float YStep, std::int32_t Style) {
+void QuireImpl::BeginTiling(const std::string& Alias, float XMin, float YMin, float XMax, float YMax,
+                            float XStep, float YStep, std::int32_t Style) {
   if (!tilingOpen) {
     const std::string alias = TrimUpper(Alias);
     if (alias.empty() || !IsPlainName(alias) ||
@@ -105,7 +105,7 @@ void Quire::BeginTiling(const std::string& Alias, float XMin, float YMin, float 
   uncoloredTilingOpen = Style == 1;
 }
 
-void Quire::EndTiling() {
+void QuireImpl::EndTiling() {
   if (!tilingOpen) return;
   CloseSpaces(tilingContent);
   tilingOpen = false;
@@ -123,9 +123,9 @@ void Quire::EndTiling() {
   patternResources += "/" + resourcePrefix + tilingAlias + " " + std::to_string(n) + " 0 R \r";
 }
 
-void Quire::AddGradient(const std::string& Alias, std::int32_t Style, const std::string& StartColor,
-                        const std::string& EndColor, float XStart, float YStart, float XEnd,
-                        float YEnd, float RStart, float REnd, bool ExtendBefore, bool ExtendAfter) {
+void QuireImpl::AddGradient(const std::string& Alias, std::int32_t Style, const std::string& StartColor,
+                            const std::string& EndColor, float XStart, float YStart, float XEnd,
+                            float YEnd, float RStart, float REnd, bool ExtendBefore, bool ExtendAfter) {
   const std::string alias = TrimUpper(Alias);
   std::string start = StartColor, end = EndColor, ignored;
   const bool parsed = ParseColor(start, ignored) && ParseColor(end, ignored);
@@ -172,4 +172,4 @@ void Quire::AddGradient(const std::string& Alias, std::int32_t Style, const std:
   patternResources += "/" + resourcePrefix + alias + " " + std::to_string(n) + " 0 R \r";
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

@@ -1,14 +1,14 @@
 // The outline tree: entries (the root first, named after the title) and their objects.
 #include <array>
 
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 
-std::string Quire::AddBookmark(const std::string& Caption, std::int16_t Level,
-                               std::int32_t TypeOfBookmark, float Param1, float Param2,
-                               float Param3, float Param4, const std::string& LinkParam,
-                               const std::string& Color, std::int32_t FontStyle) {
+std::string QuireImpl::AddBookmark(const std::string& Caption, std::int16_t Level,
+                                   std::int32_t TypeOfBookmark, float Param1, float Param2,
+                                   float Param3, float Param4, const std::string& LinkParam,
+                                   const std::string& Color, std::int32_t FontStyle) {
   std::int32_t level = 0;
   if (!outlines.empty()) {
     const std::int32_t previous = outlines.back().level;
@@ -68,7 +68,7 @@ std::string Quire::AddBookmark(const std::string& Caption, std::int16_t Level,
   return std::string("@") + std::to_string(outlines.size());
 }
 
-std::int32_t Quire::WriteOutlines() {
+std::int32_t QuireImpl::WriteOutlines() {
   const std::int32_t count = static_cast<std::int32_t>(outlines.size());
   if (count < 2) return 0;
   const std::int32_t D = lastObjectNumber + 1;
@@ -130,4 +130,4 @@ std::int32_t Quire::WriteOutlines() {
   return D;
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

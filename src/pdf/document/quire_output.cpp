@@ -1,33 +1,22 @@
 // Output primitives: lines, objects and their cross-reference entries, number and string
-// texts, streams, and the byte readers of the loaders.
+// texts, and streams.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 namespace {
 constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 }
 
-void Quire::WriteRaw(std::string_view bytes) {
-  if (outputFile == nullptr || outputFailed) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), outputFile) != bytes.size()) {
-    // A failed write stops the document: nothing more is written and EndDoc refuses it.
-    outputFailed = true;
-    CaptureError("WriteLine", 61, "Scrittura del file non riuscita", workingPath);
-    return;
-  }
-  bytesWritten += static_cast<std::int64_t>(bytes.size());
-}
-
-void Quire::WriteLine(std::string_view text) {
+void QuireImpl::WriteLine(std::string_view text) {
   WriteRaw(text);
   WriteRaw("\n");
 }
 
-std::int32_t Quire::NewObject(std::int32_t number) {
+std::int32_t QuireImpl::NewObject(std::int32_t number) {
   if (number == 0) number = lastObjectNumber + 1;
   if (number > lastObjectNumber) lastObjectNumber = number;
   if (xrefOffsets.size() <= static_cast<std::size_t>(lastObjectNumber)) {
@@ -41,20 +30,20 @@ std::int32_t Quire::NewObject(std::int32_t number) {
   return number;
 }
 
-std::string Quire::XrefEntry(std::int32_t number) const {
+std::string QuireImpl::XrefEntry(std::int32_t number) const {
   std::string offset = std::to_string(xrefOffsets[static_cast<std::size_t>(number)]);
   if (offset.size() < 10) offset.insert(0, 10 - offset.size(), '0');
   return offset + " 00000 n\r";
 }
 
-float Quire::RoundToPrecision(float x) const {
+float QuireImpl::RoundToPrecision(float x) const {
   const double t = kPowersOfTen[precision];
   const double v = x;
   const double y = v >= 0 ? std::floor(v * t + 0.5) / t : -(std::floor(-v * t + 0.5) / t);
   return static_cast<float>(y);
 }
 
-std::string Quire::NumberText(float x) const {
+std::string QuireImpl::NumberText(float x) const {
   const double v = RoundToPrecision(x);
   if (v == 0 || !std::isfinite(v)) return "0";
   char buf[32];
@@ -103,40 +92,16 @@ std::string Quire::NumberText(float x) const {
   return negative ? "-" + out : out;
 }
 
-std::string Quire::UnitText(float x) const {
+std::string QuireImpl::UnitText(float x) const {
   const float points = x * scaleFactor;
   return NumberText(points);
 }
 
-std::string Quire::ByteUnitText(std::uint8_t b) const {
+std::string QuireImpl::ByteUnitText(std::uint8_t b) const {
   return NumberText(static_cast<float>(b) / 255.0f);
 }
 
-std::string Quire::EscapeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  std::size_t from = 0;
-  for (;;) {
-    std::size_t at = from;
-    while (at < text.size()) {
-      const char c = text[at];
-      if (c == '\\' || c == '(' || c == ')' || c == '\r' || c == '\n') break;
-      ++at;
-    }
-    out.append(text.substr(from, at - from));
-    if (at == text.size()) return out;
-    switch (text[at]) {
-      case '\\': out += "\\\\"; break;
-      case '(': out += "\\("; break;
-      case ')': out += "\\)"; break;
-      case '\r': out += "\\r"; break;
-      default: out += "\\n"; break;
-    }
-    from = at + 1;
-  }
-}
-
-std::string Quire::StringLiteral(std::string_view text) const {
+std::string QuireImpl::StringLiteral(std::string_view text) const {
   // Strings are encrypted with the object's key once the security handler is present;
   // until then encryptionOn stays false.
   std::string literal = "(";
@@ -145,52 +110,8 @@ std::string Quire::StringLiteral(std::string_view text) const {
   return literal;
 }
 
-std::string Quire::HexToBytes(std::string_view hex) {
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
-  };
-  std::string out;
-  out.reserve(hex.size() / 2);
-  // An odd last digit has no partner and is dropped.
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    out.push_back(static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1])));
-  return out;
-}
-
-std::optional<std::int32_t> Quire::ReadBigEndian(std::string_view bytes, std::size_t i, int size,
-                                                 bool isUnsigned) {
-  if (size != 2 && size != 4) return 0;
-  if (i > bytes.size() || bytes.size() - i < static_cast<std::size_t>(size)) return std::nullopt;
-  auto b = [&](std::size_t k) { return static_cast<std::int64_t>(static_cast<unsigned char>(bytes[i + k])); };
-  if (size == 2) {
-    std::int64_t v = b(0) * 256 + b(1);
-    if (v > 32767 && !isUnsigned) v -= 65536;
-    return static_cast<std::int32_t>(v);
-  }
-  std::int64_t v = ((b(0) * 256 + b(1)) * 256 + b(2)) * 256 + b(3);
-  if (v > 2147483647) {
-    if (isUnsigned) return std::nullopt;
-    v -= 4294967296LL;
-  }
-  return static_cast<std::int32_t>(v);
-}
-
-std::optional<std::int32_t> Quire::ReadLittleEndian(std::string_view bytes, std::size_t i,
-                                                    int size) {
-  if (size != 2 && size != 4) return 0;
-  if (i > bytes.size() || bytes.size() - i < static_cast<std::size_t>(size)) return std::nullopt;
-  auto b = [&](std::size_t k) { return static_cast<std::int64_t>(static_cast<unsigned char>(bytes[i + k])); };
-  std::int64_t v = b(0) + 256 * b(1);
-  if (size == 4) v += 65536 * b(2) + 16777216 * b(3);
-  if (v > 2147483647) return std::nullopt;
-  return static_cast<std::int32_t>(v);
-}
-
-void Quire::WriteStream(std::string data, std::int32_t objectNumber, std::string_view filterText,
-                        std::int32_t length1, filters::StreamKind kind) {
+void QuireImpl::WriteStream(std::string data, std::int32_t objectNumber, std::string_view filterText,
+                            std::int32_t length1, filters::StreamKind kind) {
   if (objectNumber == 0) objectNumber = currentObjectNumber;
   const filters::FilterChoice choice = kind == filters::StreamKind::Image ? imageFilter
                                        : kind == filters::StreamKind::EmbeddedFile
@@ -209,4 +130,4 @@ void Quire::WriteStream(std::string data, std::int32_t objectNumber, std::string
   WriteLine("endstream");
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 namespace {
 
 struct PaperSize {
@@ -21,7 +21,7 @@ constexpr PaperSize kPaperSizes[] = {
 
 }  // namespace
 
-void Quire::WritePageState() {
+void QuireImpl::WritePageState() {
   // Every page's content starts from the PDF defaults (black, width 1); the colours and the
   // width the caller chose are written again so the page paints as the instance believes.
   if (lineColorSet && !lineNone && !lineColor.empty() && lineColor != "#0 0 0")
@@ -33,7 +33,7 @@ void Quire::WritePageState() {
   if (lineWidthSet && lineWidth != 1) AppendContent(NumberText(lineWidth) + " w");
 }
 
-std::int32_t Quire::BeginPage(std::int32_t PageNumber) {
+std::int32_t QuireImpl::BeginPage(std::int32_t PageNumber) {
   if (pageOpen) EndPage();
   ++pageCount;
   // A number past the end would leave pages without a record: such a page is appended.
@@ -71,7 +71,7 @@ std::int32_t Quire::BeginPage(std::int32_t PageNumber) {
   return currentPage;
 }
 
-void Quire::DrawPageObjects(bool atEnd) {
+void QuireImpl::DrawPageObjects(bool atEnd) {
   const std::int32_t p = currentPage;
   for (const FormObjectEntry& e : formObjects) {
     const std::int32_t o = e.options;
@@ -86,7 +86,7 @@ void Quire::DrawPageObjects(bool atEnd) {
   }
 }
 
-void Quire::EndPage() {
+void QuireImpl::EndPage() {
   if (!pageOpen) return;
   if (reopenedPage) {
     FinishReopenedPage();
@@ -134,7 +134,7 @@ void Quire::EndPage() {
   record.placeholders = pageAnnots.find("##") != std::string::npos;
 }
 
-void Quire::BeginOnPage(std::int32_t PageNumber) {
+void QuireImpl::BeginOnPage(std::int32_t PageNumber) {
   if (pageOpen) EndPage();
   if (PageNumber < 1 || PageNumber > pageCount || pageOrder[static_cast<std::size_t>(PageNumber)] == 0) {
     CaptureError("BeginOnPage", 9, "La pagina indicata non esiste o non \xE8 stata chiusa",
@@ -155,7 +155,7 @@ void Quire::BeginOnPage(std::int32_t PageNumber) {
   pageAnnots.clear();
 }
 
-void Quire::FinishReopenedPage() {
+void QuireImpl::FinishReopenedPage() {
   CloseSpaces(pageContent);
   pageOpen = false;
   reopenedPage = false;
@@ -170,7 +170,7 @@ void Quire::FinishReopenedPage() {
   record.MutableExtras().furtherContents += std::to_string(n) + " 0 R ";
 }
 
-void Quire::EndOnPage() {
+void QuireImpl::EndOnPage() {
   if (!pageOpen) return;
   if (!reopenedPage) {
     EndPage();  // a page begun with BeginPage ends as such
@@ -179,7 +179,7 @@ void Quire::EndOnPage() {
   FinishReopenedPage();
 }
 
-void Quire::SwapPages(std::int32_t FirstPage, std::int32_t SecondPage) {
+void QuireImpl::SwapPages(std::int32_t FirstPage, std::int32_t SecondPage) {
   if (FirstPage < 1 || SecondPage < 1 || FirstPage > pageCount || SecondPage > pageCount ||
       FirstPage == SecondPage)
     return;
@@ -198,20 +198,20 @@ void Quire::SwapPages(std::int32_t FirstPage, std::int32_t SecondPage) {
   }
 }
 
-float Quire::GetPageWidth(bool KeepMargins) const {
+float QuireImpl::GetPageWidth(bool KeepMargins) const {
   return (pageWidth - (KeepMargins ? marginLeft + marginRight : 0)) / scaleFactor;
 }
 
-float Quire::GetPageHeight(bool KeepMargins) const {
+float QuireImpl::GetPageHeight(bool KeepMargins) const {
   return (pageHeight - (KeepMargins ? marginTop + marginBottom : 0)) / scaleFactor;
 }
 
-void Quire::SetXY(float X, float Y) {
+void QuireImpl::SetXY(float X, float Y) {
   currentX = X * scaleFactor;
   currentY = Y * scaleFactor;
 }
 
-void Quire::SetMargins(float Left, float Right, float Top, float Bottom, bool ClipPage) {
+void QuireImpl::SetMargins(float Left, float Right, float Top, float Bottom, bool ClipPage) {
   marginLeft = Left * scaleFactor;
   marginRight = Right * scaleFactor;
   marginTop = Top * scaleFactor;
@@ -219,12 +219,12 @@ void Quire::SetMargins(float Left, float Right, float Top, float Bottom, bool Cl
   clipPage = ClipPage;
 }
 
-void Quire::SetPageView(std::int32_t ViewMode) {
+void QuireImpl::SetPageView(std::int32_t ViewMode) {
   if (pageOpen) pageView = ViewMode;
   else docPageView = ViewMode;
 }
 
-void Quire::SetPaperSize(std::int32_t PaperSize, float UserWidth, float UserHeight) {
+void QuireImpl::SetPaperSize(std::int32_t PaperSize, float UserWidth, float UserHeight) {
   if (PaperSize == 255) {
     pageWidth = UserWidth * scaleFactor;
     pageHeight = UserHeight * scaleFactor;
@@ -239,7 +239,7 @@ void Quire::SetPaperSize(std::int32_t PaperSize, float UserWidth, float UserHeig
   }
 }
 
-void Quire::SetScale(std::int32_t ScaleMode, float UserFactor) {
+void QuireImpl::SetScale(std::int32_t ScaleMode, float UserFactor) {
   switch (ScaleMode) {
     case 0: scaleFactor = 1.0f; break;
     case 1: scaleFactor = 72.0f; break;
@@ -252,4 +252,4 @@ void Quire::SetScale(std::int32_t ScaleMode, float UserFactor) {
   }
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

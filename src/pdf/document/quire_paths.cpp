@@ -1,14 +1,14 @@
 // Coordinate transforms, local spaces, paths and shapes.
 #include <cmath>
 
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 namespace {
 constexpr double kRadians = 0.0174532925199433;
 }
 
-void Quire::AxisRotation(float Angle) {
+void QuireImpl::AxisRotation(float Angle) {
   // Only exact whole turns write nothing; 0.4 or 359.6 degrees still turn the axes.
   if (std::fmod(static_cast<double>(Angle), 360.0) == 0.0) return;
   const float c = static_cast<float>(std::cos(Angle * kRadians));
@@ -17,22 +17,22 @@ void Quire::AxisRotation(float Angle) {
                 " 0 0 cm");
 }
 
-void Quire::AxisScaling(float ScaleX, float ScaleY) {
+void QuireImpl::AxisScaling(float ScaleX, float ScaleY) {
   AppendContent(NumberText(ScaleX) + " 0 0 " + NumberText(ScaleY) + " 0 0 cm");
 }
 
-void Quire::AxisSkewing(float AngleX, float AngleY) {
+void QuireImpl::AxisSkewing(float AngleX, float AngleY) {
   const float tx = static_cast<float>(std::tan(AngleX * kRadians));
   const float ty = static_cast<float>(std::tan(AngleY * kRadians));
   AppendContent("1 " + NumberText(tx) + " " + NumberText(ty) + " 1 0 0 cm");
 }
 
-void Quire::AxisTranslation(float TranslateX, float TranslateY) {
+void QuireImpl::AxisTranslation(float TranslateX, float TranslateY) {
   AppendContent("1 0 0 1 " + UnitText(TranslateX) + " " + UnitText(TranslateY) + " cm");
   SetXY(0, 0);
 }
 
-void Quire::BeginSpace(float NewX, float NewY, float ScaleX, float ScaleY, float Angle) {
+void QuireImpl::BeginSpace(float NewX, float NewY, float ScaleX, float ScaleY, float Angle) {
   PushGraphicState();
   // Counted in the content the "q" goes to: a space begun on the page is not closed inside a
   // form object or pattern recorded meanwhile.
@@ -46,7 +46,7 @@ void Quire::BeginSpace(float NewX, float NewY, float ScaleX, float ScaleY, float
   SetXY(0, 0);
 }
 
-void Quire::EndSpace() {
+void QuireImpl::EndSpace() {
   ContentBuffer* buffer = ContentInUse();
   if (buffer == nullptr || buffer->spaceDepth <= 0) return;  // no open space: a "Q" would close nothing
   --buffer->spaceDepth;
@@ -54,7 +54,7 @@ void Quire::EndSpace() {
   PopGraphicState();
 }
 
-void Quire::CloseSpaces(ContentBuffer& buffer) {
+void QuireImpl::CloseSpaces(ContentBuffer& buffer) {
   while (buffer.spaceDepth > 0) {
     if (buffer.pathOpen) buffer.Append("\rn");
     buffer.pathOpen = false;
@@ -64,22 +64,22 @@ void Quire::CloseSpaces(ContentBuffer& buffer) {
   }
 }
 
-void Quire::MoveTo(float X, float Y) {
+void QuireImpl::MoveTo(float X, float Y) {
   const PathScope scope(*this);
   AppendContent(UnitText(X) + " " + UnitText(Y) + " m");
   if (ContentBuffer* buffer = ContentInUse()) buffer->pathOpen = true;
   SetXY(X, Y);
 }
 
-void Quire::DrawLineTo(float X, float Y, std::int32_t Options) {
+void QuireImpl::DrawLineTo(float X, float Y, std::int32_t Options) {
   const PathScope scope(*this);
   AppendContent(UnitText(X) + " " + UnitText(Y) + " l");
   PaintPath(Options);
   SetXY(X, Y);
 }
 
-void Quire::DrawCurve(std::int16_t CurveType, float X1, float Y1, float X2, float Y2, float X3,
-                      float Y3, std::int32_t Options) {
+void QuireImpl::DrawCurve(std::int16_t CurveType, float X1, float Y1, float X2, float Y2, float X3,
+                          float Y3, std::int32_t Options) {
   const PathScope scope(*this);
   auto p = [this](float x, float y) { return UnitText(x) + " " + UnitText(y); };
   switch (CurveType) {
@@ -100,7 +100,7 @@ void Quire::DrawCurve(std::int16_t CurveType, float X1, float Y1, float X2, floa
   PaintPath(Options);
 }
 
-void Quire::DrawLine(float X1, float Y1, float X2, float Y2, std::int32_t Options) {
+void QuireImpl::DrawLine(float X1, float Y1, float X2, float Y2, std::int32_t Options) {
   const PathScope scope(*this);
   AppendContent(UnitText(X1) + " " + UnitText(Y1) + " m " + UnitText(X2) + " " + UnitText(Y2) + " l");
   PaintPath(Options);
@@ -109,8 +109,8 @@ void Quire::DrawLine(float X1, float Y1, float X2, float Y2, std::int32_t Option
   SetLastRect(X1 * s, H - Y1 * s, X2 * s, H - Y2 * s);
 }
 
-bool Quire::DrawArc(float X, float Y, float Ray, float StartAngle, float EndAngle, float Ratio,
-                    bool Pie, std::int16_t Quality, std::int32_t Options) {
+bool QuireImpl::DrawArc(float X, float Y, float Ray, float StartAngle, float EndAngle, float Ratio,
+                        bool Pie, std::int16_t Quality, std::int32_t Options) {
   const PathScope scope(*this);
   // A step of 0 would never reach the end angle, and a run of more than a million points
   // (or a step too small to move the angle) would not end in useful time: both are refused.
@@ -141,12 +141,12 @@ bool Quire::DrawArc(float X, float Y, float Ray, float StartAngle, float EndAngl
   return true;
 }
 
-void Quire::DrawCircle(float X, float Y, float Ray, std::int32_t Options) {
+void QuireImpl::DrawCircle(float X, float Y, float Ray, std::int32_t Options) {
   const PathScope scope(*this);
   DrawEllipse(X, Y, Ray, Ray, Options);
 }
 
-void Quire::DrawEllipse(float X, float Y, float XRay, float YRay, std::int32_t Options) {
+void QuireImpl::DrawEllipse(float X, float Y, float XRay, float YRay, std::int32_t Options) {
   const PathScope scope(*this);
   const float k = static_cast<float>(4.0 / 3.0 * (std::sqrt(2.0) - 1.0));
   const float bx = k * XRay, by = k * YRay;
@@ -162,7 +162,7 @@ void Quire::DrawEllipse(float X, float Y, float XRay, float YRay, std::int32_t O
   SetLastRect((X - XRay) * s, H - (Y - YRay) * s, (X + XRay) * s, H - (Y + YRay) * s);
 }
 
-bool Quire::DrawPolygon(float X, float Y, float Ray, std::int16_t Sides, std::int32_t Options) {
+bool QuireImpl::DrawPolygon(float X, float Y, float Ray, std::int16_t Sides, std::int32_t Options) {
   const PathScope scope(*this);
   if (Sides == 0) {
     CaptureError("DrawPolygon", 11, "Numero di lati pari a zero");
@@ -188,7 +188,7 @@ bool Quire::DrawPolygon(float X, float Y, float Ray, std::int16_t Sides, std::in
   return true;
 }
 
-bool Quire::DrawPolyline(const std::vector<float>& Points, std::int32_t Options) {
+bool QuireImpl::DrawPolyline(const std::vector<float>& Points, std::int32_t Options) {
   const PathScope scope(*this);
   if (Points.empty() || Points.size() % 2 != 0) {
     CaptureError("DrawPolyline", 9, "Elenco di punti vuoto o dispari",
@@ -216,8 +216,8 @@ bool Quire::DrawPolyline(const std::vector<float>& Points, std::int32_t Options)
   return true;
 }
 
-void Quire::DrawRect(float X, float Y, float xDim, float YDim, std::int32_t Options,
-                     std::int32_t Border, float Ray) {
+void QuireImpl::DrawRect(float X, float Y, float xDim, float YDim, std::int32_t Options,
+                         std::int32_t Border, float Ray) {
   const PathScope scope(*this);
   auto p = [this](float x, float y) { return UnitText(x) + " " + UnitText(y); };
   const bool allSides = (Border & 15) == 15;
@@ -266,4 +266,4 @@ void Quire::DrawRect(float X, float Y, float xDim, float YDim, std::int32_t Opti
   SetLastRect(X * s, H - Y * s, (X + xDim) * s, H - (Y + YDim) * s);
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

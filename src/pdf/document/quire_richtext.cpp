@@ -1,7 +1,7 @@
 // Rich text: named style tags and DrawTextRich, which wraps tagged text into a box.
-#include "pdf/document/quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 namespace {
 
 constexpr char kOpenTag = '\1', kCloseTag = '\2';
@@ -39,9 +39,9 @@ struct StyleEntry {
 
 }  // namespace
 
-void Quire::SetTextTag(const std::string& TagName, const std::string& FontFamily, float FontSize,
-                       std::int32_t FontStyle, std::int32_t Encoding, const std::string& FontColor,
-                       const std::string& BackColor) {
+void QuireImpl::SetTextTag(const std::string& TagName, const std::string& FontFamily, float FontSize,
+                           std::int32_t FontStyle, std::int32_t Encoding, const std::string& FontColor,
+                           const std::string& BackColor) {
   if (TagName.empty()) {
     textTags.clear();
     return;
@@ -68,8 +68,8 @@ void Quire::SetTextTag(const std::string& TagName, const std::string& FontFamily
   if (textTags.size() < 255) textTags.push_back(std::move(entry));
 }
 
-std::string Quire::DrawTextRich(float X, float Y, float Width, float Height, const std::string& Text,
-                                std::int32_t Align, std::int32_t Options) {
+std::string QuireImpl::DrawTextRich(float X, float Y, float Width, float Height, const std::string& Text,
+                                    std::int32_t Align, std::int32_t Options) {
   const float sf = scaleFactor;
   if (Text.find_first_not_of(' ') == std::string::npos) return {};
   if (!HasCurrentFont()) {
@@ -345,4 +345,4 @@ std::string Quire::DrawTextRich(float X, float Y, float Width, float Height, con
   return rest;
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

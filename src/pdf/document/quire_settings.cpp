@@ -1,9 +1,9 @@
 // Document settings and the XMP metadata packet.
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
 #include "platform/codepage/codepage.h"
 
-namespace pdf {
+namespace pdf::internal {
 namespace {
 
 // Document text (code page 1252) as XML character data in UTF-8. Control characters that
@@ -50,9 +50,9 @@ constexpr const char* kTransitions[18] = {
 
 }  // namespace
 
-void Quire::SetDocProperty(const std::string& DocTitle, const std::string& DocSubject,
-                           const std::string& DocAuthor, const std::string& DocCreator,
-                           const std::string& DocProducer, const std::string& DocKeywords) {
+void QuireImpl::SetDocProperty(const std::string& DocTitle, const std::string& DocSubject,
+                               const std::string& DocAuthor, const std::string& DocCreator,
+                               const std::string& DocProducer, const std::string& DocKeywords) {
   docTitle = DocTitle;
   docSubject = DocSubject;
   docKeywords = DocKeywords;
@@ -62,8 +62,8 @@ void Quire::SetDocProperty(const std::string& DocTitle, const std::string& DocSu
   if (!outlines.empty()) outlines.front().caption = docTitle;
 }
 
-void Quire::SetLabel(std::int32_t PageLabel, const std::string& LabelPrefix,
-                     std::int16_t FirstValue) {
+void QuireImpl::SetLabel(std::int32_t PageLabel, const std::string& LabelPrefix,
+                         std::int16_t FirstValue) {
   static constexpr const char* kStyles[6] = {"", " /S /D", " /S /R", " /S /r", " /S /A", " /S /a"};
   if (PageLabel < 1 || PageLabel > 5) return;
   LabelRange r;
@@ -74,11 +74,11 @@ void Quire::SetLabel(std::int32_t PageLabel, const std::string& LabelPrefix,
   pageLabels.push_back(std::move(r));
 }
 
-void Quire::SetMemoryUsage(std::int16_t Value) {
+void QuireImpl::SetMemoryUsage(std::int16_t Value) {
   if (Value >= 1 && Value <= 10) memoryFactor = static_cast<std::uint8_t>(Value);
 }
 
-void Quire::SetPageTransition(std::int32_t Transition, float ShowTime, float TransTime) {
+void QuireImpl::SetPageTransition(std::int32_t Transition, float ShowTime, float TransTime) {
   if (Transition < 0 || Transition > 17) return;  // no style to close the dictionary with
   const std::string text =
       Transition == 0 ? std::string()
@@ -92,22 +92,22 @@ void Quire::SetPageTransition(std::int32_t Transition, float ShowTime, float Tra
   }
 }
 
-void Quire::SetPDFa(bool Value) {
+void QuireImpl::SetPDFa(bool Value) {
   pdfaMode = Value;
   if (Value) RequireVersion(1);
 }
 
-void Quire::SetPrecision(std::int32_t w) {
+void QuireImpl::SetPrecision(std::int32_t w) {
   if (w >= 0 && w <= 6) precision = w;
 }
 
-void Quire::SetViewerPreferences(std::int32_t Mode) {
+void QuireImpl::SetViewerPreferences(std::int32_t Mode) {
   // In PDF/A mode the caller's bits are kept; EndDoc leaves out the page modes that need a
   // later version than PDF/A-1 allows.
   viewerPreferences = Mode;
 }
 
-std::string Quire::WriteXmpMetadata() const {
+std::string QuireImpl::WriteXmpMetadata() const {
   const QuireLocalTime& t = creationTime;
   auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
   const int off = t.utcOffsetMinutes < 0 ? -t.utcOffsetMinutes : t.utcOffsetMinutes;
@@ -152,4 +152,4 @@ std::string Quire::WriteXmpMetadata() const {
   return x;
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

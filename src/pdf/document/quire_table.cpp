@@ -1,9 +1,9 @@
 // Tables: a grid of columns fixed at the start and rows made as the cells reach them.
-#include "pdf/document/quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 
-void Quire::BeginTableWith(float X, float Y, float RowsHeight, const std::vector<float>& ColsWidth) {
+void QuireImpl::BeginTableWith(float X, float Y, float RowsHeight, const std::vector<float>& ColsWidth) {
   TableEntry t;
   t.originX = X;
   t.originY = Y;
@@ -16,13 +16,13 @@ void Quire::BeginTableWith(float X, float Y, float RowsHeight, const std::vector
   PushGraphicState();
 }
 
-void Quire::TableRowHeight(float Value) {
+void QuireImpl::TableRowHeight(float Value) {
   if (Value > 0 && !tables.empty()) tables.back().rowHeight = Value;
 }
 
-std::array<float, 4> Quire::TableCell(std::int32_t Row, std::int32_t Col, std::int32_t RowSpan,
-                                      std::int32_t ColSpan, std::int32_t Options, std::int32_t BoxBorder,
-                                      float Ray) {
+std::array<float, 4> QuireImpl::TableCell(std::int32_t Row, std::int32_t Col, std::int32_t RowSpan,
+                                          std::int32_t ColSpan, std::int32_t Options, std::int32_t BoxBorder,
+                                          float Ray) {
   if (tables.empty()) return {0, 0, 0, 0};
   TableEntry& t = tables.back();
   std::int32_t c = Col;
@@ -52,10 +52,10 @@ std::array<float, 4> Quire::TableCell(std::int32_t Row, std::int32_t Col, std::i
   return {x, y, width, height};
 }
 
-void Quire::EndTable() {
+void QuireImpl::EndTable() {
   if (tables.empty()) return;
   tables.pop_back();
   PopGraphicState();
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

@@ -1,10 +1,10 @@
 // Text lines: the one writer of text operators, and DrawText.
-#include "quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 
-void Quire::OutTextLine(float X, float Y, float width, const std::string& text, float indentation,
-                        std::int32_t flags, bool newLine) {
+void QuireImpl::OutTextLine(float X, float Y, float width, const std::string& text, float indentation,
+                            std::int32_t flags, bool newLine) {
   if (currentFont < 1 || currentFont > static_cast<std::int32_t>(fontRecords.size())) {
     CaptureError("DrawText", 9, "Nessun carattere scelto");
     return;
@@ -108,8 +108,8 @@ void Quire::OutTextLine(float X, float Y, float width, const std::string& text, 
   horizontalScaling = rememberedScaling;
 }
 
-void Quire::DrawText(float X, float Y, const std::string& Text, std::int32_t Align) {
+void QuireImpl::DrawText(float X, float Y, const std::string& Text, std::int32_t Align) {
   OutTextLine(X, Y, 0, Text, 0, Align & 7, false);
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

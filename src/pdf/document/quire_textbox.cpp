@@ -1,11 +1,11 @@
 // Text boxes: the box style shared with rich text, and DrawTextBox, which flows a text into a
 // rectangle and gives back what did not fit.
-#include "pdf/document/quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 
-void Quire::SetBoxStyle(float LineSpacing, float Indentation, float PaddingLeft, float PaddingTop,
-                        float PaddingRight, float PaddingBottom, std::int32_t BoxBorder, float Ray) {
+void QuireImpl::SetBoxStyle(float LineSpacing, float Indentation, float PaddingLeft, float PaddingTop,
+                            float PaddingRight, float PaddingBottom, std::int32_t BoxBorder, float Ray) {
   // A spacing of 0 would put every line of a box on one baseline: it is refused and the
   // spacing in force kept; a negative value keeps it too, by design.
   if (LineSpacing == 0) CaptureError("SetBoxStyle", 5, "Interlinea nulla non ammessa");
@@ -19,8 +19,8 @@ void Quire::SetBoxStyle(float LineSpacing, float Indentation, float PaddingLeft,
   boxRay = Ray;
 }
 
-std::string Quire::DrawTextBox(float X, float Y, float Width, float Height, const std::string& Text,
-                               std::int32_t Align, std::int32_t Options) {
+std::string QuireImpl::DrawTextBox(float X, float Y, float Width, float Height, const std::string& Text,
+                                   std::int32_t Align, std::int32_t Options) {
   const float s = scaleFactor;
   if (Text.empty()) {
     SetXY(X, Options == 1 ? Y : Y + Height);
@@ -119,4 +119,4 @@ std::string Quire::DrawTextBox(float X, float Y, float Width, float Height, cons
   return remainder;
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <limits>
 
-#include "pdf/document/quire.h"
+#include "pdf/document/internal/quire_impl.h"
 
-namespace pdf {
+namespace pdf::internal {
 
-void Quire::DrawTextCircular(float X, float Y, float Ray, const std::string& Text, float StartAngle,
-                             std::int32_t Align) {
+void QuireImpl::DrawTextCircular(float X, float Y, float Ray, const std::string& Text, float StartAngle,
+                                 std::int32_t Align) {
   if (!HasCurrentFont()) {
     CaptureError("DrawTextCircular", 9, "Nessun carattere scelto");
     return;
@@ -38,7 +38,7 @@ void Quire::DrawTextCircular(float X, float Y, float Ray, const std::string& Tex
   SetXY(X, Y);
 }
 
-void Quire::WriteText(const std::string& Text, std::int32_t TextStyle, float PercenteSize) {
+void QuireImpl::WriteText(const std::string& Text, std::int32_t TextStyle, float PercenteSize) {
   if (!HasCurrentFont()) {
     CaptureError("WriteText", 9, "Nessun carattere scelto");
     return;
@@ -59,7 +59,7 @@ void Quire::WriteText(const std::string& Text, std::int32_t TextStyle, float Per
   fontSize = size;
 }
 
-void Quire::WriteTextLn(const std::string& Text) {
+void QuireImpl::WriteTextLn(const std::string& Text) {
   if (!HasCurrentFont()) {
     CaptureError("WriteTextLn", 9, "Nessun carattere scelto");
     return;
@@ -67,22 +67,22 @@ void Quire::WriteTextLn(const std::string& Text) {
   OutTextLine(currentX / scaleFactor, currentY / scaleFactor, 0, Text, 0, 1, true);
 }
 
-void Quire::SetCharSpacing(float w) {
+void QuireImpl::SetCharSpacing(float w) {
   charSpacing = w;
   AppendContent(NumberText(w) + " Tc");
 }
 
-void Quire::SetWordSpacing(float w) {
+void QuireImpl::SetWordSpacing(float w) {
   wordSpacing = w;
   AppendContent(NumberText(w) + " Tw");
 }
 
-void Quire::SetTextHorizontalScaling(float Percent) {
+void QuireImpl::SetTextHorizontalScaling(float Percent) {
   horizontalScaling = Percent;
   AppendContent(NumberText(Percent) + " Tz");
 }
 
-void Quire::SetTextMode(std::int32_t Mode) {
+void QuireImpl::SetTextMode(std::int32_t Mode) {
   if (Mode < std::numeric_limits<std::int16_t>::min() || Mode > std::numeric_limits<std::int16_t>::max()) {
     CaptureError("SetTextMode", 6, "Overflow");
     return;
@@ -95,4 +95,4 @@ void Quire::SetTextMode(std::int32_t Mode) {
   AppendContent(std::to_string(Mode) + " Tr");
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

@@ -2,29 +2,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "pdf/document/quire.h"
+#include "pdf/document/internal/quire_impl.h"
 #include "pdf/document/truetype.h"
 
-namespace pdf {
+namespace pdf::internal {
 
-std::string Quire::FontNameText(std::string_view name) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x21 || c > 0x7E || std::string_view("()<>[]{}/%#").find(ch) != std::string_view::npos) {
-      out += '#';
-      out += kDigits[c >> 4];
-      out += kDigits[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-std::string Quire::AddFont(const std::string& TTFFile, const std::string& FontAlias, bool Embedded,
-                           std::int32_t Encoding) {
+std::string QuireImpl::AddFont(const std::string& TTFFile, const std::string& FontAlias, bool Embedded,
+                               std::int32_t Encoding) {
   // Every font is embedded whole and measured in the Western code page.
   (void)Embedded;
   (void)Encoding;
@@ -55,7 +39,7 @@ std::string Quire::AddFont(const std::string& TTFFile, const std::string& FontAl
   }
 
   const std::string alias = FontAlias.empty() ? m->fontName : FontAlias;
-  const std::string resourceName = FontNameText(alias);
+  const std::string resourceName = NameText(alias);
   std::string suffix;
   if (m->bold) suffix = "Bold";
   if (m->italicAngle != 0) suffix += "Italic";
@@ -63,7 +47,7 @@ std::string Quire::AddFont(const std::string& TTFFile, const std::string& FontAl
   FontRecord record;
   for (char c : resourceName) record.key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   record.isTrueType = true;
-  record.baseName = FontNameText(m->fontName) + (suffix.empty() ? "" : "," + suffix);
+  record.baseName = NameText(m->fontName) + (suffix.empty() ? "" : "," + suffix);
   // One resource name stands for one font. The same font added again is served by the record
   // made first; another font under a name in use would put the name twice into the resource
   // dictionary, and text measured with one font would show in the other.
@@ -94,4 +78,4 @@ std::string Quire::AddFont(const std::string& TTFFile, const std::string& FontAl
   return alias;
 }
 
-}  // namespace pdf
+}  // namespace pdf::internal

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "pdf/document/quire.h"
+#include "quire_internals.h"
 
 namespace pdf {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(QuireFile, OnePageOneLineMatchesByteForByte) {
   q.EndDoc();
   ASSERT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
   const std::string f = ReadAll(path);
-  const std::string p = q.ResourcePrefix();
+  const std::string p = ResourcePrefix(q);
 
   // The expected file, object by object, with the offsets it implies.
   std::string e = "%PDF-1.3\n%\xFF\xFF\xFF\xFF\n% Quire Library 2017.1\n";
@@ -152,7 +153,7 @@ TEST_F(QuireFile, OnePageOneLineMatchesByteForByte) {
     e += std::string(10 - o.size(), '0') + o + " 00000 n\r\n";
   }
   std::string id;
-  for (unsigned char c : q.FileId()) {
+  for (unsigned char c : FileId(q)) {
     static const char* d = "0123456789ABCDEF";
     id += d[c >> 4];
     id += d[c & 15];
@@ -404,7 +405,7 @@ TEST_F(QuireFile, PagesInsertSwapReopenAndCarryTheirObjects) {
   EXPECT_NE(f.find("/PageLabels << /Nums [ 0 <<  /S /D >> 1 <<  /S /R >>  ] >>"), std::string::npos) << f.substr(f.find("/PageLabels"), 60);
   std::string text;
   ASSERT_EQ(RunTool("pdftotext -layout " + Quote(path) + " -", &text), 0);
-  const std::vector<std::string> pages = Quire::SplitText(text, "\f");
+  const std::vector<std::string> pages = internal::SplitText(text, "\f");
   ASSERT_GE(pages.size(), 5u);
   EXPECT_NE(pages[0].find("UNO"), std::string::npos);
   EXPECT_NE(pages[0].find("AGGIUNTA"), std::string::npos);
@@ -481,7 +482,7 @@ TEST_F(QuireFile, APageSwappedWhileOpenKeepsItsPlaceAndItsContent) {
     std::string text;
     ASSERT_EQ(RunTool("pdftotext " + Quote(path) + " -", &text), 0);
     std::string order;
-    for (std::string page : Quire::SplitText(text, "\f")) {
+    for (std::string page : internal::SplitText(text, "\f")) {
       for (char& ch : page)
         if (ch == '\n') ch = ' ';
       while (!page.empty() && page.back() == ' ') page.pop_back();

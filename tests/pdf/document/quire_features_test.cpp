@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "pdf/document/quire.h"
+#include "quire_internals.h"
 #include "platform/process/process.h"
 
 namespace pdf {
@@ -70,7 +71,7 @@ class QuireFeatures : public ::testing::Test {
     draw(q);
     q.EndDoc();
     EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
-    prefix = q.ResourcePrefix();
+    prefix = ResourcePrefix(q);
     std::string out;
     EXPECT_EQ(Check(path, &out), 0) << out;
     return ReadAll(path);

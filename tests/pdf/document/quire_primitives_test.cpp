@@ -8,19 +8,20 @@
 #include <random>
 
 #include "pdf/document/quire.h"
+#include "quire_internals.h"
 
 namespace pdf {
 
 // Reaches the writer's private primitives.
 class QuireTestAccess {
  public:
-  static void Paint(Quire& q, std::int32_t options) { q.PaintPath(options); }
+  static void Paint(Quire& q, std::int32_t options) { Internals(q).PaintPath(options); }
   static void OpenPage(Quire& q) {
-    q.pageOpen = true;
-    q.pageContent.Reset();
+    Internals(q).pageOpen = true;
+    Internals(q).pageContent.Reset();
   }
-  static std::string Content(Quire& q) { return q.pageContent.Text(); }
-  static void Clear(Quire& q) { q.pageContent.Reset(); }
+  static std::string Content(Quire& q) { return Internals(q).pageContent.Text(); }
+  static void Clear(Quire& q) { Internals(q).pageContent.Reset(); }
 };
 
 namespace {
@@ -38,7 +39,7 @@ class NumberTextCase : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(NumberTextCase, RoundsHalfAwayAndWritesSevenDigitsPlain) {
   Quire q;
   q.SetPrecision(GetParam().precision);
-  EXPECT_EQ(q.NumberText(GetParam().value), GetParam().text);
+  EXPECT_EQ(NumberText(q, GetParam().value), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,11 +60,11 @@ TEST(NumberText, PlainDecimalsCloseToTheValueOverTheWholeRange) {
     for (int i = 0; i < 20000; ++i) {
       const float magnitude = std::pow(10.0f, std::uniform_real_distribution<float>(-8, 12)(random));
       const float v = (i % 2 ? -1 : 1) * magnitude;
-      const std::string t = q.NumberText(v);
+      const std::string t = NumberText(q, v);
       ASSERT_EQ(t.find_first_not_of("-0123456789."), std::string::npos) << v << " " << t;
       ASSERT_NE(t.back(), '.');
       const double back = std::stod(t);
-      const double rounded = q.RoundToPrecision(v);
+      const double rounded = RoundToPrecision(q, v);
       ASSERT_LE(std::fabs(back - rounded), std::fabs(rounded) * 1e-6 + 1e-9) << v << " " << t;
     }
   }
@@ -78,9 +79,9 @@ TEST(ParseColor, AnyTextGivesAColourTextOrARefusal) {
     const int n = static_cast<int>(random() % 12);
     for (int k = 0; k < n; ++k) s += alphabet[random() % alphabet.size()];
     std::string colour = s, alternate;
-    if (!q.ParseColor(colour, alternate)) continue;
+    if (!ParseColor(q, colour, alternate)) continue;
     if (!colour.empty() && (colour[0] == '#' || colour[0] == '%' || colour[0] == '@')) {
-      for (const std::string& c : Quire::SplitText(colour.substr(1), " ")) {
+      for (const std::string& c : internal::SplitText(colour.substr(1), " ")) {
         const double v = std::stod(c);
         ASSERT_GE(v, 0) << s;
         ASSERT_LE(v, 1) << s;
@@ -93,47 +94,47 @@ TEST(NumberText, PointWhateverTheLocale) {
   const char* set = std::setlocale(LC_ALL, "it_IT.UTF-8");
   if (set == nullptr) set = std::setlocale(LC_ALL, "de_DE.UTF-8");
   Quire q;
-  EXPECT_EQ(q.NumberText(0.5f), "0.5");
+  EXPECT_EQ(NumberText(q, 0.5f), "0.5");
   std::setlocale(LC_ALL, "C");
 }
 
 TEST(SetPrecision, OutOfRangeIgnored) {
   Quire q;
   q.SetPrecision(7);
-  EXPECT_EQ(q.Precision(), 3);
+  EXPECT_EQ(Precision(q), 3);
   q.SetPrecision(-1);
-  EXPECT_EQ(q.Precision(), 3);
+  EXPECT_EQ(Precision(q), 3);
   q.SetPrecision(0);
-  EXPECT_EQ(q.NumberText(2.4f), "2");
+  EXPECT_EQ(NumberText(q, 2.4f), "2");
 }
 
 TEST(Texts, EscapesLiteralsReplaceAndSplit) {
   Quire q;
-  EXPECT_EQ(q.StringLiteral("a(b)\\c"), "(a\\(b\\)\\\\c)");
-  EXPECT_EQ(Quire::EscapeText("x\ry\n"), "x\\ry\\n");
-  EXPECT_EQ(q.StringLiteral(""), "()");
-  EXPECT_EQ(Quire::ReplaceText("aaaa", "aa", "b"), "bb");
-  EXPECT_EQ(Quire::ReplaceText("aaaa", "aa", "b", 1, 1), "baa");
-  EXPECT_EQ(Quire::ReplaceText("abc", "", "x"), "abc");
-  EXPECT_EQ(Quire::SplitText("a|b||c|", "|"), (std::vector<std::string>{"a", "b", "", "c", ""}));
-  EXPECT_EQ(Quire::SplitText("", "|"), (std::vector<std::string>{""}));
-  EXPECT_EQ(Quire::SplitText("abc", "|"), (std::vector<std::string>{"abc"}));
-  EXPECT_EQ(Quire::HexToBytes("00aBfF"), std::string("\x00\xAB\xFF", 3));
-  EXPECT_EQ(Quire::HexToBytes("414"), "A");
+  EXPECT_EQ(StringLiteral(q, "a(b)\\c"), "(a\\(b\\)\\\\c)");
+  EXPECT_EQ(internal::EscapeText("x\ry\n"), "x\\ry\\n");
+  EXPECT_EQ(StringLiteral(q, ""), "()");
+  EXPECT_EQ(internal::ReplaceText("aaaa", "aa", "b"), "bb");
+  EXPECT_EQ(internal::ReplaceText("aaaa", "aa", "b", 1, 1), "baa");
+  EXPECT_EQ(internal::ReplaceText("abc", "", "x"), "abc");
+  EXPECT_EQ(internal::SplitText("a|b||c|", "|"), (std::vector<std::string>{"a", "b", "", "c", ""}));
+  EXPECT_EQ(internal::SplitText("", "|"), (std::vector<std::string>{""}));
+  EXPECT_EQ(internal::SplitText("abc", "|"), (std::vector<std::string>{"abc"}));
+  EXPECT_EQ(internal::HexToBytes("00aBfF"), std::string("\x00\xAB\xFF", 3));
+  EXPECT_EQ(internal::HexToBytes("414"), "A");
 }
 
 TEST(ByteReaders, SignsSizesAndBounds) {
   const std::string b("\xFF\xFE\xFF\xFF", 4);
-  EXPECT_EQ(Quire::ReadBigEndian(b, 0, 2, false), -2);
-  EXPECT_EQ(Quire::ReadBigEndian(b, 0, 2, true), 65534);
-  EXPECT_EQ(Quire::ReadBigEndian(std::string(4, '\xFF'), 0, 4, false), -1);
-  EXPECT_EQ(Quire::ReadBigEndian(b, 0, 3, false), 0);
-  EXPECT_EQ(Quire::ReadLittleEndian(b, 0, 3), 0);
-  EXPECT_EQ(Quire::ReadLittleEndian(b, 0, 2), 0xFEFF);
-  EXPECT_FALSE(Quire::ReadBigEndian(b, 0, 4, true).has_value());  // above 2^31
-  EXPECT_FALSE(Quire::ReadLittleEndian(b, 0, 4).has_value());
-  EXPECT_FALSE(Quire::ReadBigEndian(b, 3, 2, false).has_value());  // past the end
-  EXPECT_FALSE(Quire::ReadLittleEndian(b, 5, 2).has_value());
+  EXPECT_EQ(internal::ReadBigEndian(b, 0, 2, false), -2);
+  EXPECT_EQ(internal::ReadBigEndian(b, 0, 2, true), 65534);
+  EXPECT_EQ(internal::ReadBigEndian(std::string(4, '\xFF'), 0, 4, false), -1);
+  EXPECT_EQ(internal::ReadBigEndian(b, 0, 3, false), 0);
+  EXPECT_EQ(internal::ReadLittleEndian(b, 0, 3), 0);
+  EXPECT_EQ(internal::ReadLittleEndian(b, 0, 2), 0xFEFF);
+  EXPECT_FALSE(internal::ReadBigEndian(b, 0, 4, true).has_value());  // above 2^31
+  EXPECT_FALSE(internal::ReadLittleEndian(b, 0, 4).has_value());
+  EXPECT_FALSE(internal::ReadBigEndian(b, 3, 2, false).has_value());  // past the end
+  EXPECT_FALSE(internal::ReadLittleEndian(b, 5, 2).has_value());
 }
 
 TEST(Abort, ResetValuesAndPrefix) {
@@ -142,11 +143,11 @@ TEST(Abort, ResetValuesAndPrefix) {
   EXPECT_EQ(q.ErrNumber(), 0);
   EXPECT_EQ(q.GetPageWidth(), 596);
   EXPECT_EQ(q.GetPageHeight(), 842);
-  EXPECT_EQ(q.FillColor(), "#1 1 1");
-  EXPECT_EQ(q.OutlineCount(), 1);
-  EXPECT_EQ(q.Outline(1).caption, "(senza titolo)");
+  EXPECT_EQ(FillColor(q), "#1 1 1");
+  EXPECT_EQ(OutlineCount(q), 1);
+  EXPECT_EQ(Outline(q, 1).caption, "(senza titolo)");
   EXPECT_EQ(Quire::Version(), "2017.1");
-  const std::string& p = q.ResourcePrefix();
+  const std::string& p = ResourcePrefix(q);
   ASSERT_GE(p.size(), 3u);
   ASSERT_LE(p.size(), 8u);
   EXPECT_EQ(p.front(), 'A');
@@ -161,23 +162,23 @@ TEST(Abort, ResetValuesAndPrefix) {
 TEST(CreationDate, CarriesTheClocksOwnOffset) {
   Quire::SetClock([] { return QuireLocalTime{2023, 3, 9, 14, 30, 15, 120}; });
   Quire east;
-  EXPECT_EQ(east.CreationDate(), "D:20230309143015+02'00'");
+  EXPECT_EQ(CreationDate(east), "D:20230309143015+02'00'");
   Quire::SetClock([] { return QuireLocalTime{2023, 12, 1, 8, 5, 0, -330}; });
   Quire west;
-  EXPECT_EQ(west.CreationDate(), "D:20231201080500-05'30'");
+  EXPECT_EQ(CreationDate(west), "D:20231201080500-05'30'");
   Quire::SetClock({});
   const char* savedZone = std::getenv("TZ");
   const std::string saved = savedZone ? savedZone : "";
   setenv("TZ", "XYZ+5", 1);  // five hours behind UTC, all year
   tzset();
   Quire now;
-  EXPECT_EQ(now.CreationDate().size(), 23u);
-  EXPECT_EQ(now.CreationDate().substr(16), "-05'00'");
+  EXPECT_EQ(CreationDate(now).size(), 23u);
+  EXPECT_EQ(CreationDate(now).substr(16), "-05'00'");
   if (savedZone) setenv("TZ", saved.c_str(), 1);
   else unsetenv("TZ");
   tzset();
   // Two documents of the same second still get different identifiers.
-  EXPECT_NE(east.FileId(), west.FileId());
+  EXPECT_NE(FileId(east), FileId(west));
 }
 
 struct ColourCase {
@@ -192,7 +193,7 @@ TEST_P(Colours, ParsedStoredAndWritten) {
   Quire q;
   A::OpenPage(q);
   q.SetColorFill(GetParam().input);
-  EXPECT_EQ(q.FillColor(), GetParam().colour);
+  EXPECT_EQ(FillColor(q), GetParam().colour);
   const std::string line = GetParam().line;
   EXPECT_EQ(A::Content(q), line.empty() ? "" : "\r" + line);
 }
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Colours, PatternsAlternatesAndRefusals) {
   Quire q;
   A::OpenPage(q);
-  const std::string pre = q.ResourcePrefix();
+  const std::string pre = ResourcePrefix(q);
   q.SetColorFill("stripes|@0;0;0;100");
   EXPECT_EQ(A::Content(q), "\r/CS-CMYK cs 0 0 0 1 /" + pre + "STRIPES scn");
   A::Clear(q);
@@ -228,15 +229,15 @@ TEST(Colours, PatternsAlternatesAndRefusals) {
   A::Clear(q);
   q.SetColorFill("#12G456");
   EXPECT_EQ(q.ErrNumber(), 13);
-  EXPECT_EQ(q.FillColor(), "#1 0 0");
+  EXPECT_EQ(FillColor(q), "#1 0 0");
   EXPECT_EQ(A::Content(q), "");
   q.SetColorFill(" #FF0000");  // a pattern name that would read as a colour
   q.SetColorLine("my (pattern)");
   EXPECT_EQ(q.ErrNumber(), 13);
   EXPECT_EQ(A::Content(q), "");
   q.SetColorFill("");
-  EXPECT_TRUE(q.FillNone());
-  EXPECT_EQ(q.FillColor(), "#1 0 0");
+  EXPECT_TRUE(FillNone(q));
+  EXPECT_EQ(FillColor(q), "#1 0 0");
 }
 
 struct OperatorCase {
@@ -321,13 +322,13 @@ TEST(Shapes, PositionAndLastRect) {
   q.DrawLine(0, 0, 100, 50);
   EXPECT_EQ(q.GetX(), 100);
   EXPECT_EQ(q.GetY(), 50);
-  EXPECT_EQ(q.GetLastRect().y1, 842);
-  EXPECT_EQ(q.GetLastRect().y2, 792);
+  EXPECT_EQ(GetLastRect(q).y1, 842);
+  EXPECT_EQ(GetLastRect(q).y2, 792);
   q.DrawPolyline({0, 0, 10, 0, 10, 10});
   EXPECT_EQ(q.GetX(), 10);
   EXPECT_EQ(q.GetY(), 10);
-  EXPECT_EQ(q.GetLastRect().x2, 10);
-  EXPECT_EQ(q.GetLastRect().y1, 832);
+  EXPECT_EQ(GetLastRect(q).x2, 10);
+  EXPECT_EQ(GetLastRect(q).y1, 832);
 }
 
 TEST(Shapes, LoopingOrDividingInputsAreRefused) {
@@ -362,16 +363,16 @@ TEST(Content, NamesThatWouldBreakTheContentAreRefused) {
 TEST(Content, DroppedOutsideAnyPage) {
   Quire q;
   q.DrawRect(0, 0, 1, 1);
-  EXPECT_EQ(q.PendingContent(), "");
+  EXPECT_EQ(PendingContent(q), "");
 }
 
 TEST(Outline, RootFollowsTheTitle) {
   Quire q;
   EXPECT_EQ(q.AddBookmark("a", 1), "@2");
   EXPECT_EQ(q.AddBookmark("b", 7), "@3");
-  EXPECT_EQ(q.Outline(3).level, 2);
+  EXPECT_EQ(Outline(q, 3).level, 2);
   q.SetDocProperty("", "only a subject");
-  EXPECT_EQ(q.Outline(1).caption, "");
+  EXPECT_EQ(Outline(q, 1).caption, "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Text boxes and rich text at the level of the content they append: line counts, remainders,
 // frames and positions, including the inputs that must never break the writer.
 #include "text_support.h"
+#include "quire_internals.h"
 
 namespace pdf::text_test {
 namespace {
@@ -50,7 +51,7 @@ TEST_F(TextContent, TextBoxLinesAndRemainders) {
     OnPage([&](Quire& q) {
       const std::string rest = q.DrawTextBox(10, 10, c.width, c.height, c.text, c.align);
       EXPECT_EQ(rest, c.rest) << c.what;
-      EXPECT_EQ(Count(q.PendingContent(), ") Tj"), c.lines) << c.what;
+      EXPECT_EQ(Count(PendingContent(q), ") Tj"), c.lines) << c.what;
       EXPECT_NEAR(q.GetY(), 10 + static_cast<float>(c.lines) * line, 0.01) << c.what;
     });
   }
@@ -60,12 +61,12 @@ TEST_F(TextContent, TextBoxFramesAndEmptyText) {
   OnPage([](Quire& q) {
     q.SetBoxStyle(1, 0, 2, 3, 2, 5);
     EXPECT_EQ(q.DrawTextBox(10, 10, 100, 50, "", 9, 0), "");
-    EXPECT_EQ(q.PendingContent().find(" re"), std::string::npos) << "no frame for an empty text";
+    EXPECT_EQ(PendingContent(q).find(" re"), std::string::npos) << "no frame for an empty text";
     EXPECT_EQ(q.GetY(), 60);
     q.DrawTextBox(10, 100, 100, 0, "uno\rdue", 9, 0);
     // Height 0: the frame holds the two lines and the paddings.
-    EXPECT_NE(q.PendingContent().find("10 100 100 " + q.NumberText(3 + 5 + 2 * 11.33f) + " re"), std::string::npos)
-        << q.PendingContent();
+    EXPECT_NE(PendingContent(q).find("10 100 100 " + NumberText(q, 3 + 5 + 2 * 11.33f) + " re"), std::string::npos)
+        << PendingContent(q);
     EXPECT_NEAR(q.GetY(), 100 + 8 + 2 * 11.33f, 0.01);
   });
 }
@@ -76,12 +77,12 @@ TEST_F(TextContent, RichTextEdgeCases) {
     EXPECT_EQ(q.DrawTextRich(10, 10, 100, 0, "   "), "");
     EXPECT_EQ(q.GetX(), 5);
     EXPECT_EQ(q.GetY(), 7);
-    EXPECT_EQ(q.PendingContent().find("Tj"), std::string::npos);
+    EXPECT_EQ(PendingContent(q).find("Tj"), std::string::npos);
 
     q.SetTextTag("b", "", 0, 1);
     // A stray closing tag, control characters of the text itself, an undefined tag.
     q.DrawTextRich(10, 10, 300, 0, std::string("</b>uno \x01\x09 \x02 <i>due</i> <b>tre</b>"), 1);
-    const std::string& c = q.PendingContent();
+    const std::string& c = PendingContent(q);
     EXPECT_NE(c.find("(uno ) Tj"), std::string::npos);
     EXPECT_NE(c.find("(<i>due</i> ) Tj"), std::string::npos);
     EXPECT_NE(c.find("CourierNew,Bold 10 Tf"), std::string::npos) << c;
@@ -90,13 +91,13 @@ TEST_F(TextContent, RichTextEdgeCases) {
     for (int i = 1; i <= 256; ++i) q.SetTextTag("t" + std::to_string(i), "", 0, 1);
     q.SetTextTag("t1", "", 0, 2);  // redefining does not count against the limit
     q.DrawTextRich(10, 200, 300, 0, "<t256>x</t256> <t255>y</t255>", 1);
-    EXPECT_NE(q.PendingContent().find("(<t256>x</t256> ) Tj"), std::string::npos);
-    EXPECT_NE(q.PendingContent().find("(y) Tj"), std::string::npos);
+    EXPECT_NE(PendingContent(q).find("(<t256>x</t256> ) Tj"), std::string::npos);
+    EXPECT_NE(PendingContent(q).find("(y) Tj"), std::string::npos);
 
     q.SetTextTag();
     q.SetBoxStyle(1, 0, 4, 4, 4, 4);
     q.DrawTextRich(10, 300, 200, 0, "riga", 1, 0);
-    EXPECT_NE(q.PendingContent().find("10 300 200 " + q.NumberText(8 + 11.33f) + " re"), std::string::npos);
+    EXPECT_NE(PendingContent(q).find("10 300 200 " + NumberText(q, 8 + 11.33f) + " re"), std::string::npos);
     EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
   });
 }
@@ -107,8 +108,8 @@ TEST_F(TextContent, RichTextTallerThanTheBoxStartsAtItsTop) {
   OnPage([](Quire& q) {
     const std::string rest = q.DrawTextRich(10, 100, 30, 2.5f * 11.33f, "uno due tre quattro", 16 + 1);
     EXPECT_EQ(rest, std::string("\0tre quattro", 12));
-    const std::string& c = q.PendingContent();
-    EXPECT_NE(c.find("1 0 0 -1 10 " + q.NumberText(100 + 11.33f - 3) + " Tm\r(uno) Tj"), std::string::npos) << c;
+    const std::string& c = PendingContent(q);
+    EXPECT_NE(c.find("1 0 0 -1 10 " + NumberText(q, 100 + 11.33f - 3) + " Tm\r(uno) Tj"), std::string::npos) << c;
     EXPECT_EQ(c.find("(tre"), std::string::npos);
   });
 }
@@ -121,7 +122,7 @@ TEST_F(TextContent, RichTextBackgroundRestoresTheFill) {
     q.SetColorText("#00FF00");
     q.SetTextTag("h", "", 0, -1, 0, "", "#FF0000");
     q.DrawTextRich(10, 10, 300, 0, "<h>evidenza</h>", 1);
-    const std::string& c = q.PendingContent();
+    const std::string& c = PendingContent(q);
     const std::size_t red = c.find("1 0 0 rg"), rect = c.find(" re", red), green = c.find("0 1 0 rg", rect);
     ASSERT_NE(red, std::string::npos) << c;
     ASSERT_NE(rect, std::string::npos);

@@ -5,6 +5,7 @@
 
 #include "pdf/document/truetype.h"
 #include "text_support.h"
+#include "quire_internals.h"
 
 namespace pdf::text_test {
 namespace {
@@ -99,9 +100,9 @@ TEST_F(TextFonts, EveryFamilyAndCodePageReadsBackAsDrawn) {
         if (cp.charset == 161) {
           // The glyph names Delta, Omega and mu stand for two characters each; the reader
           // takes the sign (increment, ohm, micro), iconv the Greek letter.
-          text = Quire::ReplaceText(text, "\u2206", "\u0394");
-          text = Quire::ReplaceText(text, "\u2126", "\u03A9");
-          text = Quire::ReplaceText(text, "\u00B5", "\u03BC");
+          text = internal::ReplaceText(text, "\u2206", "\u0394");
+          text = internal::ReplaceText(text, "\u2126", "\u03A9");
+          text = internal::ReplaceText(text, "\u00B5", "\u03BC");
         }
         EXPECT_EQ(text, "Prova " + expected) << family << " " << cp.iconvName << " style " << style;
       }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "text_support.h"
+#include "quire_internals.h"
 
 namespace pdf::text_test {
 namespace {
@@ -146,7 +147,7 @@ TEST_F(TextLayout, TableCellsSpanRowsAndColumns) {
     q.TableCell(0, 1);
     EXPECT_EQ(q.ErrNumber(), 9);
     q.EndTable();
-    EXPECT_EQ(q.TableDepth(), 0);
+    EXPECT_EQ(TableDepth(q), 0);
   });
   EXPECT_EQ(none, (std::array<float, 4>{0, 0, 0, 0}));
   EXPECT_EQ(a, (std::array<float, 4>{160, 200, 80, 20}));
@@ -188,7 +189,7 @@ TEST_F(TextLayout, NestedTablesAddressTheInnerOne) {
     EXPECT_EQ(q.TableCell(1, 2), (std::array<float, 4>{50, 0, 50, 10}));
     q.EndTable();
     q.EndTable();  // nothing open: nothing happens
-    EXPECT_EQ(q.TableDepth(), 0);
+    EXPECT_EQ(TableDepth(q), 0);
   });
 }
 
@@ -277,7 +278,7 @@ TEST_F(TextLayout, FlowingTextAndTextState) {
     q.SetCharSpacing(0);
     q.DrawTextCircular(300, 400, 80, "GIRO", 0, 4);
     EXPECT_EQ(q.GetX(), 300);
-    EXPECT_EQ(q.GetLastRect().x1, 220);
+    EXPECT_EQ(GetLastRect(q).x1, 220);
   });
   const std::string f = ReadAll(pdf);
   EXPECT_NE(f.find("\r7 Tr\r"), std::string::npos);

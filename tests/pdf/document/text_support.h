@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pdf/document/quire.h"
+#include "quire_internals.h"
 
 namespace pdf::text_test {
 namespace fs = std::filesystem;
@@ -59,7 +60,7 @@ inline std::vector<Word> Words(const fs::path& pdf) {
     w.text = html.substr(from, html.find("</word>", from) - from);
     for (const auto& [entity, c] : {std::pair<const char*, const char*>{"&apos;", "'"}, {"&quot;", "\""},
                                     {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
-      w.text = Quire::ReplaceText(w.text, entity, c);
+      w.text = internal::ReplaceText(w.text, entity, c);
     words.push_back(w);
   }
   return words;

@@ -1,0 +1,27 @@
+#pragma once
+// Document information, identifiers and the document-wide settings.
+#include <cstdint>
+#include <string>
+
+#include "pdf/document/quire.h"
+
+namespace pdf::internal {
+
+struct DocumentState {
+  std::string docTitle, docSubject, docKeywords, docAuthor, docCreator, docProducer;
+  std::string creationDate;
+  QuireLocalTime creationTime;
+  std::string fileId;
+  std::string resourcePrefix;
+
+  float scaleFactor = 1;
+  std::int32_t precision = 3;
+  std::uint8_t memoryFactor = 1;
+  std::int32_t viewerPreferences = 8192;
+  bool pdfaMode = false;
+  std::int32_t docPageView = 0;
+  std::string docTransition;
+  float docTransitionTime = 0;
+};
+
+}  // namespace pdf::internal

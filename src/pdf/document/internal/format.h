@@ -1,0 +1,37 @@
+#pragma once
+// Texts and bytes of the output that depend on no document state: string-literal escapes,
+// PDF names, replacing and splitting, hexadecimal bytes and the byte readers of the loaders.
+// Numbers depend on the precision and the scale, so NumberText and UnitText are members of
+// QuireImpl (quire_impl.h).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pdf::internal {
+
+inline std::string BoolText(bool b) { return b ? "true" : "false"; }
+
+// The string-literal escapes: backslash, both parentheses, carriage return and line feed.
+std::string EscapeText(std::string_view text);
+
+// A byte string as a PDF name (without its "/"): blanks, delimiters, "#" and bytes outside the
+// printable range become #xx, so that no name can break the dictionary it stands in.
+std::string NameText(std::string_view name);
+
+// A name that can follow "/" in the output as it is: printable, no blanks or delimiters.
+bool IsPlainName(std::string_view name);
+
+std::string ReplaceText(std::string_view text, std::string_view find, std::string_view replacement,
+                        std::int32_t start = 1, std::int32_t count = 2147483647);
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator);
+std::string HexToBytes(std::string_view hex);
+
+// Big- and little-endian readers; empty when the bytes run out or the value does not fit.
+std::optional<std::int32_t> ReadBigEndian(std::string_view bytes, std::size_t i, int size,
+                                          bool isUnsigned);
+std::optional<std::int32_t> ReadLittleEndian(std::string_view bytes, std::size_t i, int size);
+
+}  // namespace pdf::internal

@@ -1,0 +1,310 @@
+#pragma once
+// The state and the building blocks of the PDF writer, behind the public class Quire.
+//
+// QuireImpl is one object per Quire. Its state is gathered from one struct per concept, each
+// in its own header here (objects, output file, document information, pages, content and
+// drawing state, resources, fonts, text layout, outlines, streams); its members are the
+// public operations under the same names and signatures, and the primitives those share.
+// Further parts of the writer (reader, filters, images, barcodes, interactive objects) add a
+// state struct of their own as a base below and their operations in .cpp files of their own.
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/document/internal/content.h"
+#include "pdf/document/internal/document_info.h"
+#include "pdf/document/internal/fonts.h"
+#include "pdf/document/internal/format.h"
+#include "pdf/document/internal/objects.h"
+#include "pdf/document/internal/outlines.h"
+#include "pdf/document/internal/output_file.h"
+#include "pdf/document/internal/pages.h"
+#include "pdf/document/internal/resources.h"
+#include "pdf/document/internal/streams.h"
+#include "pdf/document/internal/text_layout.h"
+#include "pdf/document/quire.h"
+#include "pdf/filters/filters.h"
+
+namespace pdf::internal {
+
+struct QuireImpl : ObjectState,
+                   OutputFileState,
+                   DocumentState,
+                   StreamState,
+                   PageState,
+                   ContentState,
+                   DrawingState,
+                   ResourceState,
+                   FontState,
+                   TextLayoutState,
+                   OutlineState {
+  QuireImpl();
+  ~QuireImpl();
+  QuireImpl(const QuireImpl&) = delete;
+  QuireImpl& operator=(const QuireImpl&) = delete;
+
+  // ==== Public operations, as Quire offers them (Quire forwards each call here).
+  // --- life, errors, queries
+  void Abort();
+  std::int32_t ErrNumber() const { return errNumber; }
+  const std::string& ErrSource() const { return errSource; }
+  const std::string& ErrDescription() const { return errDescription; }
+  std::int64_t FileSize() const;
+  static std::string Version() { return "2017.1"; }
+
+  // --- document
+  // Opens the output and writes the header. The document is written under a temporary name
+  // in the same folder and takes strFileName only when EndDoc completes. With no name, a new
+  // file of its own is created in the system's temporary folder. Returns the path, or an
+  // empty text when the file could not be created (the error is recorded). A further
+  // document on the same instance needs Abort first: without it BeginDoc is refused.
+  std::string BeginDoc(const std::string& strFileName = "");
+  void EndDoc();
+  // Shows the finished document with the desktop's handler; refuses an unfinished one.
+  bool OpenDoc();
+
+  // --- settings and metadata
+  void SetDocProperty(const std::string& DocTitle = "", const std::string& DocSubject = "",
+                      const std::string& DocAuthor = "", const std::string& DocCreator = "",
+                      const std::string& DocProducer = "", const std::string& DocKeywords = "");
+  void SetLabel(std::int32_t PageLabel, const std::string& LabelPrefix = "",
+                std::int16_t FirstValue = -1);
+  void SetMemoryUsage(std::int16_t Value);
+  void SetPageTransition(std::int32_t Transition, float ShowTime = 1, float TransTime = 1);
+  void SetPDFa(bool Value);
+  void SetPrecision(std::int32_t w);
+  void SetViewerPreferences(std::int32_t Mode);
+
+  // --- pages and geometry
+  std::int32_t BeginPage(std::int32_t PageNumber = 0);
+  void EndPage();
+  void BeginOnPage(std::int32_t PageNumber);
+  void EndOnPage();
+  std::int32_t GetPage() const { return currentPage; }
+  std::int32_t GetPages() const { return pageCount; }
+  float GetPageWidth(bool KeepMargins = false) const;
+  float GetPageHeight(bool KeepMargins = false) const;
+  float GetX() const { return currentX / scaleFactor; }
+  float GetY() const { return currentY / scaleFactor; }
+  void SetXY(float X, float Y);
+  void SetMargins(float Left = 0, float Right = 0, float Top = 0, float Bottom = 0,
+                  bool ClipPage = true);
+  void SetPageView(std::int32_t ViewMode);
+  void SetPaperSize(std::int32_t PaperSize, float UserWidth = 0, float UserHeight = 0);
+  void SetScale(std::int32_t ScaleMode, float UserFactor = 1);
+  void SwapPages(std::int32_t FirstPage, std::int32_t SecondPage);
+
+  // --- colours and graphic state
+  void SetColorFill(const std::string& Color = "");
+  void SetColorLine(const std::string& Color = "");
+  void SetColorText(const std::string& Color = "");
+  void SetLineWidth(float Width);
+  void SetLineStyle(std::int32_t Style, float MiterLimit = 0);
+  void SetDash(const std::string& Pattern = "", float Phase = 0);
+  void SetAlpha(std::int16_t Value);
+  void SetAlphaFill(std::int16_t Value);
+  void SetAlphaLine(std::int16_t Value);
+  void SetBlend(std::int32_t Mode);
+
+  // --- transforms and local spaces
+  void AxisRotation(float Angle);
+  void AxisScaling(float ScaleX, float ScaleY);
+  void AxisSkewing(float AngleX, float AngleY);
+  void AxisTranslation(float TranslateX, float TranslateY);
+  void BeginSpace(float NewX = 0, float NewY = 0, float ScaleX = 1, float ScaleY = 1,
+                  float Angle = 0);
+  void EndSpace();
+
+  // --- paths and shapes
+  void MoveTo(float X, float Y);
+  void DrawLineTo(float X, float Y, std::int32_t Options = 0);
+  void DrawCurve(std::int16_t CurveType, float X1, float Y1, float X2, float Y2, float X3 = 0,
+                 float Y3 = 0, std::int32_t Options = 0);
+  void DrawLine(float X1, float Y1, float X2, float Y2, std::int32_t Options = 0);
+  bool DrawArc(float X, float Y, float Ray, float StartAngle = 0, float EndAngle = 360,
+               float Ratio = 1, bool Pie = false, std::int16_t Quality = 1,
+               std::int32_t Options = 0);
+  void DrawCircle(float X, float Y, float Ray, std::int32_t Options = 0);
+  void DrawEllipse(float X, float Y, float XRay, float YRay, std::int32_t Options = 0);
+  bool DrawPolygon(float X, float Y, float Ray, std::int16_t Sides, std::int32_t Options = 0);
+  bool DrawPolyline(const std::vector<float>& Points, std::int32_t Options = 0);
+  void DrawRect(float X, float Y, float xDim, float YDim, std::int32_t Options = 0,
+                std::int32_t Border = 255, float Ray = 0);
+
+  // --- form objects, tiling patterns, gradients
+  void BeginObject(const std::string& Alias, std::int32_t Options = 0);
+  void EndObject();
+  void DrawObject(const std::string& Name);
+  void BeginTiling(const std::string& Alias, float XMin, float YMin, float XMax, float YMax,
+                   float XStep, float YStep, std::int32_t Style = 0);
+  void EndTiling();
+  void AddGradient(const std::string& Alias, std::int32_t Style, const std::string& StartColor,
+                   const std::string& EndColor, float XStart, float YStart, float XEnd,
+                   float YEnd, float RStart = 0, float REnd = 0, bool ExtendBefore = false,
+                   bool ExtendAfter = false);
+
+  // --- outlines
+  std::string AddBookmark(const std::string& Caption, std::int16_t Level = 0,
+                          std::int32_t TypeOfBookmark = 0, float Param1 = 0, float Param2 = 0,
+                          float Param3 = 0, float Param4 = 0, const std::string& LinkParam = "",
+                          const std::string& Color = "", std::int32_t FontStyle = 0);
+
+  // --- fonts
+  void SetFont(const std::string& FontFamily, float Size = 0, std::int32_t Style = 0,
+               std::int32_t Encoding = 0);
+  void SetFontSize(float Points) { fontSize = Points; }
+  // Reads a TrueType font file, embeds it whole and returns the family name for SetFont (the
+  // alias, or the font's own name); empty when the file is missing, unreadable or damaged.
+  std::string AddFont(const std::string& TTFFile, const std::string& FontAlias = "",
+                      bool Embedded = true, std::int32_t Encoding = 0);
+
+  // --- text lines
+  float GetTextHeight() const;
+  float GetTextWidth(const std::string& Phrase) const;
+  void DrawText(float X, float Y, const std::string& Text, std::int32_t Align = 1);
+  void DrawTextCircular(float X, float Y, float Ray, const std::string& Text,
+                        float StartAngle = 0, std::int32_t Align = 1);
+  void WriteText(const std::string& Text, std::int32_t TextStyle = 0, float PercenteSize = 66);
+  void WriteTextLn(const std::string& Text);
+  void SetCharSpacing(float w);
+  void SetWordSpacing(float w);
+  void SetTextHorizontalScaling(float Percent);
+  void SetTextMode(std::int32_t Mode);
+
+  // --- rich text and text boxes
+  void SetTextTag(const std::string& TagName = "", const std::string& FontFamily = "",
+                  float FontSize = 0, std::int32_t FontStyle = -1, std::int32_t Encoding = 0,
+                  const std::string& FontColor = "", const std::string& BackColor = "");
+  // Returns the text that did not fit in the box, ready for a further call (empty: all drawn).
+  std::string DrawTextRich(float X, float Y, float Width, float Height, const std::string& Text,
+                           std::int32_t Align = 9, std::int32_t Options = 1);
+  void SetBoxStyle(float LineSpacing = 1, float Indentation = 0, float PaddingLeft = 0,
+                   float PaddingTop = 0, float PaddingRight = 0, float PaddingBottom = 0,
+                   std::int32_t BoxBorder = 15, float Ray = 0);
+  std::string DrawTextBox(float X, float Y, float Width, float Height, const std::string& Text,
+                          std::int32_t Align = 9, std::int32_t Options = 1);
+
+  // --- tables: any number of column widths after the height of the rows
+  template <typename... Widths>
+  void BeginTable(float X, float Y, float RowsHeight, Widths... ColsWidth) {
+    BeginTableWith(X, Y, RowsHeight, {static_cast<float>(ColsWidth)...});
+  }
+  void BeginTableWith(float X, float Y, float RowsHeight, const std::vector<float>& ColsWidth);
+  // x, y, width and height of the cell drawn, in user units (all 0 when nothing was drawn).
+  std::array<float, 4> TableCell(std::int32_t Row, std::int32_t Col, std::int32_t RowSpan = 1,
+                                 std::int32_t ColSpan = 1, std::int32_t Options = 1,
+                                 std::int32_t BoxBorder = 15, float Ray = 0);
+  void TableRowHeight(float Value);
+  void EndTable();
+
+
+  // ==== Errors and the clock (quire.cpp)
+  // Records an error: number, "Quire." + method as its source, the description and the detail.
+  void CaptureError(std::string_view method, std::int32_t number, std::string description,
+                    std::string_view detail = {});
+  QuireLocalTime Now() const;  // the clock of SetQuireClock, else the system's
+  double Random();
+  std::int32_t errNumber = 0;
+  std::string errSource, errDescription;
+  std::mt19937_64 random;
+
+  // ==== Output file (output_file.cpp): the only code that opens, finishes or removes it.
+  // Creates the working file for a target ("" = a fresh file in the temporary folder); on
+  // success outputFile, outputPath and workingPath are set, else the error is recorded
+  // under BeginDoc and false returned.
+  bool OpenOutput(const std::string& target, double random01);
+  void WriteRaw(std::string_view bytes);
+  // Writes the final header over the first bytes (when the version was raised), then
+  // flushes, closes and renames the working file over the target. False (error recorded
+  // under EndDoc, working file removed) when any step fails.
+  bool FinishOutput(std::string_view header);
+  // Closes an open output; an unfinished document is removed, never renamed.
+  void CloseOutput(bool finished);
+
+  // ==== Objects, numbers and texts of the output (quire_output.cpp)
+  void WriteLine(std::string_view text);
+  std::int32_t NewObject(std::int32_t number = 0);
+  void WriteEndObj() { WriteLine("endobj"); }
+  std::string XrefEntry(std::int32_t number) const;
+  void RequireVersion(std::int32_t n) {
+    if (versionIncrement < n) versionIncrement = n;
+  }
+  // Writes the rest of a stream object's dictionary, the stream and "endstream", applying
+  // the filters of the stream's kind (0: the current object).
+  void WriteStream(std::string data, std::int32_t objectNumber, std::string_view filterText,
+                   std::int32_t length1, filters::StreamKind kind);
+  std::string NumberText(float x) const;
+  std::string UnitText(float x) const;
+  std::string ByteUnitText(std::uint8_t b) const;
+  float RoundToPrecision(float x) const;
+  std::string StringLiteral(std::string_view text) const;
+
+  // ==== Content (quire_content.cpp)
+  void AppendContent(std::string_view text);
+  void AppendContent(std::initializer_list<std::string_view> parts);  // one line of pieces
+  ContentBuffer* ContentInUse();
+  // The content collected so far for the buffer in use (page, form object or tiling).
+  const std::string& PendingContent() const;
+  // Closes the local spaces left open in one content, so that its q and Q balance.
+  void CloseSpaces(ContentBuffer& buffer);
+
+  // ==== Colours and graphic state (quire_graphics.cpp)
+  // Colour strings (#rrggbb, %gray, @c;m;y;k, @r;g;b, names, pattern|alternate).
+  bool ParseColor(std::string& colour, std::string& alternate) const;
+  std::string HexColorText(std::string_view text, bool* ok) const;
+  void FillColorOp(const std::string& colour, std::string& alternate);
+  void StrokeColorOp(const std::string& colour, const std::string& alternate);
+  void ColorOp(const std::string& colour, const std::string& alternate, bool stroke);
+  void PushGraphicState();
+  void PopGraphicState();
+  void SetLastRect(float x1, float y1, float x2, float y2) { lastRect = {x1, y1, x2, y2}; }
+  void WriteOpacity(std::string_view method, std::int32_t value, bool fill, bool line);
+  void WritePageState();
+
+  // ==== Paths (quire_paths.cpp)
+  void PaintPath(std::int32_t options);
+  // While a shape appends its segments they continue a path left open; any other content
+  // line first ends that path with "n", since nothing but path segments and a painting
+  // operator may follow an unpainted path (a later fill would otherwise paint it too).
+  struct PathScope {
+    explicit PathScope(QuireImpl& q) : quire(q) { ++quire.pathDepth; }
+    ~PathScope() { --quire.pathDepth; }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+    QuireImpl& quire;
+  };
+
+  // ==== Pages (quire_pages.cpp, quire_objects.cpp)
+  void DrawPageObjects(bool atEnd);
+  void FinishReopenedPage();
+
+  // ==== Document end (quire_document.cpp, quire_settings.cpp, quire_outlines.cpp)
+  std::string WriteXmpMetadata() const;
+  std::string ViewerPreferenceLines();
+  void WriteMissingObjects();
+  std::string PageLabelsText() const;
+  std::int32_t WriteOutlines();
+  std::string ResourceText() const;
+
+  // ==== Fonts and text (quire_fonts.cpp, quire_text.cpp, quire_textlines.cpp)
+  std::int32_t WriteFontObject(const std::string& name, const std::string& fontFile = {},
+                               std::int32_t fontLength = 0, const std::string& descriptor = {});
+  float TextWidthIn(std::string_view text, std::int32_t fontIndex, float size) const;
+  void OutTextLine(float X, float Y, float width, const std::string& text, float indentation,
+                   std::int32_t flags, bool newLine);
+};
+
+// Replaces the clock behind creation dates and random seeds (empty: the system clock).
+void SetQuireClock(QuireClock clock);
+
+// The way from a Quire to its state, for the writer's own parts and the tests.
+struct Access {
+  static QuireImpl& Of(Quire& q) { return *q.impl; }
+  static const QuireImpl& Of(const Quire& q) { return *q.impl; }
+};
+
+}  // namespace pdf::internal

@@ -1,0 +1,34 @@
+#pragma once
+// Resources and catalog texts: form objects, patterns, graphics states, and the entries that
+// EndDoc writes into the shared resources and the catalog. Also the counters of the features
+// that other parts of the writer keep (links, layers, images, fields, source documents).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pdf::internal {
+
+struct FormObjectEntry {
+  std::string alias;
+  std::string annotationRefs;
+  std::int32_t options = 0;
+  bool ended = false;
+};
+
+struct ResourceState {
+  std::vector<FormObjectEntry> formObjects;
+  std::vector<std::string> patternAliases;  // tiling and gradient aliases in use
+  std::vector<std::string> drawnObjectNames;
+
+  std::string fontResources, xobjectResources, extGStateResources, patternResources;
+  std::string embeddedFiles, formFieldRefs, calculationOrder;
+  std::array<bool, 101> alphaDefined{}, alphaFillDefined{}, alphaLineDefined{};
+  std::array<bool, 16> blendDefined{};
+
+  std::int32_t linkCount = 0, layerCount = 0, conditionalLayerCount = 0, imageCount = 0;
+  std::int32_t formFieldCount = 0;
+  std::int32_t sourceCount = 0, currentSource = 0, sourceFile = 0;
+};
+
+}  // namespace pdf::internal

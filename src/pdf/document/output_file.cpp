@@ -1,0 +1,167 @@
+// The output file: created exclusively under a temporary name beside its target (or as a
+// fresh file in the temporary folder), written through one buffered stream, and renamed over
+// the target only when the document is complete. An unfinished or failed document removes
+// its working file and leaves the target as it was.
+#include <cerrno>
+#include <filesystem>
+
+#include "pdf/document/internal/quire_impl.h"
+
+namespace pdf::internal {
+namespace fs = std::filesystem;
+namespace {
+
+// Run-time error numbers and Italian descriptions for a failed open or create.
+void ErrnoError(int err, std::int32_t& number, std::string& description) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      number = 76;
+      description = "Percorso non trovato";
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      number = 70;
+      description = "Autorizzazione negata";
+      break;
+    case ENOSPC:
+      number = 61;
+      description = "Disco pieno";
+      break;
+    case EEXIST:
+      number = 58;
+      description = "File gi\xE0 esistente";
+      break;
+    default:
+      number = 75;
+      description = "Errore di accesso al percorso o al file";
+  }
+}
+
+std::string HexDigits(std::uint32_t n, std::size_t width) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string s(width, '0');
+  for (std::size_t i = width; i-- > 0; n >>= 4) s[i] = kDigits[n & 15];
+  return s;
+}
+}  // namespace
+
+bool QuireImpl::OpenOutput(const std::string& strFileName, double r) {
+  std::FILE* file = nullptr;
+  int err = 0;
+  std::string target = strFileName;
+  std::string working;
+  if (target.empty()) {
+    // A fresh file of our own in the temporary folder, created exclusively.
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    auto n = static_cast<std::uint32_t>(r * 16777215.0 + 0.5);
+    for (int attempt = 0; attempt < 64 && file == nullptr; ++attempt) {
+      const fs::path candidate = folder / (std::string("~") + HexDigits(n, 6) + ".pdf");
+      file = std::fopen(candidate.c_str(), "wbx");
+      err = errno;
+      if (file != nullptr) target = working = candidate.string();
+      n = static_cast<std::uint32_t>(random() & 0xFFFFFF);
+      if (err != EEXIST) break;
+    }
+  } else {
+    // The document is written beside its target and takes the target's name at EndDoc.
+    const fs::path targetPath(target);
+    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+    for (int attempt = 0; attempt < 64 && file == nullptr; ++attempt) {
+      const fs::path candidate =
+          folder / (std::string(".") + targetPath.filename().string() + "." +
+                    HexDigits(static_cast<std::uint32_t>(random()), 8) + ".tmp");
+      file = std::fopen(candidate.c_str(), "wbx");
+      err = errno;
+      if (file != nullptr) working = candidate.string();
+      if (err != EEXIST) break;
+    }
+  }
+  if (file == nullptr) {
+    std::int32_t number = 0;
+    std::string description;
+    ErrnoError(err, number, description);
+    CaptureError("BeginDoc", number, description, target.empty() ? strFileName : target);
+    outputPath.clear();
+    return false;
+  }
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+  outputFile = file;
+  outputPath = target;
+  workingPath = working;
+  return true;
+}
+
+void QuireImpl::WriteRaw(std::string_view bytes) {
+  if (outputFile == nullptr || outputFailed) return;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), outputFile) != bytes.size()) {
+    // A failed write stops the document: nothing more is written and EndDoc refuses it.
+    outputFailed = true;
+    CaptureError("WriteLine", 61, "Scrittura del file non riuscita", workingPath);
+    return;
+  }
+  bytesWritten += static_cast<std::int64_t>(bytes.size());
+}
+
+bool QuireImpl::FinishOutput(std::string_view header) {
+  if (!header.empty() && !outputFailed) {
+    if (std::fseek(outputFile, 0, SEEK_SET) != 0 ||
+        std::fwrite(header.data(), 1, header.size(), outputFile) != header.size()) {
+      outputFailed = true;
+      CaptureError("EndDoc", 61, "Scrittura del file non riuscita", workingPath);
+    }
+  }
+  if (std::fflush(outputFile) != 0 && !outputFailed) {
+    outputFailed = true;
+    CaptureError("EndDoc", 61, "Scrittura del file non riuscita", workingPath);
+  }
+  if (outputFailed) {
+    CloseOutput(false);
+    return false;
+  }
+  // Closing writes what the system still holds; a failure there leaves an incomplete file,
+  // which must neither replace the target nor be reported as finished.
+  const bool closed = std::fclose(outputFile) == 0;
+  outputFile = nullptr;
+  if (!closed) {
+    outputFailed = true;
+    std::error_code ec;
+    fs::remove(workingPath, ec);
+    workingPath.clear();
+    CaptureError("EndDoc", 61, "Scrittura del file non riuscita", outputPath);
+    return false;
+  }
+  if (workingPath != outputPath) {
+    std::error_code ec;
+    fs::rename(workingPath, outputPath, ec);
+    if (ec) {
+      fs::remove(workingPath, ec);
+      std::int32_t number = 0;
+      std::string description;
+      ErrnoError(EACCES, number, description);
+      CaptureError("EndDoc", number, description, outputPath);
+      workingPath.clear();
+      return false;
+    }
+  }
+  workingPath.clear();
+  finalFileSize = bytesWritten;
+  documentFinished = true;
+  return true;
+}
+
+void QuireImpl::CloseOutput(bool finished) {
+  if (outputFile == nullptr) return;
+  std::fclose(outputFile);
+  outputFile = nullptr;
+  if (!finished && !workingPath.empty()) {
+    // An unfinished document never replaces the file it was meant for.
+    std::error_code ec;
+    std::filesystem::remove(workingPath, ec);
+  }
+  workingPath.clear();
+}
+
+}  // namespace pdf::internal
