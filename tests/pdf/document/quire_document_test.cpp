@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "../pdf_test_files.h"
 #include "pdf/document/quire.h"
 #include "quire_internals.h"
 
@@ -15,41 +16,19 @@ namespace pdf {
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_files::ReadAll;
+using test_files::RunTool;
+const auto& Quote = test_files::Quoted;
 
-// Runs a tool; returns its exit status and puts its standard output into *out.
-int RunTool(const std::string& command, std::string* out = nullptr) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::string text;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-  const int status = pclose(pipe);
-  if (out != nullptr) *out = text;
-  return status;
-}
-
-std::string Quote(const fs::path& p) { return std::string("'") + p.string() + "'"; }
-
-class QuireFile : public ::testing::Test {
+class QuireFile : public test_files::TempDirTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quire_test_XXXXXX";
-    dir = mkdtemp(pattern);
-    setenv("MOVARA_HOME", dir.c_str(), 1);
-    setenv("TMPDIR", dir.c_str(), 1);
+    TempDirTest::SetUp();
     Quire::SetClock([] { return QuireLocalTime{2023, 3, 9, 14, 30, 15, 60}; });
   }
   void TearDown() override {
     Quire::SetClock({});
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    TempDirTest::TearDown();
   }
   void ExpectValid(const fs::path& p) {
     std::string out;
@@ -65,7 +44,6 @@ class QuireFile : public ::testing::Test {
       order.push_back(std::stoi((*it)[2]));
     return order;
   }
-  fs::path dir;
 };
 
 TEST_F(QuireFile, EmptyDocumentHasTheObjectsInOrderAndAConsistentTable) {

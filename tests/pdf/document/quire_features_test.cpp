@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../pdf_test_files.h"
 #include "pdf/document/quire.h"
 #include "quire_internals.h"
 #include "platform/process/process.h"
@@ -18,21 +19,8 @@ namespace pdf {
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-int Check(const fs::path& p, std::string* out) {
-  std::FILE* pipe = popen(("qpdf --check '" + p.string() + "' 2>&1").c_str(), "r");
-  char buf[4096];
-  std::size_t n;
-  out->clear();
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out->append(buf, n);
-  return pclose(pipe);
-}
+using test_files::ReadAll;
+const auto& Check = test_files::QpdfCheck;
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -50,18 +38,8 @@ std::vector<std::string> PageStreams(const std::string& f) {
   return streams;
 }
 
-class QuireFeatures : public ::testing::Test {
+class QuireFeatures : public test_files::TempDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quire_features_XXXXXX";
-    dir = mkdtemp(pattern);
-    setenv("MOVARA_HOME", dir.c_str(), 1);
-    setenv("TMPDIR", dir.c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   // Writes a document drawn by `draw` and returns its bytes, after qpdf has checked it.
   std::string Write(const std::function<void(Quire&)>& draw, const std::function<void(Quire&)>& before = {}) {
     Quire q;
@@ -80,7 +58,6 @@ class QuireFeatures : public ::testing::Test {
     const std::size_t at = f.find("<< /Type /Catalog");
     return f.substr(at, f.find("endobj", at) - at);
   }
-  fs::path dir;
   int documents = 0;
   std::string prefix;
 };

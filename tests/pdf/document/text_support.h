@@ -12,35 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "../pdf_test_files.h"
 #include "pdf/document/quire.h"
 #include "quire_internals.h"
 
 namespace pdf::text_test {
 namespace fs = std::filesystem;
 
-inline std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteAll(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
-
-// Runs a checking tool on paths made by the test itself; returns its exit status and output.
-inline int RunTool(const std::string& command, std::string* out) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  char buf[4096];
-  std::size_t n;
-  out->clear();
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out->append(buf, n);
-  return pclose(pipe);
-}
-
-inline std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+using test_files::Quoted;
+using test_files::ReadAll;
+using test_files::RunTool;
+using test_files::WriteAll;
 
 // One word of pdftotext -bbox: its box in points from the top-left of the page.
 struct Word {
@@ -66,18 +48,8 @@ inline std::vector<Word> Words(const fs::path& pdf) {
   return words;
 }
 
-class TextTest : public ::testing::Test {
+class TextTest : public test_files::TempDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quire_text_XXXXXX";
-    dir = mkdtemp(pattern);
-    setenv("MOVARA_HOME", dir.c_str(), 1);
-    setenv("TMPDIR", dir.c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   // Writes a one-page document (points, no margins) drawn by `draw`; qpdf must accept it.
   fs::path Write(const std::function<void(Quire&)>& draw) {
     Quire q;
@@ -88,10 +60,9 @@ class TextTest : public ::testing::Test {
     q.EndPage();
     q.EndDoc();
     std::string out;
-    EXPECT_EQ(RunTool("qpdf --check " + Quoted(path), &out), 0) << out;
+    EXPECT_EQ(test_files::QpdfCheck(path, &out), 0) << out;
     return path;
   }
-  fs::path dir;
   int documents = 0;
 };
 
