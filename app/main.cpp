@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   platform::EnsureFirstRunTree();
   RegisterShellWindows();
   RegisterFrontPageWindows();
-  RegisterEmployeeWindows();
+  employee::RegisterEmployeeWindows();
   telematic::RegisterTelematicWindows();
   return platform::RunApplication(platform::FormInstance<frmMain>());
 }

@@ -12,6 +12,8 @@
 #include "shell/registry.h"
 #include "shell/startup.h"
 
+namespace employee {
+
 using platform::StandardPicture;
 
 namespace {
@@ -241,3 +243,5 @@ void OpenAnagrafica1() {
 }
 
 void RegisterEmployeeWindows() { RegisterWindowOpener("anagrafica1", OpenAnagrafica1); }
+
+}  // namespace employee

@@ -6,6 +6,8 @@
 
 #include "platform/forms/forms.h"
 
+namespace employee {
+
 class anagrafica1 : public platform::Form {
  public:
   anagrafica1();
@@ -50,3 +52,5 @@ class anagrafica1 : public platform::Form {
 void OpenAnagrafica1();
 // Registers page 1 with the shell's window registry under "anagrafica1".
 void RegisterEmployeeWindows();
+
+}  // namespace employee

@@ -12,6 +12,8 @@
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
 
+namespace employee {
+
 using platform::StandardPicture;
 
 namespace {
@@ -156,3 +158,5 @@ void anagrafica2::OnKeyDown(int index, int& keyCode) {
       return;
   }
 }
+
+}  // namespace employee

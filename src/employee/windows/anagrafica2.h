@@ -6,6 +6,8 @@
 
 #include "platform/forms/forms.h"
 
+namespace employee {
+
 class anagrafica2 : public platform::Form {
  public:
   anagrafica2();
@@ -34,3 +36,5 @@ class anagrafica2 : public platform::Form {
 
   std::map<int, std::string> shownTexts_;
 };
+
+}  // namespace employee
