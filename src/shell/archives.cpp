@@ -1,50 +1,63 @@
 #include "shell/archives.h"
 
+#include <optional>
+
+#include "frontpage/frontpage_record.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
-#include "shell/pick.h"
-#include "shell/textvalue.h"
 
 namespace {
+
+using recordfiles::ArchiveTableField;
 
 void Show(const std::string& cp1252Text) { platform::MsgBox(platform::Cp1252ToUtf8(cp1252Text)); }
 
 std::string AlreadyExists(const std::string& path) { return "Archivio " + path + " Gia' esistente"; }
 
+std::string FrontPagePath(int code) { return recordfiles::CuArchivePath(recordfiles::kFrontPageFile, code); }
+
 // Opens channel 1 on set `code`'s front-page file, which must exist.
-bool OpenFrontPageFile(std::string_view code) {
-  const std::string path = CuArchivePathFor("FCU", code);
-  SetChannel(1, path, kFrontPageFileRecordLength);
+bool OpenFrontPageFile(int code) {
+  const std::string path = FrontPagePath(code);
+  SetChannel(1, path, recordfiles::kFrontPageFile.recordLength);
   return platform::FileExists(path) && OpenChannelForRead();
+}
+
+// The archive table's value fields, in record order, with the text each takes.
+constexpr ArchiveTableField kValueFields[] = {ArchiveTableField::kCertificationType, ArchiveTableField::kMaxEmployees,
+                                              ArchiveTableField::kMaxSelfEmployed,
+                                              ArchiveTableField::kMaxWithholdingPayments};
+
+// fieldValues(1..4) := the four values of a joined record 2.
+void PutArchiveTableFieldValues(std::string_view record2) {
+  for (int i = 1; i <= recordfiles::kArchiveTableFieldCount; ++i) {
+    Record().fieldValues[static_cast<std::size_t>(i)] = std::string(recordfiles::ArchiveTableValue(record2, kValueFields[i - 1]));
+  }
 }
 
 }  // namespace
 
-std::string CuArchivePathFor(std::string_view prefix, std::string_view code) {
-  std::string& current = Context().currentCuCode;
-  const std::string saved = current;
-  current = std::string(code);
-  std::string path = CuArchivePath(prefix);
-  current = saved;
-  return path;
-}
-
 ArchiveTable DefaultArchiveTable() { return {"3", "50", "50", "100"}; }
 
 std::string JoinArchiveTableRecord(const ArchiveTable& table) {
-  return "$" + FitField(TrimBoth(table.certificationType), kArchiveTableWidths[0]) +
-         FitField(TrimBoth(table.maxEmployees), kArchiveTableWidths[1]) +
-         FitField(TrimBoth(table.maxSelfEmployed), kArchiveTableWidths[2]) +
-         FitField(TrimBoth(table.maxWithholdingPayments), kArchiveTableWidths[3]);
+  const std::string* values[] = {&table.certificationType, &table.maxEmployees, &table.maxSelfEmployed,
+                                 &table.maxWithholdingPayments};
+  std::string record = "$";
+  for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {
+    const recordfiles::ArchiveTablePlace place = recordfiles::ArchiveTableFieldPlace(kValueFields[i]);
+    PutField(record, place.position, place.width, TrimBoth(*values[i]));
+  }
+  return record;
 }
 
 ArchiveTable SplitArchiveTableRecord(std::string_view record) {
-  return {std::string(CutField(record, 2, 1)), std::string(CutField(record, 3, 4)),
-          std::string(CutField(record, 7, 4)), std::string(CutField(record, 11, 4))};
+  auto value = [record](ArchiveTableField field) { return std::string(recordfiles::ArchiveTableValue(record, field)); };
+  return {value(ArchiveTableField::kCertificationType), value(ArchiveTableField::kMaxEmployees),
+          value(ArchiveTableField::kMaxSelfEmployed), value(ArchiveTableField::kMaxWithholdingPayments)};
 }
 
 std::string CertificationTypeName(double type) {
@@ -54,35 +67,34 @@ std::string CertificationTypeName(double type) {
   return {};
 }
 
-std::string NewFrontPageRecord() { return "$" + std::string(kFrontPageFileRecordLength - 1, ' '); }
+std::string NewFrontPageRecord() {
+  return "$" + std::string(static_cast<std::size_t>(recordfiles::kFrontPageFile.recordLength - 1), ' ');
+}
 
 int ProposeNewCuCode() {
-  for (int n = kFirstCuCode; n <= kLastCuCode; ++n) {
-    if (!platform::FileExists(CuArchivePathFor("FCU", std::to_string(n)))) return n;
+  for (int n = recordfiles::kFirstCuCode; n <= recordfiles::kLastCuCode; ++n) {
+    if (!platform::FileExists(FrontPagePath(n))) return n;
   }
   return 0;
 }
 
 bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
-  const std::string code = CuCodeText(TextValue(codeText));
-  if (code.empty()) {
+  const std::optional<int> code = recordfiles::ParseCuCode(codeText);
+  if (!code) {
     platform::MsgBox("Il codice della certificazione deve essere un numero intero da 1 a 499",
                      platform::kOkOnly | platform::kIconExclamation);
     return false;
   }
-  Context().currentCuCode = code;
+  recordfiles::SetCurrentCuCode(*code);
   const std::string record2 = JoinArchiveTableRecord(table);
-  Record().fieldValues[1] = record2.substr(1, 1);
-  Record().fieldValues[2] = record2.substr(2, 4);
-  Record().fieldValues[3] = record2.substr(6, 4);
-  Record().fieldValues[4] = record2.substr(10, 4);
+  PutArchiveTableFieldValues(record2);
 
   bool frontPageCreated = false;
   std::string closing = "Archivi correttamente creati";
-  for (const CuArchiveFile& file : kCuArchiveFiles) {
-    const std::string path = CuArchivePath(file.prefix);
+  for (const recordfiles::CuArchiveFile& file : recordfiles::kCuArchiveFiles) {
+    const std::string path = recordfiles::CuArchivePath(file, *code);
     SetChannel(1, path, file.recordLength);
-    const bool isPayments = file.prefix == "RCU";
+    const bool isPayments = file.prefix == recordfiles::kWithholdingPaymentFile.prefix;
     if (platform::FileExists(path) && !(isPayments && frontPageCreated)) {
       if (isPayments) {
         closing = AlreadyExists(path);
@@ -93,7 +105,7 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
     }
     // A new file, or the payments file that a deleted set of this code left behind.
     if (!CreateChannelFile()) return false;
-    if (file.prefix == "FCU") {
+    if (file.prefix == recordfiles::kFrontPageFile.prefix) {
       bool written = OpenChannel();
       if (written) {
         Channels().currentRecord = 1;
@@ -101,7 +113,7 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
         written = WriteRecord();
       }
       if (written) {
-        Channels().currentRecord = 2;
+        Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
         Channels().writeBuffer[1] = record2;
         written = WriteRecord();
       }
@@ -116,16 +128,17 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
 
 CuSetView ReadCuSet(std::string_view code) {
   CuSetView view;
-  if (code.empty() || !OpenFrontPageFile(code)) {
+  const std::optional<int> number = recordfiles::ParseCuCode(code);
+  if (!number || !OpenFrontPageFile(*number)) {
     CloseChannel(1);
     return view;
   }
   Channels().currentRecord = 1;
   if (ReadRecord()) {
     const std::string& record1 = Channels().readBuffer[1];
-    view.surname = std::string(CutField(record1, 21, 24));
-    view.forename = std::string(CutField(record1, 45, 24));
-    Channels().currentRecord = 2;
+    view.surname = std::string(FrontPageField(record1, 5));
+    view.forename = std::string(FrontPageField(record1, 6));
+    Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
     if (ReadRecord()) {
       view.table = SplitArchiveTableRecord(Channels().readBuffer[1]);
       view.found = true;
@@ -136,17 +149,15 @@ CuSetView ReadCuSet(std::string_view code) {
 }
 
 bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
-  if (CuCodeText(TextValue(code)).empty() || !platform::FileExists(CuArchivePathFor("FCU", code))) {
+  const std::optional<int> number = recordfiles::ParseCuCode(code);
+  if (!number || !platform::FileExists(FrontPagePath(*number))) {
     platform::MsgBox("Selezionare prima la certificazione", platform::kOkOnly | platform::kIconExclamation);
     return false;
   }
-  if (!OpenFrontPageFile(code)) return false;
+  if (!OpenFrontPageFile(*number)) return false;
   const std::string record2 = JoinArchiveTableRecord(table);
-  Record().fieldValues[1] = record2.substr(1, 1);
-  Record().fieldValues[2] = record2.substr(2, 4);
-  Record().fieldValues[3] = record2.substr(6, 4);
-  Record().fieldValues[4] = record2.substr(10, 4);
-  Channels().currentRecord = 2;
+  PutArchiveTableFieldValues(record2);
+  Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
   Channels().writeBuffer[1] = record2;
   const bool written = WriteRecord();
   CloseChannel(1);
@@ -154,7 +165,8 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
 }
 
 bool DeleteCuSet(std::string_view code) {
-  if (CuCodeText(TextValue(code)).empty()) {
+  const std::optional<int> number = recordfiles::ParseCuCode(code);
+  if (!number) {
     platform::MsgBox("Selezionare prima la certificazione da eliminare",
                      platform::kOkOnly | platform::kIconExclamation);
     return false;
@@ -162,8 +174,9 @@ bool DeleteCuSet(std::string_view code) {
   CloseAllChannels();
   // Front page first: once it is gone the set is no longer listed anywhere. The payments
   // file goes too, so that a set created later with this code starts without them.
-  for (std::string_view prefix : {"FCU", "ACU", "DCU", "RCU"}) {
-    const std::string path = CuArchivePathFor(prefix, code);
+  for (const recordfiles::CuArchiveFile& file : {recordfiles::kFrontPageFile, recordfiles::kSelfEmployedFile,
+                                                  recordfiles::kEmployeeFile, recordfiles::kWithholdingPaymentFile}) {
+    const std::string path = recordfiles::CuArchivePath(file, *number);
     if (!platform::DeleteFile(path)) {
       Show("Impossibile eliminare l'archivio " + path +
            ": la certificazione non e' stata eliminata del tutto");

@@ -1,37 +1,22 @@
 #pragma once
 // A certification set's four archive files, its archive table (record 2 of the front-page
 // file), creating and deleting a set.
-#include <array>
+// The files, their record lengths and paths, the set code and the archive table's fields
+// are those of recordfiles/certset.h. Every function here that takes a code as text reads
+// it with ParseCuCode and works on the number it names.
 #include <string>
 #include <string_view>
 
-inline constexpr int kFrontPageFileRecordLength = 1200;
+#include "recordfiles/certset.h"
 
-// The four files of a set, in the order the creation handles them.
-struct CuArchiveFile {
-  std::string_view prefix;
-  int recordLength;
-};
-inline constexpr std::array<CuArchiveFile, 4> kCuArchiveFiles{{
-    {"FCU", 1200},  // front page: record 1 the front page, record 2 the archive table
-    {"DCU", 6000},  // employees
-    {"ACU", 800},   // self-employed workers
-    {"RCU", 300},   // withholding payments
-}};
-
-// The path of a set's archive (prefix FCU, DCU, ACU or RCU) for `code`; currentCuCode is
-// left as it was.
-std::string CuArchivePathFor(std::string_view prefix, std::string_view code);
-
-// The archive table: "$", type (1), maxEmployees (4), maxSelfEmployed (4),
-// maxWithholdingPayments (4); 14 characters.
+// The archive table's four values, as text: "$", type (1), maxEmployees (4),
+// maxSelfEmployed (4), maxWithholdingPayments (4); 14 characters.
 struct ArchiveTable {
   std::string certificationType;
   std::string maxEmployees;
   std::string maxSelfEmployed;
   std::string maxWithholdingPayments;
 };
-inline constexpr std::array<int, 4> kArchiveTableWidths{1, 4, 4, 4};
 
 // The values proposed for a new set: "3", "50", "50", "100".
 ArchiveTable DefaultArchiveTable();
@@ -54,7 +39,7 @@ std::string NewFrontPageRecord();
 int ProposeNewCuCode();
 
 // Creates the set whose code is typed in `codeText` with `table` as its archive table.
-// A code that is not a whole number 1 to 499 is refused with a message and changes
+// A text that names no set code (ParseCuCode) is refused with a message and changes
 // nothing. Otherwise currentCuCode becomes the code and each file that does not exist is
 // created (an existing one is reported and left untouched). A withholding-payment file
 // left behind by a set deleted earlier is emptied, so the new set does not inherit its
@@ -65,8 +50,8 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table);
 // What the archive table and deletion windows show of a set.
 struct CuSetView {
   bool found = false;    // the front-page file exists and was read
-  std::string surname;   // positions 21-44 of record 1, as stored
-  std::string forename;  // positions 45-68
+  std::string surname;   // front-page field 5 (positions 21-44 of record 1), as stored
+  std::string forename;  // front-page field 6 (positions 45-68)
   ArchiveTable table;    // record 2, as stored
 };
 

@@ -1,15 +1,16 @@
 #include "shell/companylist.h"
 
+#include "frontpage/frontpage_record.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
-#include "shell/pick.h"
 #include "shell/startup.h"
 
 std::string CompanyListLine(int code, std::string_view frontPageRecord) {
-  return std::to_string(code) + " " + std::string(TrimBoth(CutField(frontPageRecord, 21, 24))) + "-" +
-         std::string(TrimBoth(CutField(frontPageRecord, 45, 24)));
+  return std::to_string(code) + " " + std::string(TrimBoth(FrontPageField(frontPageRecord, 5))) + "-" +
+         std::string(TrimBoth(FrontPageField(frontPageRecord, 6)));
 }
 
 std::string CompanyComboText(std::string_view line) {
@@ -24,10 +25,11 @@ std::vector<CompanyLine> BuildCompanyList() {
   context.workPath = context.dataDrive + "\\tevo\\brask\\2018\\dati\\";
   context.archiveExtension = "." + context.taxYear.substr(context.taxYear.empty() ? 0 : 1, 3);
   std::vector<CompanyLine> lines;
-  for (int k = kFirstCuCode; k <= kLastCuCode; ++k) {
-    const std::string path = context.workPath + "\\FCU" + std::to_string(k) + context.archiveExtension;
+  const recordfiles::CuArchiveFile& file = recordfiles::kFrontPageFile;
+  for (int k = recordfiles::kFirstCuCode; k <= recordfiles::kLastCuCode; ++k) {
+    const std::string path = context.workPath + "\\" + std::string(file.prefix) + std::to_string(k) + context.archiveExtension;
     if (!platform::FileExists(path)) continue;
-    SetChannel(1, path, 1200);
+    SetChannel(1, path, file.recordLength);
     std::string record;
     if (OpenChannelForRead()) {
       Channels().currentRecord = 1;

@@ -1,11 +1,12 @@
 #include "shell/handover.h"
 
+#include <optional>
+
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
-#include "shell/pick.h"
-#include "shell/textvalue.h"
 
 namespace {
 constexpr int kHandOverChannel = 10;
@@ -36,7 +37,10 @@ std::string ReadHandOverCode() {
     Channels().currentRecord = 1;
     if (ReadRecord()) {
       const std::string& record = Channels().readBuffer[kHandOverChannel];
-      if (IsLiveRecord(record)) code = CuCodeText(TextValue(TrimBoth(CutField(record, 2, 3))));
+      if (IsLiveRecord(record)) {
+        const std::optional<int> number = recordfiles::ParseCuCode(CutField(record, 2, 3));
+        if (number) code = std::to_string(*number);
+      }
     }
   }
   CloseChannel(kHandOverChannel);

@@ -1,19 +1,21 @@
 #include "shell/menus.h"
 
 #include <array>
+#include <optional>
 
 #include "frontpage/frontpage_record.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/numbers.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/archives.h"
 #include "shell/handover.h"
 #include "shell/pick.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
-#include "shell/textvalue.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ const SectionMenuLayout kMendip{"mendip", "Menù dipendente CU", 15645, 6405, 3,
 const SectionMenuLayout kMenlap{"menlap", "Menù CU Lavoro Autonomo", 7905, 6150, 2, 4, false, kMenlapButtons};
 const SectionMenuLayout kMen770{"men770", "Menù Modello 770", 15645, 6405, 3, 4, true, kMen770Buttons};
 
-bool SetGuardPasses(std::string_view codeBox) { return TextValue(codeBox) != 0; }
+bool SetGuardPasses(std::string_view codeBox) { return recordfiles::TextToNumber(codeBox) != 0; }
 
 std::string_view GuardMessage(MenuGuard guard) {
   return guard == MenuGuard::Declaration ? "Devi prima selezionare la dichiarazione su cui lavorare"
@@ -77,19 +79,22 @@ std::string_view GuardMessage(MenuGuard guard) {
 }
 
 std::string MenuAgentBox(std::string_view record) {
-  return FitField(CutField(record, 21, 24), 24) + " " + FitField(CutField(record, 45, 24), 24);
+  return FitField(FrontPageField(record, 5), FrontPageFieldWidth(5)) + " " +
+         FitField(FrontPageField(record, 6), FrontPageFieldWidth(6));
 }
 
 std::string MenuAgentName(std::string_view record) {
-  return std::string(TrimBoth(CutField(record, 21, 24))) + " " + std::string(TrimBoth(CutField(record, 45, 24)));
+  return std::string(TrimBoth(FrontPageField(record, 5))) + " " + std::string(TrimBoth(FrontPageField(record, 6)));
 }
 
 std::optional<MenuCuChoice> ChooseMenuCu() {
   PickCu();
-  const std::string code = PickedCuCode();
-  if (code.empty()) return std::nullopt;
-  Context().currentCuCode = code;
-  SetChannel(1, CuArchivePath("FCU"), kFrontPageFileRecordLength);
+  const std::optional<int> number = recordfiles::ParseCuCode(PickedCuCode());
+  if (!number) return std::nullopt;
+  recordfiles::SetCurrentCuCode(*number);
+  const std::string code = Context().currentCuCode;
+  SetChannel(1, recordfiles::CuArchivePath(recordfiles::kFrontPageFile, *number),
+             recordfiles::kFrontPageFile.recordLength);
   std::string record;
   if (OpenChannelForRead()) {
     Channels().currentRecord = 1;
@@ -107,9 +112,10 @@ void RunPayrollImport(std::string_view code) {
   // The source is read afresh from the set's front page: the shared fields may hold
   // another record by now (an employee page or a telematic build splits into them).
   std::string source;
-  const std::string path = CuArchivePathFor("FCU", code);
-  if (!CuCodeText(TextValue(code)).empty() && platform::FileExists(path)) {
-    SetChannel(1, path, kFrontPageFileRecordLength);
+  const std::optional<int> number = recordfiles::ParseCuCode(code);
+  const std::string path = number ? recordfiles::CuArchivePath(recordfiles::kFrontPageFile, *number) : std::string();
+  if (number && platform::FileExists(path)) {
+    SetChannel(1, path, recordfiles::kFrontPageFile.recordLength);
     if (OpenChannelForRead()) {
       Channels().currentRecord = 1;
       if (ReadRecord()) source = std::string(FrontPageField(Channels().readBuffer[1], 24));

@@ -1,15 +1,16 @@
 #include "shell/pick.h"
 
-#include <cmath>
+#include <optional>
 
+#include "frontpage/frontpage_record.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/pickstate.h"
-#include "shell/textvalue.h"
 
 namespace {
 
@@ -36,17 +37,12 @@ void PickFromList() {
   }
 }
 
-std::string CuCodeText(double value) {
-  if (!(value >= kFirstCuCode && value <= kLastCuCode) || std::floor(value) != value) return {};
-  return std::to_string(static_cast<int>(value));
-}
-
 std::string CuPickLine(int code, std::string_view frontPageRecord) {
   std::string line = FitField(std::to_string(code), 3);
   line += ' ';
-  line += CutField(frontPageRecord, 21, 24);
+  line += FrontPageField(frontPageRecord, 5);
   line += ' ';
-  line += CutField(frontPageRecord, 45, 24);
+  line += FrontPageField(frontPageRecord, 6);
   return line;
 }
 
@@ -54,12 +50,10 @@ void BuildCuPickList() {
   PickAreas& pick = Pick();
   ContextAreas& context = Context();
   pick.pickCount = 0;
-  const std::string savedCode = context.currentCuCode;
-  for (int n = kFirstCuCode; n <= kLastCuCode && pick.pickCount < kMaxPickLines; ++n) {
-    context.currentCuCode = std::to_string(n);
-    context.workPath = CuArchivePath("FCU");
+  for (int n = recordfiles::kFirstCuCode; n <= recordfiles::kLastCuCode && pick.pickCount < kMaxPickLines; ++n) {
+    context.workPath = recordfiles::CuArchivePath(recordfiles::kFrontPageFile, n);
     if (!platform::FileExists(context.workPath)) continue;
-    SetChannel(1, context.workPath, 1200);
+    SetChannel(1, context.workPath, recordfiles::kFrontPageFile.recordLength);
     if (!OpenChannelForRead()) continue;
     Channels().currentRecord = 1;
     if (!ReadRecord()) continue;
@@ -68,7 +62,6 @@ void BuildCuPickList() {
     ++pick.pickCount;
     pick.pickList[static_cast<std::size_t>(pick.pickCount)] = CuPickLine(n, record);
   }
-  context.currentCuCode = savedCode;
   CloseChannel(1);
 }
 
@@ -79,7 +72,8 @@ void PickCu() {
 
 std::string PickedCuCode() {
   if (Answers().outcome != 0) return {};
-  return CuCodeText(TextValue(CutField(Pick().pickedItem, 1, 3)));
+  const std::optional<int> code = recordfiles::ParseCuCode(CutField(Pick().pickedItem, 1, 3));
+  return code ? std::to_string(*code) : std::string();
 }
 
 bool PickCuIntoCurrent() {

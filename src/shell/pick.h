@@ -30,22 +30,15 @@ void PickCu();
 // returns true. A cancelled pick changes nothing and returns false.
 bool PickCuIntoCurrent();
 
-// The list line of set `code`: the code left-aligned in 3 characters, a blank, positions
-// 21-44 of the front-page record, a blank, positions 45-68, as stored (53 characters when
-// the record is complete, shorter when it ends early).
+// The list line of set `code`: the code left-aligned in 3 characters, a blank, the
+// front page's surname field (5), a blank, its first-name field (6), as stored (53
+// characters when the record is complete, shorter when it ends early).
 std::string CuPickLine(int code, std::string_view frontPageRecord);
 
-// The code of the set a confirmed pick chose: the numeric value of the first 3 characters
-// of pickedItem as decimal text ("7"). Empty when outcome is not 0 or the value is not a
-// whole number from 1 to 499.
+// The code of the set a confirmed pick chose: the set code (ParseCuCode) that the first 3
+// characters of pickedItem name, as decimal text ("7"). Empty when outcome is not 0 or
+// those characters name no set.
 std::string PickedCuCode();
-
-// The lowest and highest certification-set codes.
-inline constexpr int kFirstCuCode = 1;
-inline constexpr int kLastCuCode = 499;
-
-// A set code as text when `value` is a whole number 1 to 499, else empty.
-std::string CuCodeText(double value);
 
 // For tests of windows that pick: while an object lives, PickFromList shows no dialog and
 // answers from `answers` instead, one per call: a line number 1..pickCount confirms that

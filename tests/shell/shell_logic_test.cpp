@@ -3,7 +3,9 @@
 // the section-menu tables.
 #include <set>
 
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/numbers.h"
 #include "shell/archives.h"
 #include "shell/companylist.h"
 #include "shell/handover.h"
@@ -11,11 +13,12 @@
 #include "shell/pickstate.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
-#include "shell/textvalue.h"
 #include "shell_fixture.h"
 
 namespace {
 
+// The code boxes and the archive table's values are read by the record layer's
+// TextToNumber.
 TEST(TextValue, ReadsLikeTheCodeBoxes) {
   const struct {
     const char* text;
@@ -23,15 +26,19 @@ TEST(TextValue, ReadsLikeTheCodeBoxes) {
   } cases[] = {{"", 0},     {"0", 0},       {"abc", 0}, {" 7", 7},   {"7abc", 7},  {"1 2", 12},
                {"-3", -3},  {"0.5", 0.5},   {"1e2", 100}, {"7  ", 7}, {"+4x", 4},  {".", 0},
                {"123", 123}, {"12.5kg", 12.5}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextValue(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(recordfiles::TextToNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
+// A set code comes only from the one parser of the record layer: whole numbers 1 to 499.
 TEST(CuCodeText, OnlyWholeNumbersOneTo499) {
   const struct {
-    double value;
+    const char* value;
     const char* text;
-  } cases[] = {{1, "1"}, {7, "7"}, {499, "499"}, {0, ""}, {500, ""}, {-3, ""}, {1.5, ""}};
-  for (const auto& c : cases) EXPECT_EQ(CuCodeText(c.value), c.text) << c.value;
+  } cases[] = {{"1", "1"}, {"7", "7"}, {"499", "499"}, {"0", ""}, {"500", ""}, {"-3", ""}, {"1.5", ""}};
+  for (const auto& c : cases) {
+    const std::optional<int> code = recordfiles::ParseCuCode(c.value);
+    EXPECT_EQ(code ? std::to_string(*code) : std::string(), c.text) << c.value;
+  }
 }
 
 TEST(CuPickLine, LaysOutCodeAndNames) {
@@ -186,7 +193,7 @@ TEST_F(ArchivesTest, ArchiveTableIsReadAndSavedInRecordTwo) {
   ASSERT_TRUE(view.found);
   EXPECT_EQ(view.surname, FitField("ROSSI", 24));
   EXPECT_EQ(view.table.maxEmployees, "50  ");
-  EXPECT_EQ(CertificationTypeName(TextValue(view.table.certificationType)), "Lavoro Dip+Autonomo");
+  EXPECT_EQ(CertificationTypeName(recordfiles::TextToNumber(view.table.certificationType)), "Lavoro Dip+Autonomo");
   EXPECT_EQ(CertificationTypeName(4), "");
 
   ASSERT_TRUE(SaveArchiveTable("7", {"2", "10", "0", "7"}));

@@ -2,13 +2,14 @@
 
 #include "platform/codepage/codepage.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/numbers.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/archives.h"
 #include "shell/windows/frmMain.h"
 #include "shell/pick.h"
 #include "shell/startup.h"
-#include "shell/textvalue.h"
 #include "shell/windows/windowstyle.h"
 
 namespace {
@@ -50,7 +51,11 @@ tabella::tabella() {
   PlacePictureButton(esci, platform::StandardPicture::Exit, "Torna al Menu' principale", 8280, 3600);
 
   // The code box only shows the current set; the others hold at most their field's width.
-  const int widths[] = {3, 1, 4, 4, 4};
+  using recordfiles::ArchiveTableField;
+  const int widths[] = {3, recordfiles::ArchiveTableFieldPlace(ArchiveTableField::kCertificationType).width,
+                        recordfiles::ArchiveTableFieldPlace(ArchiveTableField::kMaxEmployees).width,
+                        recordfiles::ArchiveTableFieldPlace(ArchiveTableField::kMaxSelfEmployed).width,
+                        recordfiles::ArchiveTableFieldPlace(ArchiveTableField::kMaxWithholdingPayments).width};
   for (int i = 0; i <= 4; ++i) {
     Tx(i).SetFont(kBox);
     Tx(i).SetMaxLength(widths[i]);
@@ -66,7 +71,7 @@ tabella::tabella() {
   };
   Tx.Change = [this](int index) {
     if (index != 1) return;
-    const std::string name = CertificationTypeName(TextValue(Tx(1).Text()));
+    const std::string name = CertificationTypeName(recordfiles::TextToNumber(Tx(1).Text()));
     if (!name.empty()) Text1.SetText(name);
   };
   Tx.GotFocus = [this](int index) {
@@ -93,7 +98,7 @@ tabella::tabella() {
 
 void tabella::OnLoad() {
   ReadDataDrive();
-  if (TextValue(Context().currentCuCode) > 0) ShowSet(ReadCuSet(Context().currentCuCode));
+  if (recordfiles::CurrentCuCode()) ShowSet(ReadCuSet(Context().currentCuCode));
 }
 
 void tabella::ShowSet(const CuSetView& view) {
@@ -106,7 +111,7 @@ void tabella::ShowSet(const CuSetView& view) {
   r.fieldValues[4] = view.table.maxWithholdingPayments;
   Tx(0).SetText(Context().currentCuCode);
   for (int i = 1; i <= 4; ++i) Tx(i).SetText(Utf8(r.fieldValues[static_cast<std::size_t>(i)]));
-  const std::string name = CertificationTypeName(TextValue(r.fieldValues[1]));
+  const std::string name = CertificationTypeName(recordfiles::TextToNumber(r.fieldValues[1]));
   if (!name.empty()) Text1.SetText(name);
 }
 
