@@ -9,6 +9,8 @@ function(movara_add_test)
   else()
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   endif()
+  # Shared fixtures are included from the tests' root, e.g. "recordfiles/temp_home.h".
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     MOVARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MOVARA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")

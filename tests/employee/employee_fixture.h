@@ -3,7 +3,6 @@
 // its own MOVARA_HOME, the working context set as a pick leaves it, and helpers that
 // write and read the set's files byte for byte.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,18 +13,13 @@
 #include "employee/employee_pages.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/sharedareas.h"
+#include "recordfiles/temp_home.h"
 
 namespace employee::testing {
 
 class EmployeeSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("movara-emp-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    ::setenv("MOVARA_HOME", root_.c_str(), 1);
     ResetSharedAreas();
     platform::EnsureFirstRunTree();
     ContextAreas& c = Context();
@@ -36,10 +30,7 @@ class EmployeeSetTest : public ::testing::Test {
     c.agentName = "ROSSI MARIO";
     c.workPath = EmployeeWorkPath();
   }
-  void TearDown() override {
-    ResetSharedAreas();
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { ResetSharedAreas(); }
 
   static std::filesystem::path Host(const std::string& systemPath) { return platform::HostPath(systemPath); }
   static std::filesystem::path EmployeeFile() { return Host("C:\\tevo\\brask\\2018\\DATI\\DCU7.018"); }
@@ -76,7 +67,7 @@ class EmployeeSetTest : public ::testing::Test {
     return r;
   }
 
-  std::filesystem::path root_;
+  TempHome home_;
 };
 
 }  // namespace employee::testing

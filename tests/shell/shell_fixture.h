@@ -18,6 +18,7 @@
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/sharedareas.h"
+#include "recordfiles/temp_home.h"
 #include "shell/pick.h"
 
 namespace fs = std::filesystem;
@@ -25,21 +26,13 @@ namespace fs = std::filesystem;
 class ShellTest : public ::testing::Test {
  public:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "movara-shell-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    home_ = pattern;
-    ::setenv("MOVARA_HOME", home_.c_str(), 1);
     ResetSharedAreas();
     platform::EnsureFirstRunTree();
     Context().taxYear = "2018";
     Context().archiveExtension = ".018";
     Context().dataDrive = "C:";
   }
-  void TearDown() override {
-    CloseAllChannels();
-    std::error_code ec;
-    fs::remove_all(home_, ec);
-  }
+  void TearDown() override { CloseAllChannels(); }
 
   static fs::path Host(const std::string& systemPath) { return platform::HostPath(systemPath); }
   static void Put(const std::string& systemPath, const std::string& bytes) {
@@ -88,7 +81,7 @@ class ShellTest : public ::testing::Test {
     return out;
   }
 
-  std::string home_;
+  TempHome home_;
   // The real pick dialog answers instead of the script from then on.
   void UseRealPickDialog() {
     script_.reset();
