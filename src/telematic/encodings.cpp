@@ -13,12 +13,6 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::string Fit(std::string_view text, int width) {
-  std::string out(text.substr(0, static_cast<size_t>(width)));
-  out.resize(static_cast<size_t>(width), ' ');
-  return out;
-}
-
 // "+" and the first 15 characters of `piece`, blank-padded to 16.
 std::string ContinuationValue(std::string_view piece) {
   std::string value(kValueLength, ' ');
@@ -237,12 +231,12 @@ void ZeroFilledChars(std::string_view text, int width, ValueChars& value) {
   std::copy(text.begin(), text.end(), value.end() - static_cast<std::ptrdiff_t>(text.size()));
 }
 
-std::string TextValue(std::string_view text) { return Fit(text, kValueLength); }
+std::string TextValue(std::string_view text) { return FitField(text, kValueLength); }
 
 std::vector<std::string> LongTextValues(std::string_view text, LongTextStart start) {
   std::string_view trimmed = TrimBoth(text);
   std::vector<std::string> values;
-  values.push_back(Fit(start == LongTextStart::AsStored ? text : trimmed, kValueLength));
+  values.push_back(FitField(start == LongTextStart::AsStored ? text : trimmed, kValueLength));
   if (trimmed.size() <= kValueLength) return values;
   // Characters 17 to 31, then the trimmed remainder in pieces of 15 while any is left.
   values.push_back(ContinuationValue(trimmed.substr(kValueLength)));
@@ -255,7 +249,7 @@ std::vector<std::string> LongTextValues(std::string_view text, LongTextStart sta
 }
 
 std::string RightAlignedValue(std::string_view text, int width) {
-  return std::string(static_cast<size_t>(kValueLength - width), ' ') + Fit(text, width);
+  return std::string(static_cast<size_t>(kValueLength - width), ' ') + FitField(text, width);
 }
 
 std::string TrimmedRightAlignedValue(std::string_view text, int width) {
@@ -284,8 +278,8 @@ std::optional<std::string> DayCountValue(std::string& source) {
 }
 
 std::string MakeElement(std::string_view code, std::string_view value) {
-  return Fit(std::string(Fit(code, kCodeLength)) + std::string(value.substr(0, kValueLength)),
-             kElementLength);
+  return FitField(FitField(code, kCodeLength) + std::string(value.substr(0, kValueLength)),
+                  kElementLength);
 }
 
 bool StringSink::Put(long number, std::string_view record) {
@@ -317,7 +311,7 @@ bool TelematicWriter::WritePositional(std::string_view record) {
 
 void TelematicWriter::BeginElementRecord(std::string_view header) {
   if (open_) CloseRecord();
-  header_ = Fit(header, kHeaderLength);
+  header_ = FitField(header, kHeaderLength);
   buffer_ = header_;
   buffer_.reserve(kRecordLength);
   elements_ = 0;
