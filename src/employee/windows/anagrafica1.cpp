@@ -2,12 +2,9 @@
 
 #include "employee/windows/anagrafica2.h"
 #include "employee/employee_pages.h"
-#include "employee/employee_record.h"
 #include "employee/windows/page_style.h"
-#include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
-#include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
@@ -17,9 +14,6 @@ namespace employee {
 using platform::StandardPicture;
 
 namespace {
-
-constexpr int kFirstBox = 1;
-constexpr int kLastBox = 22;
 
 constexpr employee::BoxPlace kPlaces[] = {
     {1, "Codice Fiscale", 240, 240, 1920, 360, 2160},
@@ -47,7 +41,7 @@ constexpr employee::BoxPlace kPlaces[] = {
 };
 
 // Boxes 10 and 11 show fields 11 and 12 again; the 2018 row edits them.
-constexpr int kEchoBoxes[][2] = {{10, 11}, {11, 12}};
+constexpr employee::PageBox kEchoBoxes[] = {{10, 11}, {11, 12}};
 
 const char* HelpText(int index) {
   switch (index) {
@@ -79,28 +73,16 @@ std::string RecordNumberText(long n) { return " " + std::to_string(n); }
 
 }  // namespace
 
-anagrafica1::anagrafica1() {
+anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes) {
   employee::StylePage(*this, employee::kPage1Caption, 15000, 6555);
-
-  Shape1.SetShape(platform::ShapeKind::RoundedRectangle);
-  Shape1.SetFillColor(platform::kSystemButtonFace);
-  Shape1.Move(11760, 5400, 3135, 855);
+  employee::StyleButtonFrame(Shape1, 11760, 5400, 3135, 855);
 
   employee::PlaceBoxes(Labels, Tx, kPlaces);
-  for (const employee::PageBox& b : employee::kPage1Boxes)
-    Tx(b.box).SetMaxLength(employee::EmployeeFieldWidth(b.field));
-  for (const auto& echo : kEchoBoxes) {
-    Tx(echo[0]).SetMaxLength(employee::EmployeeFieldWidth(echo[1]));
-    Tx(echo[0]).SetLocked(true);
-  }
+  boxes_.LimitToFields();
 
   employee::StyleLabel(Labels.Load(23), 13320, 480, "Rk");
-  employee::StyleBox(record, 13800, 360, 480);
-  employee::StyleBox(ureco, 14280, 360, 480);
-  record.SetLocked(true);
-  ureco.SetLocked(true);
-  record.SetTabStop(false);
-  ureco.SetTabStop(false);
+  employee::StyleRecordBox(record, 13800, 360);
+  employee::StyleRecordBox(ureco, 14280, 360);
 
   employee::StyleButton(recop, 12120, 360, 495, 375, StandardPicture::Previous, "Record precedente");
   employee::StyleButton(recos, 12720, 360, 495, 375, StandardPicture::Next, "Record successivo");
@@ -110,11 +92,7 @@ anagrafica1::anagrafica1() {
   employee::StyleButton(Command1, 13680, 5520, 490, 500, StandardPicture::Delete, "");
   employee::StyleButton(avanti, 14280, 5520, 495, 495, StandardPicture::Forward, "Pagina 2");
 
-  Tx.GotFocus = [this](int index) {
-    employee::TrimAndSelectAll(Tx(index));
-    messaggi(index);
-  };
-  Tx.KeyDown = [this](int index, int& keyCode, int) { OnKeyDown(index, keyCode); };
+  boxes_.WireFocusAndKeys(*this, [this](int index) { messaggi(index); }, [this] { boxes_.Save(); });
 
   recop.Click = [this] { GoToRecord(employee::PreviousEmployeeRecord(Context().shownRecord), kPreviousHelp); };
   recos.Click = [this] {
@@ -123,7 +101,7 @@ anagrafica1::anagrafica1() {
   conferma.Click = [this] {
     ConfirmChange();
     if (Answers().confirmAnswer != platform::kAnswerYes) return;
-    SaveEmployeeRecord();
+    boxes_.Save();
     recos.SetFocus();
   };
   Command1.Click = [this] {
@@ -143,7 +121,7 @@ void anagrafica1::OnLoad() {
   ContextAreas& c = Context();
   c.shownRecord = 1;
   record.SetText(RecordNumberText(1));
-  SetCaption(std::string(employee::kPage1Caption) + " Ditta " + platform::Cp1252ToUtf8(c.agentName));
+  SetCaption(employee::PageCaption(employee::kPage1Caption));
   if (!employee::HasChosenCuSet()) {
     // No set chosen: no path is made of the code, and the page shows blank boxes only.
     for (int i : Tx.Indices()) Tx(i).SetEnabled(false);
@@ -157,81 +135,25 @@ void anagrafica1::OnLoad() {
   ureco.SetText(std::to_string(employeeCapacity_));
   employee::OpenEmployeeFile();
   Channels().currentRecord = 1;
-  ShowEmployeeRecord();
+  boxes_.Show();
 }
 
 void anagrafica1::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
 
-void anagrafica1::messaggi(int index) {
-  if (const char* help = HelpText(index)) Answers().statusText = help;
-  Messaggio(platform::Cp1252ToUtf8(Answers().statusText));
-}
-
-void anagrafica1::ShowEmployeeRecord() {
-  employee::ShowEmployeeRecordAreas(Channels().currentRecord);
-  const auto& fv = Record().fieldValues;
-  shownTexts_.clear();
-  for (const employee::PageBox& b : employee::kPage1Boxes) shownTexts_[b.box] = fv[static_cast<std::size_t>(b.field)];
-  for (const auto& echo : kEchoBoxes) shownTexts_[echo[0]] = fv[static_cast<std::size_t>(echo[1])];
-  for (const auto& [box, text] : shownTexts_) employee::ShowInBox(Tx(box), text);
-}
-
-bool anagrafica1::SaveEmployeeRecord() {
-  std::vector<employee::BoxEdit> edits;
-  for (const employee::PageBox& b : employee::kPage1Boxes)
-    edits.push_back({b.field, shownTexts_[b.box], platform::Utf8ToCp1252(Tx(b.box).Text())});
-  employee::TakeEditedBoxes(edits, false, Record().fieldValues);
-  if (!employee::SaveEmployeeRecordAreas(Context().shownRecord)) return false;
-  // What is saved is now what the boxes were shown with.
-  for (const employee::PageBox& b : employee::kPage1Boxes)
-    shownTexts_[b.box] = Record().fieldValues[static_cast<std::size_t>(b.field)];
-  return true;
-}
+void anagrafica1::messaggi(int index) { employee::ShowPageHelp(StatusBar1, HelpText(index)); }
 
 void anagrafica1::DeleteEmployeeRecord() {
   employee::DeleteEmployeeRecordAt(Context().shownRecord);
   Channels().currentRecord = Context().shownRecord;
-  ShowEmployeeRecord();
+  boxes_.Show();
 }
 
 void anagrafica1::GoToRecord(long number, const char* help) {
   Context().shownRecord = number;
   Channels().currentRecord = number;
   record.SetText(RecordNumberText(number));
-  ShowEmployeeRecord();
+  boxes_.Show();
   Messaggio(help);
-}
-
-void anagrafica1::OnKeyDown(int index, int& keyCode) {
-  switch (keyCode) {
-    case platform::kKeyEscape:
-      keyCode = 0;
-      CloseAllChannels();
-      Unload();
-      return;
-    case platform::kKeyF9:
-      keyCode = 0;
-      SaveEmployeeRecord();
-      return;
-    case platform::kKeyReturn: {
-      keyCode = 0;
-      int next = index;
-      do next = next >= kLastBox ? kFirstBox : next + 1;
-      while (!Tx.Exists(next));
-      Tx(next).SetFocus();
-      return;
-    }
-    case platform::kKeyUp: {
-      keyCode = 0;
-      int previous = index;
-      while (previous > kFirstBox && !Tx.Exists(--previous)) {
-      }
-      if (Tx.Exists(previous)) Tx(previous).SetFocus();
-      return;
-    }
-    default:
-      return;
-  }
 }
 
 void OpenAnagrafica1() {

@@ -1,9 +1,9 @@
 #pragma once
 // Personal data, page 1: one employee record of the chosen set at a time, with record
 // navigation, save after a question (F9 without), deletion after a question, and page 2.
-#include <map>
 #include <string>
 
+#include "employee/windows/page_boxes.h"
 #include "platform/forms/forms.h"
 
 namespace employee {
@@ -38,14 +38,11 @@ class anagrafica1 : public platform::Form {
   void OnLoad() override;
 
  private:
-  void ShowEmployeeRecord();
-  bool SaveEmployeeRecord();
   void DeleteEmployeeRecord();
   void GoToRecord(long number, const char* help);
-  void OnKeyDown(int index, int& keyCode);
 
+  employee::PageBoxes boxes_;
   int employeeCapacity_ = 0;
-  std::map<int, std::string> shownTexts_;  // each box's text as the show put it (code page 1252)
 };
 
 // Shows page 1 modally (the employee menu's "Dati anagrafici generali").

@@ -2,13 +2,11 @@
 
 #include "employee/windows/anagrafica1.h"
 #include "employee/employee_pages.h"
-#include "employee/employee_record.h"
 #include "employee/foreign_states.h"
 #include "employee/windows/page_style.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
-#include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
 
@@ -17,9 +15,6 @@ namespace employee {
 using platform::StandardPicture;
 
 namespace {
-
-constexpr int kFirstBox = 17;
-constexpr int kLastBox = 21;
 
 constexpr employee::BoxPlace kPlaces[] = {
     {17, "Codice Fiscale estero", 360, 240, 2160, 360, 2160},
@@ -42,36 +37,28 @@ const char* HelpText(int index) {
 
 }  // namespace
 
-anagrafica2::anagrafica2() {
+anagrafica2::anagrafica2() : boxes_(Tx, employee::kPage2Boxes, true) {
   employee::StylePage(*this, employee::kPage2Caption, 12330, 3165);
-
-  Shape1.SetShape(platform::ShapeKind::RoundedRectangle);
-  Shape1.SetFillColor(platform::kSystemButtonFace);
-  Shape1.Move(10440, 2040, 2055, 855);
+  employee::StyleButtonFrame(Shape1, 10440, 2040, 2055, 855);
 
   employee::PlaceBoxes(Labels, Tx, kPlaces);
-  for (const employee::BoxPlace& p : kPlaces) Tx(p.box).SetMaxLength(employee::EmployeeFieldWidth(p.box));
+  boxes_.LimitToFields();
   employee::StyleLabel(Labels.Load(23), 10800, 360, "Record");
-  employee::StyleBox(record, 11760, 360, 480);
-  record.SetLocked(true);
-  record.SetTabStop(false);
+  employee::StyleRecordBox(record, 11760, 360);
 
   employee::StyleButton(Command2, 10320, 360, 375, 375, StandardPicture::Search, "Cerca");
   employee::StyleButton(indietro, 10560, 2160, 495, 495, StandardPicture::Back, "Pagina 1");
   employee::StyleButton(conferma, 11160, 2160, 480, 495, StandardPicture::Save, "Memorizza il record modificato");
   employee::StyleButton(esci, 11760, 2160, 495, 495, StandardPicture::Exit, "Esci");
 
-  Tx.GotFocus = [this](int index) {
-    employee::TrimAndSelectAll(Tx(index));
-    messaggi(index);
-  };
-  Tx.KeyDown = [this](int index, int& keyCode, int) { OnKeyDown(index, keyCode); };
+  // As on page 1: F9 saves at once.
+  boxes_.WireFocusAndKeys(*this, [this](int index) { messaggi(index); }, [this] { boxes_.Save(); });
 
   Command2.Click = [this] { PickForeignState(); };
   conferma.Click = [this] {
     ConfirmChange();
     if (Answers().confirmAnswer != platform::kAnswerYes) return;
-    SaveEmployeeRecord();
+    boxes_.Save();
   };
   indietro.Click = [this] {
     Unload();
@@ -83,7 +70,7 @@ anagrafica2::anagrafica2() {
 void anagrafica2::OnLoad() {
   const ContextAreas& c = Context();
   record.SetText(" " + std::to_string(c.shownRecord));
-  SetCaption(std::string(employee::kPage2Caption) + " Ditta " + platform::Cp1252ToUtf8(c.agentName));
+  SetCaption(employee::PageCaption(employee::kPage2Caption));
   if (!employee::HasChosenCuSet() || c.shownRecord < 1) {
     for (int i : Tx.Indices()) Tx(i).SetEnabled(false);
     for (platform::CommandButton* b : {&Command2, &conferma}) b->SetEnabled(false);
@@ -91,35 +78,12 @@ void anagrafica2::OnLoad() {
   }
   employee::OpenEmployeeFile();
   Channels().currentRecord = c.shownRecord;
-  ShowEmployeeRecord();
+  boxes_.Show();
 }
 
 void anagrafica2::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
 
-void anagrafica2::messaggi(int index) {
-  if (const char* help = HelpText(index)) Answers().statusText = help;
-  Messaggio(platform::Cp1252ToUtf8(Answers().statusText));
-}
-
-void anagrafica2::ShowEmployeeRecord() {
-  employee::ShowEmployeeRecordAreas(Channels().currentRecord);
-  shownTexts_.clear();
-  for (const employee::PageBox& b : employee::kPage2Boxes) {
-    shownTexts_[b.box] = Record().fieldValues[static_cast<std::size_t>(b.field)];
-    employee::ShowInBox(Tx(b.box), shownTexts_[b.box]);
-  }
-}
-
-bool anagrafica2::SaveEmployeeRecord() {
-  std::vector<employee::BoxEdit> edits;
-  for (const employee::PageBox& b : employee::kPage2Boxes)
-    edits.push_back({b.field, shownTexts_[b.box], platform::Utf8ToCp1252(Tx(b.box).Text())});
-  employee::TakeEditedBoxes(edits, true, Record().fieldValues);
-  if (!employee::SaveEmployeeRecordAreas(Context().shownRecord)) return false;
-  for (const employee::PageBox& b : employee::kPage2Boxes)
-    shownTexts_[b.box] = Record().fieldValues[static_cast<std::size_t>(b.field)];
-  return true;
-}
+void anagrafica2::messaggi(int index) { employee::ShowPageHelp(StatusBar1, HelpText(index)); }
 
 void anagrafica2::PickForeignState() {
   PickAreas& pick = Pick();
@@ -132,31 +96,6 @@ void anagrafica2::PickForeignState() {
   const std::string_view item = pick.pickedItem;
   Tx(21).SetText(platform::Cp1252ToUtf8(item.substr(0, 3)));
   Tx(18).SetText(platform::Cp1252ToUtf8(item.size() > 4 ? item.substr(4, 24) : std::string_view{}));
-}
-
-void anagrafica2::OnKeyDown(int index, int& keyCode) {
-  switch (keyCode) {
-    case platform::kKeyEscape:
-      keyCode = 0;
-      CloseAllChannels();
-      Unload();
-      return;
-    case platform::kKeyF9:
-      // As on page 1: F9 saves at once.
-      keyCode = 0;
-      SaveEmployeeRecord();
-      return;
-    case platform::kKeyReturn:
-      keyCode = 0;
-      Tx(index >= kLastBox ? kFirstBox : index + 1).SetFocus();
-      return;
-    case platform::kKeyUp:
-      keyCode = 0;
-      Tx(index > kFirstBox ? index - 1 : kFirstBox).SetFocus();
-      return;
-    default:
-      return;
-  }
 }
 
 }  // namespace employee

@@ -1,9 +1,9 @@
 #pragma once
 // Personal data, page 2: the residence abroad of the record page 1 showed last, with the
 // list of foreign states.
-#include <map>
 #include <string>
 
+#include "employee/windows/page_boxes.h"
 #include "platform/forms/forms.h"
 
 namespace employee {
@@ -29,12 +29,9 @@ class anagrafica2 : public platform::Form {
   void OnLoad() override;
 
  private:
-  void ShowEmployeeRecord();
-  bool SaveEmployeeRecord();
   void PickForeignState();
-  void OnKeyDown(int index, int& keyCode);
 
-  std::map<int, std::string> shownTexts_;
+  employee::PageBoxes boxes_;
 };
 
 }  // namespace employee

@@ -81,6 +81,20 @@ inline void TrimAndSelectAll(platform::TextBox& box) {
   box.SelectAll();
 }
 
+// A locked box that shows a record number; the tab key passes it by.
+inline void StyleRecordBox(platform::TextBox& box, int left, int top) {
+  StyleBox(box, left, top, 480);
+  box.SetLocked(true);
+  box.SetTabStop(false);
+}
+
+// The rounded frame behind a page's buttons.
+inline void StyleButtonFrame(platform::Shape& shape, int left, int top, int width, int height) {
+  shape.SetShape(platform::ShapeKind::RoundedRectangle);
+  shape.SetFillColor(platform::kSystemButtonFace);
+  shape.Move(left, top, width, height);
+}
+
 inline void StyleButton(platform::CommandButton& button, int left, int top, int width, int height,
                         platform::StandardPicture picture, std::string_view tooltip) {
   button.Move(left, top, width, height);

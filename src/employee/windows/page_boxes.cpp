@@ -1,0 +1,96 @@
+#include "employee/windows/page_boxes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "employee/employee_record.h"
+#include "employee/windows/page_style.h"
+#include "platform/codepage/codepage.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/sharedareas.h"
+
+namespace employee {
+
+PageBoxes::PageBoxes(platform::ControlArray<platform::TextBox>& boxes, std::span<const PageBox> edited,
+                     bool upperCase, std::span<const PageBox> echoes)
+    : boxes_(boxes), edited_(edited), echoes_(echoes), upperCase_(upperCase) {}
+
+void PageBoxes::LimitToFields() {
+  for (const PageBox& b : edited_) boxes_(b.box).SetMaxLength(EmployeeFieldWidth(b.field));
+  for (const PageBox& e : echoes_) {
+    boxes_(e.box).SetMaxLength(EmployeeFieldWidth(e.field));
+    boxes_(e.box).SetLocked(true);
+  }
+}
+
+void PageBoxes::WireFocusAndKeys(platform::Form& page, std::function<void(int index)> help,
+                                 std::function<void()> save) {
+  boxes_.GotFocus = [this, help = std::move(help)](int index) {
+    TrimAndSelectAll(boxes_(index));
+    help(index);
+  };
+  boxes_.KeyDown = [this, &page, save = std::move(save)](int index, int& keyCode, int) {
+    const std::vector<int> loaded = boxes_.Indices();
+    if (loaded.empty()) return;
+    const int first = *std::min_element(loaded.begin(), loaded.end());
+    const int last = *std::max_element(loaded.begin(), loaded.end());
+    switch (keyCode) {
+      case platform::kKeyEscape:
+        keyCode = 0;
+        CloseAllChannels();
+        page.Unload();
+        return;
+      case platform::kKeyF9:
+        keyCode = 0;
+        save();
+        return;
+      case platform::kKeyReturn: {
+        keyCode = 0;
+        int next = index;
+        do next = next >= last ? first : next + 1;
+        while (!boxes_.Exists(next));
+        boxes_(next).SetFocus();
+        return;
+      }
+      case platform::kKeyUp: {
+        keyCode = 0;
+        int previous = index;
+        while (previous > first && !boxes_.Exists(--previous)) {
+        }
+        if (boxes_.Exists(previous)) boxes_(previous).SetFocus();
+        return;
+      }
+      default:
+        return;
+    }
+  };
+}
+
+void PageBoxes::Show() {
+  ShowEmployeeRecordAreas(Channels().currentRecord);
+  const auto& fv = Record().fieldValues;
+  shown_.clear();
+  for (const PageBox& b : edited_) shown_[b.box] = fv[static_cast<std::size_t>(b.field)];
+  for (const PageBox& e : echoes_) shown_[e.box] = fv[static_cast<std::size_t>(e.field)];
+  for (const auto& [box, text] : shown_) ShowInBox(boxes_(box), text);
+}
+
+bool PageBoxes::Save() {
+  std::vector<BoxEdit> edits;
+  for (const PageBox& b : edited_) edits.push_back({b.field, shown_[b.box], platform::Utf8ToCp1252(boxes_(b.box).Text())});
+  TakeEditedBoxes(edits, upperCase_, Record().fieldValues);
+  if (!SaveEmployeeRecordAreas(Context().shownRecord)) return false;
+  for (const PageBox& b : edited_) shown_[b.box] = Record().fieldValues[static_cast<std::size_t>(b.field)];
+  return true;
+}
+
+void ShowPageHelp(platform::StatusBar& bar, const char* help) {
+  if (help != nullptr) Answers().statusText = help;
+  bar.SetSimpleText(platform::Cp1252ToUtf8(Answers().statusText));
+}
+
+std::string PageCaption(std::string_view caption) {
+  return std::string(caption) + " Ditta " + platform::Cp1252ToUtf8(Context().agentName);
+}
+
+}  // namespace employee

@@ -1,0 +1,52 @@
+#pragma once
+// The field boxes of a personal-data page and what both pages do with them: the width each
+// box may take, showing the record on channel 1 and remembering what each box was shown
+// with, saving the edited boxes, and the focus and keys of the boxes.
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+
+#include "employee/employee_pages.h"
+#include "platform/forms/forms.h"
+
+namespace employee {
+
+class PageBoxes {
+ public:
+  // `edited`: the boxes the save takes, in its order; `echoes`: boxes that only show a field
+  // which another box edits (locked). `upperCase`: the save upper-cases the boxes' texts.
+  PageBoxes(platform::ControlArray<platform::TextBox>& boxes, std::span<const PageBox> edited, bool upperCase,
+            std::span<const PageBox> echoes = {});
+
+  // Each box takes at most its field's width; echo boxes are locked. Call once the boxes are loaded.
+  void LimitToFields();
+
+  // A box taking the focus is trimmed of blanks, selected whole and `help` is told its index.
+  // Keys: Esc closes the files and the page, F9 saves at once, Enter moves to the next box
+  // (from the last to the first), Up to the previous one (staying on the first).
+  void WireFocusAndKeys(platform::Form& page, std::function<void(int index)> help, std::function<void()> save);
+
+  // Reads record Channels().currentRecord into the shared areas and shows its fields.
+  void Show();
+
+  // Takes the edited boxes into the shared areas (a box still showing what it was shown with
+  // leaves its field as stored) and saves them as record Context().shownRecord; what is saved
+  // is then what the boxes count as shown with.
+  bool Save();
+
+ private:
+  platform::ControlArray<platform::TextBox>& boxes_;
+  std::span<const PageBox> edited_;
+  std::span<const PageBox> echoes_;
+  bool upperCase_;
+  std::map<int, std::string> shown_;  // each box's text as the show put it (code page 1252)
+};
+
+// Shows a page's help text in its status bar; with none (nullptr), the last help text again.
+void ShowPageHelp(platform::StatusBar& bar, const char* help);
+
+// "<caption> Ditta <agent's name>".
+std::string PageCaption(std::string_view caption);
+
+}  // namespace employee
