@@ -1,0 +1,537 @@
+#include "einvoice/scanner.h"
+
+#include <algorithm>
+
+#include "platform/codepage/codepage.h"
+
+namespace einvoice {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool StartsWith(std::string_view s, std::size_t p, std::string_view what) {
+  return s.size() >= p && s.size() - p >= what.size() && s.compare(p, what.size(), what) == 0;
+}
+
+std::string_view LocalName(std::string_view qname) {
+  const auto colon = qname.rfind(':');
+  return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool IsXmlChar(char32_t cp) {
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// UTF-16 (either byte order) to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size() / 2);
+  auto unit = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? static_cast<char32_t>((a << 8) | b) : static_cast<char32_t>((b << 8) | a);
+  };
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t lo = unit(i + 2);
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+        i += 2;
+      } else {
+        cp = 0xFFFD;
+      }
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendUtf8(cp, out);
+  }
+  return out;
+}
+
+// The encoding named by the XML declaration at the start of the text, lower case; empty
+// when there is no declaration or it names none.
+std::string DeclaredEncoding(std::string_view text) {
+  if (!StartsWith(text, 0, "<?xml")) return {};
+  const auto end = text.find("?>");
+  if (end == std::string_view::npos) return {};
+  const std::string_view decl = text.substr(0, end);
+  const auto at = decl.find("encoding");
+  if (at == std::string_view::npos) return {};
+  std::size_t p = at + 8;
+  while (p < decl.size() && IsBlank(decl[p])) ++p;
+  if (p >= decl.size() || decl[p] != '=') return {};
+  ++p;
+  while (p < decl.size() && IsBlank(decl[p])) ++p;
+  if (p >= decl.size() || (decl[p] != '"' && decl[p] != '\'')) return {};
+  const char quote = decl[p++];
+  const auto close = decl.find(quote, p);
+  if (close == std::string_view::npos) return {};
+  return Lower(decl.substr(p, close - p));
+}
+
+}  // namespace
+
+bool PrepareInvoiceText(std::string_view bytes, std::string& utf8, std::string* error) {
+  bool fromUtf16 = false;
+  if (StartsWith(bytes, 0, "\xEF\xBB\xBF")) {
+    utf8.assign(bytes.substr(3));
+  } else if (StartsWith(bytes, 0, "\xFF\xFE") || StartsWith(bytes, 0, std::string_view("<\0?\0", 4))) {
+    utf8 = Utf16ToUtf8(bytes.substr(StartsWith(bytes, 0, "\xFF\xFE") ? 2 : 0), false);
+    fromUtf16 = true;
+  } else if (StartsWith(bytes, 0, "\xFE\xFF") || StartsWith(bytes, 0, std::string_view("\0<\0?", 4))) {
+    utf8 = Utf16ToUtf8(bytes.substr(StartsWith(bytes, 0, "\xFE\xFF") ? 2 : 0), true);
+    fromUtf16 = true;
+  } else {
+    utf8.assign(bytes);
+  }
+  const std::string enc = DeclaredEncoding(utf8);
+  if (enc.empty() || enc == "utf-8" || enc == "utf8" || enc == "us-ascii" || enc == "ascii") {
+    return true;
+  }
+  if (fromUtf16 && (enc == "utf-16" || enc == "utf-16le" || enc == "utf-16be")) return true;
+  if (enc == "windows-1252" || enc == "cp1252") {
+    utf8 = platform::Cp1252ToUtf8(utf8);
+    return true;
+  }
+  if (enc == "iso-8859-1" || enc == "latin1" || enc == "iso_8859-1" || enc == "latin-1") {
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) AppendUtf8(static_cast<unsigned char>(c), out);
+    utf8 = std::move(out);
+    return true;
+  }
+  if (error) *error = "Codifica del file non gestita: " + platform::Cp1252ToUtf8(platform::Utf8ToCp1252(enc));
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool InvoiceScanner::Fail(std::string message) {
+  if (error_.empty()) error_ = std::move(message);
+  done_ = true;
+  return false;
+}
+
+std::string InvoiceScanner::Where(std::size_t p) const {
+  std::size_t line = 1;
+  const std::size_t end = std::min(p, text_.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n'))) ++line;
+  }
+  return " (riga " + std::to_string(line) + ")";
+}
+
+// At "<?" or "<!--": skips the whole construct.
+bool InvoiceScanner::SkipMarkup(std::size_t& p) {
+  if (StartsWith(text_, p, "<?")) {
+    const auto end = text_.find("?>", p + 2);
+    if (end == std::string_view::npos) return Fail("Istruzione di elaborazione non chiusa" + Where(p));
+    p = end + 2;
+    return true;
+  }
+  const auto end = text_.find("-->", p + 4);
+  if (end == std::string_view::npos) return Fail("Commento non chiuso" + Where(p));
+  p = end + 3;
+  return true;
+}
+
+bool InvoiceScanner::ReadTagName(std::size_t& p, std::string_view& qname) {
+  const std::size_t start = p;
+  while (p < text_.size() && !IsBlank(text_[p]) && text_[p] != '>' && text_[p] != '/' &&
+         text_[p] != '<' && text_[p] != '=') {
+    ++p;
+  }
+  qname = text_.substr(start, p - start);
+  if (qname.empty() || LocalName(qname).empty()) return Fail("Nome di elemento mancante" + Where(start));
+  return true;
+}
+
+// After the name of a start tag: attributes up to ">" or "/>", past which p is left.
+bool InvoiceScanner::ReadAttributes(std::size_t& p, bool& selfClosing) {
+  const std::size_t tagStart = p;
+  for (;;) {
+    while (p < text_.size() && IsBlank(text_[p])) ++p;
+    if (p >= text_.size()) return Fail("Tag non chiuso" + Where(tagStart));
+    if (text_[p] == '>') {
+      ++p;
+      selfClosing = false;
+      return true;
+    }
+    if (StartsWith(text_, p, "/>")) {
+      p += 2;
+      selfClosing = true;
+      return true;
+    }
+    const std::size_t nameStart = p;
+    while (p < text_.size() && !IsBlank(text_[p]) && text_[p] != '=' && text_[p] != '>' &&
+           text_[p] != '/' && text_[p] != '<') {
+      ++p;
+    }
+    if (p == nameStart) return Fail("Attributo non valido" + Where(nameStart));
+    while (p < text_.size() && IsBlank(text_[p])) ++p;
+    if (p >= text_.size() || text_[p] != '=') return Fail("Attributo senza valore" + Where(nameStart));
+    ++p;
+    while (p < text_.size() && IsBlank(text_[p])) ++p;
+    if (p >= text_.size() || (text_[p] != '"' && text_[p] != '\'')) {
+      return Fail("Valore di attributo senza virgolette" + Where(nameStart));
+    }
+    const char quote = text_[p++];
+    const auto close = text_.find(quote, p);
+    if (close == std::string_view::npos) return Fail("Valore di attributo non chiuso" + Where(nameStart));
+    if (text_.substr(p, close - p).find('<') != std::string_view::npos) {
+      return Fail("Carattere '<' in un attributo" + Where(nameStart));
+    }
+    p = close + 1;
+  }
+}
+
+// Character data from..to with its references decoded, appended to out (UTF-8).
+bool InvoiceScanner::AppendText(std::size_t from, std::size_t to, std::string& out) {
+  std::size_t p = from;
+  while (p < to) {
+    const auto amp = text_.find('&', p);
+    if (amp == std::string_view::npos || amp >= to) {
+      out.append(text_.substr(p, to - p));
+      return true;
+    }
+    out.append(text_.substr(p, amp - p));
+    const auto semi = text_.find(';', amp);
+    if (semi == std::string_view::npos || semi >= to || semi - amp > 12) {
+      return Fail("Carattere '&' non seguito da un riferimento valido" + Where(amp));
+    }
+    const std::string_view ref = text_.substr(amp + 1, semi - amp - 1);
+    if (ref == "amp") {
+      out += '&';
+    } else if (ref == "lt") {
+      out += '<';
+    } else if (ref == "gt") {
+      out += '>';
+    } else if (ref == "quot") {
+      out += '"';
+    } else if (ref == "apos") {
+      out += '\'';
+    } else if (ref.size() >= 2 && ref[0] == '#') {
+      const bool hex = ref[1] == 'x';
+      const std::string_view digits = ref.substr(hex ? 2 : 1);
+      char32_t cp = 0;
+      bool ok = !digits.empty();
+      for (const char c : digits) {
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0 || cp > 0x10FFFF) {
+          ok = false;
+          break;
+        }
+        cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
+      }
+      if (!ok || !IsXmlChar(cp)) return Fail("Riferimento a carattere non valido" + Where(amp));
+      AppendUtf8(cp, out);
+    } else {
+      return Fail("Entita' sconosciuta &" + std::string(ref) + ";" + Where(amp));
+    }
+    p = semi + 1;
+  }
+  return true;
+}
+
+bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
+  while (!done_) {
+    if (pos_ >= text_.size()) {
+      if (open_.empty()) return Fail("Il file non contiene alcun elemento XML");
+      return Fail("Il file e' incompleto: manca la chiusura di " + std::string(LocalName(open_.front())));
+    }
+    if (text_[pos_] != '<') {
+      // Character data between elements: outside the root only blanks may stand, inside
+      // an element that holds elements it is skipped.
+      const auto lt = text_.find('<', pos_);
+      const std::size_t to = lt == std::string_view::npos ? text_.size() : lt;
+      if (open_.empty()) {
+        for (std::size_t i = pos_; i < to; ++i) {
+          if (!IsBlank(text_[i])) return Fail("Testo fuori dall'elemento radice" + Where(i));
+        }
+      }
+      pos_ = to;
+      continue;
+    }
+    if (StartsWith(text_, pos_, "<?") || StartsWith(text_, pos_, "<!--")) {
+      if (!SkipMarkup(pos_)) return false;
+      continue;
+    }
+    if (StartsWith(text_, pos_, "<![CDATA[")) {
+      if (open_.empty()) return Fail("Sezione CDATA fuori dall'elemento radice" + Where(pos_));
+      const auto end = text_.find("]]>", pos_ + 9);
+      if (end == std::string_view::npos) return Fail("Sezione CDATA non chiusa" + Where(pos_));
+      pos_ = end + 3;
+      continue;
+    }
+    if (StartsWith(text_, pos_, "<!")) {
+      return Fail("Dichiarazione non ammessa in una fattura elettronica" + Where(pos_));
+    }
+    if (StartsWith(text_, pos_, "</")) {
+      std::size_t p = pos_ + 2;
+      std::string_view qname;
+      if (!ReadTagName(p, qname)) return false;
+      while (p < text_.size() && IsBlank(text_[p])) ++p;
+      if (p >= text_.size() || text_[p] != '>') return Fail("Tag di chiusura non valido" + Where(pos_));
+      if (open_.empty() || open_.back() != qname) {
+        return Fail("Tag di chiusura </" + platform::Cp1252ToUtf8(platform::Utf8ToCp1252(qname)) +
+                    "> inatteso" + Where(pos_));
+      }
+      open_.pop_back();
+      pos_ = p + 1;
+      line.kind = InvoiceLine::Kind::kEnd;
+      line.name.assign(LocalName(qname));
+      line.value.clear();
+      if (open_.empty()) done_ = true;  // the root's end: nothing after it is read
+      return true;
+    }
+
+    // A start tag.
+    const std::size_t tagStart = pos_;
+    std::size_t p = pos_ + 1;
+    std::string_view qname;
+    if (!ReadTagName(p, qname)) return false;
+    bool selfClosing = false;
+    if (!ReadAttributes(p, selfClosing)) return false;
+    line.name.assign(LocalName(qname));
+    line.value.clear();
+    if (selfClosing) {
+      pos_ = p;
+      line.kind = InvoiceLine::Kind::kLeaf;
+      if (open_.empty()) done_ = true;
+      return true;
+    }
+    if (open_.size() >= kMaxDepth) return Fail("Elementi annidati troppo in profondita'" + Where(tagStart));
+
+    // Look ahead: text, comments and CDATA up to the element's own end tag make a leaf;
+    // a child element first makes it a block.
+    std::string text;
+    std::size_t q = p;
+    for (;;) {
+      if (q >= text_.size()) {
+        return Fail("Il file e' incompleto: manca la chiusura di " + std::string(LocalName(qname)));
+      }
+      if (text_[q] != '<') {
+        const auto lt = text_.find('<', q);
+        const std::size_t to = lt == std::string_view::npos ? text_.size() : lt;
+        if (!AppendText(q, to, text)) return false;
+        q = to;
+        continue;
+      }
+      if (StartsWith(text_, q, "<?") || StartsWith(text_, q, "<!--")) {
+        if (!SkipMarkup(q)) return false;
+        continue;
+      }
+      if (StartsWith(text_, q, "<![CDATA[")) {
+        const auto end = text_.find("]]>", q + 9);
+        if (end == std::string_view::npos) return Fail("Sezione CDATA non chiusa" + Where(q));
+        text.append(text_.substr(q + 9, end - q - 9));
+        q = end + 3;
+        continue;
+      }
+      if (StartsWith(text_, q, "</")) {
+        std::size_t e = q + 2;
+        std::string_view endName;
+        if (!ReadTagName(e, endName)) return false;
+        while (e < text_.size() && IsBlank(text_[e])) ++e;
+        if (e >= text_.size() || text_[e] != '>') return Fail("Tag di chiusura non valido" + Where(q));
+        if (endName != qname) {
+          return Fail("Tag di chiusura </" + platform::Cp1252ToUtf8(platform::Utf8ToCp1252(endName)) +
+                      "> inatteso" + Where(q));
+        }
+        pos_ = e + 1;
+        line.kind = InvoiceLine::Kind::kLeaf;
+        // Blanks at both ends go; line breaks and tabs inside become blanks.
+        std::size_t b = 0, t = text.size();
+        while (b < t && IsBlank(text[b])) ++b;
+        while (t > b && IsBlank(text[t - 1])) --t;
+        std::string flat;
+        flat.reserve(t - b);
+        for (std::size_t i = b; i < t; ++i) {
+          const char c = text[i];
+          if (c == '\r' && i + 1 < t && text[i + 1] == '\n') continue;
+          flat += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
+        }
+        line.value = platform::Utf8ToCp1252(flat);
+        if (open_.empty()) done_ = true;
+        return true;
+      }
+      if (StartsWith(text_, q, "<!")) {
+        return Fail("Dichiarazione non ammessa in una fattura elettronica" + Where(q));
+      }
+      break;  // a child's start tag
+    }
+    open_.push_back(qname);
+    pos_ = p;
+    line.kind = InvoiceLine::Kind::kStart;
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// "<Name>" -> Name (open), "</Name>" -> Name (close); anything else matches nothing.
+bool SplitTag(std::string_view tag, std::string_view& name, bool& close) {
+  if (tag.size() < 3 || tag.front() != '<' || tag.back() != '>') return false;
+  close = tag[1] == '/';
+  name = tag.substr(close ? 2 : 1, tag.size() - (close ? 3 : 2));
+  return !name.empty();
+}
+
+}  // namespace
+
+bool LineBeginsWith(const InvoiceLine& line, std::string_view tag) {
+  std::string_view name;
+  bool close = false;
+  if (!SplitTag(tag, name, close) || line.name != name) return false;
+  return close ? line.kind == InvoiceLine::Kind::kEnd : line.kind != InvoiceLine::Kind::kEnd;
+}
+
+bool LineContains(const InvoiceLine& line, std::string_view tag) {
+  std::string_view name;
+  bool close = false;
+  if (!SplitTag(tag, name, close) || line.name != name) return false;
+  return close ? line.kind != InvoiceLine::Kind::kStart : line.kind != InvoiceLine::Kind::kEnd;
+}
+
+std::string CutTagValue(const InvoiceLine& line, std::string_view tag) {
+  if (line.kind != InvoiceLine::Kind::kLeaf || !LineBeginsWith(line, tag)) return {};
+  return line.value.substr(0, kValueLimit);
+}
+
+bool ParseInvoiceDocument(std::string_view utf8Text, InvoiceDocument& doc, std::string* error) {
+  doc.nodes.clear();
+  InvoiceScanner scanner(utf8Text);
+  InvoiceLine line;
+  std::vector<int> open;
+  while (scanner.ReadInvoiceLine(line)) {
+    if (line.kind == InvoiceLine::Kind::kEnd) {
+      doc.nodes[static_cast<std::size_t>(open.back())].end = static_cast<int>(doc.nodes.size());
+      open.pop_back();
+      continue;
+    }
+    if (doc.nodes.size() >= kMaxElements) {
+      if (error) *error = "Il file contiene troppi elementi per una fattura elettronica";
+      doc.nodes.clear();
+      return false;
+    }
+    InvoiceNode node;
+    node.name = std::move(line.name);
+    node.value = std::move(line.value);
+    node.leaf = line.kind == InvoiceLine::Kind::kLeaf;
+    node.parent = open.empty() ? -1 : open.back();
+    const int index = static_cast<int>(doc.nodes.size());
+    node.end = index + 1;
+    doc.nodes.push_back(std::move(node));
+    if (!doc.nodes.back().leaf) open.push_back(index);
+  }
+  if (scanner.failed()) {
+    if (error) *error = scanner.error();
+    doc.nodes.clear();
+    return false;
+  }
+  return true;
+}
+
+int ChildElement(const InvoiceDocument& doc, int node, std::string_view tag) {
+  std::string_view name;
+  bool close = false;
+  if (node < 0 || static_cast<std::size_t>(node) >= doc.nodes.size() || !SplitTag(tag, name, close) || close) {
+    return -1;
+  }
+  const int end = doc.nodes[static_cast<std::size_t>(node)].end;
+  for (int i = node + 1; i < end; i = doc.nodes[static_cast<std::size_t>(i)].end) {
+    if (doc.nodes[static_cast<std::size_t>(i)].name == name) return i;
+  }
+  return -1;
+}
+
+std::vector<int> ChildElements(const InvoiceDocument& doc, int node, std::string_view tag) {
+  std::vector<int> found;
+  std::string_view name;
+  bool close = false;
+  if (node < 0 || static_cast<std::size_t>(node) >= doc.nodes.size() || !SplitTag(tag, name, close) || close) {
+    return found;
+  }
+  const int end = doc.nodes[static_cast<std::size_t>(node)].end;
+  for (int i = node + 1; i < end; i = doc.nodes[static_cast<std::size_t>(i)].end) {
+    if (doc.nodes[static_cast<std::size_t>(i)].name == name) found.push_back(i);
+  }
+  return found;
+}
+
+int ElementAt(const InvoiceDocument& doc, int node, std::initializer_list<std::string_view> path) {
+  for (const auto tag : path) {
+    node = ChildElement(doc, node, tag);
+    if (node < 0) return -1;
+  }
+  return node;
+}
+
+std::string ValueAt(const InvoiceDocument& doc, int node, std::initializer_list<std::string_view> path) {
+  const int at = ElementAt(doc, node, path);
+  if (at < 0 || !doc.nodes[static_cast<std::size_t>(at)].leaf) return {};
+  return doc.nodes[static_cast<std::size_t>(at)].value.substr(0, kValueLimit);
+}
+
+int ReadTagValues(const InvoiceDocument& doc, int scope, std::string_view searchTag,
+                  std::vector<std::string>& fieldValues, std::string* error) {
+  std::string_view name;
+  bool close = false;
+  std::size_t n = 0;
+  if (scope >= 0 && static_cast<std::size_t>(scope) < doc.nodes.size() && SplitTag(searchTag, name, close) && !close) {
+    const auto end = static_cast<std::size_t>(doc.nodes[static_cast<std::size_t>(scope)].end);
+    for (std::size_t i = static_cast<std::size_t>(scope); i < end; ++i) {
+      const InvoiceNode& node = doc.nodes[i];
+      if (!node.leaf || node.name != name) continue;
+      if (n == kMaxTagValues) {
+        if (error) {
+          *error = "Il file contiene piu' di " + std::to_string(kMaxTagValues) + " elementi " +
+                   platform::Cp1252ToUtf8(platform::Utf8ToCp1252(searchTag));
+        }
+        return -1;
+      }
+      ++n;
+      if (fieldValues.size() <= n) fieldValues.resize(n + 1);
+      fieldValues[n] = node.value.substr(0, kValueLimit);
+    }
+  }
+  if (fieldValues.size() < 6) fieldValues.resize(6);
+  for (std::size_t i = n + 1; i <= 5; ++i) fieldValues[i].clear();
+  return static_cast<int>(n);
+}
+
+}  // namespace einvoice

@@ -1,0 +1,253 @@
+#include "einvoice/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace einvoice {
+namespace {
+
+// Every line of a text as "S:Name", "E:Name" or "L:Name=value"; "!" and the error at the end
+// when the scan fails.
+std::string Lines(std::string_view text) {
+  InvoiceScanner scanner(text);
+  InvoiceLine line;
+  std::string out;
+  while (scanner.ReadInvoiceLine(line)) {
+    switch (line.kind) {
+      case InvoiceLine::Kind::kStart: out += "S:" + line.name + " "; break;
+      case InvoiceLine::Kind::kEnd: out += "E:" + line.name + " "; break;
+      case InvoiceLine::Kind::kLeaf: out += "L:" + line.name + "=" + line.value + " "; break;
+    }
+  }
+  if (scanner.failed()) out += "!" + scanner.error();
+  return out;
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+  return s;
+}
+
+const char* const kSede =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<p:FatturaElettronica versione=\"FPR12\" xmlns:p=\"urn:x\">\n"
+    "  <Sede>\n"
+    "\t<Indirizzo>VIA ROMA 1</Indirizzo>\n"
+    "    <CAP>00100</CAP>\n"
+    "  </Sede>\n"
+    "</p:FatturaElettronica>\n";
+const char* const kSedeLines =
+    "S:FatturaElettronica S:Sede L:Indirizzo=VIA ROMA 1 L:CAP=00100 E:Sede E:FatturaElettronica ";
+
+// Line ends, indentation and several elements on one line read alike.
+TEST(InvoiceScanner, LineEndsAndLayoutReadAlike) {
+  const std::string lf = kSede;
+  const std::vector<std::pair<const char*, std::string>> variants = {
+      {"LF", lf},
+      {"CR LF", Replace(lf, "\n", "\r\n")},
+      {"CR", Replace(lf, "\n", "\r")},
+      {"one line", Replace(Replace(Replace(lf, "\n", ""), "  ", ""), "\t", "")},
+      {"tabs", Replace(lf, "  ", "\t\t")},
+  };
+  for (const auto& [name, text] : variants) EXPECT_EQ(Lines(text), kSedeLines) << name;
+}
+
+TEST(InvoiceScanner, EachElementOnALineGivesItsOwnValue) {
+  EXPECT_EQ(Lines("<F><Sede><CAP>00100</CAP><Comune>ROMA</Comune></Sede><Numero>7</Numero></F>"),
+            "S:F S:Sede L:CAP=00100 L:Comune=ROMA E:Sede L:Numero=7 E:F ");
+}
+
+TEST(InvoiceScanner, TextsAreDecodedAndConvertedToCodePage1252) {
+  struct Case {
+    const char* xml;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"<a>Rossi &amp; C.</a>", "Rossi & C."},
+      {"<a>&lt;&gt;&quot;&apos;</a>", "<>\"'"},
+      {"<a>Citt&#224; &#xE8; &#x20AC;</a>", "Citt\xE0 \xE8 \x80"},  // decimal, hex, the euro
+      {"<a>Citt\xC3\xA0 \xE2\x80\x99</a>", "Citt\xE0 \x92"},         // UTF-8 text
+      {"<a>\xC5\x81\xC3\xB3" "d\xC5\xBA</a>", "?\xF3" "d?"},             // what 1252 lacks becomes "?"
+      {"<a>&#x141;</a>", "?"},
+      {"<a><![CDATA[a < b & c]]></a>", "a < b & c"},
+      {"<a>x<![CDATA[<y>]]>&amp;z</a>", "x<y>&z"},
+      {"<a>12<!-- not 13 --></a>", "12"},
+      {"<a><!-- <Numero>9</Numero> -->7</a>", "7"},
+      {"<a>  12 </a>", "12"},                                   // blanks at both ends go
+      {"<a>\n   DESCRIZIONE\r\n   SU DUE RIGHE\n</a>", "DESCRIZIONE    SU DUE RIGHE"},
+      {"<a>A\tB</a>", "A B"},
+      {"<a/>", ""},
+      {"<a></a>", ""},
+      {"<a x=\"1 > 0\" y='2'>v</a>", "v"},
+  };
+  for (const Case& c : cases) {
+    InvoiceScanner scanner(c.xml);
+    InvoiceLine line;
+    ASSERT_TRUE(scanner.ReadInvoiceLine(line)) << c.xml << " " << scanner.error();
+    EXPECT_EQ(line.kind, InvoiceLine::Kind::kLeaf) << c.xml;
+    EXPECT_EQ(line.value, c.value) << c.xml;
+    EXPECT_FALSE(scanner.ReadInvoiceLine(line)) << c.xml;
+    EXPECT_FALSE(scanner.failed()) << c.xml << " " << scanner.error();
+  }
+}
+
+TEST(InvoiceScanner, PrefixesAreDroppedAndTheRootEndsTheDocument) {
+  EXPECT_EQ(Lines("<ns3:FatturaElettronica xmlns:ns3=\"u\"><ns3:Numero>1</ns3:Numero>"
+                  "<Data>2</Data></ns3:FatturaElettronica>"),
+            "S:FatturaElettronica L:Numero=1 L:Data=2 E:FatturaElettronica ");
+  EXPECT_EQ(Lines("<FatturaElettronica xmlns=\"u\"><Numero>1</Numero></FatturaElettronica>"),
+            "S:FatturaElettronica L:Numero=1 E:FatturaElettronica ");
+  // Nothing after the root's own end tag is read: neither a second root nor binary trailer.
+  EXPECT_EQ(Lines("<p:F><Numero>1</Numero></p:F>\n<Numero>2</Numero>\x01\x02<"),
+            "S:F L:Numero=1 E:F ");
+  // An element of the same local name inside does not end the document.
+  EXPECT_EQ(Lines("<p:F><F><n>1</n></F><n>2</n></p:F>"), "S:F S:F L:n=1 E:F L:n=2 E:F ");
+}
+
+TEST(InvoiceScanner, TextThatIsNotWellFormedIsAnError) {
+  const char* const cases[] = {
+      "",
+      "   \n",
+      "testo",
+      "<a>",
+      "<a><b>1</b>",                       // cut short
+      "<a><b>1</a></b>",                   // crossing end tags
+      "<a><b>1</c></a>",
+      "<a>&foo;</a>",
+      "<a>Rossi & C.</a>",
+      "<a>&#0;</a>",
+      "<a>&#xD800;</a>",
+      "<a>&#99999999999;</a>",
+      "<a><!-- never closed </a>",
+      "<a><![CDATA[never closed</a>",
+      "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
+      "<a x=1>v</a>",
+      "<a x=\"1>v</a>",
+      "<a x=\"<\">v</a>",
+      "<>v</>",
+      "<a>v</a",
+  };
+  for (const char* c : cases) {
+    const std::string lines = Lines(c);
+    EXPECT_NE(lines.find('!'), std::string::npos) << "[" << c << "] gave " << lines;
+  }
+  std::string deep;
+  for (std::size_t i = 0; i <= kMaxDepth; ++i) deep += "<a>";
+  EXPECT_NE(Lines(deep).find("profondita'"), std::string::npos);
+}
+
+TEST(InvoiceScanner, ErrorsSayWhere) {
+  const std::string lines = Lines("<a>\r\n<b>1</b>\r\n<c>&x;</c>\r\n</a>");
+  EXPECT_NE(lines.find("Entita' sconosciuta &x; (riga 3)"), std::string::npos) << lines;
+}
+
+TEST(InvoiceScanner, MatchFormsAndValueCut) {
+  InvoiceLine leaf{InvoiceLine::Kind::kLeaf, "CAP", "00100"};
+  InvoiceLine start{InvoiceLine::Kind::kStart, "DettaglioLinee", ""};
+  InvoiceLine end{InvoiceLine::Kind::kEnd, "DettaglioLinee", ""};
+  struct Case {
+    const InvoiceLine* line;
+    const char* tag;
+    bool begins, contains;
+  };
+  const Case cases[] = {
+      {&leaf, "<CAP>", true, true},      {&leaf, "</CAP>", false, true},
+      {&leaf, "<cap>", false, false},    {&leaf, "<CA>", false, false},
+      {&leaf, "CAP", false, false},      {&start, "<DettaglioLinee>", true, true},
+      {&start, "</DettaglioLinee>", false, false}, {&end, "</DettaglioLinee>", true, true},
+      {&end, "<DettaglioLinee>", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineBeginsWith(*c.line, c.tag), c.begins) << c.tag;
+    EXPECT_EQ(LineContains(*c.line, c.tag), c.contains) << c.tag;
+  }
+  EXPECT_EQ(CutTagValue(leaf, "<CAP>"), "00100");
+  EXPECT_EQ(CutTagValue(leaf, "<Comune>"), "");
+  EXPECT_EQ(CutTagValue(start, "<DettaglioLinee>"), "");
+  InvoiceLine longLeaf{InvoiceLine::Kind::kLeaf, "Descrizione", std::string(100, 'x')};
+  EXPECT_EQ(CutTagValue(longLeaf, "<Descrizione>"), std::string(kValueLimit, 'x'));
+}
+
+TEST(ReadTagValues, CollectsInFileOrderAndEmptiesTheFirstFiveSlots) {
+  InvoiceDocument doc;
+  std::string error;
+  ASSERT_TRUE(ParseInvoiceDocument(
+      "<F><A><Email>a</Email></A><B><Email>b</Email><C><Email>c</Email></C></B><Email/></F>", doc, &error));
+  std::vector<std::string> slots(8, "old");
+  EXPECT_EQ(ReadTagValues(doc, 0, "<Email>", slots, &error), 4);
+  EXPECT_EQ(slots, (std::vector<std::string>{"old", "a", "b", "c", "", "", "old", "old"}));
+  const int b = ChildElement(doc, 0, "<B>");
+  EXPECT_EQ(ReadTagValues(doc, b, "<Email>", slots, &error), 2);
+  EXPECT_EQ(slots[1], "b");
+  EXPECT_EQ(slots[2], "c");
+  EXPECT_EQ(slots[3], "");
+  EXPECT_EQ(ReadTagValues(doc, 0, "<Fax>", slots, &error), 0);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(slots[static_cast<std::size_t>(i)], "") << i;
+  EXPECT_EQ(ReadTagValues(doc, -1, "<Email>", slots, &error), 0);
+  EXPECT_EQ(ValueAt(doc, 0, {"<B>", "<C>", "<Email>"}), "c");
+  EXPECT_EQ(ValueAt(doc, 0, {"<B>", "<D>", "<Email>"}), "");
+  EXPECT_EQ(ElementAt(doc, 0, {"<C>"}), -1);  // a path follows children only
+}
+
+TEST(ReadTagValues, MoreThanTheLimitIsAnErrorNotAWritePastIt) {
+  for (const std::size_t count : {kMaxTagValues, kMaxTagValues + 1}) {
+    std::string xml = "<F>";
+    for (std::size_t i = 0; i < count; ++i) xml += "<Email>" + std::to_string(i) + "</Email>";
+    xml += "</F>";
+    InvoiceDocument doc;
+    std::string error;
+    ASSERT_TRUE(ParseInvoiceDocument(xml, doc, &error));
+    std::vector<std::string> slots;
+    const int n = ReadTagValues(doc, 0, "<Email>", slots, &error);
+    if (count == kMaxTagValues) {
+      EXPECT_EQ(n, static_cast<int>(kMaxTagValues));
+      EXPECT_EQ(slots[kMaxTagValues], std::to_string(kMaxTagValues - 1));
+    } else {
+      EXPECT_EQ(n, -1);
+      EXPECT_EQ(error, "Il file contiene piu' di 1000 elementi <Email>");
+    }
+    EXPECT_LE(slots.size(), kMaxTagValues + 1);
+  }
+}
+
+TEST(PrepareInvoiceText, EncodingsBecomeUtf8) {
+  const std::string body = "<a>Citt\xC3\xA0</a>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ok;
+  };
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (const char c : std::string("<a>Citt\xE0</a>")) {
+    le += c;
+    le += '\0';
+    be += '\0';
+    be += c;
+  }
+  const Case cases[] = {
+      {"plain", body, true},
+      {"byte-order mark", "\xEF\xBB\xBF" + body, true},
+      {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + body, true},
+      {"UTF-16LE", le, true},
+      {"UTF-16BE", be, true},
+      {"windows-1252", "<?xml version='1.0' encoding='windows-1252'?><a>Citt\xE0</a>", true},
+      {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Citt\xE0</a>", true},
+      {"EBCDIC", "<?xml version=\"1.0\" encoding=\"IBM037\"?><a/>", false},
+  };
+  for (const Case& c : cases) {
+    std::string utf8, error;
+    ASSERT_EQ(PrepareInvoiceText(c.bytes, utf8, &error), c.ok) << c.name;
+    if (!c.ok) {
+      EXPECT_EQ(error, "Codifica del file non gestita: ibm037");
+      continue;
+    }
+    InvoiceDocument doc;
+    ASSERT_TRUE(ParseInvoiceDocument(utf8, doc, &error)) << c.name << " " << error;
+    EXPECT_EQ(doc.nodes.at(0).value, "Citt\xE0") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace einvoice
