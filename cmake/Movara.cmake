@@ -23,3 +23,21 @@ function(movara_add_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# movara_add_fuzz(NAME name_fuzz SOURCES ... [LIBS ...])
+# A libFuzzer target of a reader of outside data, built with clang under -DMOVARA_FUZZ=ON. Its name
+# ends in _fuzz, so that scripts/fuzz-smoke.sh builds it and runs it for a smoke time, seeded from
+# the folder corpus/<name> (or corpus/) beside the CMakeLists.txt that adds it.
+function(movara_add_fuzz)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_NAME MATCHES "_fuzz$")
+    message(FATAL_ERROR "fuzz target ${F_NAME}: the name must end in _fuzz")
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_include_directories(${F_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  if(F_LIBS)
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  endif()
+endfunction()

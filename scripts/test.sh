@@ -10,11 +10,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${MOVARA_BUILD_ROOT:-$root}
+started=$SECONDS
+stage() { echo "== $1 ($((SECONDS - started)) s since start)"; }
 "$root/scripts/setup.sh"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-started=$SECONDS
-stage() { echo "== $1 ($((SECONDS - started)) s since start)"; }
 
 stage "optimised build and tests"
 cmake -S "$root" -B "$out/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOVARA_WERROR=ON
