@@ -2,21 +2,20 @@
 // writes of fixed-length records.
 #include "recordfiles/basew1.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "platform/paths/safefile.h"
 
 namespace {
 
@@ -30,6 +29,13 @@ std::array<int, kLastChannel + 1>& Descriptors() {
     return a;
   }();
   return fds;
+}
+
+// The output files of channels opened with CreateChannelOutput: the channel's descriptor
+// is the output's temporary file until it is committed or the channel closes.
+std::array<platform::OutputFile, kLastChannel + 1>& Outputs() {
+  static std::array<platform::OutputFile, kLastChannel + 1> outputs;
+  return outputs;
 }
 
 bool ValidChannel(int channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
@@ -59,19 +65,21 @@ void ShowRecordError(const char* kind, int number) {
                 Number(Channels().currentRecord));
 }
 
-// Error number for a failed open of `host`.
-int OpenErrorNumber(int err, const std::filesystem::path& host) {
+// Error number for a failed open (errno as the safe file functions report it). A symbolic
+// link, a folder or a FIFO at the name, or a link among the folders, is refused access.
+int OpenErrorNumber(int err) {
   switch (err) {
-    case ENOENT: {
-      std::error_code ec;
-      return std::filesystem::is_directory(host.parent_path(), ec) ? kErrFileNotFound : kErrPathNotFound;
-    }
+    case ENOENT:
+      return kErrFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
       return kErrPathNotFound;
     case EMFILE:
     case ENFILE:
       return kErrTooManyFiles;
+    case ENOSPC:
+    case EDQUOT:
+      return kErrDiskFull;
     default:
       return kErrAccess;
   }
@@ -104,23 +112,16 @@ bool OpenCurrent(bool create) {
     ShowOpenError(kErrBadChannel);
     return false;
   }
-  const std::filesystem::path host = platform::HostPath(CurrentPath());
-  int flags = O_RDWR | O_CLOEXEC;
-  if (create) flags |= O_CREAT;
-  int fd = ::open(host.c_str(), flags, 0666);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      ShowOpenError(kErrAccess);
-      return false;
-    }
-    Descriptors()[static_cast<std::size_t>(ch)] = fd;
-    return true;
+  // Only a regular file below the drive folder, reached without a symbolic link; one that
+  // may not be written is opened for reading only.
+  platform::File file = platform::OpenForUpdate(CurrentPath(), create);
+  if (!file && (file.Error() == EACCES || file.Error() == EROFS)) file = platform::OpenForRead(CurrentPath());
+  if (!file) {
+    ShowOpenError(OpenErrorNumber(file.Error()));
+    return false;
   }
-  ShowOpenError(OpenErrorNumber(errno, host));
-  return false;
+  Descriptors()[static_cast<std::size_t>(ch)] = file.Release();
+  return true;
 }
 
 // Checks what a read or a write needs and finds the record's byte offset. A channel
@@ -167,13 +168,48 @@ bool CreateChannelFile() {
     ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
     return false;
   }
-  const std::filesystem::path host = platform::HostPath(CurrentPath());
-  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    ShowFileError("Errore tipo " + Number(OpenErrorNumber(errno, host)) + " nella creazione del file ");
+  platform::File file = platform::OpenForUpdate(CurrentPath(), true);
+  if (!file || ::ftruncate(file.Descriptor(), 0) != 0) {
+    const int err = file ? errno : file.Error();
+    ShowFileError("Errore tipo " + Number(OpenErrorNumber(err)) + " nella creazione del file ");
     return false;
   }
-  ::close(fd);
+  return true;
+}
+
+bool CreateChannelOutput() {
+  const int ch = Channels().currentChannel;
+  if (!ValidChannel(ch) || (CloseChannel(ch), !UsablePath(CurrentPath()))) {
+    ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
+    return false;
+  }
+  platform::OutputFile output(CurrentPath());
+  if (!output) {
+    ShowFileError("Errore tipo " + Number(OpenErrorNumber(output.Error())) + " nella creazione del file ");
+    return false;
+  }
+  Descriptors()[static_cast<std::size_t>(ch)] = output.Descriptor();
+  Outputs()[static_cast<std::size_t>(ch)] = std::move(output);
+  return true;
+}
+
+bool CommitChannelOutput() {
+  const int ch = Channels().currentChannel;
+  if (!ValidChannel(ch) || !Outputs()[static_cast<std::size_t>(ch)]) {
+    ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
+    return false;
+  }
+  platform::OutputFile& output = Outputs()[static_cast<std::size_t>(ch)];
+  Descriptors()[static_cast<std::size_t>(ch)] = -1;  // the output closes its own descriptor
+  const bool committed = output.Commit();
+  const int err = output.Error();
+  output = platform::OutputFile();
+  if (!committed) {
+    const bool refused = err == ELOOP || err == EISDIR || err == ENODEV;
+    ShowFileError("Errore tipo " + Number(refused ? kErrAccess : TransferErrorNumber(err)) +
+                  " nella creazione del file ");
+    return false;
+  }
   return true;
 }
 
@@ -227,7 +263,12 @@ bool WriteRecord() {
 void CloseChannel(int channel) {
   if (!ValidChannel(channel)) return;
   int& fd = Descriptors()[static_cast<std::size_t>(channel)];
-  if (fd >= 0) ::close(fd);
+  platform::OutputFile& output = Outputs()[static_cast<std::size_t>(channel)];
+  if (output) {
+    output.Abandon();  // an output not committed leaves the target as it was
+  } else if (fd >= 0) {
+    ::close(fd);
+  }
   fd = -1;
 }
 

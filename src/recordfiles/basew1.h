@@ -20,11 +20,22 @@ enum FileErrorNumber : int {
   kErrPathNotFound = 76,     // a folder of the path does not exist
 };
 
-// Paths are system paths (platform::HostPath). A file whose writing the host refuses is
-// opened for reading only; a write to it then fails with error 75.
+// Paths are system paths (platform::HostPath), opened through the safe file functions
+// (platform/paths/safefile.h): only a regular file reached without a symbolic link below
+// the drive folder; anything else is refused with error 75, a FIFO without waiting on it.
+// A file whose writing the host refuses is opened for reading only; a write to it then
+// fails with error 75.
 bool OpenChannel();        // opens channelPath(currentChannel) read/write; a missing file is created
 bool OpenChannelForRead(); // the same, but a missing file is not created: false, with the open message
 bool CreateChannelFile();  // creates (or empties) the file, leaves the channel closed
+// A file that a run writes whole and that replaces the old one only when complete: the
+// channel is opened on a new temporary file beside channelPath (created exclusively, with
+// a random part in its name) and WriteRecord writes there. CommitChannelOutput syncs it,
+// renames it over the file and closes the channel; closing the channel before that
+// removes it and leaves the old file as it was. Each fails with a "nella creazione del
+// file" box: a link, a folder or a FIFO at the name is refused (error 75).
+bool CreateChannelOutput();
+bool CommitChannelOutput();
 // A channel without an open file (or outside 1-10) fails twice, positioning and transfer,
 // each step with its own box; a record number below 1 fails once (error 63).
 bool ReadRecord();         // into readBuffer(currentChannel); a short or missing record reads short

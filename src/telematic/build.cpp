@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "platform/paths/safefile.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
@@ -57,11 +57,6 @@ std::string FolderOf(const std::string& path) {
   return sep == std::string::npos ? std::string() : path.substr(0, sep);
 }
 
-std::string NameOf(const std::string& path) {
-  size_t sep = path.find_last_of("\\/");
-  return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
 bool SameHostFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (std::filesystem::equivalent(platform::HostPath(a), platform::HostPath(b), ec)) return true;
@@ -95,10 +90,9 @@ bool ReadExportableEmployee(long number) {
   return TextToNumber(Record().fieldValues[5]) != 0;
 }
 
-// Removes the unfinished file and says that nothing was made.
-void Abandon(const std::string& tempPath, bool tell) {
+// Closes every channel, which removes the unfinished output, and says that nothing was made.
+void Abandon(bool tell) {
   CloseAllChannels();
-  platform::DeleteFile(tempPath);
   if (tell) {
     platform::MsgBox("Elaborazione interrotta: il file telematico non e' stato creato",
                      platform::kOkOnly | platform::kIconCritical, "Creazione Telematico");
@@ -112,12 +106,11 @@ std::string YearFolder() {
 }
 
 std::string ProducerTaxCode() {
-  std::ifstream file(platform::HostPath("C:\\tevo\\codprod.ute"), std::ios::binary);
+  // Only a regular file is read: a FIFO or a link at the name reads as a missing file.
+  std::string text;
   std::string code(16, ' ');
-  if (file) {
-    std::string line;
-    std::getline(file, line);
-    code = FitField(line.substr(0, line.find_first_of("\r\n")), 16);
+  if (platform::ReadWholeFile("C:\\tevo\\codprod.ute", text, nullptr, 4096)) {
+    code = FitField(text.substr(0, text.find_first_of("\r\n")), 16);
   }
   return code;
 }
@@ -203,11 +196,10 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
     if (answer != platform::kAnswerYes) return CloseAllChannels(), result;
   }
 
-  const std::string tempPath = FolderOf(outPath) + "\\~" + NameOf(outPath) + ".tmp";
-  SetChannel(kTelematicChannel, tempPath, kRecordLength);
-  if (!CreateChannelFile()) return Abandon(tempPath, true), result;
-  SetChannel(kTelematicChannel, tempPath, kRecordLength);
-  if (!OpenChannel()) return Abandon(tempPath, true), result;
+  // The file is written under a temporary name and replaces an earlier one only when
+  // the run completes.
+  SetChannel(kTelematicChannel, outPath, kRecordLength);
+  if (!CreateChannelOutput()) return Abandon(true), result;
 
   ChannelSink sink;
   TelematicWriter writer(sink);
@@ -245,7 +237,7 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
       return answer == platform::kAnswerYes;
     };
     writer.BeginElementRecord(DHeader(front, employeeCode, progressive, protocol, number, kind));
-    if (!AppendElementsD(employee)) return Abandon(tempPath, false), result;
+    if (!AppendElementsD(employee)) return Abandon(false), result;
     writer.CloseRecord();
     if (kind == 'A') break;
 
@@ -257,12 +249,10 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
 
   result.counts = {writer.Count('B'), writer.Count('C'), writer.Count('D'), writer.Count('G')};
   writer.WritePositional(RecordZ(result.counts));
-  if (!writer.Ok()) return Abandon(tempPath, true), result;
+  if (!writer.Ok()) return Abandon(true), result;
+  Channels().currentChannel = kTelematicChannel;
+  if (!CommitChannelOutput()) return Abandon(true), result;
   CloseAllChannels();
-
-  std::error_code ec;
-  std::filesystem::rename(platform::HostPath(tempPath), platform::HostPath(outPath), ec);
-  if (ec) return Abandon(tempPath, true), result;
 
   result.done = true;
   result.front = front;

@@ -2,13 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
-#include "platform/paths/paths.h"
+#include "platform/paths/safefile.h"
 
 namespace telematic {
 namespace {
@@ -99,26 +96,10 @@ std::string ReportPathFor(std::string_view telematicPath) {
 }
 
 bool WriteTelematicReport(const ReportInputs& inputs, const std::string& reportPath) {
-  const std::filesystem::path host = platform::HostPath(reportPath);
-  std::filesystem::path temp = host;
-  temp += ".tmp";
-  const std::string text = TelematicReportText(inputs);
-  bool ok = false;
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (file) {
-      file.write(text.data(), static_cast<std::streamsize>(text.size()));
-      file.close();
-      ok = !file.fail();
-    }
-  }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temp, host, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(temp, ec);
+  // Written whole under a temporary name; an earlier report is replaced only by a
+  // complete one.
+  platform::OutputFile file(reportPath);
+  if (!file || !file.Write(TelematicReportText(inputs)) || !file.Commit()) {
     platform::MsgBox(platform::Cp1252ToUtf8("Non e' stato possibile scrivere il report " + reportPath),
                      platform::kOkOnly | platform::kIconExclamation, "Creazione Telematico");
     return false;

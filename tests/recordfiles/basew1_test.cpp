@@ -1,8 +1,10 @@
 // The record-file layer at the byte level, on files below a test's own MOVARA_HOME.
 #include "recordfiles/basew1.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -221,9 +223,25 @@ TEST_F(RecordFiles, ReadOnlyFileReadsButRefusesWrites) {
   EXPECT_EQ(home.Read(fcuHost), "$12345678");
 }
 
+// Points the descriptor that has `file` open at /dev/full, which answers every write as a
+// full disk does (the record layer itself opens regular files only).
+void FillDiskUnder(const std::filesystem::path& file) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(entry.path(), ec) != std::filesystem::canonical(file)) continue;
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(::dup2(full, std::stoi(entry.path().filename().string())), 0);
+    ::close(full);
+    return;
+  }
+  ADD_FAILURE() << "no descriptor open on " << file;
+}
+
 TEST_F(RecordFiles, FailedWriteShowsItsBoxAndReturnsFalse) {
-  std::filesystem::create_symlink("/dev/full", home / "drive_c/tevo/pieno");
+  home.Write("drive_c/tevo/pieno", "");
   ASSERT_TRUE(Open("C:\\tevo\\pieno", 8));
+  FillDiskUnder(home / "drive_c/tevo/pieno");
   EXPECT_FALSE(Write(3, "$1"));
   EXPECT_EQ(Prompts(), std::vector<std::string>{
                            "Errore di scrittura tipo  61 nel file binario C:\\tevo\\pieno al record  3"});

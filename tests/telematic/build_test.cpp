@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths/safefile.h"
 #include "telematic/report.h"
 #include "telematic_fixture.h"
 
@@ -204,7 +205,11 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       {"replace declined", Inputs("N"), nullptr, "", {platform::kAnswerNo}},
       {"confirmation declined", Inputs("A", "3"), nullptr, "", {platform::kAnswerYes, platform::kAnswerNo}},
       {"file cannot be created", Inputs("N"),
-       [](TelematicBuild& t) { std::filesystem::create_directory(t.root_ / (kDati + "~TCU7.019.tmp")); },
+       [](TelematicBuild& t) {
+         // Every temporary name the run tries is taken by a folder.
+         platform::SetTemporaryNamePartsForTesting({"x"});
+         std::filesystem::create_directory(t.root_ / (kDati + ".TCU7.019.x.tmp"));
+       },
        "Elaborazione interrotta: il file telematico non e' stato creato", {platform::kAnswerYes},
        "Creazione Telematico"},
   };
@@ -229,6 +234,7 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
     }
     TearDown();
   }
+  platform::SetTemporaryNamePartsForTesting({});
 }
 
 // Sets with no employees, an employee file shorter than its table says, damaged counts:

@@ -2,11 +2,12 @@
 #include "platform/paths/paths.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "platform/codepage/codepage.h"
+#include "platform/paths/paths_internal.h"
+#include "platform/paths/safefile.h"
 
 namespace fs = std::filesystem;
 
@@ -18,10 +19,6 @@ std::string Env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-// Host names are UTF-8; names are compared as the system compares them, code page 1252
-// upper case.
-std::string FoldName(std::string_view cp1252) { return Cp1252ToUpper(cp1252); }
-
 // The entry of `folder` whose name equals `component` without regard to case: the exact
 // spelling when it exists, else the first match in name order, else the component itself.
 fs::path MatchComponent(const fs::path& folder, const std::string& component) {
@@ -30,16 +27,56 @@ fs::path MatchComponent(const fs::path& folder, const std::string& component) {
   if (fs::symlink_status(folder / hostName, ec).type() != fs::file_type::not_found && !ec) {
     return folder / hostName;
   }
-  const std::string wanted = FoldName(component);
+  const std::string wanted = detail::FoldName(component);
   std::string best;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (FoldName(Utf8ToCp1252(name)) == wanted && (best.empty() || name < best)) best = name;
+    if (detail::HostNameMatches(name, wanted) && (best.empty() || name < best)) best = name;
   }
   return folder / (best.empty() ? hostName : best);
 }
 
+constexpr std::string_view kFirstRunDriveFile = "C:\\disco.ute";
+
 }  // namespace
+
+namespace detail {
+
+// Host names are UTF-8; names are compared as the system compares them, code page 1252
+// upper case.
+std::string FoldName(std::string_view cp1252) { return Cp1252ToUpper(cp1252); }
+
+bool HostNameMatches(const std::string& hostName, const std::string& foldedComponent) {
+  return FoldName(Utf8ToCp1252(hostName)) == foldedComponent;
+}
+
+SystemPathParts SplitSystemPath(std::string_view systemPath) {
+  SystemPathParts out;
+  std::string_view rest = systemPath;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    const char d = rest[0];
+    if ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z')) {
+      out.drive = static_cast<char>(d | 0x20);
+      rest.remove_prefix(2);
+    }
+  }
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || rest[i] == '\\' || rest[i] == '/') {
+      std::string part(rest.substr(start, i - start));
+      start = i + 1;
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        if (!out.parts.empty()) out.parts.pop_back();
+        continue;
+      }
+      out.parts.push_back(std::move(part));
+    }
+  }
+  return out;
+}
+
+}  // namespace detail
 
 fs::path MovaraRoot() {
   if (std::string home = Env("MOVARA_HOME"); !home.empty()) return fs::path(home);
@@ -50,35 +87,9 @@ fs::path MovaraRoot() {
 }
 
 fs::path HostPath(std::string_view systemPath) {
-  char drive = 'c';
-  std::string_view rest = systemPath;
-  if (rest.size() >= 2 && rest[1] == ':') {
-    const char d = rest[0];
-    if ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z')) {
-      drive = static_cast<char>(d | 0x20);
-      rest.remove_prefix(2);
-    }
-  }
-
-  // Split on either separator; empty components (doubled separators) and "." vanish, and
-  // ".." never climbs above the drive's root.
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= rest.size(); ++i) {
-    if (i == rest.size() || rest[i] == '\\' || rest[i] == '/') {
-      std::string part(rest.substr(start, i - start));
-      start = i + 1;
-      if (part.empty() || part == ".") continue;
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
-        continue;
-      }
-      parts.push_back(std::move(part));
-    }
-  }
-
-  fs::path host = MovaraRoot() / (std::string("drive_") + drive);
-  for (const std::string& part : parts) host = MatchComponent(host, part);
+  const detail::SystemPathParts split = detail::SplitSystemPath(systemPath);
+  fs::path host = MovaraRoot() / (std::string("drive_") + split.drive);
+  for (const std::string& part : split.parts) host = MatchComponent(host, part);
   return host;
 }
 
@@ -97,27 +108,20 @@ bool FolderExists(std::string_view systemPath) {
   return fs::is_directory(HostPath(systemPath), ec);
 }
 
-bool DeleteFile(std::string_view systemPath) {
-  if (HasZeroByte(systemPath)) return false;
-  const fs::path host = HostPath(systemPath);
-  std::error_code ec;
-  const fs::file_status st = fs::symlink_status(host, ec);
-  if (st.type() == fs::file_type::not_found) return true;
-  if (ec || st.type() == fs::file_type::directory) return false;
-  return fs::remove(host, ec) && !ec;
-}
+bool DeleteFile(std::string_view systemPath) { return RemoveFile(systemPath); }
 
 void EnsureFirstRunTree() {
-  const fs::path driveC = MovaraRoot() / "drive_c";
+  // The root and the drive folder are the user's; below them, the safe functions.
   std::error_code ec;
-  if (fs::exists(driveC / "disco.ute", ec)) return;
-  fs::create_directories(driveC, ec);
-  {
-    std::ofstream out(driveC / "disco.ute", std::ios::binary | std::ios::trunc);
-    out << "C:        ";
+  fs::create_directories(MovaraRoot() / "drive_c", ec);
+  // Any entry at the drive file's name, in any case, is the user's: a link or a folder
+  // there is refused when the file is read, never replaced here.
+  if (fs::symlink_status(HostPath(kFirstRunDriveFile), ec).type() == fs::file_type::not_found) {
+    OutputFile out(kFirstRunDriveFile);
+    if (out && out.Write("C:        ")) out.Commit();
   }
-  fs::create_directories(HostPath("C:\\tevo\\brask\\2018\\DATI"), ec);
-  fs::create_directories(HostPath("C:\\tevo\\tabcom"), ec);
+  CreateFolders("C:\\tevo\\brask\\2018\\DATI");
+  CreateFolders("C:\\tevo\\tabcom");
 }
 
 }  // namespace platform

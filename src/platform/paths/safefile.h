@@ -1,0 +1,137 @@
+#pragma once
+// Safe access to the files below the data root. Every file the program reads or writes
+// under <root>/drive_x goes through these functions:
+//
+//  - The path is walked one component at a time from the drive folder, each folder opened
+//    with O_NOFOLLOW relative to the one before, with the same case-insensitive matching as
+//    HostPath. No symbolic link below the drive folder is followed, neither a folder on
+//    the way nor the file itself: such a path fails with ELOOP, and nothing outside the
+//    drive folder is read, written or created. (The root and the drive folder themselves
+//    are where the user put them and may be links.)
+//  - Only regular files are opened. A folder fails with EISDIR; a FIFO, a device or a
+//    socket with ENODEV. They are opened non-blocking and checked before use, so a FIFO
+//    planted at a file's name is refused at once instead of being waited on.
+//  - An output file that replaces a target (OutputFile) is written under a temporary name
+//    created exclusively (O_EXCL) with a random part, in the target's folder; Commit syncs
+//    it, renames it over the target and syncs the folder. Until then the target is as it
+//    was, and an output abandoned (or destroyed uncommitted) leaves nothing behind.
+//
+// Errors are errno values: ENOENT the file is missing; ENOTDIR a folder of the path is
+// missing or is not a folder; ELOOP a symbolic link on the way or at the name; EISDIR the
+// name is a folder; ENODEV another kind of entry; EINVAL an empty path, a path that names
+// the drive folder itself, or one with a zero byte; anything else as the host reported it.
+//
+// Typical use:
+//   platform::File in = platform::OpenForRead("C:\\tevo\\codprod.ute");
+//   if (!in) return Fail(in.Error());
+//   ::pread(in.Descriptor(), ...);                 // closed when `in` goes
+//
+//   platform::OutputFile out("C:\\tevo\\dcu.dat");  // the temporary file, created now
+//   if (!out || !out.Write(bytes) || !out.Commit()) return Fail(out.Error());
+//   // an early return before Commit removes the temporary file; the target stays as it was
+#include <cstddef>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A move-only owner of an open file descriptor, or of the errno of a failed open.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  static File FromDescriptor(int fd) { return File(fd, 0); }
+  static File Failed(int error) { return File(-1, error); }
+
+  explicit operator bool() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+  int Error() const { return error_; }  // 0 while open
+
+  int Release();  // hands the descriptor over; the caller closes it
+  void Close();
+
+ private:
+  File(int fd, int error) : fd_(fd), error_(error) {}
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// Opens an existing regular file for reading (O_RDONLY). A missing file is not created.
+File OpenForRead(std::string_view systemPath);
+
+// Opens a regular file for reading and writing (O_RDWR); with `create`, a missing file is
+// created (mode 0666 less the umask). Writing refused by the host (EACCES, EROFS) is
+// reported as such; the caller may then fall back to OpenForRead.
+File OpenForUpdate(std::string_view systemPath, bool create);
+
+// Reads a whole regular file, at most `limit` bytes of it. False with *error set when it
+// cannot be opened or read.
+bool ReadWholeFile(std::string_view systemPath, std::string& bytes, int* error = nullptr,
+                   std::size_t limit = std::size_t(64) << 20);
+
+// Creates the folder a system path names (such as "C:\tevo\tabcom") and the folders on
+// the way to it, walking with the same checks: a link on the way fails with ELOOP and
+// nothing is created behind it. An existing folder is no error.
+bool CreateFolders(std::string_view systemPath, int* error = nullptr);
+
+// Removes a file (a link at the name is removed itself, never what it points to). A
+// missing file is no error; a folder is not removed (EISDIR).
+bool RemoveFile(std::string_view systemPath, int* error = nullptr);
+
+// An output file that replaces its target only when it is complete.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  // Creates the temporary file beside the target named by the system path. The target's
+  // folder must exist; a target that exists and is not a regular file (a link, a folder,
+  // a FIFO) fails at once. Check with operator bool / Error().
+  explicit OutputFile(std::string_view systemPath);
+  // The same for a host path. Below <root>/drive_x the walk and its checks are those of
+  // system paths (without case matching); elsewhere the folder is opened as the host
+  // names it, and the temporary name, the target check and the commit are the same.
+  static OutputFile ForHostPath(const std::filesystem::path& hostPath);
+
+  ~OutputFile();  // abandons an output that was not committed
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  explicit operator bool() const { return fd_ >= 0; }
+  int Error() const { return error_; }
+  // The temporary file, open for reading and writing; valid until Commit or Abandon.
+  // Positioned writes (pwrite) and fdopen(dup(fd)) are fine; do not close it.
+  int Descriptor() const { return fd_; }
+  // The temporary file's host name within the target's folder (for tests and messages).
+  const std::string& TemporaryName() const { return tempName_; }
+
+  bool Write(std::string_view bytes);  // appends at the file offset; false sets Error()
+  // Syncs the file, renames it over the target (refused if the target has meanwhile become
+  // a link or anything but a regular file), syncs the folder, closes. False sets Error()
+  // and removes the temporary file; the target then is as it was.
+  bool Commit();
+  void Abandon();  // removes the temporary file; the target stays as it was
+
+ private:
+  void Open(int dirFd, std::string name);
+  void CloseAll();
+  int dirFd_ = -1;
+  int fd_ = -1;
+  int error_ = 0;
+  std::string targetName_;
+  std::string tempName_;
+};
+
+// Tests: the random parts that the next temporary names take, in order; the last one is
+// then used for every later name until the list is set again (an empty list restores
+// random parts). Lets a test plant something at the names an output will try.
+void SetTemporaryNamePartsForTesting(std::initializer_list<std::string_view> parts);
+
+}  // namespace platform
