@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -299,6 +303,108 @@ TEST_F(RecordFiles, ChannelOutsideOneToTenIsRefused) {
     EXPECT_FALSE(ReadRecord()) << ch;
     EXPECT_EQ(boxes->log.size(), 3u) << ch;
   }
+}
+
+// A link planted at an archive (to a file outside or to a name still to be made), a link
+// among its folders, a folder or a FIFO: every open is refused with the record layer's
+// box and nothing outside the data root is read, written or created.
+TEST_F(RecordFiles, LinksFifosAndFoldersAtAnArchiveAreRefused) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "movara-outside-XXXXXX").string();
+  ASSERT_TRUE(::mkdtemp(pattern.data()));
+  const std::filesystem::path outside = pattern;
+  const std::filesystem::path victim = outside / "victim";
+  std::ofstream(victim, std::ios::binary) << "outside";
+  const auto untouched = [&] {
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(outside)) ++entries;
+    std::ifstream in(victim, std::ios::binary);
+    return entries == 1 && std::string(std::istreambuf_iterator<char>(in), {}) == "outside";
+  };
+  struct Plant {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> make;  // at the archive's host name
+  };
+  const Plant plants[] = {
+      {"link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(victim, p); }},
+      {"dangling link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(outside / "new", p); }},
+      {"folder link",
+       [&](const std::filesystem::path&) {
+         std::filesystem::remove_all(home / "drive_c/tevo/brask/2018/DATI");
+         std::filesystem::create_symlink(outside, home / "drive_c/tevo/brask/2018/DATI");
+         std::filesystem::copy_file(victim, outside / "FCU7.018");
+       }},
+      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+  };
+  const std::string openText = "Errore tipo  75 nell'apertura del  file binario" + fcu;
+  const std::string createText = "Errore tipo  75 nella creazione del file ";
+  for (const Plant& plant : plants) {
+    SCOPED_TRACE(plant.label);
+    plant.make(home / fcuHost);
+    const bool folderLink = std::string(plant.label) == "folder link";
+    struct Step {
+      bool (*run)();
+      std::string text;
+    };
+    for (const Step& step : {Step{OpenChannel, openText}, Step{OpenChannelForRead, openText},
+                             Step{CreateChannelFile, createText}, Step{CreateChannelOutput, createText}}) {
+      boxes->log.clear();
+      SetChannel(1, fcu, 8);
+      EXPECT_FALSE(step.run());
+      EXPECT_FALSE(IsChannelOpen(1));
+      EXPECT_EQ(Prompts(), std::vector<std::string>{step.text});
+    }
+    if (folderLink) {
+      std::filesystem::remove(outside / "FCU7.018");
+      std::filesystem::remove(home / "drive_c/tevo/brask/2018/DATI");
+      home.MakeDir("drive_c/tevo/brask/2018/DATI");
+    } else {
+      std::filesystem::remove(home / fcuHost);
+    }
+    EXPECT_TRUE(untouched());
+  }
+  std::filesystem::remove_all(outside);
+}
+
+// A whole-file output on a channel: written under a temporary name, it replaces the file
+// only when committed; a channel closed before that leaves the old file as it was.
+TEST_F(RecordFiles, ChannelOutputReplacesTheFileOnlyWhenCommitted) {
+  home.Write("drive_c/tevo/dcu.dat", "$4567890");
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(home / "drive_c/tevo")) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = entries();
+  SetChannel(10, "C:\\TEVO\\DCU.DAT", 8);
+  ASSERT_TRUE(CreateChannelOutput());
+  EXPECT_TRUE(IsChannelOpen(10));
+  Channels().currentRecord = 1;
+  Channels().writeBuffer[10] = "$12";
+  ASSERT_TRUE(WriteRecord());
+  EXPECT_EQ(home.Read("drive_c/tevo/dcu.dat"), "$4567890");
+  CloseChannel(10);
+  EXPECT_EQ(home.Read("drive_c/tevo/dcu.dat"), "$4567890");
+  EXPECT_EQ(entries(), before);
+
+  ASSERT_TRUE(CreateChannelOutput());
+  Channels().currentRecord = 1;
+  Channels().writeBuffer[10] = "$12";
+  ASSERT_TRUE(WriteRecord());
+  ASSERT_TRUE(CommitChannelOutput());
+  EXPECT_FALSE(IsChannelOpen(10));
+  EXPECT_EQ(home.Read("drive_c/tevo/dcu.dat"), "$12");
+  EXPECT_EQ(entries(), before);
+  EXPECT_TRUE(boxes->log.empty());
+
+  // Nothing to commit, or no folder for the file: the creation box.
+  EXPECT_FALSE(CommitChannelOutput());
+  SetChannel(10, "C:\\tevo\\nessuna\\dcu.dat", 8);
+  EXPECT_FALSE(CreateChannelOutput());
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Errore tipo  52 nella creazione del file ",
+                                                 "Errore tipo  76 nella creazione del file "}));
 }
 
 TEST(RoundToCents, RoundsToThousandthsThenHundredthsHalfDown) {

@@ -1,8 +1,11 @@
 #include "telematic/build.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -278,6 +281,81 @@ TEST_F(TelematicBuild, EmployeeCountsAndShortFilesExportWhatIsThere) {
     ASSERT_FALSE(boxes_->log.empty());
     EXPECT_EQ(boxes_->log.back().prompt.substr(0, 10), "Il record ");
   }
+}
+
+// The producer's code is the first line of codprod.ute; a FIFO, a link or a folder there
+// reads as a missing file at once, and the build still finishes.
+TEST_F(TelematicBuild, ProducerCodeIsReadFromARegularFileOnly) {
+  Write("drive_c/tevo/CODPROD.UTE", "PRDCOD00A00A000A9\r\nseconda riga");
+  EXPECT_EQ(ProducerTaxCode(), "PRDCOD00A00A000A");
+  Write("drive_c/tevo/CODPROD.UTE", "RSSMRA");
+  EXPECT_EQ(ProducerTaxCode(), "RSSMRA          ");
+  std::filesystem::remove(root_ / "drive_c/tevo/CODPROD.UTE");
+  EXPECT_EQ(ProducerTaxCode(), std::string(16, ' '));
+
+  ASSERT_EQ(::mkfifo((root_ / "drive_c/tevo/codprod.ute").c_str(), 0600), 0);
+  EXPECT_EQ(ProducerTaxCode(), std::string(16, ' '));
+  BuildInputs in = Inputs("N");
+  in.producerTaxCode.clear();
+  BuildResult r = BuildTelematicFile(in);
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(File().substr(1900 + 73, 16), std::string(16, ' '));
+}
+
+// Links planted at the output, at its report and at an archive: each is refused, the
+// run says so, and the file outside the data root is neither written nor replaced.
+TEST_F(TelematicBuild, LinksAtTheOutputTheReportOrAnArchiveAreRefused) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "movara-outside-XXXXXX").string();
+  ASSERT_TRUE(::mkdtemp(pattern.data()));
+  const std::filesystem::path outside = pattern;
+  const std::string employees = Read(kDati + "DCU7.018");
+  std::ofstream(outside / "victim", std::ios::binary) << employees;
+  const auto untouched = [&] {
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(outside)) ++entries;
+    std::ifstream in(outside / "victim", std::ios::binary);
+    return entries == 1 && std::string(std::istreambuf_iterator<char>(in), {}) == employees;
+  };
+
+  // At the output: the replacement is asked for, then refused.
+  std::filesystem::create_symlink(outside / "victim", root_ / (kDati + "TCU7.019"));
+  boxes_->answers = {platform::kAnswerYes};
+  BuildResult r = BuildTelematicFile(Inputs("N"));
+  EXPECT_FALSE(r.done);
+  ASSERT_GE(boxes_->log.size(), 3u);
+  EXPECT_EQ(boxes_->log[1].prompt, "Errore tipo  75 nella creazione del file ");
+  EXPECT_EQ(boxes_->log[2].prompt, "Elaborazione interrotta: il file telematico non e' stato creato");
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ / (kDati + "TCU7.019")));
+  EXPECT_TRUE(untouched());
+  std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+
+  // At the report: the file is made, the report is refused.
+  boxes_->log.clear();
+  std::filesystem::create_symlink(outside / "victim", root_ / (kDati + "reptel_TCU7.txt"));
+  BuildInputs in = Inputs("N");
+  in.reportSwitch = true;
+  r = BuildTelematicFile(in);
+  EXPECT_TRUE(r.done);
+  EXPECT_EQ(r.reportPath, "");
+  ASSERT_FALSE(boxes_->log.empty());
+  EXPECT_EQ(boxes_->log.back().prompt,
+            "Non e' stato possibile scrivere il report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt");
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ / (kDati + "reptel_TCU7.txt")));
+  EXPECT_TRUE(untouched());
+  std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+
+  // At the employee archive: the record layer refuses to open it.
+  boxes_->log.clear();
+  std::filesystem::remove(root_ / (kDati + "DCU7.018"));
+  std::filesystem::create_symlink(outside / "victim", root_ / (kDati + "DCU7.018"));
+  r = BuildTelematicFile(Inputs("N"));
+  EXPECT_FALSE(r.done);
+  ASSERT_FALSE(boxes_->log.empty());
+  EXPECT_EQ(boxes_->log.back().prompt,
+            "Errore tipo  75 nell'apertura del  file binarioC:\\tevo\\brask\\2018\\dati\\DCU7.018");
+  EXPECT_FALSE(Exists(kDati + "TCU7.019"));
+  EXPECT_TRUE(untouched());
+  std::filesystem::remove_all(outside);
 }
 
 TEST_F(TelematicBuild, ConfirmationNamesTheEmployee) {
