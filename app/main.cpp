@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::SetMessageBoxService(platform::MakeQtMessageBoxes());
   platform::EnsureFirstRunTree();
-  RegisterShellWindows();
+  shell::RegisterShellWindows();
   RegisterFrontPageWindows();
   employee::RegisterEmployeeWindows();
   telematic::RegisterTelematicWindows();
-  return platform::RunApplication(platform::FormInstance<frmMain>());
+  return platform::RunApplication(platform::FormInstance<shell::frmMain>());
 }

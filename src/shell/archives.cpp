@@ -10,6 +10,8 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
+namespace shell {
+
 namespace {
 
 using recordfiles::ArchiveTableField;
@@ -186,3 +188,5 @@ bool DeleteCuSet(std::string_view code) {
   Show("Certificazione eliminata");
   return true;
 }
+
+}  // namespace shell

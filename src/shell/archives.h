@@ -9,6 +9,8 @@
 
 #include "recordfiles/certset.h"
 
+namespace shell {
+
 // The archive table's four values, as text: "$", type (1), maxEmployees (4),
 // maxSelfEmployed (4), maxWithholdingPayments (4); 14 characters.
 struct ArchiveTable {
@@ -68,3 +70,5 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table);
 // when no set is chosen. Stops at the first file that cannot be deleted, with a message;
 // only a complete deletion ends with "Certificazione eliminata".
 bool DeleteCuSet(std::string_view code);
+
+}  // namespace shell

@@ -8,6 +8,8 @@
 #include "recordfiles/sharedareas.h"
 #include "shell/startup.h"
 
+namespace shell {
+
 std::string CompanyListLine(int code, std::string_view frontPageRecord) {
   return std::to_string(code) + " " + std::string(TrimBoth(FrontPageField(frontPageRecord, 5))) + "-" +
          std::string(TrimBoth(FrontPageField(frontPageRecord, 6)));
@@ -40,3 +42,5 @@ std::vector<CompanyLine> BuildCompanyList() {
   CloseChannel(1);
   return lines;
 }
+
+}  // namespace shell

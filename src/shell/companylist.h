@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shell {
+
 struct CompanyLine {
   int code;
   std::string line;
@@ -21,3 +23,5 @@ std::string CompanyListLine(int code, std::string_view frontPageRecord);
 // The combo's text once a line is chosen: the line from its third character on, leading
 // blanks removed, at most 60 characters.
 std::string CompanyComboText(std::string_view line);
+
+}  // namespace shell

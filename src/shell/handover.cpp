@@ -8,6 +8,8 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
+namespace shell {
+
 namespace {
 constexpr int kHandOverChannel = 10;
 constexpr int kHandOverRecordLength = 8;
@@ -46,3 +48,5 @@ std::string ReadHandOverCode() {
   CloseChannel(kHandOverChannel);
   return code;
 }
+
+}  // namespace shell

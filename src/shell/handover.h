@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace shell {
+
 // dataDrive + "\tevo\dcu.dat": the one place every menu writes and every reader reads.
 std::string HandOverPath();
 
@@ -15,3 +17,5 @@ bool WriteHandOver(std::string_view code);
 // The code the file names (characters 2 to 4 without blanks), or empty when the file is
 // missing or names no set 1 to 499. The file is not created.
 std::string ReadHandOverCode();
+
+}  // namespace shell

@@ -17,6 +17,8 @@
 #include "shell/registry.h"
 #include "shell/startup.h"
 
+namespace shell {
+
 namespace {
 
 using A = MenuAction;
@@ -148,3 +150,5 @@ void RunMenuButton(const MenuButton& button, std::string_view codeBox, std::stri
       break;
   }
 }
+
+}  // namespace shell

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace shell {
+
 enum class MenuAction {
   Sibling,        // starts the sibling program `target`
   Window,         // shows the window `target` of this system modally
@@ -68,3 +70,5 @@ void RunMenuButton(const MenuButton& button, std::string_view codeBox, std::stri
 // The payroll import of the employee menu for set `code`: front-page field 24 "1" shows
 // its notice and starts sib24, "2" starts sib23, anything else does nothing.
 void RunPayrollImport(std::string_view code);
+
+}  // namespace shell

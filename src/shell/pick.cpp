@@ -12,6 +12,8 @@
 #include "recordfiles/sharedareas.h"
 #include "shell/pickstate.h"
 
+namespace shell {
+
 namespace {
 
 ScopedScriptedPicks*& ActiveScript() {
@@ -152,3 +154,5 @@ void RunScriptedPick() {
   }
   CancelPick();
 }
+
+}  // namespace shell

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shell {
+
 // Shows the dialog `scrol` modally over pickList(1..pickCount) and returns when it closes.
 // It opens with nothing chosen; its close box counts as Cancel. The dialog is a window of
 // the shell's windows library, which installs it with SetPickWindow; without a scripted
@@ -56,3 +58,5 @@ class ScopedScriptedPicks {
  private:
   ScopedScriptedPicks* previous_;
 };
+
+}  // namespace shell

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace shell {
+
 // Opening: pickedItem emptied; returns pickList(1..pickCount) in order.
 std::vector<std::string> OpenPick();
 
@@ -28,3 +30,5 @@ std::vector<std::string> FilterPickLines(std::string_view filter);
 // Whether a scripted pick is installed (then PickFromList shows no window), and its turn.
 bool ScriptedPickActive();
 void RunScriptedPick();
+
+}  // namespace shell

@@ -4,6 +4,8 @@
 
 #include "platform/msgbox/msgbox.h"
 
+namespace shell {
+
 namespace {
 
 std::map<std::string, std::function<void()>, std::less<>>& Openers() {
@@ -34,3 +36,5 @@ bool OpenRegisteredWindow(std::string_view name) {
   open();
   return true;
 }
+
+}  // namespace shell

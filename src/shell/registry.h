@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace shell {
+
 // Registers (or, with an empty function, removes) the action that shows window `name`
 // ("bascu", "anagrafica1", "createl", "laser770", "ImpeCU") modally.
 void RegisterWindowOpener(std::string name, std::function<void()> open);
@@ -16,3 +18,5 @@ bool HasWindowOpener(std::string_view name);
 bool OpenRegisteredWindow(std::string_view name);
 
 inline constexpr std::string_view kNotAvailableMessage = "Funzione non disponibile in questa versione";
+
+}  // namespace shell

@@ -8,6 +8,8 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/sharedareas.h"
 
+namespace shell {
+
 namespace {
 
 bool IsDriveText(std::string_view text) {
@@ -79,3 +81,5 @@ bool StartSibling(std::string_view name, platform::WindowStyle style, bool quiet
   }
   return true;
 }
+
+}  // namespace shell

@@ -7,6 +7,8 @@
 
 #include "platform/process/process.h"
 
+namespace shell {
+
 inline constexpr std::string_view kDriveFilePath = "c:\\disco.ute";
 inline constexpr std::string_view kVersionText = "Versione 19.93";
 inline constexpr std::string_view kMainCaption = "Certificazione Unica e Modello 770 Versione 2019";
@@ -33,3 +35,5 @@ std::optional<std::filesystem::path> FindSiblingProgram(std::string_view name);
 // missing) and false; the caller goes on.
 bool StartSibling(std::string_view name, platform::WindowStyle style = platform::WindowStyle::Normal,
                   bool quietWhenMissing = false);
+
+}  // namespace shell

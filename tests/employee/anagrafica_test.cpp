@@ -243,7 +243,7 @@ TEST_F(PageTest, Page2EditsTheResidenceAbroad) {
     EXPECT_EQ(page.Caption(), "CU - Anagrafica dipendente - Pagina 2 Ditta ROSSI MARIO");
     EXPECT_EQ(page.record.Text(), " 2");
     {
-      ScopedScriptedPicks picks;
+      shell::ScopedScriptedPicks picks;
       picks.answers = {0, 3};
       t::ClickButton(page.Command2);  // cancelled: nothing changes
       EXPECT_EQ(Text(page.Tx(21)), "   ");
@@ -344,13 +344,13 @@ TEST_F(PageTest, PagesChainBackAndForthWithoutNesting) {
 
 TEST_F(PageTest, MenuOpensPage1OnlyForAChosenSet) {
   RegisterEmployeeWindows();
-  EXPECT_TRUE(HasWindowOpener("anagrafica1"));
+  EXPECT_TRUE(shell::HasWindowOpener("anagrafica1"));
   Context().currentCuCode = "";
-  EXPECT_TRUE(OpenRegisteredWindow("anagrafica1"));
+  EXPECT_TRUE(shell::OpenRegisteredWindow("anagrafica1"));
   ASSERT_EQ(boxes_->log.size(), 1u);
   EXPECT_EQ(boxes_->log[0].prompt, kNoSetMessage);
   EXPECT_FALSE(platform::IsFormLoaded<anagrafica1>());
-  RegisterWindowOpener("anagrafica1", {});
+  shell::RegisterWindowOpener("anagrafica1", {});
 }
 
 // The boxes and buttons of `form` that its client area cuts off at the right or bottom.

@@ -90,7 +90,7 @@ class FrontWindows : public FrontFixture {
   }
 
   std::string set7_;
-  ScopedScriptedPicks picks_;
+  shell::ScopedScriptedPicks picks_;
 };
 
 TEST_F(FrontWindows, PageOneShowsTheSetWithTheLimitsOfItsFields) {

@@ -21,6 +21,8 @@
 #include "recordfiles/temp_home.h"
 #include "shell/pick.h"
 
+namespace shell {
+
 namespace fs = std::filesystem;
 
 class ShellTest : public ::testing::Test {
@@ -92,3 +94,5 @@ class ShellTest : public ::testing::Test {
   std::optional<ScopedScriptedPicks> script_{std::in_place};
   ScopedScriptedPicks* picks_ = &*script_;
 };
+
+}  // namespace shell

@@ -15,6 +15,8 @@
 #include "shell/startup.h"
 #include "shell_fixture.h"
 
+namespace shell {
+
 namespace {
 
 // The code boxes and the archive table's values are read by the record layer's
@@ -493,3 +495,5 @@ TEST_F(CompanyListTest, ListsEveryFrontPageFileLiveOrNot) {
 }
 
 }  // namespace
+
+}  // namespace shell

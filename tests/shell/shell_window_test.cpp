@@ -22,6 +22,8 @@
 #include "shell/windows/tabella.h"
 #include "shell_fixture.h"
 
+namespace shell {
+
 namespace {
 
 namespace t = platform::test;
@@ -574,3 +576,5 @@ TEST_F(ShellWindowTest, Screenshots) {
 }
 
 }  // namespace
+
+}  // namespace shell

@@ -34,7 +34,7 @@ class TelematicWindow : public telematic_test::TelematicFixture {
     t::ClearModalHandlers();
     TelematicFixture::TearDown();
   }
-  ScopedScriptedPicks picks_;
+  shell::ScopedScriptedPicks picks_;
 };
 
 TEST_F(TelematicWindow, FromThePickToTheFinishedFileAndReport) {
@@ -94,7 +94,7 @@ TEST_F(TelematicWindow, FromThePickToTheFinishedFileAndReport) {
     EXPECT_FALSE(w.SingleMode());
     t::ClickButton(w.command3);
   });
-  EXPECT_TRUE(OpenRegisteredWindow("createl"));
+  EXPECT_TRUE(shell::OpenRegisteredWindow("createl"));
   EXPECT_EQ(t::ModalDepth(), 0);
   EXPECT_EQ(t::ClearModalHandlers(), 0);
 
@@ -159,7 +159,7 @@ class TelematicWindowOnANewSet : public telematic_test::TelematicFixture {
  public:
   void SetUp() override {
     TelematicFixture::SetUp();
-    ASSERT_TRUE(CreateCuArchives("1", DefaultArchiveTable()));
+    ASSERT_TRUE(shell::CreateCuArchives("1", shell::DefaultArchiveTable()));
     ASSERT_TRUE(SaveFrontPageFields(1, {{2, "S"}, {3, "01234567890"}, {5, "Alfa Costruzioni"}, {6, "Srl"}}));
     std::string employees;
     const std::pair<std::string, std::string> people[] = {{"RSSMRA80A01H501U", "ROSSI"}, {"VRDLGU75C12F205Z", "VERDI"}};
@@ -180,7 +180,7 @@ class TelematicWindowOnANewSet : public telematic_test::TelematicFixture {
     t::ClearModalHandlers();
     TelematicFixture::TearDown();
   }
-  ScopedScriptedPicks picks_;
+  shell::ScopedScriptedPicks picks_;
 };
 
 TEST_F(TelematicWindowOnANewSet, EachKindOfSupplyFromThePickToTheReport) {
@@ -243,7 +243,7 @@ TEST_F(TelematicWindowOnANewSet, EachKindOfSupplyFromThePickToTheReport) {
     EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].prompt, "Memorizazione regolarmente effettuata...");
   };
   t::OnNextModal(step);
-  EXPECT_TRUE(OpenRegisteredWindow("createl"));
+  EXPECT_TRUE(shell::OpenRegisteredWindow("createl"));
   EXPECT_EQ(t::ModalDepth(), 0);
   EXPECT_EQ(t::ClearModalHandlers(), 0);
 

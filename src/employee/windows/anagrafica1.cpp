@@ -129,7 +129,7 @@ void anagrafica1::OnLoad() {
     ureco.SetText("0");
     return;
   }
-  ReadDataDrive();  // channel 10 is closed again
+  shell::ReadDataDrive();  // channel 10 is closed again
   c.workPath = employee::EmployeeWorkPath();
   employeeCapacity_ = employee::ReadEmployeeCapacity();
   ureco.SetText(std::to_string(employeeCapacity_));
@@ -164,6 +164,6 @@ void OpenAnagrafica1() {
   platform::FormInstance<anagrafica1>().Show(platform::ShowMode::Modal);
 }
 
-void RegisterEmployeeWindows() { RegisterWindowOpener("anagrafica1", OpenAnagrafica1); }
+void RegisterEmployeeWindows() { shell::RegisterWindowOpener("anagrafica1", OpenAnagrafica1); }
 
 }  // namespace employee

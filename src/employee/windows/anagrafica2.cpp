@@ -91,7 +91,7 @@ void anagrafica2::PickForeignState() {
   if (pick.pickList.size() < states.size() + 1) pick.pickList.resize(states.size() + 1);
   for (std::size_t i = 0; i < states.size(); ++i) pick.pickList[i + 1] = std::string(states[i]);
   pick.pickCount = static_cast<std::int16_t>(states.size());
-  PickFromList();
+  shell::PickFromList();
   if (Answers().outcome != 0) return;
   const std::string_view item = pick.pickedItem;
   Tx(21).SetText(platform::Cp1252ToUtf8(item.substr(0, 3)));

@@ -246,7 +246,7 @@ void bascu::OnLoad() {
   for (const char* item : {"0 = Normale", "1 = Annullamento", "2 = Sostituzione"}) tipocom.AddItem(item);
   for (const char* item : {"D = Ditta individuale", "S = Societ\xC3\xA0"}) tipodit.AddItem(item);
   for (const char* item : {"1 = Lavoro Dipendente", "2 = Lavoro Autonomo", "3 = LD + LA"}) tipocert.AddItem(item);
-  ReadDataDrive();
+  shell::ReadDataDrive();
   ClearSet();
   const int code = ParseCuCode(Context().currentCuCode);
   if (code > 0) ShowSet(code);
@@ -292,7 +292,7 @@ void bascu::ShowSet(int code) {
 }
 
 void bascu::ChooseSet() {
-  if (!PickCuIntoCurrent()) return;
+  if (!shell::PickCuIntoCurrent()) return;
   ShowSet(ParseCuCode(Context().currentCuCode));
 }
 
@@ -383,5 +383,5 @@ void bascu::Next() {
 
 void bascu::Back() {
   if (cuCode_ > 0) RecountEmployeeCertifications(cuCode_);
-  ReturnToMainMenu(*this);
+  shell::ReturnToMainMenu(*this);
 }

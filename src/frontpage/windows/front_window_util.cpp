@@ -98,7 +98,7 @@ bool PickLine(const std::vector<std::string>& lines, std::string& picked) {
   const int count = static_cast<int>(std::min<std::size_t>(lines.size(), p.pickList.size() - 1));
   for (int i = 1; i < static_cast<int>(p.pickList.size()); ++i) p.pickList[i] = i <= count ? lines[i - 1] : "";
   p.pickCount = static_cast<std::int16_t>(count);
-  PickFromList();
+  shell::PickFromList();
   if (Answers().outcome != 0) return false;
   picked = p.pickedItem;
   return true;

@@ -6,5 +6,5 @@
 void OpenBascu() { platform::FormInstance<bascu>().Show(platform::ShowMode::Modal); }
 
 void RegisterFrontPageWindows() {
-  RegisterWindowOpener("bascu", OpenBascu);
+  shell::RegisterWindowOpener("bascu", OpenBascu);
 }

@@ -148,7 +148,7 @@ void inter::ShowSet(int code) {
 }
 
 void inter::ChooseSet() {
-  if (!PickCuIntoCurrent()) return;
+  if (!shell::PickCuIntoCurrent()) return;
   // The page shows the chosen set whole, so a save never mixes two sets.
   ShowSet(ParseCuCode(Context().currentCuCode));
 }

@@ -182,7 +182,7 @@ void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
 }
 
 void quact::ChooseSet() {
-  if (!PickCuIntoCurrent()) return;
+  if (!shell::PickCuIntoCurrent()) return;
   // The page shows the chosen set whole, so a save never mixes two sets.
   ShowSet(ParseCuCode(Context().currentCuCode), false);
 }

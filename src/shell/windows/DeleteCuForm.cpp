@@ -8,8 +8,10 @@
 #include "shell/startup.h"
 #include "shell/windows/windowstyle.h"
 
+namespace shell {
+
 DeleteCuForm::DeleteCuForm() {
-  using namespace shellstyle;
+  using namespace style;
   SetCaption("Elimina Certificazione");
   SetBorderStyle(platform::BorderStyle::Sizable);
   SetStartPosition(platform::StartPosition::SystemDefault);
@@ -54,3 +56,5 @@ void DeleteCuForm::ShowNames() {
   Tx(47).SetText(Context().currentCuCode);
   Text1.SetText(view.found ? platform::Cp1252ToUtf8(view.surname + " " + view.forename) : std::string());
 }
+
+}  // namespace shell

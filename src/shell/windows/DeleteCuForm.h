@@ -2,6 +2,8 @@
 // The window that deletes a certification set after a confirmation.
 #include "platform/forms/forms.h"
 
+namespace shell {
+
 class DeleteCuForm : public platform::Form {
  public:
   DeleteCuForm();
@@ -19,3 +21,5 @@ class DeleteCuForm : public platform::Form {
  private:
   void ShowNames();
 };
+
+}  // namespace shell

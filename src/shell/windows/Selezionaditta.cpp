@@ -7,13 +7,15 @@
 #include "shell/registry.h"
 #include "shell/windows/windowstyle.h"
 
+namespace shell {
+
 int& SelectionTarget() {
   static int target = 0;
   return target;
 }
 
 Selezionaditta::Selezionaditta() {
-  using namespace shellstyle;
+  using namespace style;
   SetFixedFrame(*this, "Selezione ditta", 8640, 2880);
   SetFont(kTahoma12);
 
@@ -67,3 +69,5 @@ void Selezionaditta::OnLoad() {
 }
 
 void Selezionaditta::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
+
+}  // namespace shell

@@ -6,6 +6,8 @@
 
 #include "platform/forms/forms.h"
 
+namespace shell {
+
 // The selector of the window that Selezionaditta opens after a choice; nothing in the
 // system sets it, so it is 0.
 int& SelectionTarget();
@@ -30,3 +32,5 @@ class Selezionaditta : public platform::Form {
  private:
   std::vector<int> codes_;  // the code of each listed line, in list order
 };
+
+}  // namespace shell

@@ -10,6 +10,8 @@
 #include "shell/pick.h"
 #include "shell/windows/windowstyle.h"
 
+namespace shell {
+
 namespace {
 
 const char* HelpText(int index) {
@@ -26,7 +28,7 @@ const char* HelpText(int index) {
 }  // namespace
 
 crearchivio::crearchivio() {
-  using namespace shellstyle;
+  using namespace style;
   SetFixedFrame(*this, "Creazioni Archivi CU/770", 9000, 4980);
   SetFont(kTahoma12);
 
@@ -117,3 +119,5 @@ void crearchivio::messaggi(int index) {
   if (const char* help = HelpText(index)) Answers().statusText = help;
   Messaggio(platform::Cp1252ToUtf8(Answers().statusText));
 }
+
+}  // namespace shell

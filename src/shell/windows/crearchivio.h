@@ -5,6 +5,8 @@
 
 #include "platform/forms/forms.h"
 
+namespace shell {
+
 class crearchivio : public platform::Form {
  public:
   crearchivio();
@@ -27,3 +29,5 @@ class crearchivio : public platform::Form {
  protected:
   void OnLoad() override;
 };
+
+}  // namespace shell

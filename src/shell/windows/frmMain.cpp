@@ -10,6 +10,8 @@
 #include "shell/windows/tabella.h"
 #include "shell/windows/windowstyle.h"
 
+namespace shell {
+
 namespace {
 
 constexpr int kWidth = 9960;
@@ -23,7 +25,7 @@ void ShowModal() {
 }  // namespace
 
 frmMain::frmMain() {
-  using namespace shellstyle;
+  using namespace style;
   SetFixedFrame(*this, std::string(kMainCaption), kWidth, kHeight);
   SetFont(kTahoma12);
   SetBackColor(kTeal);
@@ -67,3 +69,5 @@ void ReturnToMainMenu(platform::Form& current) {
   main.Show(platform::ShowMode::Modeless);
   main.Activate();
 }
+
+}  // namespace shell

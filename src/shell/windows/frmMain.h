@@ -3,6 +3,8 @@
 // windows. Closing it ends the program.
 #include "platform/forms/forms.h"
 
+namespace shell {
+
 class frmMain : public platform::Form {
  public:
   frmMain();
@@ -34,3 +36,5 @@ void ReturnToMainMenu(platform::Form& current);
 // The fixed line of the main window's status bar.
 inline constexpr const char* kMainStatusLine =
     "movara - Certificazione Unica e Modello 770 - Tutti i diritti riservati";
+
+}  // namespace shell

@@ -5,8 +5,10 @@
 #include "shell/windows/sosti770.h"
 #include "shell/windows/windowstyle.h"
 
+namespace shell {
+
 gfront770::gfront770() {
-  using namespace shellstyle;
+  using namespace style;
   SetFixedFrame(*this, "Gestione Frontespizio", 6240, 3360);
   SetFont(kTahoma12);
 
@@ -30,3 +32,5 @@ gfront770::gfront770() {
   indietro.Click = [this] { Unload(); };
   esci.Click = [this] { Unload(); };
 }
+
+}  // namespace shell

@@ -2,6 +2,8 @@
 // The small menu of the Modello 770 front page.
 #include "platform/forms/forms.h"
 
+namespace shell {
+
 class gfront770 : public platform::Form {
  public:
   gfront770();
@@ -13,3 +15,5 @@ class gfront770 : public platform::Form {
   platform::CommandButton indietro{this};
   platform::CommandButton esci{this};
 };
+
+}  // namespace shell

@@ -2,7 +2,11 @@
 // The self-employed CU menu.
 #include "shell/windows/sectionmenu.h"
 
+namespace shell {
+
 class menlap : public SectionMenu {
  public:
   menlap() : SectionMenu(kMenlap) {}
 };
+
+}  // namespace shell

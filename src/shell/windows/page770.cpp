@@ -6,6 +6,8 @@
 #include "shell/registry.h"
 #include "shell/windows/windowstyle.h"
 
+namespace shell {
+
 namespace {
 
 constexpr int kRowHeight = 660;
@@ -13,7 +15,7 @@ constexpr int kRowHeight = 660;
 }  // namespace
 
 AgentPage770::AgentPage770() {
-  using namespace shellstyle;
+  using namespace style;
   SetFixedFrame(*this, "Frontespizio Mod. 770 - Dati sostituto", 14400, 5880);
 
   // Each row is placed left to right: a label, then its boxes.
@@ -101,3 +103,5 @@ AgentPage770::AgentPage770() {
   esci.Click = [this] { Unload(); };
   avanti.Click = [this] { Unload(); };
 }
+
+}  // namespace shell

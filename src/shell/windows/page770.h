@@ -3,6 +3,8 @@
 // `standard` both are. It has no load step, reads and saves nothing.
 #include "platform/forms/forms.h"
 
+namespace shell {
+
 class AgentPage770 : public platform::Form {
  public:
   AgentPage770();
@@ -25,3 +27,5 @@ class AgentPage770 : public platform::Form {
   platform::CommandButton avanti{&Frame1};
   platform::StatusBar StatusBar1{this};
 };
+
+}  // namespace shell

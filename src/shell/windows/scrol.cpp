@@ -4,6 +4,8 @@
 #include "shell/pick.h"
 #include "shell/pickstate.h"
 
+namespace shell {
+
 namespace {
 
 const platform::Font kTahoma12{"Tahoma", 12};
@@ -98,3 +100,5 @@ namespace {
 // shell's windows picks through it.
 [[maybe_unused]] const bool kPickWindowInstalled = (RegisterShellWindows(), true);
 }  // namespace
+
+}  // namespace shell

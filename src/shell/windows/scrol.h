@@ -6,6 +6,8 @@
 
 #include "platform/forms/forms.h"
 
+namespace shell {
+
 // The dialog part that `scrol` and `scrol2` share.
 class PickWindow : public platform::Form {
  public:
@@ -40,3 +42,5 @@ void ShowPickWindow();
 
 // Installs `scrol` as the pick dialog of PickFromList.
 void RegisterShellWindows();
+
+}  // namespace shell

@@ -3,6 +3,8 @@
 #include "platform/codepage/codepage.h"
 #include "shell/pickstate.h"
 
+namespace shell {
+
 scrol2::scrol2() : PickWindow(11490, 9180) {
   const int top = buttonsTop_;
   Command3.Move(clientWidth_ - 1800, top, 720, 660);
@@ -21,3 +23,4 @@ scrol2::scrol2() : PickWindow(11490, 9180) {
   };
 }
 
+}  // namespace shell

@@ -3,6 +3,8 @@
 // bottom, the filter box and its button. No window of the system opens it.
 #include "shell/windows/scrol.h"
 
+namespace shell {
+
 class scrol2 : public PickWindow {
  public:
   scrol2();
@@ -11,3 +13,5 @@ class scrol2 : public PickWindow {
   platform::TextBox Text2{this};
   platform::CommandButton Command2{this};  // applies the filter
 };
+
+}  // namespace shell

@@ -4,8 +4,10 @@
 #include "shell/windows/frmMain.h"
 #include "shell/windows/windowstyle.h"
 
+namespace shell {
+
 SectionMenu::SectionMenu(const SectionMenuLayout& layout) : layout_(layout) {
-  using namespace shellstyle;
+  using namespace style;
   SetFixedFrame(*this, std::string(layout.caption), layout.widthTwips, layout.heightTwips);
   SetFont(kTahoma12);
 
@@ -59,3 +61,5 @@ SectionMenu::SectionMenu(const SectionMenuLayout& layout) : layout_(layout) {
   indietro.Click = [this] { ReturnToMainMenu(*this); };
   Command11.Click = [this] { Unload(); };
 }
+
+}  // namespace shell

@@ -6,6 +6,8 @@
 #include "platform/forms/forms.h"
 #include "shell/menus.h"
 
+namespace shell {
+
 class SectionMenu : public platform::Form {
  public:
   explicit SectionMenu(const SectionMenuLayout& layout);
@@ -23,3 +25,5 @@ class SectionMenu : public platform::Form {
   const SectionMenuLayout& layout_;
   std::string chosenCode_;  // the set of the last confirmed "Cerca CU" in this menu
 };
+
+}  // namespace shell

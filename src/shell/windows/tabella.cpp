@@ -12,6 +12,8 @@
 #include "shell/startup.h"
 #include "shell/windows/windowstyle.h"
 
+namespace shell {
+
 namespace {
 
 const char* HelpText(int index) {
@@ -29,7 +31,7 @@ std::string Utf8(const std::string& cp1252) { return platform::Cp1252ToUtf8(cp12
 }  // namespace
 
 tabella::tabella() {
-  using namespace shellstyle;
+  using namespace style;
   SetCaption("Tabella archivi");
   SetBorderStyle(platform::BorderStyle::Sizable);
   SetStartPosition(platform::StartPosition::CenterOwner);
@@ -116,3 +118,5 @@ void tabella::ShowSet(const CuSetView& view) {
 }
 
 void tabella::messaggi(const std::string& text) { StatusBar1.SetSimpleText(text); }
+
+}  // namespace shell

@@ -4,6 +4,8 @@
 
 #include "platform/forms/forms.h"
 
+namespace shell {
+
 struct CuSetView;
 
 class tabella : public platform::Form {
@@ -29,3 +31,5 @@ class tabella : public platform::Form {
  private:
   void ShowSet(const CuSetView& view);
 };
+
+}  // namespace shell

@@ -4,7 +4,9 @@
 
 #include "platform/forms/forms.h"
 
-namespace shellstyle {
+namespace shell {
+
+namespace style {
 
 inline const platform::Font kTahoma12{"Tahoma", 12};
 inline const platform::Font kTahoma975{"Tahoma", 9.75};
@@ -55,4 +57,6 @@ inline void PlaceArchiveRows(platform::ControlArray<platform::Label>& labels, in
   }
 }
 
-}  // namespace shellstyle
+}  // namespace style
+
+}  // namespace shell

@@ -207,9 +207,9 @@ void createl::PickCertificationSet() {
   const std::string year = YearFolder();
   c.workPath = year;
   const std::string previous = c.currentCuCode;
-  BuildCuPickList();
-  PickFromList();
-  const std::string code = PickedCuCode();
+  shell::BuildCuPickList();
+  shell::PickFromList();
+  const std::string code = shell::PickedCuCode();
   if (Answers().outcome != 0 || code.empty()) {
     c.currentCuCode = previous;
     return;
@@ -267,6 +267,6 @@ void createl::Build() {
 
 void OpenCreatel() { platform::FormInstance<createl>().Show(platform::ShowMode::Modal); }
 
-void RegisterTelematicWindows() { RegisterWindowOpener("createl", OpenCreatel); }
+void RegisterTelematicWindows() { shell::RegisterWindowOpener("createl", OpenCreatel); }
 
 }  // namespace telematic
