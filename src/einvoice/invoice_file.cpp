@@ -21,7 +21,7 @@ std::string Describe(int number) {
     case ENODEV: return "Il percorso non indica un file regolare";
     case EFBIG: return "File troppo grande per una fattura elettronica";
     case ENOTDIR: return "Percorso non trovato";
-    default: return std::strerror(number);
+    default: return std::string("Errore del sistema: ") + std::strerror(number);
   }
 }
 

@@ -82,6 +82,7 @@ inline Fixture PublicBody() {
   Invoice& inv = f.invoice;
   inv.version = "FPA12";
   inv.recipientCode = "UFY9MH";
+  inv.transmitterEmail = "sdi@intermediario.example";  // the transmitter's, not the seller's
   inv.seller = AlphaSeller();
   inv.seller.email.clear();
   inv.representative = true;
