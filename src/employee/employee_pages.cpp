@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "employee/employee_record.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/numbers.h"
 #include "recordfiles/sharedareas.h"
 
 namespace employee {
@@ -15,10 +18,17 @@ namespace {
 
 constexpr int kEmployeeChannel = 1;
 constexpr int kFrontPageChannel = 2;
-constexpr int kFrontPageRecordLength = 1200;
-constexpr long kArchiveTableRecord = 2;
 
 bool IsBlank(std::string_view text) { return TrimBoth(text).empty(); }
+
+// workPath + "\" + the file's prefix + the current code + archiveExtension; empty (a path
+// the record layer refuses) when no set is chosen.
+std::string CurrentSetFile(const recordfiles::CuArchiveFile& file) {
+  const std::optional<int> code = recordfiles::CurrentCuCode();
+  if (!code) return {};
+  const ContextAreas& c = Context();
+  return c.workPath + "\\" + std::string(file.prefix) + std::to_string(*code) + c.archiveExtension;
+}
 
 }  // namespace
 
@@ -27,33 +37,24 @@ std::string EmployeeWorkPath() {
   return c.dataDrive + "\\tevo\\brask\\" + c.taxYear + "\\dati";
 }
 
-std::string EmployeeFilePath() {
-  const ContextAreas& c = Context();
-  return c.workPath + "\\DCU" + c.currentCuCode + c.archiveExtension;
-}
+std::string EmployeeFilePath() { return CurrentSetFile(recordfiles::kEmployeeFile); }
 
-bool HasChosenCuSet() {
-  const std::string& code = Context().currentCuCode;
-  if (code.empty() || code.size() > 3 || code[0] == '0') return false;
-  for (char ch : code)
-    if (ch < '0' || ch > '9') return false;
-  const int value = std::stoi(code);
-  return value >= 1 && value <= 499;
-}
+bool HasChosenCuSet() { return recordfiles::CurrentCuCode().has_value(); }
 
 int EmployeeCapacity(std::string_view archiveTableRecord) {
-  const double value = ReadEmployeeAmount(CutField(archiveTableRecord, 3, 4));
+  const double value = recordfiles::ArchiveTableNumber(archiveTableRecord, recordfiles::ArchiveTableField::kMaxEmployees);
   if (!(value > 0)) return 0;
-  return static_cast<int>(std::min(std::lround(value), 32767L));
+  // Within the 16-bit count the page keeps, also for a damaged field that reads as huge.
+  return static_cast<int>(std::lround(std::min(value, 32767.0)));
 }
 
 int ReadEmployeeCapacity() {
-  SetChannel(kFrontPageChannel, Context().workPath + "\\FCU" + Context().currentCuCode + Context().archiveExtension,
-             kFrontPageRecordLength);
-  int capacity = 0;
   Channels().readBuffer[kFrontPageChannel].clear();
+  if (!HasChosenCuSet()) return 0;
+  SetChannel(kFrontPageChannel, CurrentSetFile(recordfiles::kFrontPageFile), recordfiles::kFrontPageFile.recordLength);
+  int capacity = 0;
   if (OpenChannelForRead()) {
-    Channels().currentRecord = kArchiveTableRecord;
+    Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
     if (ReadRecord()) capacity = EmployeeCapacity(Channels().readBuffer[kFrontPageChannel]);
   }
   CloseChannel(kFrontPageChannel);

@@ -34,7 +34,8 @@ inline constexpr std::string_view kNoEmployeeMessage =
 
 // The year's data folder: dataDrive + "\tevo\brask\" + taxYear + "\dati".
 std::string EmployeeWorkPath();
-// workPath + "\DCU" + currentCuCode + archiveExtension.
+// workPath + "\DCU" + the current set code (recordfiles::CurrentCuCode) +
+// archiveExtension; empty when no set is chosen.
 std::string EmployeeFilePath();
 // Whether currentCuCode names a set code 1 to 499 (only then does a page open files).
 bool HasChosenCuSet();

@@ -1,8 +1,8 @@
 #include "employee/employee_record.h"
 
 #include <array>
-#include <charconv>
-#include <system_error>
+
+#include "recordfiles/numbers.h"
 
 namespace employee {
 namespace {
@@ -101,35 +101,10 @@ std::string JoinEmployeeRecord(const std::vector<std::string>& fieldValues,
 
 std::string BlankEmployeeRecord() { return std::string(kEmployeeRecordLength, ' '); }
 
-double ReadEmployeeAmount(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::string number;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number.push_back(text[i++]);
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      number.push_back(c);
-    } else if (c == '.' && !point) {
-      point = true;
-      number.push_back(c);
-    } else {
-      break;
-    }
-  }
-  // The digits gathered above are read with a point whatever the user's locale (the window
-  // layer takes it, and an Italian one has a decimal comma); a lone sign or point reads as 0.
-  if (!number.empty() && number[0] == '+') number.erase(0, 1);
-  double value = 0;
-  const std::from_chars_result r = std::from_chars(number.data(), number.data() + number.size(), value);
-  return r.ec == std::errc() ? value : 0.0;
-}
-
 bool ApplySupplementaryPensionRule(std::vector<std::string>& fieldValues) {
   if (fieldValues.size() < 181) fieldValues.resize(kMainFieldCount + 1);
-  const double sum = ReadEmployeeAmount(fieldValues[177]) + ReadEmployeeAmount(fieldValues[178]) +
-                     ReadEmployeeAmount(fieldValues[179]);
+  const double sum = recordfiles::ReadAmount(fieldValues[177]) + recordfiles::ReadAmount(fieldValues[178]) +
+                     recordfiles::ReadAmount(fieldValues[179]);
   if (sum != 0.0) return false;
   fieldValues[176] = std::string(4, ' ');
   return true;

@@ -11,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "recordfiles/certset.h"
+
 namespace employee {
 
-inline constexpr int kEmployeeRecordLength = 6000;
+inline constexpr int kEmployeeRecordLength = recordfiles::kEmployeeFile.recordLength;
 // "$" and the 603 fields: what a join writes.
 inline constexpr int kEmployeeJoinedLength = 5265;
 inline constexpr int kEmployeeFieldCount = 603;
@@ -68,10 +70,7 @@ std::string JoinEmployeeRecord(const std::vector<std::string>& fieldValues,
 // The record a deletion writes: 6000 blanks.
 std::string BlankEmployeeRecord();
 
-// An amount or number field read as a number: leading blanks skipped, an optional sign,
-// digits with "." as the decimal point, reading stopping at the first other character.
-// Blank or non-numeric text reads as 0.
-double ReadEmployeeAmount(std::string_view text);
+// Amount and number fields are read with recordfiles::ReadAmount.
 
 // The employee pages' rule right after a split: when fields 177, 178 and 179 add up to
 // exactly 0, field 176 (the supplementary-pension fund code) becomes 4 blanks.

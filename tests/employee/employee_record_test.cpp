@@ -7,6 +7,7 @@
 #include <set>
 
 #include "employee/foreign_states.h"
+#include "recordfiles/numbers.h"
 
 namespace employee {
 namespace {
@@ -178,7 +179,7 @@ TEST(EmployeeRecord, ReadAmount) {
   const Case cases[] = {{"", 0},        {"            ", 0}, {"1234.56", 1234.56}, {"  120  ", 120},
                         {"-10", -10},   {"12.5abc", 12.5},   {"abc", 0},           {".", 0},
                         {"1.2.3", 1.2}, {"0.00", 0},         {"1 000", 1}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadEmployeeAmount(c.text), c.value) << c.text;
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(recordfiles::ReadAmount(c.text), c.value) << c.text;
 }
 
 // The window layer takes the user's locale; an Italian one writes numbers with a decimal
@@ -193,7 +194,7 @@ TEST(EmployeeRecord, ReadAmountIgnoresTheMachineLocale) {
     }
   }
   if (comma == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
-  const double read = ReadEmployeeAmount("    1234.56 ");
+  const double read = recordfiles::ReadAmount("    1234.56 ");
   std::vector<std::string> fv(501);
   fv[176] = "F123";
   fv[177] = "0.50";
