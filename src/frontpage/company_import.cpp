@@ -6,6 +6,9 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/numbers.h"
+
+namespace frontpage {
 
 namespace {
 
@@ -52,7 +55,7 @@ bool OpenCompanyFile(const std::string& path) {
 }  // namespace
 
 int CompanyImportSource(std::string_view box24) {
-  const long v = NumericValue(box24);
+  const long v = recordfiles::ReadWholeNumber(box24);
   return (v >= 1 && v <= 3) ? static_cast<int>(v) : 0;
 }
 
@@ -185,3 +188,5 @@ CompanyImportResult ApplyCompanyData(int source, int k, int certificationType, c
   std::sort(result.setFields.begin(), result.setFields.end());
   return result;
 }
+
+}  // namespace frontpage

@@ -7,14 +7,22 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 
 namespace {
 
 constexpr int kFrontPageChannel = 1;
 constexpr int kEmployeeChannel = 2;
-constexpr int kEmployeeRecordLength = 6000;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+std::string FrontPagePath(int code) { return recordfiles::CuArchivePath(recordfiles::kFrontPageFile, code); }
+
+// A number of the archive table as a whole number: the numeric value cut toward zero,
+// kept within what a code or a count can be (a damaged field may read as anything).
+long ArchiveTableWholeNumber(std::string_view record, recordfiles::ArchiveTableField field) {
+  const double value = recordfiles::ArchiveTableNumber(record, field);
+  if (!(value > -1e9)) return value < 0 ? -1000000000L : 0;
+  return value < 1e9 ? static_cast<long>(value) : 1000000000L;
+}
 
 // Opens `path` on `channel` for reading only and reads record `n` into `out`.
 // A missing file gives false without a message; a failed open or read gives false after
@@ -35,41 +43,6 @@ bool ReadExistingRecord(int channel, const std::string& path, int length, long n
 
 }  // namespace
 
-long NumericValue(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  long value = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    if (value > 100000000L) break;  // far beyond any code or count the records hold
-    value = value * 10 + (text[i] - '0');
-  }
-  return negative ? -value : value;
-}
-
-int ParseCuCode(std::string_view text) {
-  const std::string_view t = TrimBoth(text);
-  if (t.empty() || t.size() > 3) return 0;
-  for (char c : t) {
-    if (!IsDigit(c)) return 0;
-  }
-  const long v = NumericValue(t);
-  return (v >= 1 && v <= 499) ? static_cast<int>(v) : 0;
-}
-
-std::string CuArchivePathFor(int code, std::string_view prefix) {
-  const ContextAreas& c = Context();
-  std::string path = c.dataDrive + "\\tevo\\brask\\" + c.taxYear + "\\DATI\\";
-  path += prefix;
-  path += std::to_string(code);
-  path += c.archiveExtension;
-  return path;
-}
-
 std::string OverlayFrontPageFields(std::string_view stored, const std::vector<FrontPageEdit>& edits) {
   std::string record(stored.substr(0, kFrontPageRecordLength));
   record.resize(kFrontPageRecordLength, ' ');
@@ -84,8 +57,8 @@ std::string OverlayFrontPageFields(std::string_view stored, const std::vector<Fr
 std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber) {
   if (code <= 0) return std::nullopt;
   std::string record;
-  if (!ReadExistingRecord(kFrontPageChannel, CuArchivePathFor(code, "FCU"), kFrontPageRecordLength, recordNumber,
-                          record)) {
+  if (!ReadExistingRecord(kFrontPageChannel, FrontPagePath(code), recordfiles::kFrontPageFile.recordLength,
+                          recordNumber, record)) {
     return std::nullopt;
   }
   return record;
@@ -93,12 +66,12 @@ std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber) 
 
 bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits) {
   if (code <= 0) return false;
-  const std::string path = CuArchivePathFor(code, "FCU");
+  const std::string path = FrontPagePath(code);
   if (!platform::FileExists(path)) {
     platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
     return false;
   }
-  SetChannel(kFrontPageChannel, path, kFrontPageRecordLength);
+  SetChannel(kFrontPageChannel, path, recordfiles::kFrontPageFile.recordLength);
   if (!OpenChannel()) {
     CloseChannel(kFrontPageChannel);
     return false;
@@ -124,17 +97,18 @@ bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits) {
 
 ArchiveTableValues ReadArchiveTableValues(int code) {
   ArchiveTableValues values;
-  const std::optional<std::string> record = ReadFrontPageFileRecord(code, 2);
+  const std::optional<std::string> record = ReadFrontPageFileRecord(code, recordfiles::kArchiveTableRecordNumber);
   if (!record) return values;
-  values.certificationType = static_cast<int>(NumericValue(CutField(*record, 2, 1)));
-  values.maxEmployees = NumericValue(CutField(*record, 3, 4));
+  values.certificationType =
+      static_cast<int>(ArchiveTableWholeNumber(*record, recordfiles::ArchiveTableField::kCertificationType));
+  values.maxEmployees = ArchiveTableWholeNumber(*record, recordfiles::ArchiveTableField::kMaxEmployees);
   return values;
 }
 
 long CountLiveEmployees(int code, long maxEmployees) {
-  const std::string path = CuArchivePathFor(code, "DCU");
+  const std::string path = recordfiles::CuArchivePath(recordfiles::kEmployeeFile, code);
   if (code <= 0 || maxEmployees <= 0 || !platform::FileExists(path)) return 0;
-  SetChannel(kEmployeeChannel, path, kEmployeeRecordLength);
+  SetChannel(kEmployeeChannel, path, recordfiles::kEmployeeFile.recordLength);
   long live = 0;
   if (OpenChannelForRead()) {
     for (long n = 1; n <= maxEmployees; ++n) {
@@ -178,7 +152,7 @@ std::optional<std::string> ReadLiveFrontPage(int code) {
   if (code <= 0) return std::nullopt;
   const std::optional<std::string> record = ReadFrontPageFileRecord(code, 1);
   if (record && IsLiveRecord(*record)) return record;
-  if (record || !platform::FileExists(CuArchivePathFor(code, "FCU"))) {
+  if (record || !platform::FileExists(FrontPagePath(code))) {
     platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste");
   }
   return std::nullopt;

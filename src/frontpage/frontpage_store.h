@@ -10,16 +10,8 @@
 
 #include "frontpage/frontpage_record.h"
 
-// The numeric value of a text as the original runtime reads a number: leading blanks
-// skipped, an optional sign, then the digits up to the first other character; 0 if none.
-long NumericValue(std::string_view text);
-
-// A certification-set code: the text, without surrounding blanks, must be digits only
-// and name 1..499; otherwise 0. Only a code accepted here ever reaches a path.
-int ParseCuCode(std::string_view text);
-
-// dataDrive\tevo\brask\<taxYear>\DATI\<prefix><code><archiveExtension>
-std::string CuArchivePathFor(int code, std::string_view prefix);
+// Set codes come from recordfiles::ParseCuCode or recordfiles::CurrentCuCode, and the set's
+// files are named by recordfiles::CuArchivePath; a code below 1 here means no set.
 
 // One field edit: field number and the text typed for it (trimmed and fitted on save).
 using FrontPageEdit = std::pair<int, std::string>;
@@ -38,7 +30,8 @@ std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber);
 // Returns true when the record was written; shows no success text itself.
 bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits);
 
-// The archive table (record 2): certification type at position 2, maxEmployees at 3-6.
+// The archive table (record 2): the numeric values of its certificationType and
+// maxEmployees fields (0 when the set or the record is missing).
 struct ArchiveTableValues {
   int certificationType = 0;
   long maxEmployees = 0;

@@ -10,6 +10,8 @@
 #include "frontpage/frontpage_store.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
+#include "recordfiles/numbers.h"
 
 namespace {
 
@@ -198,14 +200,14 @@ TEST(FrontPageCodes, OnlyWholeNumbersOneTo499AreSetCodes) {
       {"7", 7}, {" 12 ", 12}, {"499", 499}, {"500", 0}, {"0", 0}, {"", 0}, {"-3", 0},
       {"1a", 0}, {"..\\..\\x", 0}, {"007", 7}, {"1 2", 0}, {"1234", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseCuCode(c.text), c.code) << "'" << c.text << "'";
+  for (const auto& c : cases) EXPECT_EQ(recordfiles::ParseCuCode(c.text).value_or(0), c.code) << "'" << c.text << "'";
 }
 
 TEST(FrontPageCodes, NumericValueReadsLeadingDigits) {
   const struct { const char* text; long value; } cases[] = {
       {"3", 3}, {" 2x", 2}, {"", 0}, {"  ", 0}, {"x1", 0}, {"-4", -4}, {"0050", 50},
   };
-  for (const auto& c : cases) EXPECT_EQ(NumericValue(c.text), c.value) << "'" << c.text << "'";
+  for (const auto& c : cases) EXPECT_EQ(recordfiles::ReadWholeNumber(c.text), c.value) << "'" << c.text << "'";
 }
 
 TEST(FrontPageNames, AgentDisplayName) {

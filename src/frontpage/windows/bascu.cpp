@@ -10,7 +10,9 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/checks.h"
+#include "recordfiles/numbers.h"
 #include "shell/windows/frmMain.h"
 #include "shell/pick.h"
 #include "shell/startup.h"
@@ -248,8 +250,7 @@ void bascu::OnLoad() {
   for (const char* item : {"1 = Lavoro Dipendente", "2 = Lavoro Autonomo", "3 = LD + LA"}) tipocert.AddItem(item);
   shell::ReadDataDrive();
   ClearSet();
-  const int code = ParseCuCode(Context().currentCuCode);
-  if (code > 0) ShowSet(code);
+  if (const std::optional<int> code = recordfiles::CurrentCuCode()) ShowSet(*code);
 }
 
 void bascu::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(platform::Cp1252ToUtf8(text)); }
@@ -286,14 +287,14 @@ void bascu::ShowSet(int code) {
   SetBoxText(Text1, AgentDisplayName(working_));
   for (int i = 1; i <= kFrontPageFieldCount; ++i) SetBoxText(Tx(i), working_[i]);
   Tx(47).SetText(std::to_string(code));
-  const long source = NumericValue(working_[24]);
+  const long source = recordfiles::ReadWholeNumber(working_[24]);
   SetBoxText(Tx(0), (source == 1 || source == 2) ? working_[25] : working_[44]);
   certificationType_ = ReadArchiveTableValues(code).certificationType;
 }
 
 void bascu::ChooseSet() {
   if (!shell::PickCuIntoCurrent()) return;
-  ShowSet(ParseCuCode(Context().currentCuCode));
+  ShowSet(recordfiles::CurrentCuCode().value_or(0));
 }
 
 void bascu::PickActivity() {
@@ -340,7 +341,7 @@ void bascu::ImportCompany() {
   if (source == 0) return;
   std::string picked;
   if (!frontpage_ui::PickLine(ListCompanyLines(source), picked)) return;
-  const long k = NumericValue(picked.substr(0, 3));
+  const long k = recordfiles::ReadWholeNumber(picked.substr(0, 3));
   if (k < 1 || k > CompanyNumberLimit(source)) return;
   const std::optional<CompanyRecords> records = ReadCompanyRecords(source, static_cast<int>(k));
   if (!records) return;  // the page keeps what it shows
@@ -371,7 +372,7 @@ void bascu::Save() {
     }
   }
   if (!SaveFrontPageFields(cuCode_, edits)) return;
-  Context().currentCuCode = std::to_string(cuCode_);
+  recordfiles::SetCurrentCuCode(cuCode_);
   platform::MsgBox("Memorizzazione effettuata");
   ShowSet(cuCode_);
 }

@@ -7,6 +7,8 @@
 #include "frontpage/windows/quact.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
+#include "recordfiles/certset.h"
+#include "recordfiles/numbers.h"
 #include "shell/pick.h"
 
 using frontpage_ui::BoxText;
@@ -105,8 +107,7 @@ inter::inter() : labels_(std::make_unique<LabelSet>()) {
 
 void inter::OnLoad() {
   Tx(1).SetText(platform::Cp1252ToUtf8(Context().currentCuCode));
-  const int code = ParseCuCode(Context().currentCuCode);
-  if (code > 0) ShowSet(code);
+  if (const std::optional<int> code = recordfiles::CurrentCuCode()) ShowSet(*code);
 }
 
 void inter::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(platform::Cp1252ToUtf8(text)); }
@@ -138,7 +139,7 @@ void inter::ShowSet(int code) {
   SetBoxText(Tx(2), shown[5] + " " + shown[6]);
   for (int f : kOwnFields) SetBoxText(Tx(f), shown[f]);
   Tx(0).SetText("");
-  const long n = NumericValue(shown[18]);
+  const long n = recordfiles::ReadWholeNumber(shown[18]);
   if (n > 0) {
     if (const std::optional<std::string> rec = ReadIntermediaryRecord(static_cast<int>(n), true)) {
       SetBoxText(Tx(0), ParseIntermediary(*rec).displayName);
@@ -150,7 +151,7 @@ void inter::ShowSet(int code) {
 void inter::ChooseSet() {
   if (!shell::PickCuIntoCurrent()) return;
   // The page shows the chosen set whole, so a save never mixes two sets.
-  ShowSet(ParseCuCode(Context().currentCuCode));
+  ShowSet(recordfiles::CurrentCuCode().value_or(0));
 }
 
 void inter::PickIntermediary() {
@@ -158,7 +159,7 @@ void inter::PickIntermediary() {
   if (!lines) return;
   std::string picked;
   if (!frontpage_ui::PickLine(*lines, picked)) return;
-  const long n = NumericValue(picked.substr(0, 2));
+  const long n = recordfiles::ReadWholeNumber(picked.substr(0, 2));
   const std::optional<std::string> rec = ReadIntermediaryRecord(static_cast<int>(n), true);
   if (!rec) return;
   const IntermediaryData d = ParseIntermediary(*rec);

@@ -6,6 +6,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "shell/pick.h"
 
 using frontpage_ui::BoxText;
@@ -126,8 +127,7 @@ quact::quact() : labels_(std::make_unique<LabelSet>()) {
 
 void quact::OnLoad() {
   Tx(1).SetText(platform::Cp1252ToUtf8(Context().currentCuCode));
-  const int code = ParseCuCode(Context().currentCuCode);
-  if (code > 0) ShowSet(code, true);
+  if (const std::optional<int> code = recordfiles::CurrentCuCode()) ShowSet(*code, true);
 }
 
 void quact::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(platform::Cp1252ToUtf8(text)); }
@@ -184,7 +184,7 @@ void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
 void quact::ChooseSet() {
   if (!shell::PickCuIntoCurrent()) return;
   // The page shows the chosen set whole, so a save never mixes two sets.
-  ShowSet(ParseCuCode(Context().currentCuCode), false);
+  ShowSet(recordfiles::CurrentCuCode().value_or(0), false);
 }
 
 void quact::Save() {

@@ -1,5 +1,6 @@
 #include "telematic/windows/createl.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
@@ -209,16 +211,16 @@ void createl::PickCertificationSet() {
   const std::string previous = c.currentCuCode;
   shell::BuildCuPickList();
   shell::PickFromList();
-  const std::string code = shell::PickedCuCode();
-  if (Answers().outcome != 0 || code.empty()) {
+  const std::optional<int> picked = recordfiles::ParseCuCode(shell::PickedCuCode());
+  if (Answers().outcome != 0 || !picked) {
     c.currentCuCode = previous;
     return;
   }
-  c.currentCuCode = code;
+  recordfiles::SetCurrentCuCode(*picked);
+  const std::string code = c.currentCuCode;
   c.workPath = year;
   picked_ = true;
-  const FrontPageFields fields =
-      SplitFrontPageFields(ReadFrontPageFileRecord(ParseCuCode(code), 1).value_or(std::string()));
+  const FrontPageFields fields = SplitFrontPageFields(ReadFrontPageFileRecord(*picked, 1).value_or(std::string()));
 
   // Without their padding blanks, so that a box the front page leaves empty takes typing
   // up to its length.
