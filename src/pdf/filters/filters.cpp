@@ -1,5 +1,7 @@
 #include "pdf/filters/filters.h"
 
+#include "pdf/filters/deflate.h"
+
 namespace pdf::filters {
 
 FilterChoice FilterChoiceFromWord(std::uint32_t word) {
@@ -18,16 +20,32 @@ std::string AsciiHexText(std::string_view bytes) {
   return out;
 }
 
-void EncodeAsciiHex(std::string& data) { data = AsciiHexText(data); }
+void EncodeAsciiHex(std::string& data) { data = AsciiHexText(data) + ">"; }
 
 std::string ApplyStreamFilters(std::string& data, std::string_view presetFilters,
                                FilterChoice choice, bool pdfaMode) {
   if (presetFilters == "none") return "none";
   std::string names(presetFilters);
+  // A stream of no or one byte is written as it is: no filter makes it shorter.
+  if (data.size() < 2) return names;
   if (names.empty()) {
-    // Binary filters (run-length, deflate, LZW) come with their own encoders; until then
-    // raw data stays raw and no name is written for them.
-    (void)pdfaMode;
+    if (choice.bits & kRunLength) {
+      EncodeRunLength(data);
+      names = "/RunLengthDecode " + names;
+    }
+    if (choice.bits & kFlate) {
+      EncodeFlate(data, choice.level);
+      names = "/FlateDecode " + names;
+    }
+    // LZW is not allowed in archival (PDF/A) files.
+    if ((choice.bits & kLzw) && !pdfaMode) {
+      EncodeLzw(data, choice.level);
+      names = "/LZWDecode " + names;
+    }
+  }
+  if (choice.bits & kAscii85) {
+    EncodeAscii85(data);
+    names = "/ASCII85Decode " + names;
   }
   if (choice.bits & kAsciiHex) {
     EncodeAsciiHex(data);

@@ -29,15 +29,26 @@ struct FilterChoice {
 // Splits a filter word into its bits and level; other bits are ignored.
 FilterChoice FilterChoiceFromWord(std::uint32_t word);
 
-// Each byte becomes two upper-case hexadecimal digits, high nibble first; no end marker.
+// Highest LZW level with a code width of its own (9 + level bits); higher levels act as it.
+constexpr unsigned kLzwMaxLevel = 3;
+
+// The stream encoders; each replaces `data` with its output.
+// RunLength: repeat runs of 2..128 equal bytes, literal runs of 1..128 bytes, end byte 128.
+void EncodeRunLength(std::string& data);
+// LZW with 9..(9 + level) bit codes, early change 1 (the filter's default), clear code first.
+void EncodeLzw(std::string& data, unsigned level);
+// ASCII85: groups of four bytes as five digits ("z" for a zero group), end marker "~>".
+void EncodeAscii85(std::string& data);
+// ASCIIHex of a stream: the hexadecimal text with the end marker ">".
 void EncodeAsciiHex(std::string& data);
+// Each byte as two upper-case hexadecimal digits, high nibble first, no end marker (the /ID).
 std::string AsciiHexText(std::string_view bytes);
 
 // Runs the chain for one stream and returns the /Filter names, in decoding order, each
 // followed by one blank (empty: no filter). `presetFilters` names filters the caller has
 // already applied ("" for raw data); "none" leaves the data untouched and returns "none".
 // The binary filters run only on raw data; the text filters run after them in any case.
-// Filters whose encoder is not available yet are skipped and not named.
+// Data of fewer than two bytes is left as it is and gets no filter name.
 std::string ApplyStreamFilters(std::string& data, std::string_view presetFilters,
                                FilterChoice choice, bool pdfaMode);
 

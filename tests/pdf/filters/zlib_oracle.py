@@ -4,6 +4,7 @@
   zlib_oracle.py inflate-cases DIR   writes compressed cases and a manifest for the inflate tests
   zlib_oracle.py check-zlib Z IN     exit 0 when Z is a strict zlib stream whose content is IN
   zlib_oracle.py check-raw D IN      exit 0 when D is raw deflate data whose content is IN
+  zlib_oracle.py check-zlib-dir DIR  check-zlib on every NAME.z / NAME.in pair named in DIR/manifest.txt
 """
 import os
 import random
@@ -98,27 +99,51 @@ def inflate_cases(folder):
         f.write("\n".join(manifest) + "\n")
 
 
+def strict_zlib(z, expected):
+    """None when z is a strict zlib stream of expected, else what is wrong."""
+    try:
+        got = zlib.decompress(z)  # strict: header, blocks and Adler-32
+    except zlib.error as e:
+        return str(e)
+    d = zlib.decompressobj()
+    d.decompress(z)
+    if d.unused_data:
+        return "bytes after the stream"
+    if got != expected:
+        return f"content differs: {len(got)} bytes against {len(expected)}"
+    return None
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == "inflate-cases":
         inflate_cases(sys.argv[2])
         return 0
+    if cmd == "check-zlib-dir":
+        folder = sys.argv[2]
+        bad = 0
+        with open(os.path.join(folder, "manifest.txt")) as m:
+            for name in m.read().split():
+                with open(os.path.join(folder, name + ".z"), "rb") as f:
+                    z = f.read()
+                with open(os.path.join(folder, name + ".in"), "rb") as f:
+                    expected = f.read()
+                why = strict_zlib(z, expected)
+                if why:
+                    print(f"{name}: {why}")
+                    bad += 1
+        return 1 if bad else 0
     with open(sys.argv[2], "rb") as f:
         z = f.read()
     with open(sys.argv[3], "rb") as f:
         expected = f.read()
     if cmd == "check-zlib":
-        try:
-            got = zlib.decompress(z)  # strict: header, blocks and Adler-32, nothing after it
-        except zlib.error as e:
-            print(e)
+        why = strict_zlib(z, expected)
+        if why:
+            print(why)
             return 1
-        d = zlib.decompressobj()
-        d.decompress(z)
-        if d.unused_data:
-            print("bytes after the stream")
-            return 1
-    elif cmd == "check-raw":
+        return 0
+    if cmd == "check-raw":
         decoded = raw_decode(z)
         if decoded is None or decoded[1] != len(z):
             print("not a raw deflate stream")
