@@ -194,7 +194,7 @@ void QuireImpl::Abort() {
   encryptionOn = false;
   imageCount = 0;
   textFilter = imageFilter = embeddedFileFilter = filters::FilterChoice{};
-  sourceCount = currentSource = sourceFile = 0;
+  ResetSources();
   formFieldCount = 0;
   formFieldRefs.clear();
   calculationOrder.clear();

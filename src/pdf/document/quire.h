@@ -196,6 +196,22 @@ class Quire {
   void TableRowHeight(float Value);
   void EndTable();
 
+  // --- existing PDF files: information and page import
+  // Registers the file (read once per document) and returns its page count; the optional
+  // outputs get its title, subject, author (code page 1252) and flags. A missing file is
+  // error 53, an encrypted or unreadable one error 321 (PDFEncrypted then tells which).
+  std::int32_t GetInfo(const std::string& Filename, std::string* PDFTitle = nullptr,
+                       std::string* PDFSubject = nullptr, std::string* PDFAuthor = nullptr,
+                       bool* PDFEncrypted = nullptr, bool* PDFa = nullptr);
+  // Size of a page's MediaBox in user units (truncated to one decimal) and its rotation.
+  bool GetInfoPage(const std::string& Filename, std::int32_t PageNumber, float* Width = nullptr,
+                   float* Height = nullptr, std::int16_t* Rotate = nullptr);
+  // Draws a page of the file with its top-left corner at (DestX, DestY), xDim wide and YDim
+  // high in user units (0: from the page's own size and aspect). The page is written once
+  // per document as a form object; later imports only place it.
+  void ImportPage(const std::string& Filename, std::int32_t PageNumber, float DestX, float DestY,
+                  float xDim = 0, float YDim = 0);
+
  private:
   friend struct internal::Access;
   std::unique_ptr<internal::QuireImpl> impl;

@@ -29,6 +29,7 @@ std::string QuireImpl::BeginDoc(const std::string& strFileName) {
 
   if (!OpenOutput(strFileName, r)) return std::string();
   documentBegun = true;
+  ClearImportMarks();
   WriteLine("%PDF-1.3");
   WriteLine("%\xFF\xFF\xFF\xFF");
   WriteLine("% Quire Library " + Version());

@@ -9,6 +9,8 @@
 // state struct of their own as a base below and their operations in .cpp files of their own.
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <set>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -28,6 +30,7 @@
 #include "pdf/document/internal/text_layout.h"
 #include "pdf/document/quire.h"
 #include "pdf/filters/filters.h"
+#include "pdf/reader/internal/reader_state.h"
 
 namespace pdf::internal {
 
@@ -41,7 +44,8 @@ struct QuireImpl : ObjectState,
                    ResourceState,
                    FontState,
                    TextLayoutState,
-                   OutlineState {
+                   OutlineState,
+                   ReaderState {
   QuireImpl();
   ~QuireImpl();
   QuireImpl(const QuireImpl&) = delete;
@@ -201,6 +205,15 @@ struct QuireImpl : ObjectState,
   void TableRowHeight(float Value);
   void EndTable();
 
+  // --- existing PDF files: information and page import
+  std::int32_t GetInfo(const std::string& Filename, std::string* PDFTitle = nullptr,
+                       std::string* PDFSubject = nullptr, std::string* PDFAuthor = nullptr,
+                       bool* PDFEncrypted = nullptr, bool* PDFa = nullptr);
+  bool GetInfoPage(const std::string& Filename, std::int32_t PageNumber, float* Width = nullptr,
+                   float* Height = nullptr, std::int16_t* Rotate = nullptr);
+  void ImportPage(const std::string& Filename, std::int32_t PageNumber, float DestX, float DestY,
+                  float xDim = 0, float YDim = 0);
+
 
   // ==== Errors and the clock (quire.cpp)
   // Records an error: number, "Quire." + method as its source, the description and the detail.
@@ -289,6 +302,22 @@ struct QuireImpl : ObjectState,
   std::string PageLabelsText() const;
   std::int32_t WriteOutlines();
   std::string ResourceText() const;
+
+  // ==== Source documents and page import (pdf/reader/quire_sources.cpp, quire_import.cpp)
+  void WalkPageTree(reader::SourceReader& r, SourceDocument& d, std::int32_t node,
+                    std::set<std::int32_t>& visited, int depth);
+  // The key's value in a page-tree node or, when absent, in its nearest ancestor.
+  std::string InheritedValue(reader::SourceReader& r, const std::string& text, std::string_view key);
+  void RecordReaderErrors(const reader::SourceReader& r, std::string_view method,
+                          const std::string& fileName);
+  bool FirstImport(SourceDocument& d, std::int32_t s, std::int32_t PageNumber);
+  // Copies every object the text refers to (directly or through copies) that is not copied
+  // yet, and points the text's references at the copies.
+  void CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text);
+  std::string RenumberReferences(SourceDocument& d, std::string_view text,
+                                 std::deque<std::int32_t>& pending);
+  // The marks of imported pages and copied objects belong to one document.
+  void ClearImportMarks();
 
   // ==== Fonts and text (quire_fonts.cpp, quire_text.cpp, quire_textlines.cpp)
   std::int32_t WriteFontObject(const std::string& name, const std::string& fontFile = {},

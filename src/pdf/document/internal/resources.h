@@ -1,7 +1,7 @@
 #pragma once
 // Resources and catalog texts: form objects, patterns, graphics states, and the entries that
 // EndDoc writes into the shared resources and the catalog. Also the counters of the features
-// that other parts of the writer keep (links, layers, images, fields, source documents).
+// that other parts of the writer keep (links, layers, images, fields).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -28,7 +28,6 @@ struct ResourceState {
 
   std::int32_t linkCount = 0, layerCount = 0, conditionalLayerCount = 0, imageCount = 0;
   std::int32_t formFieldCount = 0;
-  std::int32_t sourceCount = 0, currentSource = 0, sourceFile = 0;
 };
 
 }  // namespace pdf::internal

@@ -1,0 +1,46 @@
+#pragma once
+// The writer's cache of source documents: each existing PDF file read for its information or
+// for page import, with its cross-reference table, its pages and the import marks.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/reader/source_parser.h"
+#include "pdf/reader/source_reader.h"
+
+namespace pdf::internal {
+
+struct SourcePage {
+  // The page object's number; negated once the page has been imported (written as a form).
+  std::int32_t objectNumber = 0;
+  // Recorded by the first import: the placed size in points (the visible box, turned by
+  // the rotation) and the rotation in degrees.
+  float width = 0, height = 0;
+  std::int16_t rotate = 0;
+};
+
+struct SourceDocument {
+  std::int32_t versionIncrement = 0;  // minor version of the header minus 3
+  std::string fileName;               // the path as the caller gave it: cache key and reopen name
+  std::int32_t pageCount = 0;
+  std::vector<SourcePage> pages;  // 1-based: index 0 unused
+  std::vector<reader::SourceXrefEntry> xref;
+  std::unordered_map<std::int32_t, reader::ObjectStreamCache> objectStreams;
+  std::string title, author, creator, producer, subject;  // code page 1252
+  bool encrypted = false;
+  bool pdfa = false;
+};
+
+struct ReaderState {
+  std::vector<SourceDocument> sources;  // 1-based: index 0 unused
+  std::int32_t sourceCount = 0, currentSource = 0;
+  reader::SourceCursor cursor;  // the reader's text and position (readerText, readerPos)
+
+  void ResetSources() {
+    sources.assign(1, SourceDocument{});
+    sourceCount = currentSource = 0;
+  }
+};
+
+}  // namespace pdf::internal
