@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/codepage/codepage.h"
@@ -11,6 +12,7 @@
 #include "platform/paths/paths.h"
 #include "platform/paths/safefile.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "telematic/employee_records.h"
@@ -23,8 +25,8 @@ namespace {
 constexpr int kFrontChannel = 1;
 constexpr int kEmployeeChannel = 2;
 constexpr int kTelematicChannel = 8;
-constexpr int kFrontLength = 1200;
-constexpr int kEmployeeLength = 6000;
+constexpr int kFrontLength = recordfiles::kFrontPageFile.recordLength;
+constexpr int kEmployeeLength = recordfiles::kEmployeeFile.recordLength;
 
 void Stop(const std::string& text) {
   platform::MsgBox(platform::Cp1252ToUtf8(text), platform::kOkOnly | platform::kIconCritical, "Accesso");
@@ -41,16 +43,6 @@ class ChannelSink : public RecordSink {
     return WriteRecord();
   }
 };
-
-// A set code is a whole number 1 to 499.
-bool ValidCuCode(std::string_view code) {
-  if (code.empty() || code.size() > 3) return false;
-  for (char ch : code) {
-    if (ch < '0' || ch > '9') return false;
-  }
-  const int n = std::stoi(std::string(code));
-  return n >= 1 && n <= 499 && std::to_string(n) == code;
-}
 
 std::string FolderOf(const std::string& path) {
   size_t sep = path.find_last_of("\\/");
@@ -131,11 +123,15 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   }
   result.totals.fill(0);
 
-  const std::string code = Context().currentCuCode;
-  const std::string year = YearFolder();
-  const std::string frontPath = year + "\\DATI\\FCU" + code + Context().archiveExtension;
-  const std::string employeePath = year + "\\dati\\DCU" + code + Context().archiveExtension;
-  if (!ValidCuCode(code) || !platform::FileExists(frontPath)) return Stop("Archivio inesistente "), result;
+  const std::optional<int> setCode = recordfiles::CurrentCuCode();
+  if (!setCode) return Stop("Archivio inesistente "), result;
+  const std::string code = std::to_string(*setCode);
+  const std::string frontPath = recordfiles::CuArchivePath(recordfiles::kFrontPageFile, *setCode);
+  // The same file as CuArchivePath names, spelled with the lower-case folder that the
+  // builder's messages show.
+  const std::string employeePath = YearFolder() + "\\dati\\" + std::string(recordfiles::kEmployeeFile.prefix) + code +
+                                   Context().archiveExtension;
+  if (!platform::FileExists(frontPath)) return Stop("Archivio inesistente "), result;
 
   // The front page and the archive table.
   SetChannel(kFrontChannel, frontPath, kFrontLength);
@@ -143,12 +139,13 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   Channels().currentRecord = 1;
   if (!ReadRecord()) return CloseAllChannels(), result;
   FrontFields front = CutFrontFields(Channels().readBuffer[kFrontChannel]);
-  Channels().currentRecord = 2;
+  Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
   if (!ReadRecord()) return CloseAllChannels(), result;
   const std::string table = Channels().readBuffer[kFrontChannel];
   CloseChannel(kFrontChannel);
-  const double maxEmployees = TextToNumber(CutField(table, 3, 4));
-  if (TextToNumber(CutField(table, 2, 1)) == 2) {
+  using recordfiles::ArchiveTableField;
+  const double maxEmployees = recordfiles::ArchiveTableNumber(table, ArchiveTableField::kMaxEmployees);
+  if (recordfiles::ArchiveTableNumber(table, ArchiveTableField::kCertificationType) == 2) {
     return Stop("La CU deve essere per LD, quella selezionata e' per LA "), result;
   }
   if (TextToNumber(front[21]) == 0) front[21] = FitField(in.box[8], 1);

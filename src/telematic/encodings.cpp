@@ -10,9 +10,6 @@
 namespace telematic {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // "+" and the first 15 characters of `piece`, blank-padded to 16.
 std::string ContinuationValue(std::string_view piece) {
   std::string value(kValueLength, ' ');
@@ -23,100 +20,6 @@ std::string ContinuationValue(std::string_view piece) {
 }
 
 }  // namespace
-
-namespace {
-
-// The full reading, for numbers with an exponent or many digits.
-double FullTextToNumber(std::string_view text) {
-  std::string clean;
-  clean.reserve(text.size() + 8);
-  size_t i = 0;
-  auto skipBlanks = [&] {
-    while (i < text.size() && IsBlank(text[i])) ++i;
-  };
-  skipBlanks();
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') clean += '-';
-    ++i;
-  }
-  bool digits = false;
-  for (skipBlanks(); i < text.size() && IsDigit(text[i]); ++i, skipBlanks()) {
-    clean += text[i];
-    digits = true;
-  }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    clean += '.';
-    for (skipBlanks(); i < text.size() && IsDigit(text[i]); ++i, skipBlanks()) {
-      clean += text[i];
-      digits = true;
-    }
-  }
-  if (!digits) return 0.0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-    size_t j = i + 1;
-    while (j < text.size() && IsBlank(text[j])) ++j;
-    std::string exponent = "e";
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
-    bool expDigits = false;
-    for (; j < text.size(); ++j) {
-      if (IsBlank(text[j])) continue;
-      if (!IsDigit(text[j])) break;
-      exponent += text[j];
-      expDigits = true;
-    }
-    if (expDigits) clean += exponent;
-  }
-  if (clean.back() == '.') clean.pop_back();
-  if (clean == "-") return 0.0;
-  double value = 0.0;
-  const char* first = clean.data();
-  auto [ptr, ec] = std::from_chars(first, first + clean.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    // Beyond the range of a double: a negative exponent makes it too small (0), a
-    // positive one too large.
-    if (clean.find("e-") != std::string::npos) return 0.0;
-    return clean.front() == '-' ? -HUGE_VAL : HUGE_VAL;
-  }
-  (void)ptr;
-  return value;
-}
-
-}  // namespace
-
-double TextToNumber(std::string_view text) {
-  // A number without exponent and with at most 15 significant digits is one exact
-  // division of its digits by a power of ten: the same double as the full reading.
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (end > p && end[-1] == ' ') --end;  // trailing blanks change nothing
-  while (p < end && IsBlank(*p)) ++p;
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  unsigned long long mantissa = 0;
-  int significant = 0, decimals = 0;
-  bool digits = false, point = false;
-  for (; p < end; ++p) {
-    const char c = *p;
-    if (IsDigit(c)) {
-      digits = true;
-      if (significant > 0 || c != '0') ++significant;
-      if (significant <= 18) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-      if (point) ++decimals;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else if (!IsBlank(c)) {
-      break;
-    }
-  }
-  if (!digits) return 0.0;
-  const bool hasExponent = p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D');
-  if (hasExponent || significant > 15 || decimals > 22) return FullTextToNumber(text);
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const double value = static_cast<double>(mantissa) / kPowers[decimals];
-  return negative ? -value : value;
-}
 
 namespace {
 

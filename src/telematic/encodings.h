@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "recordfiles/numbers.h"
+
 namespace telematic {
 
 inline constexpr int kRecordLength = 1900;
@@ -25,10 +27,11 @@ inline constexpr int kCodeLength = 8;
 inline constexpr int kValueLength = 16;
 inline constexpr int kMaxElements = 75;     // positions 90-1889
 
-// The numeric reading of every stored field: blanks are skipped wherever they stand; an
-// optional sign, digits, an optional "." with digits and an optional exponent make the
-// number; the first other character (a "," too) ends it; no digits gives 0.
-double TextToNumber(std::string_view text);
+// The numeric reading of every stored field is the record layer's TextToNumber: blanks
+// are skipped wherever they stand; an optional sign, digits, an optional "." with digits
+// and an optional exponent make the number; the first other character (a "," too) ends
+// it; no digits gives 0.
+using recordfiles::TextToNumber;
 
 // Amount: whole cents, rounded half up from the number's shortest decimal form, so that
 // 12.996 is 13,00 and 0.29 is 0,29. Integer part right-aligned in 13 (thirteen zeros when
