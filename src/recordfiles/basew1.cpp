@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "platform/paths/safefile.h"
+#include "recordfiles/certset.h"
 
 namespace {
 
@@ -303,15 +305,12 @@ void RoundToCents() {
 }
 
 std::string CuArchivePath(std::string_view prefix) {
-  const ContextAreas& c = Context();
-  std::string path = c.dataDrive;
-  path += "\\tevo\\brask\\";
-  path += c.taxYear;
-  path += "\\DATI\\";
-  path += prefix;
-  path += c.currentCuCode;
-  path += c.archiveExtension;
-  return path;
+  const std::optional<int> code = recordfiles::CurrentCuCode();
+  if (!code) return {};
+  for (const recordfiles::CuArchiveFile& file : recordfiles::kCuArchiveFiles) {
+    if (file.prefix == prefix) return recordfiles::CuArchivePath(file, *code);
+  }
+  return {};
 }
 
 void SetChannel(int channel, std::string_view path, int recordLength) {

@@ -50,6 +50,9 @@ void ConfirmChange();  // "Conferma " / "Modifica dei dati"
 void RoundToCents();   // rounds Answers().roundValue in place
 
 // dataDrive + "\tevo\brask\" + taxYear + "\DATI\" + prefix + currentCuCode + archiveExtension
+// for the archive of the set being worked on (prefix FCU, DCU, ACU or RCU). Empty, a path
+// the record layer refuses, when currentCuCode holds no set code (recordfiles::CurrentCuCode)
+// or the prefix names none of the four archives.
 std::string CuArchivePath(std::string_view prefix);
 
 // Convenience for one-shot access: sets the channel's path and length and makes it current.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "recordfiles/basew1.h"
 #include "recordfiles/sharedareas.h"
 
 namespace {
@@ -77,6 +78,23 @@ TEST(CuArchives, PathsAreBuiltFromTheCodeNumberOnly) {
             "D:\\tevo\\brask\\2018\\DATI\\RCU12.018");
   for (int code : {0, -1, 500, 100000}) {
     EXPECT_EQ(recordfiles::CuArchivePath(recordfiles::kFrontPageFile, code), "") << code;
+  }
+  ResetSharedAreas();
+}
+
+// The record layer's path of the current set's archive: only a stored code reaches it.
+TEST(CuArchives, TheCurrentSetsPathNeedsACodeAndOneOfTheFourPrefixes) {
+  ResetSharedAreas();
+  Context().dataDrive = "C:";
+  Context().taxYear = "2018";
+  Context().archiveExtension = ".018";
+  Context().currentCuCode = "12";
+  EXPECT_EQ(CuArchivePath("DCU"), "C:\\tevo\\brask\\2018\\DATI\\DCU12.018");
+  EXPECT_EQ(CuArchivePath("XYZ"), "");
+  EXPECT_EQ(CuArchivePath("..\\FCU"), "");
+  for (const char* stored : {"", "0", "500", "07", " 7", "..\\7", "7\\..\\..\\x"}) {
+    Context().currentCuCode = stored;
+    EXPECT_EQ(CuArchivePath("FCU"), "") << '"' << stored << '"';
   }
   ResetSharedAreas();
 }
