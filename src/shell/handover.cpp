@@ -18,14 +18,13 @@ constexpr int kHandOverRecordLength = 8;
 std::string HandOverPath() { return Context().dataDrive + "\\tevo\\dcu.dat"; }
 
 bool WriteHandOver(std::string_view code) {
+  // The new file replaces the old one whole: a failed write leaves the old one as it was,
+  // never an empty or half-written file for a sibling program to read.
   SetChannel(kHandOverChannel, HandOverPath(), kHandOverRecordLength);
-  if (!CreateChannelFile()) return false;
-  bool written = OpenChannel();
-  if (written) {
-    Channels().currentRecord = 1;
-    Channels().writeBuffer[kHandOverChannel] = "$" + std::string(code);
-    written = WriteRecord();
-  }
+  if (!CreateChannelOutput()) return false;
+  Channels().currentRecord = 1;
+  Channels().writeBuffer[kHandOverChannel] = "$" + std::string(code);
+  const bool written = WriteRecord() && CommitChannelOutput();
   CloseChannel(kHandOverChannel);
   return written;
 }

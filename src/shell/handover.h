@@ -10,8 +10,9 @@ namespace shell {
 // dataDrive + "\tevo\dcu.dat": the one place every menu writes and every reader reads.
 std::string HandOverPath();
 
-// Creates the file anew holding "$" + code. False (after the record layer's message) when
-// it could not be written.
+// Replaces the file with one holding "$" + code, written whole under a temporary name
+// first. False (after the record layer's message) when it could not be written; the old
+// file is then as it was.
 bool WriteHandOver(std::string_view code);
 
 // The code the file names (characters 2 to 4 without blanks), or empty when the file is

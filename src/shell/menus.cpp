@@ -81,18 +81,22 @@ std::string_view GuardMessage(MenuGuard guard) {
 }
 
 std::string MenuAgentBox(std::string_view record) {
-  return FitField(FrontPageField(record, 5), FrontPageFieldWidth(5)) + " " +
-         FitField(FrontPageField(record, 6), FrontPageFieldWidth(6));
+  return FitField(frontpage::FrontPageField(record, 5), frontpage::FrontPageFieldWidth(5)) + " " +
+         FitField(frontpage::FrontPageField(record, 6), frontpage::FrontPageFieldWidth(6));
 }
 
 std::string MenuAgentName(std::string_view record) {
-  return std::string(TrimBoth(FrontPageField(record, 5))) + " " + std::string(TrimBoth(FrontPageField(record, 6)));
+  return std::string(TrimBoth(frontpage::FrontPageField(record, 5))) + " " + std::string(TrimBoth(frontpage::FrontPageField(record, 6)));
 }
 
 std::optional<MenuCuChoice> ChooseMenuCu() {
   PickCu();
   const std::optional<int> number = recordfiles::ParseCuCode(PickedCuCode());
   if (!number) return std::nullopt;
+  // A set that cannot be handed over is not chosen: what the pick changed is put back.
+  const std::string previousCode = Context().currentCuCode;
+  const std::string previousAgent = Context().agentName;
+  const auto previousFields = Record().fieldValues;
   recordfiles::SetCurrentCuCode(*number);
   const std::string code = Context().currentCuCode;
   SetChannel(1, recordfiles::CuArchivePath(recordfiles::kFrontPageFile, *number),
@@ -102,11 +106,16 @@ std::optional<MenuCuChoice> ChooseMenuCu() {
     Channels().currentRecord = 1;
     if (ReadRecord()) record = Channels().readBuffer[1];
   }
-  const FrontPageFields fields = SplitFrontPageFields(record);
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[static_cast<std::size_t>(i)] = fields[i];
+  const frontpage::FrontPageFields fields = frontpage::SplitFrontPageFields(record);
+  for (int i = 1; i <= frontpage::kFrontPageFieldCount; ++i) Record().fieldValues[static_cast<std::size_t>(i)] = fields[i];
   Context().agentName = MenuAgentName(record);
   CloseChannel(1);
-  WriteHandOver(code);
+  if (!WriteHandOver(code)) {
+    Context().currentCuCode = previousCode;
+    Context().agentName = previousAgent;
+    Record().fieldValues = previousFields;
+    return std::nullopt;
+  }
   return MenuCuChoice{code, MenuAgentBox(record)};
 }
 
@@ -120,7 +129,7 @@ void RunPayrollImport(std::string_view code) {
     SetChannel(1, path, recordfiles::kFrontPageFile.recordLength);
     if (OpenChannelForRead()) {
       Channels().currentRecord = 1;
-      if (ReadRecord()) source = std::string(FrontPageField(Channels().readBuffer[1], 24));
+      if (ReadRecord()) source = std::string(frontpage::FrontPageField(Channels().readBuffer[1], 24));
     }
     CloseChannel(1);
   }

@@ -56,7 +56,8 @@ struct MenuCuChoice {
 
 // "Cerca CU": the pick of a live set; on a confirmed pick sets currentCuCode, splits the
 // front page into fieldValues(1..46), sets agentName and writes the hand-over file.
-// A cancelled pick changes nothing and gives nullopt.
+// A cancelled pick changes nothing and gives nullopt; so does a hand-over file that could
+// not be written (after the record layer's message), so no menu goes on with that set.
 std::optional<MenuCuChoice> ChooseMenuCu();
 
 // The name box text and agentName from a front-page record 1.

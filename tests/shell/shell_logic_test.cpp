@@ -1,8 +1,12 @@
 // The shell's work without windows: the pick list, the set archives, the archive table,
 // deleting a set, the hand-over file, the data drive and start-up, sibling programs and
 // the section-menu tables.
+#include <sys/stat.h>
+
+#include <functional>
 #include <set>
 
+#include "platform/paths/safefile.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/numbers.h"
@@ -278,6 +282,78 @@ TEST_F(HandOverTest, LivesOnTheDataDriveAndIsNotCreatedByReading) {
   EXPECT_TRUE(boxes_->log.empty());
 }
 
+// A folder outside the data root holding one file, for links planted in the data tree.
+class OutsideFolder {
+ public:
+  OutsideFolder() {
+    std::string pattern = (fs::temp_directory_path() / "movara-outside-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp";
+    dir_ = pattern;
+    std::ofstream(victim(), std::ios::binary) << "$9";
+  }
+  ~OutsideFolder() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path victim() const { return dir_ / "victim"; }
+  fs::path missing() const { return dir_ / "new"; }
+  bool Untouched() const {
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+    std::ifstream in(victim(), std::ios::binary);
+    return entries == 1 && std::string(std::istreambuf_iterator<char>(in), {}) == "$9";
+  }
+
+ private:
+  fs::path dir_;
+};
+
+// A link, a folder or a FIFO at the hand-over file, or no folder for it: the write fails
+// with the record layer's box, and whatever was there is as it was.
+TEST_F(HandOverTest, AFailedWriteLeavesWhatWasThere) {
+  OutsideFolder outside;
+  const fs::path dcu = Host("C:\\tevo\\dcu.dat");
+  struct Case {
+    const char* label;
+    std::function<void()> plant;
+    const char* prompt;
+  } cases[] = {
+      {"link", [&] { fs::create_symlink(outside.victim(), dcu); }, "Errore tipo  75 nella creazione del file "},
+      {"dangling link", [&] { fs::create_symlink(outside.missing(), dcu); }, "Errore tipo  75 nella creazione del file "},
+      {"folder", [&] { fs::create_directory(dcu); }, "Errore tipo  75 nella creazione del file "},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(dcu.c_str(), 0600), 0); }, "Errore tipo  75 nella creazione del file "},
+      {"every temporary name taken",
+       [&] {
+         Put("C:\\tevo\\dcu.dat", "$4");
+         platform::SetTemporaryNamePartsForTesting({"x"});
+         fs::create_directory(Host("C:\\tevo\\.dcu.dat.x.tmp"));
+       },
+       "Errore tipo  75 nella creazione del file "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    boxes_->log.clear();
+    c.plant();
+    const fs::file_type before = fs::symlink_status(dcu).type();
+    EXPECT_FALSE(WriteHandOver("7"));
+    EXPECT_EQ(Prompts(), std::vector<std::string>{c.prompt});
+    EXPECT_EQ(fs::symlink_status(dcu).type(), before);
+    EXPECT_FALSE(IsChannelOpen(10));
+    EXPECT_TRUE(outside.Untouched());
+    if (before == fs::file_type::regular) {
+      EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), "$4");  // never emptied first
+    }
+    platform::SetTemporaryNamePartsForTesting({});
+    fs::remove_all(Host("C:\\tevo\\.dcu.dat.x.tmp"));
+    fs::remove(dcu);
+  }
+  boxes_->log.clear();
+  Context().dataDrive = "D:";
+  EXPECT_FALSE(WriteHandOver("7"));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Errore tipo  76 nella creazione del file "});
+  EXPECT_FALSE(fs::exists(home_.root() / "drive_d"));
+}
+
 using StartUpTest = ShellTest;
 
 TEST_F(StartUpTest, ReadsTheDataDrive) {
@@ -342,6 +418,27 @@ TEST_F(StartUpTest, SiblingProgramsAreFoundStartedOrReported) {
   ASSERT_EQ(prompts.size(), 2u);
   EXPECT_EQ(prompts[0], "Il programma sib17 non è installato nella cartella C:\\tevo\\brask\\2018");
   EXPECT_EQ(prompts[1].rfind("Impossibile avviare il programma sib15: ", 0), 0u);
+}
+
+// A link or a FIFO at the drive file: the record layer refuses it at once, and the data
+// drive keeps its value.
+TEST_F(StartUpTest, ALinkOrAFifoAtTheDriveFileIsRefused) {
+  OutsideFolder outside;
+  const fs::path disco = Host("C:\\disco.ute");
+  for (const auto& plant : std::vector<std::function<void()>>{
+           [&] { fs::create_symlink(outside.victim(), disco); },
+           [&] { ASSERT_EQ(::mkfifo(disco.c_str(), 0600), 0); },
+       }) {
+    fs::remove(disco);
+    plant();
+    boxes_->log.clear();
+    Context().dataDrive = "C:";
+    ReadDataDrive();
+    EXPECT_EQ(Context().dataDrive, "C:");
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Errore tipo  75 nell'apertura del  file binarioc:\\disco.ute"});
+    EXPECT_FALSE(IsChannelOpen(10));
+    EXPECT_TRUE(outside.Untouched());
+  }
 }
 
 using MenusTest = ShellTest;
@@ -431,6 +528,27 @@ TEST_F(MenusTest, CercaCuChoosesTheSetAndHandsItOver) {
   EXPECT_EQ(Context().agentName, " ");
   EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), "$9");
   EXPECT_TRUE(boxes_->log.empty());
+}
+
+// A set whose hand-over file cannot be written is not chosen: the menu is given nothing
+// and the working context is as it was before the pick.
+TEST_F(MenusTest, AFailedHandOverChoosesNoSet) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  Put(Fcu(9), FrontPage("VERDI", "LUIGI"));
+  picks_->answers = {2};
+  ASSERT_TRUE(ChooseMenuCu());
+  const std::vector<std::string> fields = Record().fieldValues;
+  fs::remove(Host("C:\\tevo\\dcu.dat"));
+  fs::create_directory(Host("C:\\tevo\\dcu.dat"));
+  boxes_->log.clear();
+  picks_->answers = {1};
+  EXPECT_FALSE(ChooseMenuCu());
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Errore tipo  75 nella creazione del file "});
+  EXPECT_EQ(Context().currentCuCode, "9");
+  EXPECT_EQ(Context().agentName, "VERDI LUIGI");
+  EXPECT_EQ(Record().fieldValues, fields);
+  EXPECT_FALSE(IsChannelOpen(1));
+  EXPECT_FALSE(IsChannelOpen(10));
 }
 
 TEST_F(MenusTest, PayrollImportFollowsTheSetsImportSource) {
