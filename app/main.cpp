@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   platform::SetMessageBoxService(platform::MakeQtMessageBoxes());
   platform::EnsureFirstRunTree();
   shell::RegisterShellWindows();
-  RegisterFrontPageWindows();
+  frontpage::RegisterFrontPageWindows();
   employee::RegisterEmployeeWindows();
   telematic::RegisterTelematicWindows();
   return platform::RunApplication(platform::FormInstance<shell::frmMain>());

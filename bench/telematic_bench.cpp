@@ -71,7 +71,7 @@ int RunOne(int employees) {
   const fs::path dati = root / "drive_c/tevo/brask/2018/DATI";
   fs::create_directories(dati);
 
-  FrontPageFields front;
+  frontpage::FrontPageFields front;
   for (auto& s : front) s.clear();
   front[1] = "0";
   front[2] = "S";
@@ -88,7 +88,7 @@ int RunOne(int employees) {
   table.resize(1200, ' ');
   {
     std::ofstream out(dati / "FCU7.018", std::ios::binary);
-    out << JoinFrontPageFields(front) << table;
+    out << frontpage::JoinFrontPageFields(front) << table;
     std::ofstream emp(dati / "DCU7.018", std::ios::binary);
     for (int k = 1; k <= employees; ++k) emp << FullEmployee(k);
   }

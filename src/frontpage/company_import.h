@@ -11,6 +11,8 @@
 
 #include "frontpage/frontpage_record.h"
 
+namespace frontpage {
+
 inline constexpr int kCompanyRecordLength = 600;
 inline constexpr int kPayrollSource = 1;
 inline constexpr int kSeamenPayrollSource = 2;
@@ -71,3 +73,5 @@ struct CompanyImportResult {
 // type from its archive table (field 4, payroll sources only).
 CompanyImportResult ApplyCompanyData(int source, int k, int certificationType, const CompanyRecords& records,
                                      const CompanyChecks& checks, FrontPageFields& fields);
+
+}  // namespace frontpage

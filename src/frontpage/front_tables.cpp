@@ -6,6 +6,8 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 
+namespace frontpage {
+
 namespace {
 
 constexpr int kAtecoChannel = 4;
@@ -146,3 +148,5 @@ std::string CommitmentDescription(std::string_view type) {
   if (type == "2") return CommitmentLines()[1].substr(4);
   return "";
 }
+
+}  // namespace frontpage

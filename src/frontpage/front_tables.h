@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace frontpage {
+
 inline constexpr int kAtecoRecordLength = 80;
 inline constexpr int kIntermediaryRecordLength = 500;
 inline constexpr int kAtecoLineLimit = 2000;
@@ -53,3 +55,5 @@ const std::array<std::string, 15>& RoleCodeLines();
 // The two commitment-type lines and the description of a type ("1" or "2"; else empty).
 const std::array<std::string, 2>& CommitmentLines();
 std::string CommitmentDescription(std::string_view type);
+
+}  // namespace frontpage

@@ -12,6 +12,8 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
+namespace frontpage {
+
 inline constexpr int kFrontPageRecordLength = 1200;
 inline constexpr int kFrontPageFieldCount = 46;
 inline constexpr int kFrontPageFieldsEnd = 430;  // last position that holds a field
@@ -72,7 +74,7 @@ inline constexpr std::array<FrontPageFieldPlace, kFrontPageFieldCount + 1> kFron
     {430, 1},   // 46 exceptional events
 }};
 
-namespace frontpage_detail {
+namespace detail {
 constexpr bool FieldsAreContiguous() {
   int next = 2;
   for (int i = 1; i <= kFrontPageFieldCount; ++i) {
@@ -81,8 +83,8 @@ constexpr bool FieldsAreContiguous() {
   }
   return next == kFrontPageFieldsEnd + 1;
 }
-}  // namespace frontpage_detail
-static_assert(frontpage_detail::FieldsAreContiguous(), "front-page fields must tile 2..430");
+}  // namespace detail
+static_assert(detail::FieldsAreContiguous(), "front-page fields must tile 2..430");
 
 inline constexpr int FrontPageFieldPosition(int field) { return kFrontPageFields[field].position; }
 inline constexpr int FrontPageFieldWidth(int field) { return kFrontPageFields[field].width; }
@@ -136,3 +138,5 @@ inline void JoinFrontPageRecord() {
   for (int i = 1; i <= kFrontPageFieldCount; ++i) fields[i] = Record().fieldValues[i];
   Channels().writeBuffer[Channels().currentChannel] = JoinFrontPageFields(fields);
 }
+
+}  // namespace frontpage

@@ -9,6 +9,8 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 
+namespace frontpage {
+
 namespace {
 
 constexpr int kFrontPageChannel = 1;
@@ -157,3 +159,5 @@ std::optional<std::string> ReadLiveFrontPage(int code) {
   }
   return std::nullopt;
 }
+
+}  // namespace frontpage

@@ -10,6 +10,8 @@
 
 #include "frontpage/frontpage_record.h"
 
+namespace frontpage {
+
 // Set codes come from recordfiles::ParseCuCode or recordfiles::CurrentCuCode, and the set's
 // files are named by recordfiles::CuArchivePath; a code below 1 here means no set.
 
@@ -56,3 +58,5 @@ std::string TodayDdMmYyyy();
 // Record 1 of set `code` when the set exists and is live; otherwise nullopt, with a
 // message ("La certificazione N non esiste") unless a failed read has had its own.
 std::optional<std::string> ReadLiveFrontPage(int code);
+
+}  // namespace frontpage

@@ -138,8 +138,8 @@ CuSetView ReadCuSet(std::string_view code) {
   Channels().currentRecord = 1;
   if (ReadRecord()) {
     const std::string& record1 = Channels().readBuffer[1];
-    view.surname = std::string(FrontPageField(record1, 5));
-    view.forename = std::string(FrontPageField(record1, 6));
+    view.surname = std::string(frontpage::FrontPageField(record1, 5));
+    view.forename = std::string(frontpage::FrontPageField(record1, 6));
     Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
     if (ReadRecord()) {
       view.table = SplitArchiveTableRecord(Channels().readBuffer[1]);

@@ -11,8 +11,8 @@
 namespace shell {
 
 std::string CompanyListLine(int code, std::string_view frontPageRecord) {
-  return std::to_string(code) + " " + std::string(TrimBoth(FrontPageField(frontPageRecord, 5))) + "-" +
-         std::string(TrimBoth(FrontPageField(frontPageRecord, 6)));
+  return std::to_string(code) + " " + std::string(TrimBoth(frontpage::FrontPageField(frontPageRecord, 5))) + "-" +
+         std::string(TrimBoth(frontpage::FrontPageField(frontPageRecord, 6)));
 }
 
 std::string CompanyComboText(std::string_view line) {

@@ -42,9 +42,9 @@ void PickFromList() {
 std::string CuPickLine(int code, std::string_view frontPageRecord) {
   std::string line = FitField(std::to_string(code), 3);
   line += ' ';
-  line += FrontPageField(frontPageRecord, 5);
+  line += frontpage::FrontPageField(frontPageRecord, 5);
   line += ' ';
-  line += FrontPageField(frontPageRecord, 6);
+  line += frontpage::FrontPageField(frontPageRecord, 6);
   return line;
 }
 

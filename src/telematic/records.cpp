@@ -25,7 +25,7 @@ std::string ElementHeaderStart(char type, const FrontFields& front) {
 
 FieldPlace FrontFieldPlace(int n) {
   if (n < 1 || n > 44) return {0, 0};
-  return {kFrontPageFields[static_cast<size_t>(n)].position, kFrontPageFields[static_cast<size_t>(n)].width};
+  return {frontpage::kFrontPageFields[static_cast<size_t>(n)].position, frontpage::kFrontPageFields[static_cast<size_t>(n)].width};
 }
 
 FrontFields CutFrontFields(std::string_view record) {

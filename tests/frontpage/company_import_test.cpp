@@ -6,6 +6,8 @@
 #include "front_fixture.h"
 #include "recordfiles/fields.h"
 
+namespace frontpage {
+
 namespace {
 
 // Record 1 of a company file. `kind` is the byte at position 2.
@@ -228,3 +230,5 @@ TEST_F(CompanyImport, VanishedCompanyIsReportedAndNotCreated) {
 }
 
 }  // namespace
+
+}  // namespace frontpage

@@ -11,6 +11,8 @@
 #include "recordfiles/sharedareas.h"
 #include "recordfiles/temp_home.h"
 
+namespace frontpage {
+
 // A record of `length` blanks with texts put at 1-based positions.
 inline std::string MakeRecord(int length, std::initializer_list<std::pair<int, std::string>> parts) {
   std::string r(static_cast<std::size_t>(length), ' ');
@@ -52,3 +54,5 @@ class FrontFixture : public ::testing::Test {
   TempHome home_;
   platform::ScopedScriptedMessageBoxes boxes_;
 };
+
+}  // namespace frontpage

@@ -6,6 +6,8 @@
 #include "front_fixture.h"
 #include "recordfiles/fields.h"
 
+namespace frontpage {
+
 namespace {
 
 const char kAtecoRel[] = "drive_c/tevo/brask/2018/ateco.dat";
@@ -104,3 +106,5 @@ TEST(FrontTablesText, RoleAndCommitmentLines) {
 }
 
 }  // namespace
+
+}  // namespace frontpage

@@ -13,6 +13,8 @@
 #include "recordfiles/certset.h"
 #include "recordfiles/numbers.h"
 
+namespace frontpage {
+
 namespace {
 
 // A full record of printable bytes (any code page 1252 text), "$" first.
@@ -219,3 +221,5 @@ TEST(FrontPageNames, AgentDisplayName) {
 }
 
 }  // namespace
+
+}  // namespace frontpage

@@ -17,6 +17,8 @@
 #include "shell/pick.h"
 #include "support/label_overlap.h"
 
+namespace frontpage {
+
 namespace {
 
 using platform::FormInstance;
@@ -412,3 +414,5 @@ TEST_F(FrontWindows, Screenshots) {
 }
 
 }  // namespace
+
+}  // namespace frontpage

@@ -160,7 +160,7 @@ class TelematicWindowOnANewSet : public telematic_test::TelematicFixture {
   void SetUp() override {
     TelematicFixture::SetUp();
     ASSERT_TRUE(shell::CreateCuArchives("1", shell::DefaultArchiveTable()));
-    ASSERT_TRUE(SaveFrontPageFields(1, {{2, "S"}, {3, "01234567890"}, {5, "Alfa Costruzioni"}, {6, "Srl"}}));
+    ASSERT_TRUE(frontpage::SaveFrontPageFields(1, {{2, "S"}, {3, "01234567890"}, {5, "Alfa Costruzioni"}, {6, "Srl"}}));
     std::string employees;
     const std::pair<std::string, std::string> people[] = {{"RSSMRA80A01H501U", "ROSSI"}, {"VRDLGU75C12F205Z", "VERDI"}};
     for (const auto& [code, surname] : people) {
@@ -174,7 +174,7 @@ class TelematicWindowOnANewSet : public telematic_test::TelematicFixture {
     }
     employees += employee::BlankEmployeeRecord();  // a deleted third employee
     Write(kDati + "DCU1.018", employees);
-    ASSERT_TRUE(RecountEmployeeCertifications(1));
+    ASSERT_TRUE(frontpage::RecountEmployeeCertifications(1));
   }
   void TearDown() override {
     t::ClearModalHandlers();

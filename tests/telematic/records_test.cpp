@@ -43,7 +43,7 @@ struct Agent {
 };
 
 FrontFields MakeFront(const Agent& a) {
-  FrontPageFields f;
+  frontpage::FrontPageFields f;
   for (auto& s : f) s.clear();
   f[1] = "0";
   f[2] = a.person ? "d" : "S";  // lower case too: the builder upper-cases
@@ -63,7 +63,7 @@ FrontFields MakeFront(const Agent& a) {
   f[20] = a.intermediary ? "VRDGPP60C10F205X" : (a.person ? "RSSMRA80A01H501U" : "01234567890");
   f[21] = "2";
   f[22] = "15022019";
-  return CutFrontFields(JoinFrontPageFields(f));
+  return CutFrontFields(frontpage::JoinFrontPageFields(f));
 }
 
 TEST(TelematicRecords, FrontFieldsFollowTheFrontPageTable) {

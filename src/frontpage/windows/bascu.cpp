@@ -17,8 +17,10 @@
 #include "shell/pick.h"
 #include "shell/startup.h"
 
-using frontpage_ui::BoxText;
-using frontpage_ui::SetBoxText;
+namespace frontpage {
+
+using ui::BoxText;
+using ui::SetBoxText;
 using platform::StandardPicture;
 
 namespace {
@@ -65,7 +67,7 @@ const char* HelpText(int index) {
 }
 
 // The visible field boxes.
-using frontpage_ui::BoxPlace;
+using ui::BoxPlace;
 constexpr BoxPlace kBoxes[] = {
     {47, 2760, 600, 495},    {24, 12360, 1080, 495}, {0, 15000, 1080, 495},  {1, 2160, 1560, 375},
     {2, 7560, 1560, 360},    {3, 12360, 1560, 3135}, {4, 2160, 2160, 375},   {5, 7560, 2160, 3015},
@@ -130,7 +132,7 @@ constexpr int kTabOrder[] = {1,  2,  3,  kTipocom, kTipodit, kTipocert, 4,  5,  
 }  // namespace
 
 struct bascu::LabelSet {
-  frontpage_ui::Labels labels;
+  ui::Labels labels;
 };
 
 bascu::~bascu() = default;
@@ -138,13 +140,13 @@ bascu::~bascu() = default;
 bascu::bascu() : labels_(std::make_unique<LabelSet>()) { BuildLayout(); }
 
 void bascu::BuildLayout() {
-  frontpage_ui::SetWindowFrame(*this, "Frontespizio - Dati sostituto", 15600, 8925);
+  ui::SetWindowFrame(*this, "Frontespizio - Dati sostituto", 15600, 8925);
 
   representativeFrame_.SetShape(platform::ShapeKind::Rectangle);
-  representativeFrame_.SetBorderColor(frontpage_ui::kTeal);
+  representativeFrame_.SetBorderColor(ui::kTeal);
   representativeFrame_.Move(120, 4680, 15375, 1455);
   buttonPlate_.SetShape(platform::ShapeKind::RoundedRectangle);
-  buttonPlate_.SetFillColor(frontpage_ui::kInactiveBorder);
+  buttonPlate_.SetFillColor(ui::kInactiveBorder);
   buttonPlate_.Move(13440, 7800, 1935, 735);
 
   for (const LabelPlace& l : kLabels) {
@@ -154,22 +156,22 @@ void bascu::BuildLayout() {
       labels_->labels.Add(this, l.caption, l.left, l.top);
     }
   }
-  platform::Label& heading = labels_->labels.Add(this, "Dati del rappresentante", 6720, 4320, frontpage_ui::kTeal);
-  platform::Font bold = frontpage_ui::FormFont();
+  platform::Label& heading = labels_->labels.Add(this, "Dati del rappresentante", 6720, 4320, ui::kTeal);
+  platform::Font bold = ui::FormFont();
   bold.size = 11.25;
   bold.bold = true;
   heading.SetFont(bold);
-  labels_->labels.Add(this, "Pagina 1/3", 14280, 120, frontpage_ui::kTeal);
+  labels_->labels.Add(this, "Pagina 1/3", 14280, 120, ui::kTeal);
 
   for (int i = 0; i <= 47; ++i) {
     platform::TextBox& box = Tx.Load(i);
-    frontpage_ui::StyleBox(box, 0, 0, 495);
+    ui::StyleBox(box, 0, 0, 495);
     box.SetVisible(false);
     box.SetTabStop(false);
   }
   for (const BoxPlace& b : kBoxes) {
     platform::TextBox& box = Tx(b.index);
-    frontpage_ui::StyleBox(box, b.left, b.top, b.width);
+    ui::StyleBox(box, b.left, b.top, b.width);
     box.SetVisible(true);
     box.SetTabStop(true);
   }
@@ -178,11 +180,11 @@ void bascu::BuildLayout() {
   Tx(47).SetLocked(true);
   Tx(0).SetLocked(true);
 
-  frontpage_ui::StyleBox(Text1, 3360, 600, 7335);
+  ui::StyleBox(Text1, 3360, 600, 7335);
   Text1.SetLocked(true);
-  frontpage_ui::StyleBox(ateco, 13320, 3480, 1695);
+  ui::StyleBox(ateco, 13320, 3480, 1695);
   ateco.SetLocked(true);
-  frontpage_ui::StyleBox(carica, 2640, 5640, 6255);
+  ui::StyleBox(carica, 2640, 5640, 6255);
   carica.SetLocked(true);
 
   tipocom.Move(2640, 1560, 2655, 390);
@@ -190,14 +192,14 @@ void bascu::BuildLayout() {
   tipocert.Move(2640, 2160, 2655, 390);
   Combo1.Move(12360, 600, 3255, 405);
 
-  frontpage_ui::StyleButton(Command3, StandardPicture::Search, "Pagina avanti", 2160, 600, 495, 375);
-  frontpage_ui::StyleButton(Command4, StandardPicture::Open, "Pagina avanti", 14400, 1080, 495, 375);
-  frontpage_ui::StyleButton(Command1, StandardPicture::Search, "Pagina avanti", 15120, 3480, 375, 375);
-  frontpage_ui::StyleButton(Command2, StandardPicture::Search, "Pagina avanti", 9000, 5640, 495, 375);
-  frontpage_ui::StyleButton(Command5, StandardPicture::Calendar, "Inserisce data odierna", 5160, 7080, 495, 375);
-  frontpage_ui::StyleButton(indietro, StandardPicture::Back, "Indietro", 13560, 7920, 495, 495);
-  frontpage_ui::StyleButton(conferma, StandardPicture::Save, "Memorizza il record modificato", 14160, 7920, 480, 495);
-  frontpage_ui::StyleButton(avanti, StandardPicture::Forward, "Pagina avanti", 14760, 7920, 495, 495);
+  ui::StyleButton(Command3, StandardPicture::Search, "Pagina avanti", 2160, 600, 495, 375);
+  ui::StyleButton(Command4, StandardPicture::Open, "Pagina avanti", 14400, 1080, 495, 375);
+  ui::StyleButton(Command1, StandardPicture::Search, "Pagina avanti", 15120, 3480, 375, 375);
+  ui::StyleButton(Command2, StandardPicture::Search, "Pagina avanti", 9000, 5640, 495, 375);
+  ui::StyleButton(Command5, StandardPicture::Calendar, "Inserisce data odierna", 5160, 7080, 495, 375);
+  ui::StyleButton(indietro, StandardPicture::Back, "Indietro", 13560, 7920, 495, 495);
+  ui::StyleButton(conferma, StandardPicture::Save, "Memorizza il record modificato", 14160, 7920, 480, 495);
+  ui::StyleButton(avanti, StandardPicture::Forward, "Pagina avanti", 14760, 7920, 495, 495);
 
   std::vector<platform::Control*> order{&conferma, &avanti};
   for (int t : kTabOrder) {
@@ -222,10 +224,10 @@ void bascu::BuildLayout() {
   conferma.SetFocus();
 
   Tx.GotFocus = [this](int i) {
-    if (i >= 1 && i <= kFrontPageFieldCount) frontpage_ui::TrimAndSelect(Tx(i));
+    if (i >= 1 && i <= kFrontPageFieldCount) ui::TrimAndSelect(Tx(i));
     messaggi(i);
   };
-  Tx.KeyDown = [this](int, int& keyCode, int) { frontpage_ui::CloseOnEscape(*this, keyCode); };
+  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode); };
   Command3.Click = [this] { ChooseSet(); };
   Command1.Click = [this] { PickActivity(); };
   Command2.Click = [this] { PickRole(); };
@@ -301,7 +303,7 @@ void bascu::PickActivity() {
   const std::optional<std::vector<std::string>> lines = ReadAtecoLines();
   if (!lines) return;
   std::string picked;
-  if (frontpage_ui::PickLine(*lines, picked)) {
+  if (ui::PickLine(*lines, picked)) {
     SetBoxText(Tx(27), picked.substr(0, 6));
     SetBoxText(ateco, picked.size() > 9 ? picked.substr(9, 50) : "");
   }
@@ -310,7 +312,7 @@ void bascu::PickActivity() {
 void bascu::PickRole() {
   const auto& roles = RoleCodeLines();
   std::string picked;
-  if (frontpage_ui::PickLine(std::vector<std::string>(roles.begin(), roles.end()), picked)) {
+  if (ui::PickLine(std::vector<std::string>(roles.begin(), roles.end()), picked)) {
     SetBoxText(Tx(10), picked.substr(0, 2));
     SetBoxText(carica, picked.size() > 5 ? picked.substr(5, 60) : "");
   }
@@ -340,7 +342,7 @@ void bascu::ImportCompany() {
   const int source = CompanyImportSource(BoxText(Tx(24)));
   if (source == 0) return;
   std::string picked;
-  if (!frontpage_ui::PickLine(ListCompanyLines(source), picked)) return;
+  if (!ui::PickLine(ListCompanyLines(source), picked)) return;
   const long k = recordfiles::ReadWholeNumber(picked.substr(0, 3));
   if (k < 1 || k > CompanyNumberLimit(source)) return;
   const std::optional<CompanyRecords> records = ReadCompanyRecords(source, static_cast<int>(k));
@@ -386,3 +388,5 @@ void bascu::Back() {
   if (cuCode_ > 0) RecountEmployeeCertifications(cuCode_);
   shell::ReturnToMainMenu(*this);
 }
+
+}  // namespace frontpage

@@ -6,6 +6,8 @@
 #include "frontpage/frontpage_record.h"
 #include "platform/forms/forms.h"
 
+namespace frontpage {
+
 class bascu : public platform::Form {
  public:
   bascu();
@@ -63,3 +65,5 @@ class bascu : public platform::Form {
   struct LabelSet;
   std::unique_ptr<LabelSet> labels_;
 };
+
+}  // namespace frontpage

@@ -8,7 +8,9 @@
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
 
-namespace frontpage_ui {
+namespace frontpage {
+
+namespace ui {
 
 platform::Font FormFont() {
   platform::Font f;
@@ -104,4 +106,6 @@ bool PickLine(const std::vector<std::string>& lines, std::string& picked) {
   return true;
 }
 
-}  // namespace frontpage_ui
+}  // namespace ui
+
+}  // namespace frontpage

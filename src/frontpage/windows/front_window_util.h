@@ -7,7 +7,9 @@
 
 #include "platform/forms/forms.h"
 
-namespace frontpage_ui {
+namespace frontpage {
+
+namespace ui {
 
 inline constexpr platform::Color kLabelColor = platform::Rgb(0, 0, 128);
 inline constexpr platform::Color kBoxTextColor = platform::Rgb(64, 64, 64);
@@ -62,4 +64,6 @@ void TrimAndSelect(platform::TextBox& box);
 // pick dialog and returns the confirmed line, or nothing on Annulla.
 bool PickLine(const std::vector<std::string>& lines, std::string& picked);
 
-}  // namespace frontpage_ui
+}  // namespace ui
+
+}  // namespace frontpage

@@ -11,8 +11,10 @@
 #include "recordfiles/numbers.h"
 #include "shell/pick.h"
 
-using frontpage_ui::BoxText;
-using frontpage_ui::SetBoxText;
+namespace frontpage {
+
+using ui::BoxText;
+using ui::SetBoxText;
 using platform::StandardPicture;
 
 namespace {
@@ -35,7 +37,7 @@ const char* HelpText(int index) {
   }
 }
 
-using frontpage_ui::BoxPlace;
+using ui::BoxPlace;
 constexpr BoxPlace kBoxes[] = {
     {1, 2640, 240, 375},   {2, 3240, 240, 6495},  {18, 2640, 960, 375},  {0, 3240, 960, 6495},
     {20, 3240, 1680, 4335}, {19, 9240, 1680, 495}, {39, 3240, 2400, 4335}, {41, 3240, 3120, 6495},
@@ -45,16 +47,16 @@ constexpr BoxPlace kBoxes[] = {
 }  // namespace
 
 struct inter::LabelSet {
-  frontpage_ui::Labels labels;
+  ui::Labels labels;
 };
 
 inter::~inter() = default;
 
 inter::inter() : labels_(std::make_unique<LabelSet>()) {
-  frontpage_ui::SetWindowFrame(*this, "Dati dell'Intermediario", 11550, 6735);
+  ui::SetWindowFrame(*this, "Dati dell'Intermediario", 11550, 6735);
 
   buttonPlate_.SetShape(platform::ShapeKind::RoundedRectangle);
-  buttonPlate_.SetFillColor(frontpage_ui::kInactiveBorder);
+  buttonPlate_.SetFillColor(ui::kInactiveBorder);
   buttonPlate_.Move(8880, 5400, 1935, 735);
 
   auto& l = labels_->labels;
@@ -67,27 +69,27 @@ inter::inter() : labels_(std::make_unique<LabelSet>()) {
   l.AddBefore(this, "Predisposta da", 240, 4560, 2160);
   l.AddBefore(this, "Firma", 240, 5400, 2640);
   l.AddBefore(this, "Data impegno", 3240, 5400, 4800);
-  l.Add(this, "Impegno alla trasmissione telematica", 4560, 4080, frontpage_ui::kTeal);
-  l.Add(this, "Pagina 2/3", 9960, 120, frontpage_ui::kTeal).SetBackColor(frontpage_ui::kWhite);
+  l.Add(this, "Impegno alla trasmissione telematica", 4560, 4080, ui::kTeal);
+  l.Add(this, "Pagina 2/3", 9960, 120, ui::kTeal).SetBackColor(ui::kWhite);
 
-  for (const BoxPlace& b : kBoxes) frontpage_ui::StyleBox(Tx.Load(b.index), b.left, b.top, b.width);
+  for (const BoxPlace& b : kBoxes) ui::StyleBox(Tx.Load(b.index), b.left, b.top, b.width);
   for (int f : kOwnFields) Tx(f).SetMaxLength(FrontPageFieldWidth(f));
   for (int i : {0, 1, 2, 7}) Tx(i).SetLocked(true);  // they show data only
 
-  frontpage_ui::StyleButton(Command1, StandardPicture::Search, "Cerca CU", 2160, 240, 375, 375);
-  frontpage_ui::StyleButton(Command3, StandardPicture::Search, "Cerca Intermediario", 2160, 960, 375, 375);
-  frontpage_ui::StyleButton(Command4, StandardPicture::Search, "Seleziona", 2160, 4560, 375, 375);
-  frontpage_ui::StyleButton(Command5, StandardPicture::Calendar, "Inserisce data odierna", 4800, 5280, 495, 375);
-  frontpage_ui::StyleButton(indietro, StandardPicture::Back, "Indietro", 9000, 5520, 495, 495);
-  frontpage_ui::StyleButton(conferma, StandardPicture::Save, "Memorizza il record modificato", 9600, 5520, 480, 495);
-  frontpage_ui::StyleButton(avanti, StandardPicture::Forward, "Pagina avanti", 10200, 5520, 495, 495);
+  ui::StyleButton(Command1, StandardPicture::Search, "Cerca CU", 2160, 240, 375, 375);
+  ui::StyleButton(Command3, StandardPicture::Search, "Cerca Intermediario", 2160, 960, 375, 375);
+  ui::StyleButton(Command4, StandardPicture::Search, "Seleziona", 2160, 4560, 375, 375);
+  ui::StyleButton(Command5, StandardPicture::Calendar, "Inserisce data odierna", 4800, 5280, 495, 375);
+  ui::StyleButton(indietro, StandardPicture::Back, "Indietro", 9000, 5520, 495, 495);
+  ui::StyleButton(conferma, StandardPicture::Save, "Memorizza il record modificato", 9600, 5520, 480, 495);
+  ui::StyleButton(avanti, StandardPicture::Forward, "Pagina avanti", 10200, 5520, 495, 495);
   StatusBar1.Move(0, 6240, 11550, 495);
 
   SetTabOrder({&Command1, &Tx(1), &Tx(2), &Command3, &Tx(18), &Tx(0), &Tx(20), &Tx(19), &Tx(39), &Tx(41),
                &Command4, &Tx(21), &Tx(7), &Tx(23), &Command5, &Tx(22), &indietro, &conferma, &avanti});
 
   Tx.GotFocus = [this](int i) {
-    frontpage_ui::TrimAndSelect(Tx(i));
+    ui::TrimAndSelect(Tx(i));
     messaggi(i);
   };
   Command1.Click = [this] { ChooseSet(); };
@@ -158,7 +160,7 @@ void inter::PickIntermediary() {
   const std::optional<std::vector<std::string>> lines = ListIntermediaryLines();
   if (!lines) return;
   std::string picked;
-  if (!frontpage_ui::PickLine(*lines, picked)) return;
+  if (!ui::PickLine(*lines, picked)) return;
   const long n = recordfiles::ReadWholeNumber(picked.substr(0, 2));
   const std::optional<std::string> rec = ReadIntermediaryRecord(static_cast<int>(n), true);
   if (!rec) return;
@@ -174,7 +176,7 @@ void inter::PickIntermediary() {
 void inter::PickCommitment() {
   const auto& lines = CommitmentLines();
   std::string picked;
-  if (!frontpage_ui::PickLine(std::vector<std::string>(lines.begin(), lines.end()), picked)) return;
+  if (!ui::PickLine(std::vector<std::string>(lines.begin(), lines.end()), picked)) return;
   SetBoxText(Tx(21), picked.substr(0, 1));
   SetBoxText(Tx(7), picked.size() > 4 ? picked.substr(4, 50) : "");
 }
@@ -192,3 +194,5 @@ void inter::Save() {
     stored_ = SplitFrontPageFields(*record);
   }
 }
+
+}  // namespace frontpage

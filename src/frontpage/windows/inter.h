@@ -7,6 +7,8 @@
 #include "frontpage/frontpage_record.h"
 #include "platform/forms/forms.h"
 
+namespace frontpage {
+
 class inter : public platform::Form {
  public:
   inter();
@@ -44,3 +46,5 @@ class inter : public platform::Form {
   struct LabelSet;
   std::unique_ptr<LabelSet> labels_;
 };
+
+}  // namespace frontpage

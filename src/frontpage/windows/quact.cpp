@@ -9,8 +9,10 @@
 #include "recordfiles/certset.h"
 #include "shell/pick.h"
 
-using frontpage_ui::BoxText;
-using frontpage_ui::SetBoxText;
+namespace frontpage {
+
+using ui::BoxText;
+using ui::SetBoxText;
 using platform::StandardPicture;
 
 namespace {
@@ -49,20 +51,20 @@ const char* HelpText(int index) {
 }  // namespace
 
 struct quact::LabelSet {
-  frontpage_ui::Labels labels;
+  ui::Labels labels;
 };
 
 quact::~quact() = default;
 
 quact::quact() : labels_(std::make_unique<LabelSet>()) {
-  frontpage_ui::SetWindowFrame(*this, "Quadro CT", 14130, 8250);
+  ui::SetWindowFrame(*this, "Quadro CT", 14130, 8250);
 
   sectionA.Move(-120, 2400, 14295, 1815);
   sectionA.SetBackColor(platform::Rgb(255, 224, 192));
   sectionB.Move(-120, 4200, 14295, 2415);
   sectionB.SetBackColor(platform::Rgb(192, 192, 255));
   buttonPlate_.SetShape(platform::ShapeKind::RoundedRectangle);
-  buttonPlate_.SetFillColor(frontpage_ui::kInactiveBorder);
+  buttonPlate_.SetFillColor(ui::kInactiveBorder);
   buttonPlate_.Move(12120, 6960, 1935, 735);
 
   auto& l = labels_->labels;
@@ -70,7 +72,7 @@ quact::quact() : labels_(std::make_unique<LabelSet>()) {
   l.Add(this, "Cellulare D.L.", 1920, 1080);
   l.Add(this, "Tipo Scelta A/B", 11280, 1080);
   l.Add(this, "Indirizzo email", 1920, 1800);
-  l.Add(this, "Pagina 3/3", 12480, 120, frontpage_ui::kTeal).SetBackColor(frontpage_ui::kWhite);
+  l.Add(this, "Pagina 3/3", 12480, 120, ui::kTeal).SetBackColor(ui::kWhite);
   l.Add(&sectionA, "Sezione A - Direttamente dal Sostituto", 1680, 240);
   l.Add(&sectionA, "Utente Fisconline", 120, 960);
   l.Add(&sectionA, "Utente Entratel", 6120, 960);
@@ -81,7 +83,7 @@ quact::quact() : labels_(std::make_unique<LabelSet>()) {
   l.Add(&sectionB, "Indirizzo Email Intermediario", 240, 1800);
   l.Add(&sectionB, "Codice Sede Entratel", 9120, 1800);
 
-  using frontpage_ui::StyleBox;
+  using ui::StyleBox;
   StyleBox(Tx.Load(1), 2640, 240, 375);
   StyleBox(Tx.Load(2), 3600, 240, 5775);
   StyleBox(Tx.Load(34), 3600, 960, 5775);
@@ -99,23 +101,23 @@ quact::quact() : labels_(std::make_unique<LabelSet>()) {
   Tx(1).SetLocked(true);
   Tx(2).SetLocked(true);
 
-  frontpage_ui::StyleButton(Command1, StandardPicture::Search, "Cerca CU", 1920, 240, 375, 375);
-  frontpage_ui::StyleButton(indietro, StandardPicture::Back, "Indietro", 12240, 7080, 495, 495);
-  frontpage_ui::StyleButton(conferma, StandardPicture::Save, "Memorizza il record modificato", 12840, 7080, 480, 495);
-  frontpage_ui::StyleButton(esci, StandardPicture::Exit, "Torna al Menu' principale", 13440, 7080, 495, 495);
+  ui::StyleButton(Command1, StandardPicture::Search, "Cerca CU", 1920, 240, 375, 375);
+  ui::StyleButton(indietro, StandardPicture::Back, "Indietro", 12240, 7080, 495, 495);
+  ui::StyleButton(conferma, StandardPicture::Save, "Memorizza il record modificato", 12840, 7080, 480, 495);
+  ui::StyleButton(esci, StandardPicture::Exit, "Torna al Menu' principale", 13440, 7080, 495, 495);
   StatusBar1.Move(0, 7755, 14130, 495);
 
   SetTabOrder({&Command1, &Tx(1), &Tx(2), &Tx(34), &Tx(33), &Tx(8), &Tx(35), &Tx(36), &Tx(37), &Tx(20), &Tx(39),
                &Tx(41), &Tx(38), &indietro, &conferma, &esci});
 
   Tx.GotFocus = [this](int i) {
-    frontpage_ui::TrimAndSelect(Tx(i));
+    ui::TrimAndSelect(Tx(i));
     messaggi(i);
   };
   Tx.LostFocus = [this](int i) {
     if (i == 33) ApplySectionRule(Moment::LostFocus);
   };
-  Tx.KeyDown = [this](int, int& keyCode, int) { frontpage_ui::CloseOnEscape(*this, keyCode); };
+  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode); };
   Command1.Click = [this] { ChooseSet(); };
   conferma.Click = [this] { Save(); };
   esci.Click = [this] { Unload(); };
@@ -202,3 +204,5 @@ void quact::Save() {
     stored_ = SplitFrontPageFields(*record);
   }
 }
+
+}  // namespace frontpage

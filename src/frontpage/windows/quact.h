@@ -7,6 +7,8 @@
 #include "frontpage/frontpage_record.h"
 #include "platform/forms/forms.h"
 
+namespace frontpage {
+
 class quact : public platform::Form {
  public:
   quact();
@@ -43,3 +45,5 @@ class quact : public platform::Form {
   struct LabelSet;
   std::unique_ptr<LabelSet> labels_;
 };
+
+}  // namespace frontpage

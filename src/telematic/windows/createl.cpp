@@ -220,7 +220,7 @@ void createl::PickCertificationSet() {
   const std::string code = c.currentCuCode;
   c.workPath = year;
   picked_ = true;
-  const FrontPageFields fields = SplitFrontPageFields(ReadFrontPageFileRecord(*picked, 1).value_or(std::string()));
+  const frontpage::FrontPageFields fields = frontpage::SplitFrontPageFields(frontpage::ReadFrontPageFileRecord(*picked, 1).value_or(std::string()));
 
   // Without their padding blanks, so that a box the front page leaves empty takes typing
   // up to its length.
