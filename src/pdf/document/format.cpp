@@ -45,6 +45,14 @@ std::string NameText(std::string_view name) {
   return out;
 }
 
+bool IsFamilyName(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos || name.find(',') != std::string_view::npos) return false;
+  std::size_t digits = 0;
+  while (digits < name.size() && name[name.size() - 1 - digits] >= '0' && name[name.size() - 1 - digits] <= '9')
+    ++digits;
+  return !(digits > 0 && digits < name.size() && name[name.size() - 1 - digits] == '-');
+}
+
 bool IsPlainName(std::string_view name) {
   for (char ch : name) {
     const auto c = static_cast<unsigned char>(ch);

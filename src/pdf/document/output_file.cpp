@@ -48,6 +48,15 @@ std::string HexDigits(std::uint32_t n, std::size_t width) {
 }  // namespace
 
 bool QuireImpl::OpenOutput(const std::string& strFileName, double r) {
+  // A folder can never take the document's name: said at once, not by a failed rename at the end.
+  if (!strFileName.empty()) {
+    std::error_code ec;
+    if (fs::is_directory(fs::path(strFileName), ec)) {
+      CaptureError("BeginDoc", 75, "Il percorso indica una cartella, non un file", strFileName);
+      outputPath.clear();
+      return false;
+    }
+  }
   std::FILE* file = nullptr;
   int err = 0;
   std::string target = strFileName;

@@ -229,11 +229,11 @@ void QuireImpl::EndDoc() {
   WriteEndObj();
 
   const std::int32_t info = NewObject();
-  WriteLine("<<\r/Title " + StringLiteral(docTitle) + "\r/Author " + StringLiteral(docAuthor) +
-            "\r/Creator " + StringLiteral(docCreator) + "\r/Producer " +
-            StringLiteral(docProducer) + "\r/CreationDate " + StringLiteral(creationDate) +
-            "\r/Subject " + StringLiteral(docSubject) + "\r/Keywords " +
-            StringLiteral(docKeywords) + "\r>>");
+  WriteLine("<<\r/Title " + TextString(docTitle) + "\r/Author " + TextString(docAuthor) +
+            "\r/Creator " + TextString(docCreator) + "\r/Producer " +
+            TextString(docProducer) + "\r/CreationDate " + StringLiteral(creationDate) +
+            "\r/Subject " + TextString(docSubject) + "\r/Keywords " +
+            TextString(docKeywords) + "\r>>");
   WriteEndObj();
 
   const std::int64_t xref = bytesWritten;

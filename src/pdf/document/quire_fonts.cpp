@@ -16,16 +16,23 @@ std::string UpperAscii(std::string s) {
 
 void QuireImpl::SetFont(const std::string& FontFamily, float Size, std::int32_t Style,
                         std::int32_t Encoding) {
+  std::string family;
+  for (char c : FontFamily)
+    if (c != ' ') family += c;
+  const std::string upper = UpperAscii(family);
+  const bool builtIn = upper == "TIMES" || upper == "TIMESNEWROMAN" || upper == "COURIER" ||
+                       upper == "COURIERNEW" || upper == "HELVETICA" || upper == "ARIAL" ||
+                       upper == "SYMBOL" || upper == "ZAPFDINGBATS";
+  if (!builtIn && !IsFamilyName(family)) {
+    CaptureError("SetFont", 5, "Nome di carattere non valido", FontFamily);
+    return;
+  }
   fontFamily = FontFamily;
   fontStyle = Style;
   fontCharset = Encoding;
   if (Size != 0) fontSize = Size;
   if (fontSize == 0) fontSize = 10;
 
-  std::string family;
-  for (char c : FontFamily)
-    if (c != ' ') family += c;
-  const std::string upper = UpperAscii(family);
   if (upper == "TIMES" || upper == "TIMESNEWROMAN") family = "TimesNewRoman";
   else if (upper == "COURIER" || upper == "COURIERNEW") family = "CourierNew";
   else if (upper == "HELVETICA" || upper == "ARIAL") family = "Arial";

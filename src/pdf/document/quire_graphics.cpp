@@ -411,8 +411,10 @@ void QuireImpl::PaintPath(std::int32_t options) {
   else text = "S";
   if (options & 128) {
     // A clip needs a painting operator after W: "n" when nothing else paints the path.
+    // W follows the whole path, so a closing h comes before it.
     if (text.empty()) text = "W n";
     else if (text == "h") text = "h W n";
+    else if (text.rfind("h ", 0) == 0) text = "h W " + text.substr(2);
     else text = "W " + text;
   }
   AppendContent(text);

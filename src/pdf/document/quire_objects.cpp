@@ -93,6 +93,11 @@ void QuireImpl::BeginTiling(const std::string& Alias, float XMin, float YMin, fl
       CaptureError("BeginTiling", 5, "Nome del motivo vuoto, non valido o gi\xE0 usato", Alias);
       return;
     }
+    // A step of 0 would put every copy of the cell in one place: readers refuse the pattern.
+    if (XStep == 0 || YStep == 0) {
+      CaptureError("BeginTiling", 5, "Passo del motivo nullo", Alias);
+      return;
+    }
     tilingOpen = true;
     tilingAlias = alias;
     tilingHeader = std::string("<< /Type /Pattern /PatternType 1 /PaintType ") + (Style == 0 ? "1" : "2") +
@@ -137,8 +142,11 @@ void QuireImpl::AddGradient(const std::string& Alias, std::int32_t Style, const 
                  StartColor + " / " + EndColor);
     return;
   }
+  // The alias of a tiling pattern still being recorded is taken too: it is registered when
+  // the pattern ends.
   if (alias.empty() || !IsPlainName(alias) ||
-      std::find(patternAliases.begin(), patternAliases.end(), alias) != patternAliases.end()) {
+      std::find(patternAliases.begin(), patternAliases.end(), alias) != patternAliases.end() ||
+      (tilingOpen && alias == tilingAlias)) {
     CaptureError("AddGradient", 5, "Nome della sfumatura vuoto, non valido o gi\xE0 usato", Alias);
     return;
   }

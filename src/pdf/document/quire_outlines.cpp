@@ -107,7 +107,7 @@ std::int32_t QuireImpl::WriteOutlines() {
   for (std::int32_t i = 1; i <= count; ++i) {
     const OutlineEntry& o = outlines[static_cast<std::size_t>(i - 1)];
     NewObject(D + i);
-    std::string t = "<< /Title " + StringLiteral(o.caption) + "\r/Parent " + std::to_string(o.parent) + " 0 R\r";
+    std::string t = "<< /Title " + TextString(o.caption) + "\r/Parent " + std::to_string(o.parent) + " 0 R\r";
     if (o.firstChild) t += "/First " + std::to_string(o.firstChild) + " 0 R\r";
     if (o.lastChild) t += "/Last " + std::to_string(o.lastChild) + " 0 R\r";
     if (o.previousSibling) t += "/Prev " + std::to_string(o.previousSibling) + " 0 R\r";

@@ -5,11 +5,32 @@
 #include <cmath>
 
 #include "pdf/document/internal/quire_impl.h"
+#include "platform/codepage/codepage.h"
 
 namespace pdf::internal {
 namespace {
 constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// The PDFDocEncoding byte of a character, or -1 when that encoding has none. It agrees with
+// Latin-1 from 0xA1 on (0xAD excepted) and with ASCII; its own accents sit at 0x18..0x1F and
+// its typographic signs at 0x80..0x9E, the euro at 0xA0.
+int PdfDocByte(char32_t u) {
+  static constexpr char32_t kAccents[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+  static constexpr char32_t kSigns[31] = {0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044,
+                                          0x2039, 0x203A, 0x2212, 0x2030, 0x201E, 0x201C, 0x201D, 0x2018,
+                                          0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152, 0x0160,
+                                          0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E};
+  if (u == 0x09 || u == 0x0A || u == 0x0D || (u >= 0x20 && u <= 0x7E)) return static_cast<int>(u);
+  if (u >= 0xA1 && u <= 0xFF && u != 0xAD) return static_cast<int>(u);
+  if (u == 0x20AC) return 0xA0;
+  for (int i = 0; i < 8; ++i)
+    if (kAccents[i] == u) return 0x18 + i;
+  for (int i = 0; i < 31; ++i)
+    if (kSigns[i] == u) return 0x80 + i;
+  return -1;
 }
+
+}  // namespace
 
 void QuireImpl::WriteLine(std::string_view text) {
   WriteRaw(text);
@@ -45,6 +66,8 @@ float QuireImpl::RoundToPrecision(float x) const {
 
 std::string QuireImpl::NumberText(float x) const {
   const double v = RoundToPrecision(x);
+  // Readers take neither these nor exponents: the public call that asked is refused.
+  if (!std::isfinite(v) || std::fabs(v) >= 2147483648.0) numberOverflow = true;
   if (v == 0 || !std::isfinite(v)) return "0";
   char buf[32];
   const double magnitude = std::fabs(v);
@@ -99,6 +122,31 @@ std::string QuireImpl::UnitText(float x) const {
 
 std::string QuireImpl::ByteUnitText(std::uint8_t b) const {
   return NumberText(static_cast<float>(b) / 255.0f);
+}
+
+std::string QuireImpl::TextString(std::string_view text) const {
+  // Code page 1252 bytes to the characters they stand for, then to PDFDocEncoding when it
+  // holds them all, else to UTF-16BE after its byte-order mark.
+  std::string doc;
+  doc.reserve(text.size());
+  bool fits = true;
+  for (char c : text) {
+    const int b = PdfDocByte(platform::Cp1252ToUnicode(static_cast<unsigned char>(c)));
+    if (b < 0) {
+      fits = false;
+      break;
+    }
+    doc.push_back(static_cast<char>(b));
+  }
+  if (fits) return StringLiteral(doc);
+  std::string utf16 = "\xFE\xFF";
+  utf16.reserve(2 + 2 * text.size());
+  for (char c : text) {
+    const char32_t u = platform::Cp1252ToUnicode(static_cast<unsigned char>(c));
+    utf16.push_back(static_cast<char>((u >> 8) & 0xFF));
+    utf16.push_back(static_cast<char>(u & 0xFF));
+  }
+  return StringLiteral(utf16);
 }
 
 std::string QuireImpl::StringLiteral(std::string_view text) const {

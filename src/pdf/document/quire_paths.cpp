@@ -9,8 +9,9 @@ constexpr double kRadians = 0.0174532925199433;
 }
 
 void QuireImpl::AxisRotation(float Angle) {
-  // Only exact whole turns write nothing; 0.4 or 359.6 degrees still turn the axes.
-  if (std::fmod(static_cast<double>(Angle), 360.0) == 0.0) return;
+  // An angle that rounds (half to even) to a whole number of turns writes nothing: 0.4,
+  // 359.6 and 720 degrees leave the axes as they are; any other angle turns them exactly.
+  if (std::fmod(std::nearbyint(static_cast<double>(Angle)), 360.0) == 0.0) return;
   const float c = static_cast<float>(std::cos(Angle * kRadians));
   const float s = static_cast<float>(std::sin(Angle * kRadians));
   AppendContent(NumberText(c) + " " + NumberText(-s) + " " + NumberText(s) + " " + NumberText(c) +
@@ -62,6 +63,9 @@ void QuireImpl::CloseSpaces(ContentBuffer& buffer) {
     --buffer.spaceDepth;
     PopGraphicState();
   }
+  // A path left unpainted at the end of its content is ended as before any other operator.
+  if (buffer.pathOpen) buffer.Append("\rn");
+  buffer.pathOpen = false;
 }
 
 void QuireImpl::MoveTo(float X, float Y) {

@@ -1,4 +1,6 @@
 // Tables: a grid of columns fixed at the start and rows made as the cells reach them.
+#include <algorithm>
+
 #include "pdf/document/internal/quire_impl.h"
 
 namespace pdf::internal {
@@ -31,10 +33,13 @@ std::array<float, 4> QuireImpl::TableCell(std::int32_t Row, std::int32_t Col, st
   std::int32_t s = ColSpan;
   // Wide arithmetic: a span near the integer limits must clamp, not wrap past the grid.
   if (std::int64_t{c} + ColSpan - 1 > t.columnCount) s = t.columnCount - c + 1;
-  // A row before the first or a span that reaches before the first edge names no cell.
+  // A row before the first, a span that reaches before the first edge, or a negative span
+  // whose cell starts past the rows it defines names no cell.
   const std::int64_t lastRowEdge = std::int64_t{Row} + RowSpan - 1;
   const std::int64_t lastColumnEdge = std::int64_t{c} + s - 1;
-  if (Row < 1 || lastRowEdge < 0 || lastColumnEdge < 0 || lastRowEdge > 1000000) {
+  const std::int64_t rowsDefined = std::max<std::int64_t>(static_cast<std::int64_t>(t.rowY.size()) - 1, lastRowEdge);
+  if (Row < 1 || lastRowEdge < 0 || lastColumnEdge < 0 || lastRowEdge > 1000000 || Row - 1 > rowsDefined ||
+      lastColumnEdge > t.columnCount) {
     CaptureError("TableCell", 9, "Cella fuori dalla tabella",
                  std::to_string(Row) + ", " + std::to_string(Col));
     return {0, 0, 0, 0};

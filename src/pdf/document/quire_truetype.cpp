@@ -1,7 +1,5 @@
 // TrueType fonts: AddFont reads a font file, registers its record and embeds the file.
-#include <fstream>
-#include <iterator>
-
+#include "pdf/document/internal/input_file.h"
 #include "pdf/document/internal/quire_impl.h"
 #include "pdf/document/truetype.h"
 
@@ -12,19 +10,22 @@ std::string QuireImpl::AddFont(const std::string& TTFFile, const std::string& Fo
   // Every font is embedded whole and measured in the Western code page.
   (void)Embedded;
   (void)Encoding;
-  std::ifstream in(TTFFile, std::ios::binary);
-  if (!in) {
-    CaptureError("AddFont", 53, "File non trovato", TTFFile);
-    return {};
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    CaptureError("AddFont", 57, "Errore di lettura del file", TTFFile);
-    return {};
-  }
-  if (bytes.size() > 0x7FFFFFFF) {
-    CaptureError("AddFont", 321, "File del carattere troppo grande", TTFFile);
-    return {};
+  // Only a regular file is read: a folder, a FIFO or a device is refused at once.
+  std::string bytes;
+  switch (ReadRegularFile(TTFFile, bytes)) {
+    case InputFileResult::Read: break;
+    case InputFileResult::Missing:
+      CaptureError("AddFont", 53, "File non trovato", TTFFile);
+      return {};
+    case InputFileResult::NotARegularFile:
+      CaptureError("AddFont", 321, "File del carattere non valido (non \xE8 un file)", TTFFile);
+      return {};
+    case InputFileResult::TooLarge:
+      CaptureError("AddFont", 321, "File del carattere troppo grande", TTFFile);
+      return {};
+    case InputFileResult::ReadFailed:
+      CaptureError("AddFont", 57, "Errore di lettura del file", TTFFile);
+      return {};
   }
   std::string why;
   const std::optional<TrueTypeMetrics> m = ReadTrueType(bytes, &why);
@@ -39,6 +40,10 @@ std::string QuireImpl::AddFont(const std::string& TTFFile, const std::string& Fo
   }
 
   const std::string alias = FontAlias.empty() ? m->fontName : FontAlias;
+  if (!IsFamilyName(alias)) {
+    CaptureError("AddFont", 5, "Nome di carattere non valido", alias);
+    return {};
+  }
   const std::string resourceName = NameText(alias);
   std::string suffix;
   if (m->bold) suffix = "Bold";

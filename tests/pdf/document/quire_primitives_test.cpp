@@ -278,7 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
         OperatorCase{"width", [](Quire& q) { q.SetScale(2); q.SetLineWidth(1); q.SetLineWidth(-1); }, "|2.835 w"},
         OperatorCase{"rotation 90", [](Quire& q) { q.AxisRotation(90); }, "|0 -1 1 0 0 0 cm"},
         OperatorCase{"whole turns", [](Quire& q) { q.AxisRotation(720); q.AxisRotation(0); }, ""},
-        OperatorCase{"near turn", [](Quire& q) { q.AxisRotation(0.4f); }, "|1 -0.007 0.007 1 0 0 cm"},
+        // The whole-turn test looks at the angle rounded to a whole degree.
+        OperatorCase{"near turn", [](Quire& q) { q.AxisRotation(0.4f); }, ""},
+        OperatorCase{"turn and a half", [](Quire& q) { q.AxisRotation(1.5f); }, "|1 -0.026 0.026 1 0 0 cm"},
         OperatorCase{"skew", [](Quire& q) { q.AxisSkewing(0, 0); }, "|1 0 0 1 0 0 cm"},
         OperatorCase{"scaling", [](Quire& q) { q.AxisScaling(2, 0.5f); }, "|2 0 0 0.5 0 0 cm"},
         OperatorCase{"translation", [](Quire& q) { q.SetScale(2); q.AxisTranslation(10, 20); }, "|1 0 0 1 28.346 56.693 cm"},

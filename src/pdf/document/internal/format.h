@@ -21,6 +21,11 @@ std::string EscapeText(std::string_view text);
 // printable range become #xx, so that no name can break the dictionary it stands in.
 std::string NameText(std::string_view name);
 
+// A font family or alias that a caller may give: no byte 0 (no PDF name can hold it), and
+// nothing that could read as one of the writer's own font resource names, which add a style
+// after a comma (",Bold") and a charset after a hyphen ("-238") to a family's name.
+bool IsFamilyName(std::string_view name);
+
 // A name that can follow "/" in the output as it is: printable, no blanks or delimiters.
 bool IsPlainName(std::string_view name);
 

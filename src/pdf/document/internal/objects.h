@@ -14,6 +14,9 @@ struct ObjectState {
   // entries are formed from them at the end.
   std::vector<std::int64_t> xrefOffsets;
   std::int32_t versionIncrement = 0;
+  // Set by NumberText when asked for a number no reader takes (not finite, or 2^31 and
+  // more in magnitude); the public call that caused it takes its content back.
+  mutable bool numberOverflow = false;
 };
 
 }  // namespace pdf::internal

@@ -255,6 +255,10 @@ struct QuireImpl : ObjectState,
   std::string ByteUnitText(std::uint8_t b) const;
   float RoundToPrecision(float x) const;
   std::string StringLiteral(std::string_view text) const;
+  // A text string for readers to show (document information, outline titles): the code page
+  // 1252 text in PDFDocEncoding when that holds every character, else in UTF-16BE with its
+  // byte-order mark; written through StringLiteral.
+  std::string TextString(std::string_view text) const;
 
   // ==== Content (quire_content.cpp)
   void AppendContent(std::string_view text);
