@@ -236,9 +236,9 @@ class Encoder {
         n_(input.size()),
         row_(kLevels[std::min(level, kFlateMaxLevel)]) {
     // A smaller head table for small inputs keeps the cost of short streams low.
-    hashBits_ = std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(n_)), 8, 15);
+    hashBits_ = std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(n_)), 8, 16);
     head_.assign(std::size_t{1} << hashBits_, -1);
-    prev_.assign(std::min<std::size_t>(kWindow, std::bit_ceil(std::max<std::size_t>(n_, 1))), -1);
+    prev_.assign(std::min<std::size_t>(kWindow, std::bit_ceil(std::max<std::size_t>(n_, 1))), 0);
     windowMask_ = prev_.size() - 1;
   }
 
@@ -263,20 +263,26 @@ class Encoder {
   // Enters position p (p + 2 within the input) as the newest of its prefix.
   void Insert(std::size_t p) {
     const unsigned h = Hash(p);
-    prev_[p & windowMask_] = head_[h];
+    // The chain link is the distance back to the previous position of the prefix (0: none),
+    // kept in 16 bits so that the chain stays in the processor's nearest cache.
+    const std::int32_t older = head_[h];
+    const std::size_t back = older < 0 ? 0 : p - static_cast<std::size_t>(older);
+    prev_[p & windowMask_] = static_cast<std::uint16_t>(back > kMaxDistance ? 0 : back);
     head_[h] = static_cast<std::int32_t>(p);
   }
 
   // Longest match at p among the earlier positions of its prefix, newest first; a search that
   // is not fresh goes on from where the previous one stopped. Stops at `limit` bytes.
-  void LongestMatch(std::size_t p, unsigned limit, bool fresh) {
-    matchLength_ = 2;
+  // `atLeast`: only a longer match than this is of use to the caller (2: any match).
+  void LongestMatch(std::size_t p, unsigned limit, bool fresh, unsigned atLeast = 2) {
+    matchLength_ = atLeast;
     if (fresh) {
       cursor_ = head_[Hash(p)];
       budget_ = row_.maxChain;
     }
     const unsigned maxLen = static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, n_ - 1 - p));
     const std::uint8_t* here = d_ + p;
+    if (matchLength_ >= maxLen) return;
     while (budget_ > 0 && cursor_ >= 0) {
       const std::size_t q = static_cast<std::size_t>(cursor_);
       if (p - q > kMaxDistance) {
@@ -284,11 +290,12 @@ class Encoder {
         break;
       }
       --budget_;
-      const std::int32_t older = prev_[q & windowMask_];
-      cursor_ = older < cursor_ ? older : -1;
+      const unsigned back = prev_[q & windowMask_];
+      cursor_ = back ? cursor_ - static_cast<std::int32_t>(back) : -1;
       const std::uint8_t* there = d_ + q;
-      if (there[matchLength_] != here[matchLength_] || there[0] != here[0] || there[1] != here[1] ||
-          there[2] != here[2])
+      // The bytes that a longer match must hold first: its last two, then the prefix.
+      if (there[matchLength_] != here[matchLength_] || there[matchLength_ - 1] != here[matchLength_ - 1] ||
+          there[0] != here[0] || there[1] != here[1] || there[2] != here[2])
         continue;
       unsigned j = 3;
       while (j + 8 <= maxLen) {
@@ -328,12 +335,12 @@ class Encoder {
       LongestMatch(p, row_.firstSearch, true);
       if (matchLength_ >= kMinMatch && matchLength_ < row_.continueSearch) {
         const unsigned keptLength = matchLength_, keptDistance = matchDistance_;
-        LongestMatch(p, row_.continueSearch, false);
+        LongestMatch(p, row_.continueSearch, false, keptLength);
         if (matchLength_ <= keptLength) matchLength_ = keptLength, matchDistance_ = keptDistance;
       }
       if (matchLength_ >= kMinMatch && matchLength_ < row_.lazy) {
         const unsigned keptLength = matchLength_, keptDistance = matchDistance_;
-        LongestMatch(p + 1, row_.lazy, true);
+        LongestMatch(p + 1, row_.lazy, true, keptLength);
         if (matchLength_ > keptLength) {
           Insert(p);
           Literal(p);
@@ -457,7 +464,8 @@ class Encoder {
   std::size_t n_;
   LevelRow row_;
   unsigned hashBits_ = 15;
-  std::vector<std::int32_t> head_, prev_;
+  std::vector<std::int32_t> head_;
+  std::vector<std::uint16_t> prev_;
   std::size_t windowMask_ = 0;
   std::int32_t cursor_ = -1;
   unsigned budget_ = 0;
