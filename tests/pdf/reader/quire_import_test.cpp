@@ -129,6 +129,10 @@ TEST_F(QuireImport, InformationAgreesWithQpdfAndPdfinfo) {
   std::string title;
   q.GetInfo(Named("gs").path.string(), &title);
   EXPECT_EQ(title, "Quadro \xE8");
+  std::string author;
+  q.GetInfo(Named("incremental").path.string(), &title, nullptr, &author);
+  EXPECT_EQ(title, "Aggiornato (2)");
+  EXPECT_EQ(author, "Fir ma");
 }
 
 TEST_F(QuireImport, PageSizesInUserUnits) {

@@ -38,7 +38,9 @@ std::string Incremental() {
   p.Section("/Root 1 0 R /Info 6 0 R");
   p.Add(4, StreamBody("", "BT /F1 24 Tf 72 760 Td (Quadro 770 aggiornato) Tj ET"));
   p.Free(7);
-  p.Section("/Root 1 0 R /Info 6 0 R", false);
+  p.Add(9, "<< /Title 10 0 R /Author <FEFF0046006900720020006D0061> >>");  // strings by reference, UTF-16
+  p.Add(10, "(Aggiornato \\(2\\))");
+  p.Section("/Root 1 0 R /Info 9 0 R", false);
   return p.Bytes();
 }
 
@@ -78,7 +80,10 @@ std::string StringWithR() {
   p.Add(4, StreamBody("", kTemplateContent));
   p.Add(5, kHelvetica);
   p.Add(7, "<< /Properties << /P0 << /Name (Quadro 770 R) /Note (stream 3 0 R \\) 9 0 R) >> >>\n"
-           "   /Font << /F1 5 0 R >> >>");
+           "   /Font << /F1 5 0 R >> /XObject << /One 8 0 R /None 9 0 R >> >>");
+  // Forms of one byte and of none: copied as complete streams.
+  p.Add(8, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 1 1]", " "));
+  p.Add(9, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 1 1]", ""));
   p.Section("/Root 1 0 R");
   return p.Bytes();
 }
@@ -108,6 +113,27 @@ std::string TwoParts(const fs::path& dir) {
   p.Add(5, kHelvetica);
   p.Add(7, StreamBody("/Filter /FlateDecode",
                       ZlibCompress(dir, "q BT /F1 24 Tf 72 760 Td (Quadro 770 modello) Tj ET Q")));
+  p.Section("/Root 1 0 R");
+  return p.Bytes();
+}
+
+// One content stream compressed with PNG "Up" rows: kept with its filter and parameters.
+std::string FlatePredictor(const fs::path& dir) {
+  std::string content = kTemplateContent;
+  const std::size_t columns = 16;
+  content.append((columns - content.size() % columns) % columns, ' ');
+  std::string rows, prior(columns, '\0');
+  for (std::size_t at = 0; at < content.size(); at += columns) {
+    rows.push_back(2);
+    for (std::size_t i = 0; i < columns; ++i) rows.push_back(static_cast<char>(content[at + i] - prior[i]));
+    prior = content.substr(at, columns);
+  }
+  HandPdf p;
+  p.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  p.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+  p.Add(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>");
+  p.Add(4, StreamBody("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 16 >>", ZlibCompress(dir, rows)));
+  p.Add(5, kHelvetica);
   p.Section("/Root 1 0 R");
   return p.Bytes();
 }
@@ -171,6 +197,7 @@ std::vector<Fixture> BuildFixtures(const fs::path& dir) {
       {"cropbox", OnePageFile("/CropBox [50 50 545 792]"), text},
       {"empty_content", OnePageFile("", ""), ""},
       {"no_resources", NoResources(), ""},
+      {"flate_predictor", FlatePredictor(dir), text},
   };
   for (const auto& h : hand) {
     const fs::path out = dir / (std::string(h.name) + ".pdf");

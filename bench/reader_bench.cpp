@@ -1,0 +1,82 @@
+// Page import: a print run that places one template page on every page (as the 770 print
+// does) beside the same run without the template. Reports time and peak memory of each run;
+// every run is a child process of its own, so each peak is its own.
+//   reader_bench [pages] [folder]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "pdf/document/quire.h"
+
+namespace {
+
+std::string templatePath;
+
+// The template: one A4 form with boxes, rules and 80 lines of captions, as a blank form has.
+bool WriteTemplate(const std::string& path) {
+  pdf::Quire q;
+  q.BeginDoc(path);
+  q.SetFont("Helvetica", 8);
+  q.BeginPage();
+  for (int row = 0; row < 80; ++row) {
+    q.DrawRect(30, 30 + 9.5f * row, 535, 9.5f);
+    q.DrawText(34, 37 + 9.5f * row, "Quadro " + std::to_string(row) + " - riga del modello con la sua didascalia");
+  }
+  q.EndDoc();
+  return q.ErrNumber() == 0;
+}
+
+bool WriteRun(const std::string& path, int pages, bool withTemplate) {
+  pdf::Quire q;
+  q.BeginDoc(path);
+  q.SetFont("CourierNew", 10);
+  for (int p = 1; p <= pages; ++p) {
+    q.BeginPage();
+    if (withTemplate) q.ImportPage(templatePath, 1, 0, 0);
+    for (int line = 0; line < 40; ++line)
+      q.DrawText(300, 37 + 19 * line, "Valore " + std::to_string(p * 100 + line));
+  }
+  q.EndDoc();
+  return q.ErrNumber() == 0;
+}
+
+void Measure(const char* name, const std::string& path, int pages, bool withTemplate) {
+  std::fflush(stdout);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) _exit(WriteRun(path, pages, withTemplate) ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  std::printf("%-9s %6d pages  %7.3f s  peak %7ld KiB  file %10llu bytes%s\n", name, pages, seconds,
+              usage.ru_maxrss, static_cast<unsigned long long>(size), status == 0 ? "" : "  FAILED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const std::string folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string();
+  templatePath = folder + "/reader_bench_template.pdf";
+  if (!WriteTemplate(templatePath)) {
+    std::printf("template not written\n");
+    return 1;
+  }
+  for (int round = 0; round < 3; ++round) {
+    Measure("plain", folder + "/reader_bench_plain.pdf", pages, false);
+    Measure("template", folder + "/reader_bench_template_run.pdf", pages, true);
+  }
+  // Ten times the pages: the peak of the import run should barely move.
+  Measure("plain", folder + "/reader_bench_plain_long.pdf", pages * 10, false);
+  Measure("template", folder + "/reader_bench_template_long.pdf", pages * 10, true);
+  return 0;
+}

@@ -1,0 +1,50 @@
+// Fuzz target of the source-file reader: any bytes must give a table, objects and streams or
+// recorded errors, never a read outside the input, a hang or unbounded memory.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/reader/source_reader.h"
+
+using namespace pdf::reader;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  MemorySource source(bytes);
+  std::vector<SourceXrefEntry> xref(1);
+  std::unordered_map<std::int32_t, ObjectStreamCache> streams;
+  SourceReader reader(source, xref, streams);
+  std::int32_t root = 0, info = 0;
+  bool encrypted = false;
+  std::int64_t start = reader.FindStartXref();
+  if (start < 0) start = 0;
+  reader.ReadXref(start, root, info, encrypted);
+
+  // Every listed object (a bounded number), its stream decoded, its dictionary scanned.
+  int fetched = 0;
+  for (std::size_t n = 1; n < xref.size() && fetched < 64; ++n) {
+    if (xref[n].kind == 0) continue;
+    ++fetched;
+    SourceObject o;
+    if (!reader.ReadObject(static_cast<std::int32_t>(n), o, true)) continue;
+    if (o.isStream) {
+      std::string out, why;
+      DecodeStreamData(o.data, o.filter, o.decodeParms, out, why, 1 << 20);
+    }
+    SourceCursor c;
+    c.SetReaderText(o.text);
+    c.SetObjectReader([&reader](std::int32_t k) { return reader.ObjectText(k); });
+    for (const char* key : {"Type", "Kids", "Resources", "MediaBox", "Contents", "Length"}) {
+      if (!c.FindKey(key)) continue;
+      const std::size_t at = c.SourceGetPos();
+      c.ReadValue(true);
+      c.SourceSetPos(at);
+      std::vector<std::int32_t> refs;
+      c.ReadRefArray(refs);
+    }
+    TextStringToCp1252(o.text);
+  }
+  return 0;
+}
