@@ -1,9 +1,14 @@
-// The output file: created exclusively under a temporary name beside its target (or as a
-// fresh file in the temporary folder), written through one buffered stream, and renamed over
-// the target only when the document is complete. An unfinished or failed document removes
+// The output file: created exclusively under a temporary name beside its target through the
+// safe output file of platform/paths (or as a fresh file in the temporary folder), written
+// through one buffered stream, and renamed over the target only when the document is
+// complete. An unfinished or failed document removes
 // its working file and leaves the target as it was.
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "pdf/document/internal/quire_impl.h"
 
@@ -75,17 +80,22 @@ bool QuireImpl::OpenOutput(const std::string& strFileName, double r) {
       if (err != EEXIST) break;
     }
   } else {
-    // The document is written beside its target and takes the target's name at EndDoc.
+    // The document is written beside its target and takes the target's name at EndDoc. A
+    // target that is a link, a FIFO or anything but a regular file is refused here.
     const fs::path targetPath(target);
-    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
-    for (int attempt = 0; attempt < 64 && file == nullptr; ++attempt) {
-      const fs::path candidate =
-          folder / (std::string(".") + targetPath.filename().string() + "." +
-                    HexDigits(static_cast<std::uint32_t>(random()), 8) + ".tmp");
-      file = std::fopen(candidate.c_str(), "wbx");
-      err = errno;
-      if (file != nullptr) working = candidate.string();
-      if (err != EEXIST) break;
+    platform::OutputFile out = platform::OutputFile::ForHostPath(targetPath);
+    err = out.Error();
+    if (out) {
+      const int fd = ::dup(out.Descriptor());
+      file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+      if (file == nullptr) {
+        err = errno;
+        if (fd >= 0) ::close(fd);
+      } else {
+        const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+        working = (folder / out.TemporaryName()).string();
+        workingFile = std::move(out);
+      }
     }
   }
   if (file == nullptr) {
@@ -136,17 +146,14 @@ bool QuireImpl::FinishOutput(std::string_view header) {
   outputFile = nullptr;
   if (!closed) {
     outputFailed = true;
-    std::error_code ec;
-    fs::remove(workingPath, ec);
+    workingFile.Abandon();
     workingPath.clear();
     CaptureError("EndDoc", 61, "Scrittura del file non riuscita", outputPath);
     return false;
   }
   if (workingPath != outputPath) {
-    std::error_code ec;
-    fs::rename(workingPath, outputPath, ec);
-    if (ec) {
-      fs::remove(workingPath, ec);
+    // Synced, renamed over the target, the folder synced; a failure removes the working file.
+    if (!workingFile.Commit()) {
       std::int32_t number = 0;
       std::string description;
       ErrnoError(EACCES, number, description);
@@ -167,8 +174,12 @@ void QuireImpl::CloseOutput(bool finished) {
   outputFile = nullptr;
   if (!finished && !workingPath.empty()) {
     // An unfinished document never replaces the file it was meant for.
-    std::error_code ec;
-    std::filesystem::remove(workingPath, ec);
+    if (workingFile) {
+      workingFile.Abandon();
+    } else {
+      std::error_code ec;
+      std::filesystem::remove(workingPath, ec);
+    }
   }
   workingPath.clear();
 }

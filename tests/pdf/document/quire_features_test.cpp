@@ -2,12 +2,14 @@
 // the written files.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../pdf_test_files.h"
@@ -337,6 +339,56 @@ TEST_F(QuireFeatures, AFailedWriteLeavesNoFileAndSaysSo) {
   EXPECT_EQ(ReadAll(path), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   EXPECT_FALSE(q.OpenDoc());
+}
+
+// A link, a FIFO or a folder link planted at the target: BeginDoc refuses it, or EndDoc
+// when it is planted while the document is written; what it names is never written.
+TEST_F(QuireFeatures, ALinkOrAFifoAtTheTargetIsNeverWrittenThrough) {
+  const fs::path outside = dir / "outside";
+  fs::create_directories(outside);
+  { std::ofstream(outside / "victim") << "outside"; }
+  const fs::path home = dir / "home";
+  fs::create_directories(home / "drive_c" / "stampe");
+  ::setenv("MOVARA_HOME", home.c_str(), 1);
+  struct Case {
+    const char* label;
+    fs::path target;
+    std::function<void()> plant;
+  } cases[] = {
+      {"link in the data root", home / "drive_c/stampe/770.pdf",
+       [&] { fs::create_symlink(outside / "victim", home / "drive_c/stampe/770.pdf"); }},
+      {"folder link in the data root", home / "drive_c/link/770.pdf",
+       [&] { fs::create_symlink(outside, home / "drive_c/link"); }},
+      {"link elsewhere", dir / "770.pdf", [&] { fs::create_symlink(outside / "victim", dir / "770.pdf"); }},
+      {"fifo", dir / "770.pdf", [&] { ASSERT_EQ(::mkfifo((dir / "770.pdf").c_str(), 0600), 0); }},
+  };
+  const auto untouched = [&] {
+    return ReadAll(outside / "victim") == "outside" &&
+           std::distance(fs::directory_iterator(outside), fs::directory_iterator()) == 1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.plant();
+    Quire q;
+    q.BeginDoc(c.target.string());
+    EXPECT_EQ(q.ErrNumber(), 75);
+    q.BeginPage();
+    q.EndDoc();
+    EXPECT_TRUE(untouched());
+    fs::remove(fs::path(c.target).parent_path().filename() == "link" ? home / "drive_c/link" : c.target);
+  }
+  // Planted between BeginDoc and EndDoc.
+  Quire q;
+  q.BeginDoc((home / "drive_c/stampe/770.pdf").string());
+  ASSERT_EQ(q.ErrNumber(), 0);
+  q.BeginPage();
+  fs::create_symlink(outside / "victim", home / "drive_c/stampe/770.pdf");
+  q.EndDoc();
+  EXPECT_EQ(q.ErrNumber(), 70);
+  EXPECT_TRUE(fs::is_symlink(home / "drive_c/stampe/770.pdf"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "drive_c/stampe"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(untouched());
+  ::unsetenv("MOVARA_HOME");
 }
 
 }  // namespace

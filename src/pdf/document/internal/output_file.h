@@ -7,12 +7,17 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/paths/safefile.h"
+
 namespace pdf::internal {
 
 struct OutputFileState {
   std::FILE* outputFile = nullptr;
   std::string outputPath;     // the path the finished document takes
   std::string workingPath;    // the file being written until EndDoc renames it
+  // The working file beside a named target: created exclusively, no link followed below
+  // the data root, synced and renamed over the target (its folder synced) at EndDoc.
+  platform::OutputFile workingFile;
   bool outputFailed = false;  // a write failed: later writes do nothing, EndDoc refuses
   bool documentFinished = false;
   bool documentBegun = false;  // a document was begun since the last Abort
