@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (a CMake target whose name ends in _fuzz, built with -DMOVARA_FUZZ=ON) with
 # clang and runs each for a short smoke time, several at once. A target's seed inputs are the folder
-# corpus/<target> next to its CMakeLists.txt, or corpus/ there when it has no such subfolder; new
-# inputs and any crash go to the build folder, never into the sources. Fails when a target finds a
+# corpus/<target> next to its CMakeLists.txt, or corpus/ there when it has no such subfolder; its
+# dictionary is <target>.dict there, or the folder's one .dict file. New inputs and any crash go to
+# the build folder, never into the sources. Fails when a target finds a
 # crash, a leak or undefined behaviour, or when no target is found.
 #
 #   scripts/fuzz-smoke.sh [build folder (default build-fuzz)] [seconds per target (default 30)]
@@ -56,12 +57,19 @@ for b in "${binaries[@]}"; do
   elif [ -d "$root/$rel/corpus" ]; then
     seeds=("$root/$rel/corpus")
   fi
+  options=()
+  dicts=("$root/$rel"/*.dict)
+  if [ -f "$root/$rel/$name.dict" ]; then
+    options=(-dict="$root/$rel/$name.dict")
+  elif [ ${#dicts[@]} -eq 1 ] && [ -f "${dicts[0]}" ]; then
+    options=(-dict="${dicts[0]}")
+  fi
   work=$dir/smoke/$name
   rm -rf "$work"
   mkdir -p "$work/corpus"
   while [ ${#running[@]} -ge "$jobs" ]; do reap; done
   "$dir/$b" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$work/" "$work/corpus" "${seeds[@]}" >"$work/log" 2>&1 &
+    "${options[@]}" -artifact_prefix="$work/" "$work/corpus" "${seeds[@]}" >"$work/log" 2>&1 &
   running[$!]=$name
 done
 while [ ${#running[@]} -gt 0 ]; do reap; done
