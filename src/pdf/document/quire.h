@@ -73,6 +73,17 @@ class Quire {
   void SetPDFa(bool Value);
   void SetPrecision(std::int32_t w);
   void SetViewerPreferences(std::int32_t Mode);
+  // Filters of content streams, of images and of embedded files and font programs. Each word:
+  // bits 0-7 the filters (1 RunLength, 2 Flate, 4 LZW, 8 ASCII85, 16 ASCIIHex), bits 8-11 the
+  // level of Flate (0-5) and LZW (0-3); higher levels act as the highest one.
+  void SetCompression(std::int32_t ForText = 0, std::int32_t ForImage = 0, std::int32_t ForEmbeddedFile = 0);
+  // Encrypts the document with the standard password handler: Mode 4096 for a 128-bit key
+  // (else 40 bits) plus the permissions granted (4 print, 8 modify, 16 copy, 32 annotations;
+  // with 128 bits also 256 fill forms, 512 accessibility, 1024 assemble, 2048 print in full
+  // quality). Belongs before the first page; refused once an object has been written, and
+  // in PDF/A mode. Passwords are code-page 1252 bytes; an owner password of blanks is the
+  // user password.
+  void SetProtection(std::int32_t Mode, const std::string& OwnerPwd = "", const std::string& UserPwd = "");
 
   // --- pages and geometry
   std::int32_t BeginPage(std::int32_t PageNumber = 0);

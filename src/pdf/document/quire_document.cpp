@@ -236,6 +236,8 @@ void QuireImpl::EndDoc() {
             TextString(docKeywords) + "\r>>");
   WriteEndObj();
 
+  const std::int32_t encryption = encryptionOn ? WriteEncryptionDictionary() : 0;
+
   const std::int64_t xref = bytesWritten;
   const std::string size = std::to_string(lastObjectNumber + 1);
   WriteLine("xref\n0 " + size + "\n0000000000 65535 f\r");
@@ -244,6 +246,7 @@ void QuireImpl::EndDoc() {
   WriteLine("trailer\n<< /Size " + size + " /Info " + std::to_string(info) + " 0 R /Root " +
             std::to_string(catalog) + " 0 R");
   WriteLine("/ID [<" + id + "><" + id + ">] ");
+  if (encryption > 0) WriteLine("/Encrypt " + std::to_string(encryption) + " 0 R ");
   WriteLine(">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF");
 
   FinishOutput(versionIncrement != 0 ? "%PDF-1." + std::to_string(3 + versionIncrement) : "");

@@ -150,10 +150,9 @@ std::string QuireImpl::TextString(std::string_view text) const {
 }
 
 std::string QuireImpl::StringLiteral(std::string_view text) const {
-  // Strings are encrypted with the object's key once the security handler is present;
-  // until then encryptionOn stays false.
+  // In an encrypted document a string is encrypted with the key of the object being written.
   std::string literal = "(";
-  literal += EscapeText(text);
+  literal += EscapeText(EncryptForObject(text));
   literal += ")";
   return literal;
 }
@@ -166,7 +165,8 @@ void QuireImpl::WriteStream(std::string data, std::int32_t objectNumber, std::st
                                            ? embeddedFileFilter
                                            : textFilter;
   std::string t = filters::ApplyStreamFilters(data, filterText, choice, pdfaMode);
-  // Encryption of the encoded bytes with the object's key slots in here (encryptionOn).
+  // Encryption comes after every filter and keeps the length.
+  if (encryptionOn) data = EncryptForObject(data, objectNumber);
   if (!t.empty() && t != "none") {
     if (t.find(' ') != std::string::npos) t = "[" + t + "]";
     WriteLine("/Filter " + t);

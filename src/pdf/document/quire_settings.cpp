@@ -93,6 +93,11 @@ void QuireImpl::SetPageTransition(std::int32_t Transition, float ShowTime, float
 }
 
 void QuireImpl::SetPDFa(bool Value) {
+  // An archival file may not be encrypted.
+  if (Value && encryptionOn) {
+    CaptureError("SetPDFa", 5, "Un documento protetto non pu\xF2 essere PDF/A");
+    return;
+  }
   pdfaMode = Value;
   if (Value) RequireVersion(1);
 }

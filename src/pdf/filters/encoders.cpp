@@ -115,7 +115,9 @@ void EncodeLzw(std::string& data, unsigned level) {
       value[slot] = static_cast<std::uint16_t>(last);
     }
     w.Put(current, width);
-    if (last == 511 || last == 1023 || last == 2047) width = std::min(width + 1, maxWidth);
+    // The reader widens its codes one entry early; the clear code that follows the level's
+    // last code is written in the widened width too.
+    if (last == 511 || last == 1023 || last == 2047) ++width;
     current = b;
   }
   w.Put(kEnd, width);

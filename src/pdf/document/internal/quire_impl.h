@@ -82,6 +82,8 @@ struct QuireImpl : ObjectState,
   void SetPDFa(bool Value);
   void SetPrecision(std::int32_t w);
   void SetViewerPreferences(std::int32_t Mode);
+  void SetCompression(std::int32_t ForText = 0, std::int32_t ForImage = 0, std::int32_t ForEmbeddedFile = 0);
+  void SetProtection(std::int32_t Mode, const std::string& OwnerPwd = "", const std::string& UserPwd = "");
 
   // --- pages and geometry
   std::int32_t BeginPage(std::int32_t PageNumber = 0);
@@ -255,6 +257,15 @@ struct QuireImpl : ObjectState,
   std::string ByteUnitText(std::uint8_t b) const;
   float RoundToPrecision(float x) const;
   std::string StringLiteral(std::string_view text) const;
+
+  // ==== Encryption (../filters/quire_filters.cpp)
+  // The RC4 key of an object (0: the current object, whose number is stored back).
+  std::string ObjectKey(std::int32_t& objectNumber) const;
+  // The bytes encrypted under the key of the object (0: the current one) when the document is
+  // encrypted, else unchanged. Streams copied from elsewhere go through this too.
+  std::string EncryptForObject(std::string_view bytes, std::int32_t objectNumber = 0) const;
+  // Writes the encryption dictionary as an object of its own; returns its number.
+  std::int32_t WriteEncryptionDictionary();
   // A text string for readers to show (document information, outline titles): the code page
   // 1252 text in PDFDocEncoding when that holds every character, else in UTF-16BE with its
   // byte-order mark; written through StringLiteral.
