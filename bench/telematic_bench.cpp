@@ -24,6 +24,8 @@
 #include "recordfiles/sharedareas.h"
 #include "telematic/build.h"
 
+using namespace recordfiles;
+
 extern char** environ;
 
 namespace {

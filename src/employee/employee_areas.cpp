@@ -2,6 +2,8 @@
 #include "employee/employee_record.h"
 #include "recordfiles/sharedareas.h"
 
+using namespace recordfiles;
+
 namespace employee {
 
 void SplitEmployeeRecord() {

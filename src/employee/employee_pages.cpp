@@ -13,6 +13,8 @@
 #include "recordfiles/numbers.h"
 #include "recordfiles/sharedareas.h"
 
+using namespace recordfiles;
+
 namespace employee {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/numbers.h"
 
+using namespace recordfiles;
+
 namespace frontpage {
 
 namespace {

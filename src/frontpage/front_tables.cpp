@@ -6,6 +6,8 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 
+using namespace recordfiles;
+
 namespace frontpage {
 
 namespace {

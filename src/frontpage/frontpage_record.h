@@ -94,7 +94,7 @@ using FrontPageFields = std::array<std::string, kFrontPageFieldCount + 1>;
 
 // Field `field` of a stored record as it is, possibly short when the record ends early.
 inline std::string_view FrontPageField(std::string_view record, int field) {
-  return CutField(record, FrontPageFieldPosition(field), FrontPageFieldWidth(field));
+  return recordfiles::CutField(record, FrontPageFieldPosition(field), FrontPageFieldWidth(field));
 }
 
 // Splits a record: every field padded with blanks to its width, also for a record that
@@ -102,7 +102,7 @@ inline std::string_view FrontPageField(std::string_view record, int field) {
 inline FrontPageFields SplitFrontPageFields(std::string_view record) {
   FrontPageFields fields;
   for (int i = 1; i <= kFrontPageFieldCount; ++i) {
-    fields[i] = FitField(FrontPageField(record, i), FrontPageFieldWidth(i));
+    fields[i] = recordfiles::FitField(FrontPageField(record, i), FrontPageFieldWidth(i));
   }
   return fields;
 }
@@ -113,7 +113,7 @@ inline std::string JoinFrontPageFields(const FrontPageFields& fields) {
   std::string record = "$";
   record.reserve(kFrontPageRecordLength);
   for (int i = 1; i <= kFrontPageFieldCount; ++i) {
-    record += FitField(fields[i], FrontPageFieldWidth(i));
+    record += recordfiles::FitField(fields[i], FrontPageFieldWidth(i));
   }
   record.resize(kFrontPageRecordLength, ' ');
   return record;
@@ -122,21 +122,21 @@ inline std::string JoinFrontPageFields(const FrontPageFields& fields) {
 // The text a page stores for a field: without leading and trailing blanks, then fitted
 // to the field's width.
 inline std::string FrontPageTrimPad(std::string_view text, int field) {
-  return FitField(TrimBoth(text), FrontPageFieldWidth(field));
+  return recordfiles::FitField(recordfiles::TrimBoth(text), FrontPageFieldWidth(field));
 }
 
 // The shared-area forms: the split reads readBuffer(currentChannel) into
 // fieldValues(1..46); the join builds writeBuffer(currentChannel) from them.
 inline void SplitFrontPageRecord() {
-  const int ch = Channels().currentChannel;
-  const FrontPageFields fields = SplitFrontPageFields(Channels().readBuffer[ch]);
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = fields[i];
+  const int ch = recordfiles::Channels().currentChannel;
+  const FrontPageFields fields = SplitFrontPageFields(recordfiles::Channels().readBuffer[ch]);
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) recordfiles::Record().fieldValues[i] = fields[i];
 }
 
 inline void JoinFrontPageRecord() {
   FrontPageFields fields;
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) fields[i] = Record().fieldValues[i];
-  Channels().writeBuffer[Channels().currentChannel] = JoinFrontPageFields(fields);
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) fields[i] = recordfiles::Record().fieldValues[i];
+  recordfiles::Channels().writeBuffer[recordfiles::Channels().currentChannel] = JoinFrontPageFields(fields);
 }
 
 }  // namespace frontpage

@@ -9,6 +9,8 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 
+using namespace recordfiles;
+
 namespace frontpage {
 
 namespace {

@@ -19,6 +19,8 @@
 #include "platform/paths/safefile.h"
 #include "recordfiles/certset.h"
 
+namespace recordfiles {
+
 namespace {
 
 constexpr int kFirstChannel = 1;
@@ -320,3 +322,5 @@ void SetChannel(int channel, std::string_view path, int recordLength) {
   c.channelPath[static_cast<std::size_t>(channel)] = std::string(path);
   c.channelRecordLength[static_cast<std::size_t>(channel)] = static_cast<std::int16_t>(recordLength);
 }
+
+}  // namespace recordfiles

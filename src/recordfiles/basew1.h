@@ -7,6 +7,8 @@
 
 #include "recordfiles/sharedareas.h"
 
+namespace recordfiles {
+
 // The error numbers that the file messages show.
 enum FileErrorNumber : int {
   kErrBadChannel = 52,       // channel outside 1-10, no file open on it, an empty path or one with a zero byte
@@ -57,3 +59,5 @@ std::string CuArchivePath(std::string_view prefix);
 
 // Convenience for one-shot access: sets the channel's path and length and makes it current.
 void SetChannel(int channel, std::string_view path, int recordLength);
+
+}  // namespace recordfiles

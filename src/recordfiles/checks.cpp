@@ -7,6 +7,8 @@
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/sharedareas.h"
 
+namespace recordfiles {
+
 namespace {
 
 constexpr const char* kWrongCheck = "Codice errato: il cin e'   ";
@@ -77,3 +79,5 @@ bool CheckFiscalCode(std::string_view text) {
   if (code[15] == expected) return Pass();
   return Fail(kWrongCheck + std::string(1, expected));
 }
+
+}  // namespace recordfiles

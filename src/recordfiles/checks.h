@@ -7,9 +7,13 @@
 // fiscal code) are accepted without a check.
 #include <string_view>
 
+namespace recordfiles {
+
 // Partita IVA: characters 1 to 11, all digits, the 11th the check digit.
 bool CheckVatNumber(std::string_view text);
 
 // Codice fiscale of a person: characters 1 to 16, capital letters and digits (small letters
 // are valued but never match the check character), the 16th the check character.
 bool CheckFiscalCode(std::string_view text);
+
+}  // namespace recordfiles

@@ -1,6 +1,8 @@
 // Fixed-width fields of records.
 #include "recordfiles/fields.h"
 
+namespace recordfiles {
+
 std::string_view CutField(std::string_view record, int position, int width) {
   if (position < 1 || width <= 0) return {};
   const auto start = static_cast<std::size_t>(position - 1);
@@ -34,3 +36,5 @@ std::string_view TrimBoth(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   return first == std::string_view::npos ? std::string_view{} : text.substr(first);
 }
+
+}  // namespace recordfiles

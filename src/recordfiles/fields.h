@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace recordfiles {
+
 // The characters of the field that exist: empty when the record ends before the field,
 // cut short when it ends inside it.
 std::string_view CutField(std::string_view record, int position, int width);
@@ -20,3 +22,5 @@ std::string_view TrimBoth(std::string_view text);
 
 // A record is in use when it begins with "$".
 inline bool IsLiveRecord(std::string_view record) { return !record.empty() && record[0] == '$'; }
+
+}  // namespace recordfiles

@@ -3,6 +3,8 @@
 
 #include "recordfiles/basew1.h"
 
+namespace recordfiles {
+
 ChannelAreas& Channels() {
   static ChannelAreas areas;
   return areas;
@@ -32,3 +34,5 @@ void ResetSharedAreas() {
   Pick() = PickAreas{};
   Answers() = AnswerAreas{};
 }
+
+}  // namespace recordfiles

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace recordfiles {
+
 // The ten numbered channels; index 0 (and 11 of readBuffer) is never used.
 struct ChannelAreas {
   std::array<std::string, 11> channelPath;
@@ -56,3 +58,5 @@ AnswerAreas& Answers();
 
 // Puts every area back to its start value and closes every channel (tests).
 void ResetSharedAreas();
+
+}  // namespace recordfiles

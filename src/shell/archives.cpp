@@ -10,6 +10,8 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 namespace {

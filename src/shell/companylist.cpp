@@ -8,6 +8,8 @@
 #include "recordfiles/sharedareas.h"
 #include "shell/startup.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 std::string CompanyListLine(int code, std::string_view frontPageRecord) {

@@ -8,6 +8,8 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 namespace {

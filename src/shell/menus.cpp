@@ -17,6 +17,8 @@
 #include "shell/registry.h"
 #include "shell/startup.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 namespace {

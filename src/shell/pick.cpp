@@ -12,6 +12,8 @@
 #include "recordfiles/sharedareas.h"
 #include "shell/pickstate.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 namespace {

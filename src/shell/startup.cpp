@@ -8,6 +8,8 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/sharedareas.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 namespace {

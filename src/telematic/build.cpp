@@ -19,6 +19,8 @@
 #include "telematic/report.h"
 #include "telematic/split.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "recordfiles/fields.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include "recordfiles/fields.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "recordfiles/fields.h"
 #include "telematic/employee_records.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 namespace {
 

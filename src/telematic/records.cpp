@@ -5,6 +5,8 @@
 #include "recordfiles/fields.h"
 #include "telematic/encodings.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "employee/employee_record.h"
 #include "recordfiles/sharedareas.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 
 void SplitEmployeeRecord(std::string_view record, std::vector<std::string>& fieldValues,

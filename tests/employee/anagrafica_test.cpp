@@ -27,6 +27,8 @@
 #include "support/label_overlap.h"
 #include "shell/registry.h"
 
+using namespace recordfiles;
+
 namespace employee {
 namespace {
 

@@ -20,9 +20,9 @@ namespace employee::testing {
 class EmployeeSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedAreas();
+    recordfiles::ResetSharedAreas();
     platform::EnsureFirstRunTree();
-    ContextAreas& c = Context();
+    recordfiles::ContextAreas& c = recordfiles::Context();
     c.dataDrive = "C:";
     c.taxYear = "2018";
     c.archiveExtension = ".018";
@@ -30,7 +30,7 @@ class EmployeeSetTest : public ::testing::Test {
     c.agentName = "ROSSI MARIO";
     c.workPath = EmployeeWorkPath();
   }
-  void TearDown() override { ResetSharedAreas(); }
+  void TearDown() override { recordfiles::ResetSharedAreas(); }
 
   static std::filesystem::path Host(const std::string& systemPath) { return platform::HostPath(systemPath); }
   static std::filesystem::path EmployeeFile() { return Host("C:\\tevo\\brask\\2018\\DATI\\DCU7.018"); }

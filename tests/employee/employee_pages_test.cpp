@@ -8,6 +8,8 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 
+using namespace recordfiles;
+
 namespace employee {
 namespace {
 

@@ -23,14 +23,14 @@ inline std::string MakeRecord(int length, std::initializer_list<std::pair<int, s
 class FrontFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedAreas();
-    Context().dataDrive = "C:";
-    Context().taxYear = "2018";
-    Context().archiveExtension = ".018";
+    recordfiles::ResetSharedAreas();
+    recordfiles::Context().dataDrive = "C:";
+    recordfiles::Context().taxYear = "2018";
+    recordfiles::Context().archiveExtension = ".018";
     home_.MakeDir("drive_c/tevo/brask/2018/DATI");
     home_.Write("drive_c/disco.ute", "C:        ");
   }
-  void TearDown() override { ResetSharedAreas(); }
+  void TearDown() override { recordfiles::ResetSharedAreas(); }
 
   static std::string DatiRel(const std::string& name) { return "drive_c/tevo/brask/2018/DATI/" + name; }
 

@@ -6,6 +6,8 @@
 #include "front_fixture.h"
 #include "recordfiles/fields.h"
 
+using namespace recordfiles;
+
 namespace frontpage {
 
 namespace {

@@ -13,6 +13,8 @@
 #include "recordfiles/certset.h"
 #include "recordfiles/numbers.h"
 
+using namespace recordfiles;
+
 namespace frontpage {
 
 namespace {

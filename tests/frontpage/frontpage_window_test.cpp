@@ -17,6 +17,8 @@
 #include "shell/pick.h"
 #include "support/label_overlap.h"
 
+using namespace recordfiles;
+
 namespace frontpage {
 
 namespace {

@@ -17,6 +17,8 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/temp_home.h"
 
+using namespace recordfiles;
+
 namespace {
 
 class RecordFiles : public ::testing::Test {

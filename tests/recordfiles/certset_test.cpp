@@ -9,6 +9,8 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/sharedareas.h"
 
+using namespace recordfiles;
+
 namespace {
 
 using recordfiles::ArchiveTableField;

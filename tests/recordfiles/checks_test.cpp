@@ -10,6 +10,8 @@
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/sharedareas.h"
 
+using namespace recordfiles;
+
 namespace {
 
 struct Case {

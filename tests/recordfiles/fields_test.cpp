@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace recordfiles;
+
 namespace {
 
 TEST(Fields, CutTakesTheCharactersThatExist) {

@@ -28,13 +28,13 @@ namespace fs = std::filesystem;
 class ShellTest : public ::testing::Test {
  public:
   void SetUp() override {
-    ResetSharedAreas();
+    recordfiles::ResetSharedAreas();
     platform::EnsureFirstRunTree();
-    Context().taxYear = "2018";
-    Context().archiveExtension = ".018";
-    Context().dataDrive = "C:";
+    recordfiles::Context().taxYear = "2018";
+    recordfiles::Context().archiveExtension = ".018";
+    recordfiles::Context().dataDrive = "C:";
   }
-  void TearDown() override { CloseAllChannels(); }
+  void TearDown() override { recordfiles::CloseAllChannels(); }
 
   static fs::path Host(const std::string& systemPath) { return platform::HostPath(systemPath); }
   static void Put(const std::string& systemPath, const std::string& bytes) {

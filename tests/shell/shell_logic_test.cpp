@@ -19,6 +19,8 @@
 #include "shell/startup.h"
 #include "shell_fixture.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 namespace {

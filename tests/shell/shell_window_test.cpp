@@ -22,6 +22,8 @@
 #include "shell/windows/tabella.h"
 #include "shell_fixture.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 namespace {

@@ -13,6 +13,8 @@
 #include "telematic/report.h"
 #include "telematic_fixture.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 namespace {
 

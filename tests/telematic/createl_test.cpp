@@ -14,6 +14,8 @@
 #include "shell/registry.h"
 #include "telematic_fixture.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 namespace {
 

@@ -16,6 +16,8 @@
 #include "telematic/report.h"
 #include "telematic_fixture.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "frontpage/frontpage_record.h"
 #include "telematic/encodings.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 namespace {
 

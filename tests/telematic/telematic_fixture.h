@@ -23,14 +23,14 @@ class TelematicFixture : public ::testing::Test {
   void SetUp() override {
     home_.emplace();
     root_ = home_->root();
-    ResetSharedAreas();
-    Context().dataDrive = "C:";
-    Context().taxYear = "2018";
-    Context().archiveExtension = ".018";
+    recordfiles::ResetSharedAreas();
+    recordfiles::Context().dataDrive = "C:";
+    recordfiles::Context().taxYear = "2018";
+    recordfiles::Context().archiveExtension = ".018";
     std::filesystem::create_directories(root_ / kDati);
   }
   void TearDown() override {
-    CloseAllChannels();
+    recordfiles::CloseAllChannels();
     home_.reset();
   }
 

@@ -9,6 +9,8 @@
 #include "shell/registry.h"
 #include "shell/startup.h"
 
+using namespace recordfiles;
+
 namespace employee {
 
 using platform::StandardPicture;

@@ -10,6 +10,8 @@
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
 
+using namespace recordfiles;
+
 namespace employee {
 
 using platform::StandardPicture;

@@ -77,7 +77,7 @@ inline void ShowInBox(platform::TextBox& box, std::string_view text) {
 
 // A box taking the focus: its text trimmed of blanks at both ends, and all of it selected.
 inline void TrimAndSelectAll(platform::TextBox& box) {
-  box.SetText(std::string(TrimBoth(box.Text())));
+  box.SetText(std::string(recordfiles::TrimBoth(box.Text())));
   box.SelectAll();
 }
 

@@ -17,6 +17,8 @@
 #include "shell/pick.h"
 #include "shell/startup.h"
 
+using namespace recordfiles;
+
 namespace frontpage {
 
 using ui::BoxText;

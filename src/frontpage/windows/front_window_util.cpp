@@ -8,6 +8,8 @@
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
 
+using namespace recordfiles;
+
 namespace frontpage {
 
 namespace ui {

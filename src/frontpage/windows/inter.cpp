@@ -11,6 +11,8 @@
 #include "recordfiles/numbers.h"
 #include "shell/pick.h"
 
+using namespace recordfiles;
+
 namespace frontpage {
 
 using ui::BoxText;

@@ -9,6 +9,8 @@
 #include "recordfiles/certset.h"
 #include "shell/pick.h"
 
+using namespace recordfiles;
+
 namespace frontpage {
 
 using ui::BoxText;

@@ -8,6 +8,8 @@
 #include "shell/startup.h"
 #include "shell/windows/windowstyle.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 DeleteCuForm::DeleteCuForm() {

@@ -10,6 +10,8 @@
 #include "shell/pick.h"
 #include "shell/windows/windowstyle.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 namespace {

@@ -12,6 +12,8 @@
 #include "shell/startup.h"
 #include "shell/windows/windowstyle.h"
 
+using namespace recordfiles;
+
 namespace shell {
 
 namespace {

@@ -17,6 +17,8 @@
 #include "shell/registry.h"
 #include "telematic/build.h"
 
+using namespace recordfiles;
+
 namespace telematic {
 namespace {
 
