@@ -14,6 +14,8 @@
 #include "recordfiles/numbers.h"
 #include "recordfiles/sharedareas.h"
 
+using namespace recordfiles;
+
 namespace {
 
 void Check(bool ok) {
