@@ -247,5 +247,37 @@ TEST_F(QuireFilters, KnownObjectKeysAndVersion) {
   EXPECT_EQ(ReadAll(dir / "k.pdf").substr(0, 8), "%PDF-1.4");
 }
 
+TEST_F(QuireFilters, EmbeddedFontProgramsTakeTheEmbeddedFileFiltersAndEncryption) {
+  const fs::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  ASSERT_TRUE(fs::exists(font));
+  for (const std::int32_t mode : {-1, 4096 | 4}) {
+    const fs::path pdf = dir / "font.pdf";
+    Quire q;
+    q.BeginDoc(pdf.string());
+    q.SetCompression(2 | (5 << 8), 0, 2 | 8 | (1 << 8));
+    if (mode >= 0) q.SetProtection(mode, "proprietario", "utente");
+    const std::string family = q.AddFont(font.string());
+    ASSERT_FALSE(family.empty()) << q.ErrDescription();
+    q.SetFont(family, 12);
+    q.BeginPage();
+    q.DrawText(50, 60, "Perci\xF2 il quadro \xE8 compilato");
+    q.EndDoc();
+    ASSERT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+    const std::string password = mode >= 0 ? "utente" : "";
+    std::string out;
+    EXPECT_EQ(RunTool("qpdf --check --password=" + password + " " + Quoted(pdf), &out), 0) << out;
+    const std::string bytes = ReadAll(pdf);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(bytes, m, std::regex("/FontFile2 (\\d+) 0 R")));
+    EXPECT_EQ(StreamData(pdf, std::stoi(m[1].str()), password), ReadAll(font)) << mode;
+    EXPECT_NE(bytes.find("/Filter [/ASCII85Decode /FlateDecode ]\n/Length1 " + std::to_string(fs::file_size(font))),
+              std::string::npos);
+    RunTool("pdffonts -upw " + Quoted(password) + " " + Quoted(pdf), &out);
+    EXPECT_NE(out.find("yes"), std::string::npos) << out;
+    RunTool("pdftotext -upw " + Quoted(password) + " " + Quoted(pdf) + " -", &out);
+    EXPECT_NE(out.find("il quadro"), std::string::npos) << out;
+  }
+}
+
 }  // namespace
 }  // namespace pdf
