@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
 namespace frontpage {
 
-inline constexpr int kFrontPageRecordLength = 1200;
+// The record is as long as the front-page file's records.
+inline constexpr int kFrontPageRecordLength = recordfiles::kFrontPageFile.recordLength;
 inline constexpr int kFrontPageFieldCount = 46;
 inline constexpr int kFrontPageFieldsEnd = 430;  // last position that holds a field
 
