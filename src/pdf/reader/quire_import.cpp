@@ -11,6 +11,24 @@ namespace pdf::internal {
 
 bool ParseBoxText(std::string_view text, float box[4]);  // quire_sources.cpp
 
+namespace {
+// A stream dictionary with its /Length set to the bytes copied: a length given by reference
+// or a wrong one in the source would otherwise not match the copy.
+std::string WithLength(const std::string& dictionary, std::size_t length) {
+  reader::SourceCursor c;
+  c.SetReaderText(dictionary);
+  const std::string value = " " + std::to_string(length);
+  if (c.FindKey("Length")) {
+    const std::size_t at = c.SourceGetPos();
+    const std::size_t end = reader::ValueEnd(dictionary, at);
+    if (end != std::string::npos) return dictionary.substr(0, at) + value + dictionary.substr(end);
+  }
+  const std::size_t open = dictionary.find("<<");
+  if (open == std::string::npos) return dictionary;
+  return dictionary.substr(0, open + 2) + " /Length" + value + dictionary.substr(open + 2);
+}
+}  // namespace
+
 std::string QuireImpl::RenumberReferences(SourceDocument& d, std::string_view text,
                                           std::deque<std::int32_t>& pending) {
   // Every "n g R" outside strings becomes the number of the object's copy, whatever its
@@ -65,7 +83,7 @@ void QuireImpl::CopyObjects(reader::SourceReader& r, SourceDocument& d, std::str
       WriteEndObj();
       continue;
     }
-    WriteLine(RenumberReferences(d, o.text, pending));
+    WriteLine(RenumberReferences(d, o.isStream ? WithLength(o.text, o.data.size()) : o.text, pending));
     if (o.isStream) {
       WriteRaw("stream\r\n");
       WriteRaw(o.data);

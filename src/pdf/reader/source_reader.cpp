@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <set>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pdf::reader {
 namespace {
@@ -52,16 +54,22 @@ std::string MemorySource::Read(std::int64_t offset, std::size_t n) const {
 }
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
+  // Opened without waiting (a FIFO never blocks the open) and kept only when it is a
+  // regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return nullptr;
-  struct stat fst {};
-  if (::fstat(fileno(f), &fst) != 0 || !S_ISREG(fst.st_mode)) {
-    std::fclose(f);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<FileSource>(new FileSource(f, static_cast<std::int64_t>(fst.st_size)));
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<FileSource>(new FileSource(f, static_cast<std::int64_t>(st.st_size)));
 }
 
 FileSource::~FileSource() { std::fclose(file_); }
@@ -114,7 +122,6 @@ SourceXrefEntry* SourceReader::EntryToSet(std::int64_t number) {
 
 bool SourceReader::ReadXref(std::int64_t offset, std::int32_t& root, std::int32_t& info, bool& encrypted) {
   std::set<std::int64_t> visited;
-  bool ok = true;
   while (offset >= 0) {
     if (!visited.insert(offset).second) {
       Fail(kDamaged, "Catena /Prev dei riferimenti incrociati chiusa su se stessa");
@@ -139,7 +146,7 @@ bool SourceReader::ReadXref(std::int64_t offset, std::int32_t& root, std::int32_
     if (!sectionOk) return false;
     offset = prev;
   }
-  return ok;
+  return true;
 }
 
 bool SourceReader::ReadClassicSection(std::int64_t offset, std::int32_t& root, std::int32_t& info,

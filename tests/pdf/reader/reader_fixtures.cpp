@@ -80,10 +80,12 @@ std::string StringWithR() {
   p.Add(4, StreamBody("", kTemplateContent));
   p.Add(5, kHelvetica);
   p.Add(7, "<< /Properties << /P0 << /Name (Quadro 770 R) /Note (stream 3 0 R \\) 9 0 R) >> >>\n"
-           "   /Font << /F1 5 0 R >> /XObject << /One 8 0 R /None 9 0 R >> >>");
+           "   /Font << /F1 5 0 R >> /XObject << /One 8 0 R /None 9 0 R /NoLength 10 0 R >> >>");
   // Forms of one byte and of none: copied as complete streams.
   p.Add(8, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 1 1]", " "));
   p.Add(9, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 1 1]", ""));
+  // A stream without /Length: its copy gets the length of the bytes up to "endstream".
+  p.Add(10, "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>\nstream\n0 g\nendstream");
   p.Section("/Root 1 0 R");
   return p.Bytes();
 }
@@ -97,8 +99,11 @@ std::string SharedResources() {
   p.Add(4, StreamBody("", std::string(kTemplateContent) + "\n/Fm Do"));
   p.Add(5, kHelvetica);
   p.Add(7, "<< /Font << /F1 5 0 R >> /XObject << /Fm 8 0 R >> >>");
-  p.Add(8, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources 7 0 R",
-                      "BT /F1 12 Tf 72 600 Td (Modulo interno) Tj ET"));
+  // Its length is given by reference.
+  const std::string inner = "BT /F1 12 Tf 72 600 Td (Modulo interno) Tj ET";
+  p.Add(8, "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources 7 0 R /Length 9 0 R >>\nstream\n" +
+               inner + "\nendstream");
+  p.Add(9, std::to_string(inner.size()));
   p.Section("/Root 1 0 R");
   return p.Bytes();
 }
