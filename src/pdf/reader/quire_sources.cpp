@@ -1,5 +1,7 @@
 // Source documents of the writer: registration of an existing PDF file (its cross-reference
 // table, document information and page list), and the size and rotation of its pages.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <set>
 
@@ -104,18 +106,23 @@ void QuireImpl::WalkPageTree(reader::SourceReader& r, SourceDocument& d, std::in
 
 std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTitle, std::string* PDFSubject,
                                 std::string* PDFAuthor, bool* PDFEncrypted, bool* PDFa) {
-  std::unique_ptr<reader::FileSource> file = reader::FileSource::Open(Filename);
-  if (!file) {
-    CaptureError("GetInfo", 53, "File non trovato", Filename);
-    currentSource = 0;
-    return 0;
-  }
   std::int32_t found = 0;
   for (std::int32_t i = 1; i <= sourceCount; ++i) {
     if (sources[static_cast<std::size_t>(i)].fileName == Filename) {
       found = i;
       break;
     }
+  }
+  // A file already read is only looked for (an import per page must stay cheap); a new one
+  // is opened and read.
+  std::unique_ptr<reader::FileSource> file;
+  struct stat st {};
+  const bool exists = found != 0 ? ::stat(Filename.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                                 : (file = reader::FileSource::Open(Filename)) != nullptr;
+  if (!exists) {
+    CaptureError("GetInfo", 53, "File non trovato", Filename);
+    currentSource = 0;
+    return 0;
   }
   if (found == 0) {
     SourceDocument d;

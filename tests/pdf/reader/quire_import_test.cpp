@@ -149,6 +149,34 @@ TEST_F(QuireImport, PageSizesInUserUnits) {
   EXPECT_FLOAT_EQ(h, 297.0f);
 }
 
+TEST_F(QuireImport, PdfaDocumentsAreRecognised) {
+  const struct {
+    const char* catalogExtras;
+    bool pdfa;
+  } cases[] = {
+      {"/Metadata 7 0 R", true},
+      {"/OutputIntents [<< /Type /OutputIntent /S /GTS_PDFA1 >>]", true},
+      {"/OutputIntents 8 0 R", true},
+      {"/OutputIntents [<< /S /GTS_PDFX >>]", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    HandPdf h;
+    h.Add(1, std::string("<< /Type /Catalog /Pages 2 0 R ") + c.catalogExtras + " >>");
+    h.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    h.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>");
+    h.Add(7, StreamBody("/Type /Metadata /Subtype /XML",
+                        "<x:xmpmeta><rdf:Description xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"/></x:xmpmeta>"));
+    h.Add(8, "[9 0 R]");
+    h.Add(9, "<< /Type /OutputIntent /S /GTS_PDFA1 >>");
+    h.Section("/Root 1 0 R");
+    Quire q;
+    bool pdfa = !c.pdfa;
+    EXPECT_EQ(q.GetInfo(Write("pdfa.pdf", h.Bytes()).string(), nullptr, nullptr, nullptr, nullptr, &pdfa), 1);
+    EXPECT_EQ(pdfa, c.pdfa) << c.catalogExtras;
+  }
+}
+
 TEST_F(QuireImport, EncryptedFilesAreRefusedWithTheirFlagSet) {
   for (const char* name : {"enc40", "enc128", "enc256"}) {
     Quire q;
