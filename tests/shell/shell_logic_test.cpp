@@ -324,11 +324,11 @@ TEST_F(HandOverTest, AFailedWriteLeavesWhatWasThere) {
       {"dangling link", [&] { fs::create_symlink(outside.missing(), dcu); }, "Errore tipo  75 nella creazione del file "},
       {"folder", [&] { fs::create_directory(dcu); }, "Errore tipo  75 nella creazione del file "},
       {"fifo", [&] { ASSERT_EQ(::mkfifo(dcu.c_str(), 0600), 0); }, "Errore tipo  75 nella creazione del file "},
-      {"every temporary name taken",
+      {"a link at every temporary name",
        [&] {
          Put("C:\\tevo\\dcu.dat", "$4");
          platform::SetTemporaryNamePartsForTesting({"x"});
-         fs::create_directory(Host("C:\\tevo\\.dcu.dat.x.tmp"));
+         fs::create_symlink(outside.victim(), Host("C:\\tevo\\.dcu.dat.x.tmp"));
        },
        "Errore tipo  75 nella creazione del file "},
   };
@@ -346,7 +346,7 @@ TEST_F(HandOverTest, AFailedWriteLeavesWhatWasThere) {
       EXPECT_EQ(Get("C:\\tevo\\dcu.dat"), "$4");  // never emptied first
     }
     platform::SetTemporaryNamePartsForTesting({});
-    fs::remove_all(Host("C:\\tevo\\.dcu.dat.x.tmp"));
+    fs::remove(Host("C:\\tevo\\.dcu.dat.x.tmp"));
     fs::remove(dcu);
   }
   boxes_->log.clear();
