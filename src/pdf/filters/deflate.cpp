@@ -26,6 +26,7 @@ constexpr unsigned kMaxDistance = 32767;
 constexpr unsigned kWindow = 32768;  // a power of two above kMaxDistance
 constexpr unsigned kFarShortMatch = 4096;  // a 3-byte match further back costs more than its literals
 constexpr std::size_t kStoredMax = 65535;
+constexpr std::size_t kLargestIndexed = 0x7FFFFFFF;
 
 constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -328,6 +329,8 @@ class Encoder {
 
   // First pass: the token list and the symbol frequencies.
   void Tokenize() {
+    // Positions are kept in 32 bits: an input beyond that is stored as it is.
+    if (n_ > kLargestIndexed) return;
     tokens_.reserve(n_ / 3 + 16);
     const SymbolTables& sym = Symbols();
     std::size_t p = 0;
@@ -406,7 +409,7 @@ class Encoder {
     const std::uint64_t storedBits = 8 * (std::uint64_t{n_} + 5 * storedBlocks);
 
     BitWriter w(out);
-    if (storedBits <= fixedBits && storedBits <= dynamicBits) {
+    if ((storedBits <= fixedBits && storedBits <= dynamicBits) || n_ > kLargestIndexed) {
       for (std::size_t b = 0, at = 0; b < storedBlocks; ++b) {
         const std::size_t len = std::min(kStoredMax, n_ - at);
         w.Put(b + 1 == storedBlocks ? 1 : 0, 3);

@@ -195,8 +195,10 @@ TEST_F(QuireFilters, ProtectionIsRefusedOverPlainObjectsAndInArchivalFiles) {
     const fs::path pdf = dir / "late.pdf";
     Quire q;
     q.BeginDoc(pdf.string());
+    q.SetFont("CourierNew", 10);
     q.BeginPage();
     q.DrawText(50, 60, "Prima pagina");
+    ASSERT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
     q.BeginPage();  // the first page is written now
     q.SetProtection(4096, "o", "u");
     EXPECT_EQ(q.ErrNumber(), 5);
@@ -226,6 +228,21 @@ TEST_F(QuireFilters, ProtectionIsRefusedOverPlainObjectsAndInArchivalFiles) {
     std::string out;
     EXPECT_EQ(RunTool("qpdf --check --password=u " + Quoted(dir / "pdfa2.pdf"), &out), 0) << out;
   }
+}
+
+TEST_F(QuireFilters, ProtectionBeforeTheDocumentBegins) {
+  const fs::path pdf = dir / "early.pdf";
+  Quire q;
+  q.SetProtection(4096 | 4, "o", "u");
+  q.BeginDoc(pdf.string());
+  q.SetFont("CourierNew", 10);
+  q.BeginPage();
+  q.DrawText(50, 60, "Protetto");
+  q.EndDoc();
+  ASSERT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+  std::string out;
+  EXPECT_EQ(RunTool("qpdf --check --password=u " + Quoted(pdf), &out), 0) << out;
+  EXPECT_NE(out.find("R = 3"), std::string::npos) << out;
 }
 
 TEST_F(QuireFilters, KnownObjectKeysAndVersion) {
