@@ -30,9 +30,10 @@ std::string WithLength(const std::string& dictionary, std::size_t length) {
 }  // namespace
 
 std::string QuireImpl::RenumberReferences(SourceDocument& d, std::string_view text,
-                                          std::deque<std::int32_t>& pending) {
+                                          std::deque<std::int32_t>& pending, std::int32_t owner) {
   // Every "n g R" outside strings becomes the number of the object's copy, whatever its
-  // generation; a copy's number is taken on first sight, so cycles end.
+  // generation; a copy's number is taken on first sight, so cycles end. In an encrypted
+  // document the strings are encrypted with the key of the object that holds them (owner).
   std::string out;
   out.reserve(text.size() + 16);
   std::size_t p = 0;
@@ -59,6 +60,14 @@ std::string QuireImpl::RenumberReferences(SourceDocument& d, std::string_view te
         out += std::to_string(e.outputNumber) + " 0 R";
       }
       p = end;
+    } else if (encryptionOn && owner != 0 &&
+               (t.kind == reader::TokenKind::String || t.kind == reader::TokenKind::HexString)) {
+      const std::string_view body = text.substr(t.begin + 1, t.end - t.begin - 2);
+      std::string bytes;
+      if (t.kind == reader::TokenKind::String) bytes = reader::UnescapeString(body);
+      else if (!reader::DecodeHexString(body, bytes)) bytes.clear();
+      out += "<" + filters::AsciiHexText(EncryptForObject(bytes, owner)) + ">";
+      p = t.end;
     } else {
       out.append(text.substr(t.begin, t.end - t.begin));
       p = t.end;
@@ -66,9 +75,9 @@ std::string QuireImpl::RenumberReferences(SourceDocument& d, std::string_view te
   }
 }
 
-void QuireImpl::CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text) {
+void QuireImpl::CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text, std::int32_t owner) {
   std::deque<std::int32_t> pending;
-  text = RenumberReferences(d, text, pending);
+  text = RenumberReferences(d, text, pending, owner);
   while (!pending.empty()) {
     const std::int32_t m = pending.front();
     pending.pop_front();
@@ -83,10 +92,10 @@ void QuireImpl::CopyObjects(reader::SourceReader& r, SourceDocument& d, std::str
       WriteEndObj();
       continue;
     }
-    WriteLine(RenumberReferences(d, o.isStream ? WithLength(o.text, o.data.size()) : o.text, pending));
+    WriteLine(RenumberReferences(d, o.isStream ? WithLength(o.text, o.data.size()) : o.text, pending, k));
     if (o.isStream) {
       WriteRaw("stream\r\n");
-      WriteRaw(o.data);
+      WriteRaw(EncryptForObject(o.data, k));
       WriteRaw("\nendstream\n");
     }
     WriteEndObj();
@@ -170,11 +179,13 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
     }
   }
 
+  // The form's number is taken first: its own strings and stream are encrypted with it.
+  const std::int32_t n = ++lastObjectNumber;
   std::string resources = InheritedValue(r, pageText, "Resources");
   if (reader::NextToken(resources, 0).kind != reader::TokenKind::DictOpen) resources = "<< >>";
-  CopyObjects(r, d, resources);
-  if (!filter.empty()) CopyObjects(r, d, filter);
-  if (!decodeParms.empty()) CopyObjects(r, d, decodeParms);
+  CopyObjects(r, d, resources, n);
+  if (!filter.empty()) CopyObjects(r, d, filter, n);
+  if (!decodeParms.empty()) CopyObjects(r, d, decodeParms, n);
   file.reset();
 
   // The form's matrix takes the visible box, turned, to (0, 0) - (width, height).
@@ -186,7 +197,7 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
     case 3: m[0] = 0, m[1] = 1, m[2] = -1, m[3] = 0, m[4] = y2, m[5] = -x1; break;
     default: m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = -x1, m[5] = -y1; break;
   }
-  const std::int32_t n = NewObject();
+  NewObject(n);
   WriteLine("<< /Type /XObject /Subtype /Form /FormType 1");
   WriteLine("   /BBox [" + NumberText(x1) + " " + NumberText(y1) + " " + NumberText(x2) + " " + NumberText(y2) + " ]");
   WriteLine("   /Matrix [" + NumberText(m[0]) + " " + NumberText(m[1]) + " " + NumberText(m[2]) + " " +
@@ -197,7 +208,7 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
   if (!decodeParms.empty()) WriteLine("   /DecodeParms " + decodeParms);
   WriteLine(">>");
   WriteRaw("stream\r\n");
-  WriteRaw(data);
+  WriteRaw(EncryptForObject(data, n));
   WriteRaw("\nendstream\n");
   WriteEndObj();
 

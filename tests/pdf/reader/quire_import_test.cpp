@@ -357,6 +357,33 @@ TEST_F(QuireImport, ImportedObjectsKeepTheirBytesAndEveryReferenceIsRenumbered) 
   EXPECT_EQ(Count(bytes, "/BaseFont /Helvetica"), 5u);
 }
 
+TEST_F(QuireImport, AnEncryptedDocumentEncryptsTheCopiedStreamsAndStrings) {
+  for (const std::int32_t mode : {0, 4096}) {  // 40-bit and 128-bit keys
+    SCOPED_TRACE(mode);
+    const fs::path out = dir / "protected.pdf", plain = dir / "decrypted.pdf", qdf = dir / "decrypted_qdf.pdf";
+    {
+      Quire q;
+      ASSERT_FALSE(q.BeginDoc(out.string()).empty());
+      q.SetProtection(mode, "proprietario", "utente");
+      q.BeginPage();
+      q.ImportPage(Named("string_r").path.string(), 1, 0, 0);
+      q.BeginPage();
+      q.ImportPage(Named("gs").path.string(), 1, 0, 0);
+      EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+      q.EndDoc();
+    }
+    std::string log;
+    EXPECT_EQ(RunTool("qpdf --check --password=utente " + Quoted(out), &log), 0) << log;
+    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    EXPECT_EQ(ReadAll(out).find("Quadro 770 R"), std::string::npos);
+    ASSERT_EQ(RunTool("qpdf --decrypt --password=utente " + Quoted(out) + " " + Quoted(plain), &log), 0) << log;
+    ASSERT_EQ(RunTool("qpdf --qdf --object-streams=disable " + Quoted(plain) + " " + Quoted(qdf), &log), 0) << log;
+    EXPECT_NE(ReadAll(qdf).find("(Quadro 770 R)"), std::string::npos);
+    const std::string text = Tool("pdftotext -upw utente " + Quoted(out) + " -");
+    EXPECT_EQ(Count(text, "Quadro 770 modello"), 2u) << text;
+  }
+}
+
 TEST_F(QuireImport, TheMarksBelongToOneDocument) {
   Quire q;
   for (int run = 0; run < 2; ++run) {

@@ -328,9 +328,10 @@ struct QuireImpl : ObjectState,
   bool FirstImport(SourceDocument& d, std::int32_t s, std::int32_t PageNumber);
   // Copies every object the text refers to (directly or through copies) that is not copied
   // yet, and points the text's references at the copies.
-  void CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text);
+  // Strings are encrypted (when the document is) with the key of the owner object.
+  void CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text, std::int32_t owner);
   std::string RenumberReferences(SourceDocument& d, std::string_view text,
-                                 std::deque<std::int32_t>& pending);
+                                 std::deque<std::int32_t>& pending, std::int32_t owner);
   // The marks of imported pages and copied objects belong to one document.
   void ClearImportMarks();
 

@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int16_t rotate = 0;
   q.GetInfoPage(source, 1, &w, &h, &rotate);
   if (q.BeginDoc(output).empty()) return 0;
+  if (size > 0 && (data[size - 1] & 1) != 0) q.SetProtection(4096, "o", "u");  // copies encrypted
   q.BeginPage();
   q.ImportPage(source, 1, 0, 0);
   if (pages > 1) q.ImportPage(source, 2, 10, 10, 50);
