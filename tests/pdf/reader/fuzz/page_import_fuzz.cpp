@@ -15,23 +15,25 @@
 
 namespace {
 // A folder in memory when the system has one (a run writes two small files), removed at exit.
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string made;
+// Its name is kept in static storage that no destructor frees before the exit handler runs.
+char folder[64] = "";
+
+void RemoveFolder() {
+  std::remove((std::string(folder) + "/source.pdf").c_str());
+  std::remove((std::string(folder) + "/output.pdf").c_str());
+  rmdir(folder);
+}
+
+std::string Folder() {
+  if (folder[0] == '\0') {
     for (const char* base : {"/dev/shm", "/tmp"}) {
-      std::string pattern = std::string(base) + "/page_import_fuzz_XXXXXX";
-      if (mkdtemp(pattern.data()) != nullptr) {
-        made = pattern;
-        break;
-      }
+      std::snprintf(folder, sizeof folder, "%s/page_import_fuzz_XXXXXX", base);
+      if (mkdtemp(folder) != nullptr) break;
+      folder[0] = '\0';
     }
-    std::atexit([] {
-      std::remove((Folder() + "/source.pdf").c_str());
-      std::remove((Folder() + "/output.pdf").c_str());
-      rmdir(Folder().c_str());
-    });
-    return made;
-  }();
+    if (folder[0] == '\0') std::snprintf(folder, sizeof folder, "/tmp");
+    else std::atexit(RemoveFolder);
+  }
   return folder;
 }
 }  // namespace
