@@ -1,10 +1,12 @@
-// The program: starts the platform layer (the Qt message boxes, the first-run data tree),
-// registers the windows of the other modules with the shell's menus and shows the main
-// window. Closing the main window ends the program.
+// The program: starts the platform layer (the Qt message boxes and common dialogs, the
+// first-run data tree), registers the windows of the other modules with the shell's menus
+// and shows the main window. Closing the main window ends the program.
 #include <QApplication>
 
+#include "einvoice/windows/confel.h"
 #include "employee/windows/anagrafica1.h"
 #include "frontpage/windows/frontpage_windows.h"
+#include "platform/filedialog/filedialog.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
@@ -15,10 +17,12 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::SetMessageBoxService(platform::MakeQtMessageBoxes());
+  platform::SetFileDialogService(platform::MakeQtFileDialogs());
   platform::EnsureFirstRunTree();
   shell::RegisterShellWindows();
   frontpage::RegisterFrontPageWindows();
   employee::RegisterEmployeeWindows();
   telematic::RegisterTelematicWindows();
+  einvoice::RegisterEinvoiceWindows();
   return platform::RunApplication(platform::FormInstance<shell::frmMain>());
 }

@@ -1,0 +1,584 @@
+// The work of the invoice import window.
+#include "einvoice/confel_work.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "einvoice/accounts.h"
+#include "einvoice/invoice_file.h"
+#include "platform/codepage/codepage.h"
+#include "platform/filedialog/filedialog.h"
+#include "platform/msgbox/msgbox.h"
+#include "platform/paths/paths.h"
+#include "platform/paths/safefile.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/numbers.h"
+#include "recordfiles/sharedareas.h"
+#include "shell/pick.h"
+#include "shell/startup.h"
+
+namespace einvoice {
+namespace {
+
+using platform::Cp1252ToUtf8;
+using platform::MsgBox;
+using recordfiles::CutField;
+using recordfiles::FitField;
+using recordfiles::TextToNumber;
+using recordfiles::TrimBoth;
+
+constexpr const char* kNoCompany =
+    "Non e' stata selezionata alcuna Azienda di contabilita'!\r\nPremere il pulsante Seleziona Azienda";
+constexpr const char* kNotOfCompany =
+    "La fattura selezionata non e' di competenza dell'Azienda selezionata!\r\n"
+    "Selezionare altro File Fattura o altra Azienda";
+constexpr int kRegisterChannel = 9;
+
+std::string Trimmed(std::string_view text) { return std::string(TrimBoth(text)); }
+
+std::string ErrorText(int error) {
+  switch (error) {
+    case ENOENT: return "file inesistente";
+    case EACCES:
+    case EPERM: return "accesso negato";
+    case ELOOP: return "collegamento simbolico non ammesso";
+    case EISDIR:
+    case ENODEV: return "non e' un file ordinario";
+    case EFBIG: return "file troppo grande";
+    case ENOTDIR: return "cartella inesistente";
+    default: return "errore di sistema " + std::to_string(error);
+  }
+}
+
+enum class TableRead { Missing, Read, Failed };
+
+// Reads a table of the accounting product whole. A missing file is only reported to the
+// caller: nothing is created.
+TableRead ReadTable(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  if (!platform::FileExists(path)) return TableRead::Missing;
+  int error = 0;
+  if (!platform::ReadWholeFile(path, bytes, &error)) {
+    MsgBox("Errore nella lettura del file " + Cp1252ToUtf8(path) + ": " + ErrorText(error), platform::kIconExclamation);
+    bytes.clear();
+    return TableRead::Failed;
+  }
+  return TableRead::Read;
+}
+
+void ShowNoYear(const ConfelState& state) {
+  MsgBox("Esercizio contabile non disponibile: manca o non e' valido il file " +
+             Cp1252ToUtf8(AccountingYearPath(state.Text6)) +
+             "\r\nImpostare l'anno di gestione nel programma di contabilita'",
+         platform::kIconExclamation, "");
+}
+
+// Shows the pick dialog over `lines`; the chosen line, or nothing after Cancel.
+std::optional<std::string> Pick(const std::vector<std::string>& lines) {
+  auto& pick = recordfiles::Pick();
+  const std::size_t count = std::min(lines.size(), static_cast<std::size_t>(kPickListSlots));
+  for (std::size_t i = 0; i < count; ++i) pick.pickList[i + 1] = lines[i];
+  pick.pickCount = static_cast<std::int16_t>(count);
+  shell::PickFromList();
+  if (recordfiles::Answers().outcome != 0) return std::nullopt;
+  return pick.pickedItem;
+}
+
+template <std::size_t N>
+std::vector<std::string> Lines(const std::array<std::string_view, N>& fixed) {
+  return std::vector<std::string>(fixed.begin(), fixed.end());
+}
+
+// The chart of accounts of the chosen company, read only; false with a message when it
+// cannot be named or read (`quietWhenMissing` for the analysis, which then finds nothing).
+bool ReadChart(const ConfelState& state, std::string& chart, bool quietWhenMissing) {
+  if (state.chartNamingMode != kChartWithExtension && state.chartNamingMode != kChartWithoutExtension) {
+    MsgBox("Il piano dei conti dell'Azienda " + state.companyCode +
+               " non puo' essere individuato: l'archivio della ditta non indica come e' denominato",
+           platform::kIconExclamation, "");
+    return false;
+  }
+  const std::string path = ChartPath(state.Text6, state.companyCode, state.accountingExtension, state.chartNamingMode);
+  switch (ReadTable(path, chart)) {
+    case TableRead::Read: return true;
+    case TableRead::Failed: return false;
+    case TableRead::Missing:
+      if (!quietWhenMissing) {
+        MsgBox("Il piano dei conti dell'Azienda non esiste: " + Cp1252ToUtf8(path), platform::kIconExclamation, "");
+      }
+      return false;
+  }
+  return false;
+}
+
+std::string TwelveCharacterAmountProblem(const InvoiceBoxes& b) {
+  bool fits = true;
+  NumberField(b[kDocumentTotal], 12, &fits);
+  if (!fits) return "Il Totale documento non entra nelle 12 cifre del registro!";
+  for (int r = 0; r < kGridRows; ++r) {
+    const SummaryRowBoxes& row = kSummaryRows[static_cast<std::size_t>(r)];
+    for (int box : {row.taxable, row.tax}) {
+      NumberField(b[box], 12, &fits);
+      if (!fits) {
+        return std::string(box == row.taxable ? "L'imponibile" : "L'imposta") + " della " + std::to_string(r + 1) +
+               "^ riga di riepilogo non entra nelle 12 cifre del registro!";
+      }
+    }
+  }
+  return {};
+}
+
+bool CompanyIsSeller(const ConfelState& s) {
+  return (!s.companyVat.empty() && s.companyVat == s.sellerVat) ||
+         (!s.companyTaxCode.empty() && s.companyTaxCode == s.sellerTaxCode);
+}
+bool CompanyIsBuyer(const ConfelState& s) {
+  return (!s.companyVat.empty() && s.companyVat == s.buyerVat) ||
+         (!s.companyTaxCode.empty() && s.companyTaxCode == s.buyerTaxCode);
+}
+
+void ForgetInvoice(ConfelState& state) {
+  state.invoiceLoaded = false;
+  state.sellerVat.clear();
+  state.sellerTaxCode.clear();
+  state.buyerVat.clear();
+  state.buyerTaxCode.clear();
+}
+
+}  // namespace
+
+std::string WindowTitle(const ConfelState& state) {
+  std::string title(kTitleStart);
+  if (!state.companyCode.empty()) title += " " + std::string(recordfiles::TrimRight(state.companyName));
+  return title + state.boxes.invoiceCaption;
+}
+
+const char* BoxHelpText(int index) {
+  switch (index) {
+    case 0: return " Descrizione aggiuntiva numero 3 caratteri ";
+    case 69: return " Data di ricezione del documento da parte del destinatario - Data di registrazione - ggmmaa";
+    case 70:
+      return " Codice Sottoconto Cliente/Fornitore intercettato nel Piano dei Conti. Se inesistente sara' "
+             "possibile crearlo in contabilita'";
+    case 71: return " Descrizione aggiuntiva di 45 caratteri ";
+    default: return nullptr;
+  }
+}
+
+bool FocusBox(ConfelState& state, int index) {
+  if (index < 1 || index > 63) return false;
+  state.boxes[index] = Trimmed(state.boxes[index]);
+  return true;
+}
+
+std::string OpenConfel(ConfelState& state) {
+  shell::ReadDataDrive();
+  state.Text6 = recordfiles::Context().dataDrive;
+  state.accountingYear.clear();
+  state.accountingExtension.clear();
+  std::string bytes;
+  if (!state.Text6.empty() && ReadTable(AccountingYearPath(state.Text6), bytes) == TableRead::Read) {
+    state.accountingYear = AccountingYearOf(bytes);
+  }
+  if (state.accountingYear.empty()) {
+    ShowNoYear(state);
+  } else {
+    state.accountingExtension = AccountingExtension(state.accountingYear);
+  }
+  state.Text3 = state.accountingYear;
+  return std::string(kOpeningStatus);
+}
+
+void SelectCompany(ConfelState& state) {
+  if (state.accountingExtension.empty()) {
+    ShowNoYear(state);
+    return;
+  }
+  std::vector<std::string> lines;
+  std::string bytes;
+  for (int k = 1; k <= kMaxCompanyCode; ++k) {
+    if (ReadTable(CompanyFilePath(state.Text6, k, state.accountingExtension), bytes) != TableRead::Read) continue;
+    if (auto line = CompanyPickLine(k, bytes)) lines.push_back(*line);
+  }
+  const std::optional<std::string> picked = Pick(lines);
+  if (!picked) return;
+  const long code = recordfiles::ReadWholeNumber(CutField(*picked, 1, 3));
+  if (code < 1 || code > kMaxCompanyCode) return;
+  if (ReadTable(CompanyFilePath(state.Text6, static_cast<int>(code), state.accountingExtension), bytes) !=
+      TableRead::Read) {
+    return;
+  }
+  const std::optional<CompanyData> company = ReadCompanyData(bytes);
+  if (!company) return;
+  state.companyCode = std::to_string(code);
+  state.Text8 = std::string(CutField(*picked, 1, 3));
+  state.Text1 = Trimmed(CutField(*picked, 5, 30));
+  state.companyName = company->name;
+  state.Text2 = company->vat;
+  state.Text4 = company->taxCode;
+  state.companyVat = Trimmed(company->vat);
+  state.companyTaxCode = Trimmed(company->taxCode);
+  state.chartNamingMode = company->chartNamingMode;
+  if (company->chartNamingMode == kNoChart) {
+    MsgBox(std::string(company->representativeRecordPresent
+                           ? "L'archivio della ditta " + state.companyCode +
+                                 " indica un piano dei conti di tipo sconosciuto"
+                           : "L'archivio della ditta " + state.companyCode +
+                                 " e' incompleto: manca il record del rappresentante") +
+               "\r\nIl piano dei conti non potra' essere consultato",
+           platform::kIconExclamation, "");
+  }
+}
+
+void PickSubAccount(ConfelState& state, int row) {
+  if (row < 0 || row >= kGridRows) return;
+  if (state.companyCode.empty()) {
+    MsgBox(kNoCompany, platform::kIconExclamation, "");
+    return;
+  }
+  std::string chart;
+  if (!ReadChart(state, chart, false)) return;
+  bool more = false;
+  const std::vector<std::string> lines = SubAccountLines(chart, &more);
+  if (more) {
+    MsgBox("Il piano dei conti contiene piu' di " + std::to_string(kPickListSlots) +
+               " sottoconti: l'elenco mostra solo i primi " + std::to_string(kPickListSlots),
+           platform::kIconInformation, "");
+  }
+  const std::optional<std::string> picked = Pick(lines);
+  if (!picked) return;
+  const SummaryRowBoxes& r = kSummaryRows[static_cast<std::size_t>(row)];
+  state.boxes[r.subAccount] = std::string(CutField(*picked, 1, 4));
+  state.boxes[r.description] = std::string(CutField(*picked, 6, 34));
+}
+
+void PickVatCode(ConfelState& state, int row) {
+  if (row < 0 || row >= kGridRows) return;
+  std::string table;
+  const std::string path = VatCodePath(state.Text6);
+  switch (ReadTable(path, table)) {
+    case TableRead::Failed: return;
+    case TableRead::Missing:
+      MsgBox("La tabella dei codici Iva non esiste: " + Cp1252ToUtf8(path), platform::kIconExclamation, "");
+      return;
+    case TableRead::Read: break;
+  }
+  const std::optional<std::string> picked = Pick(VatCodeLines(table));
+  if (!picked) return;
+  const SummaryRowBoxes& r = kSummaryRows[static_cast<std::size_t>(row)];
+  state.boxes[r.vatCode] = std::string(CutField(*picked, 1, 3));
+  state.boxes[r.description] = std::string(CutField(*picked, 5, 14));
+}
+
+void PickVentilation(ConfelState& state, int row) {
+  if (row < 0 || row >= kGridRows) return;
+  const std::optional<std::string> picked = Pick(Lines(kVentilationLines));
+  if (!picked) return;
+  state.boxes[kSummaryRows[static_cast<std::size_t>(row)].ventilation] = std::string(CutField(*picked, 1, 1));
+}
+
+void PickPostingReason(ConfelState& state) {
+  std::string table;
+  const std::string path = PostingReasonPath(state.Text6);
+  switch (ReadTable(path, table)) {
+    case TableRead::Failed: return;
+    case TableRead::Missing:
+      MsgBox("La tabella delle causali contabili non esiste: " + Cp1252ToUtf8(path), platform::kIconExclamation, "");
+      return;
+    case TableRead::Read: break;
+  }
+  const std::optional<std::string> picked = Pick(PostingReasonLines(table));
+  if (!picked) return;
+  state.boxes[kPostingReason] = PostingReasonCode(*picked);
+  state.boxes[kPostingReasonText] = PostingReasonDescription(*picked);
+}
+
+void PickSaleType(ConfelState& state) {
+  const std::optional<std::string> picked = Pick(Lines(kSaleTypes));
+  if (!picked) return;
+  state.boxes[kSaleType] = std::string(CutField(*picked, 1, 2));
+  state.boxes[kSaleTypeText] = std::string(CutField(*picked, 4, 50));
+}
+
+void PickPurchaseType(ConfelState& state) {
+  const std::optional<std::string> picked = Pick(Lines(kPurchaseTypes));
+  if (!picked) return;
+  state.boxes[kPurchaseType] = std::string(CutField(*picked, 1, 2));
+  state.boxes[kPurchaseTypeText] = std::string(CutField(*picked, 4, 50));
+}
+
+std::string NaturaText(const ConfelState& state, int index) {
+  std::string_view code = TrimBoth(state.boxes[index]);
+  // The sub-codes of a natura (N2.1, N3.5) share its description.
+  if (code.size() > 2 && code[2] == '.') code = code.substr(0, 2);
+  if (code == "N1") return "Escluse Art.15";
+  if (code == "N2") return "Non soggette";
+  if (code == "N3") return "Non Imponibili";
+  if (code == "N4") return "Esesenti";
+  return {};
+}
+
+std::string RegisterNumberOf(std::string_view number) {
+  std::size_t end = number.size();
+  while (end > 0 && (number[end - 1] < '0' || number[end - 1] > '9')) --end;
+  std::size_t start = end;
+  while (start > 0 && number[start - 1] >= '0' && number[start - 1] <= '9') --start;
+  if (end == start || end - start > 6) return {};
+  return std::string(number.substr(start, end - start));
+}
+
+void AnalyseInvoice(ConfelState& state) {
+  if (state.companyCode.empty()) {
+    MsgBox(kNoCompany, platform::kIconExclamation, "");
+    return;
+  }
+  const std::optional<std::string> chosen = platform::FileDialogs().OpenFile("Seleziona il file da aprire");
+  if (!chosen) return;
+  InvoiceBoxes& b = state.boxes;
+  state.invoicePath = *chosen;
+  ForgetInvoice(state);
+  state.Text5 = platform::Utf8ToCp1252(std::filesystem::path(*chosen).filename().string());
+  if (!ReadInvoice(std::filesystem::path(*chosen), b)) {
+    // Nothing of the file is shown and nothing can be imported from it.
+    state.Text5.clear();
+    return;
+  }
+  state.invoiceLoaded = true;
+  state.sellerVat = Trimmed(b[kSellerVat]);
+  state.sellerTaxCode = Trimmed(b[kSellerTaxCode]);
+  state.buyerVat = Trimmed(b[kBuyerVat]);
+  state.buyerTaxCode = Trimmed(b[kBuyerTaxCode]);
+
+  // The withholding tax as a negative taxable amount in the first row that holds nothing.
+  if (TextToNumber(b[kWithholding]) != 0) {
+    for (const SummaryRowBoxes& row : kSummaryRows) {
+      if (TextToNumber(b[row.taxable]) + TextToNumber(b[row.tax]) != 0) continue;
+      std::string_view amount = TrimBoth(b[kWithholding]);
+      if (!amount.empty() && (amount[0] == '-' || amount[0] == '+')) amount.remove_prefix(1);
+      b[row.taxable] = "-" + std::string(amount);
+      b[row.description] = "Ritenuta Irpef";
+      break;
+    }
+  }
+  double total = 0;
+  for (const SummaryRowBoxes& row : kSummaryRows) total += TextToNumber(b[row.taxable]) + TextToNumber(b[row.tax]);
+  b[kDocumentTotal] = (total >= 0 ? " " : "") + PlainNumber(total);
+  for (const SummaryRowBoxes& row : kSummaryRows) {
+    if (!TrimBoth(b[row.vatCode]).empty() && TextToNumber(b[row.vatCode]) == 0) {
+      b[row.vatCode].clear();
+      b[row.description] = NaturaText(state, row.nature);
+    }
+  }
+  b[kRegisterNumber] = RegisterNumberOf(b[kDocumentNumber]);
+  const std::string& date = b[kDocumentDate];
+  b[kRegistrationDate] = std::string(CutField(date, 1, 2)) + std::string(CutField(date, 4, 2)) +
+                         std::string(CutField(date, 9, 2));
+  b[kExtraDescription] = std::string(CutField(b[kLineRows[0].description], 1, 45));
+
+  const bool creditNote = b[kDocumentType] == "TD04";
+  if (CompanyIsSeller(state)) {
+    state.invoiceDirection = kDirectionSale;
+    b[kRegistrationKind] = creditNote ? "Ns.Nota Credito" : "Fattura Emessa";
+    b[kPostingReason] = creditNote ? "2" : "1";
+    b[kSaleType] = "0";
+    b[kSaleTypeText] = "Normale operazione di vendita";
+  } else if (CompanyIsBuyer(state)) {
+    state.invoiceDirection = kDirectionPurchase;
+    b[kRegistrationKind] = creditNote ? "Vs.Nota Credito" : "Fattura Acquisti";
+    b[kPostingReason] = creditNote ? "4" : "3";
+    b[kPurchaseType] = "3";
+    b[kPurchaseTypeText] = "Acquisti per la rivendita/prod.beni e servizi";
+  } else {
+    state.invoiceDirection = kDirectionUnknown;
+    MsgBox(kNotOfCompany, platform::kIconCritical, "");
+    return;
+  }
+
+  // The customer or supplier, by that party's own VAT number.
+  const std::string& partyVat = state.invoiceDirection == kDirectionSale ? state.buyerVat : state.sellerVat;
+  std::string chart;
+  std::optional<PartyAccount> account;
+  if (ReadChart(state, chart, true)) account = FindPartyAccount(chart, partyVat, state.invoiceDirection);
+  if (account) {
+    b[kPartyAccountName] = account->description;
+    b[kSummaryRows[0].subAccount] = account->counterAccount;
+    b[kPartyAccount] = " " + std::to_string(account->record);
+  } else {
+    b[kPartyAccountName] = "Codice inesistente";
+    b[kPartyAccount].clear();
+  }
+}
+
+bool ImportInvoice(ConfelState& state, const ImportDate& today) {
+  InvoiceBoxes& b = state.boxes;
+  auto refuse = [](const std::string& first, const std::string& second, int icon) {
+    MsgBox(first + "\r\n" + second, icon, "");
+    return false;
+  };
+  const int warning = platform::kIconExclamation;
+  const int critical = platform::kIconCritical;
+
+  // 1: the invoice's year against the register's.
+  if (state.accountingYear.empty()) {
+    ShowNoYear(state);
+    return false;
+  }
+  if (!IsBoxDate(b[kDocumentDate])) {
+    return refuse("La data della fattura non e' nella forma gg/mm/aaaa!",
+                  "Selezionare altro File Fattura Elettronica", critical);
+  }
+  const double invoiceYear = TextToNumber(CutField(b[kDocumentDate], 7, 4));
+  const double accountingYear = TextToNumber(state.accountingYear);
+  if (accountingYear < invoiceYear) {
+    return refuse("La fattura selezionata ha una data incompatibile con l'esercizio !",
+                  "Controlla ed eventualmente cambia l'anno di gestione nel Menu' Orvik", critical);
+  }
+  // 2 to 5: company, operation type, posting reason.
+  if (state.companyCode.empty()) {
+    return refuse("Non e' stata selezionata alcuna Azienda di contabilita'!", "Premere il pulsante Seleziona Azienda",
+                  warning);
+  }
+  if (state.invoiceDirection == kDirectionSale && TrimBoth(b[kSaleType]).empty()) {
+    return refuse("Non e' stata specificata la tipologia di Operazione di Vendita!",
+                  "Premere il pulsante apposito e seleziona la tipologia", warning);
+  }
+  if (state.invoiceDirection == kDirectionPurchase && TrimBoth(b[kPurchaseType]).empty()) {
+    return refuse("Non e' stata specificata la tipologia di Operazione di Acquisto!",
+                  "Premere il pulsante apposito e seleziona la tipologia", warning);
+  }
+  if (TextToNumber(b[kPostingReason]) == 0) {
+    return refuse("Occorre specificare la causale della registrazione contabile!",
+                  "Premere il pulsante apposito e seleziona", warning);
+  }
+  for (const SummaryRowBoxes& row : kSummaryRows) b[row.vatCode] = Trimmed(b[row.vatCode]);
+  // 6 to 15: every row with a taxable amount has a counter-account, then a VAT code.
+  for (int r = 0; r < kGridRows; ++r) {
+    const SummaryRowBoxes& row = kSummaryRows[static_cast<std::size_t>(r)];
+    if (TextToNumber(b[row.taxable]) != 0 && TextToNumber(b[row.subAccount]) == 0) {
+      return refuse("Non e' stato specificato il sottoconto della " + std::to_string(r + 1) +
+                        "^ contropartita contabile in presenza di operazioni imponibili!",
+                    "Premere il pulsante apposito e selezionare il sottoconto", warning);
+    }
+  }
+  for (int r = 0; r < kGridRows; ++r) {
+    const SummaryRowBoxes& row = kSummaryRows[static_cast<std::size_t>(r)];
+    if (TextToNumber(b[row.taxable]) != 0 && !IsVatCode(b[row.vatCode])) {
+      return refuse("Non e' stato specificato il " + std::to_string(r + 1) +
+                        "^ codice Iva in presenza di operazioni imponibili!",
+                    "Premere il pulsante apposito e selezionare il codice", warning);
+    }
+  }
+  if (const std::string problem = TwelveCharacterAmountProblem(b); !problem.empty()) {
+    return refuse(problem, "Controllare gli importi della fattura", warning);
+  }
+  {
+    const std::string_view number = TrimBoth(b[kRegisterNumber]);
+    if (number.empty() || number.size() > 6 ||
+        number.find_first_not_of("0123456789") != std::string_view::npos || TextToNumber(number) == 0) {
+      return refuse("Il numero del documento (N.Doc.) deve essere un numero da 1 a 6 cifre!",
+                    "Indicare il numero con cui registrare la fattura", warning);
+    }
+  }
+  // 16: the invoice read from the current file has the company on the side of its direction.
+  if (!state.invoiceLoaded) {
+    return refuse("Non e' stata selezionata alcuna Fattura Elettronica!",
+                  "Premere il pulsante Seleziona la Fattura Elettronica", warning);
+  }
+  const bool ofCompany = (state.invoiceDirection == kDirectionSale && CompanyIsSeller(state)) ||
+                         (state.invoiceDirection == kDirectionPurchase && CompanyIsBuyer(state));
+  if (!ofCompany) {
+    return refuse("La fattura selezionata non e' di competenza dell'Azienda selezionata!",
+                  "Selezionare altro File Fattura o altra Azienda", critical);
+  }
+  if (invoiceYear < accountingYear) {
+    const int answer = MsgBox("La fattura selezionata e' dell'anno " + PlainNumber(invoiceYear) +
+                                  ", l'esercizio contabile e' il " + state.accountingYear +
+                                  "\r\nImportarla ugualmente nel registro dell'esercizio " + state.accountingYear + "?",
+                              platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2, "");
+    if (answer != platform::kAnswerYes) return false;
+  }
+
+  // The register: created when missing, opened on channel 9, read whole for the scan.
+  auto& ch = recordfiles::Channels();
+  const std::string path = RegisterPath(state.Text6, state.companyCode, state.accountingExtension);
+  recordfiles::SetChannel(kRegisterChannel, path, kImportRecordLength);
+  if (!platform::FileExists(path) && !recordfiles::CreateChannelFile()) return false;
+  recordfiles::SetChannel(kRegisterChannel, path, kImportRecordLength);
+  if (!recordfiles::OpenChannel()) return false;
+  std::string registerBytes;
+  int error = 0;
+  if (!platform::ReadWholeFile(path, registerBytes, &error, std::size_t(1) << 30)) {
+    recordfiles::CloseChannel(kRegisterChannel);
+    MsgBox("Errore nella lettura del file " + Cp1252ToUtf8(path) + ": " + ErrorText(error), warning);
+    return false;
+  }
+  InvoiceIdentity identity;
+  identity.fileKey = state.Text5;
+  identity.sellerVat = state.sellerVat;
+  identity.number = FitField(b[kDocumentNumber], 14);
+  identity.date = std::string(CutField(b[kDocumentDate], 1, 2)) + std::string(CutField(b[kDocumentDate], 4, 2)) +
+                  std::string(CutField(b[kDocumentDate], 9, 2));
+  const RegisterPlace place = FindRegisterPlace(registerBytes, identity, state.companyVat);
+  if (place.duplicate != 0) {
+    recordfiles::CloseChannel(kRegisterChannel);
+    MsgBox("Il documento e' gia stato importato !! protocollo n. " + std::to_string(place.duplicate) +
+               " \r\nSelezionare altro File Fattura Elettronica",
+           critical, "");
+    return false;
+  }
+
+  for (const SummaryRowBoxes& row : kSummaryRows) {
+    if (b[row.ventilation].empty()) b[row.ventilation] = "0";
+  }
+  RecordInputs inputs;
+  inputs.direction = state.invoiceDirection;
+  inputs.fileName = state.Text5;
+  inputs.importDate = today;
+  ch.writeBuffer[kRegisterChannel] = BuildInvoiceImportRecord(b, inputs);
+  ch.currentChannel = kRegisterChannel;
+  ch.currentRecord = place.place;
+  const bool written = recordfiles::WriteRecord();
+  recordfiles::CloseChannel(kRegisterChannel);
+  if (!written) return false;
+  MsgBox("Documento correttamente importato, protocollo n. " + std::to_string(place.place), platform::kOkOnly, "");
+
+  // Ready for the next invoice: its boxes, flags and file name emptied.
+  for (int i = 1; i <= 94; ++i) b[i].clear();
+  b.invoiceCaption.clear();
+  state.Text5.clear();
+  ForgetInvoice(state);
+  return true;
+}
+
+void ShowImportedInvoices(ConfelState& state) {
+  if (state.companyCode.empty()) {
+    MsgBox(kNoCompany, platform::kIconExclamation, "");
+    return;
+  }
+  std::string bytes;
+  const std::string path = RegisterPath(state.Text6, state.companyCode, state.accountingExtension);
+  const TableRead read = ReadTable(path, bytes);
+  if (read == TableRead::Failed) return;
+  std::vector<std::string> lines;
+  const long count = static_cast<long>(bytes.size() / kImportRecordLength);
+  for (long n = 1; n <= count && lines.size() < static_cast<std::size_t>(kPickListSlots); ++n) {
+    const std::string_view r = RecordOf(bytes, kImportRecordLength, n);
+    if (!recordfiles::IsLiveRecord(r)) continue;
+    const std::string_view date = CutField(r, 56, 6);
+    lines.push_back(FitField(std::to_string(n), 5) + " " + std::string(CutField(date, 1, 2)) + "/" +
+                    std::string(CutField(date, 3, 2)) + "/" + std::string(CutField(date, 5, 2)) + " " +
+                    std::string(CutField(r, 71, 14)) + " " + std::string(CutField(r, 332, 34)) + " " +
+                    std::string(CutField(r, 92, 12)));
+  }
+  if (lines.empty()) {
+    MsgBox("Nessuna fattura importata per l'Azienda " + state.companyCode + " nell'esercizio " + state.accountingYear,
+           platform::kIconInformation, "");
+    return;
+  }
+  Pick(lines);
+}
+
+}  // namespace einvoice

@@ -1,0 +1,144 @@
+// The registration record and the register scan.
+#include "einvoice/import_record.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "einvoice/accounts.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/numbers.h"
+
+namespace einvoice {
+namespace {
+
+using recordfiles::CutField;
+using recordfiles::FitField;
+using recordfiles::IsLiveRecord;
+using recordfiles::TrimBoth;
+
+std::string TextField(std::string_view text, int width) { return FitField(text, width); }
+
+std::string TwoDigits(int n) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%02d", n % 100);
+  return buffer;
+}
+
+}  // namespace
+
+std::string PlainNumber(double value) {
+  if (!std::isfinite(value) || value == 0.0) return "0";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+  // buffer: d.dddddddddddddde[+-]xx
+  std::string digits(1, buffer[0]);
+  digits.append(buffer + 2, 14);
+  const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int point = exponent + 1;  // digits before the decimal point
+  const int count = static_cast<int>(digits.size());
+  std::string out;
+  if (point <= 0) {
+    out = "." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (point >= count) {
+    out = digits + std::string(static_cast<std::size_t>(point - count), '0');
+  } else {
+    out = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+  }
+  return value < 0 ? "-" + out : out;
+}
+
+std::string NumberField(std::string_view text, int width, bool* fits) {
+  const std::string plain = PlainNumber(recordfiles::TextToNumber(text));
+  if (fits) *fits = plain.size() <= static_cast<std::size_t>(width);
+  return FitField(plain, width);
+}
+
+ImportDate Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return ImportDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+bool IsBoxDate(std::string_view t) {
+  if (t.size() != 10 || t[2] != '/' || t[5] != '/') return false;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+    if (t[i] < '0' || t[i] > '9') return false;
+  }
+  return true;
+}
+
+std::string BuildInvoiceImportRecord(const InvoiceBoxes& b, const RecordInputs& in) {
+  const bool sale = in.direction == 0;
+  std::string r = "$";
+  r += NumberField(b[kPostingReason], 3);
+  r += TextField(b[kExtraDescription], 45);
+  r += TextField(b[kRegistrationDate], 6);
+  const std::string& date = b[kDocumentDate];
+  r += FitField(std::string(CutField(date, 1, 2)) + std::string(CutField(date, 4, 2)) + std::string(CutField(date, 9, 2)), 6);
+  r += NumberField(b[kRegisterNumber], 6);
+  r += TextField(b[kAdditionalNumber], 3);
+  r += TextField(b[kDocumentNumber], 14);
+  r += TextField(b[kBranch], 3);
+  r += NumberField(b[kPartyAccount], 4);
+  r += NumberField(b[kDocumentTotal], 12);
+  for (const SummaryRowBoxes& row : kSummaryRows) {
+    r += NumberField(b[row.vatCode], 3);
+    r += NumberField(b[row.ventilation], 1);
+    r += NumberField(b[row.taxable], 12);
+    r += NumberField(b[row.tax], 12);
+    r += NumberField(b[row.subAccount], 4);
+  }
+  r += sale ? "0" : "1";
+  r += TextField(in.fileName, kFileNameWidth);
+  r += TwoDigits(in.importDate.month) + "-" + TwoDigits(in.importDate.day) + "-" +
+       FitField(std::to_string(in.importDate.year), 4);
+  r += "0";
+  r += NumberField(b[kSaleType], 2);
+  r += NumberField(b[kPurchaseType], 2);
+  r += TextField(b[sale ? kBuyerVat : kSellerVat], 11);
+  r += TextField(b[sale ? kBuyerTaxCode : kSellerTaxCode], 16);
+  r += TextField(b[sale ? kBuyerName : kSellerName], 34);
+  r += TextField(b[sale ? kBuyerAddress : kSellerAddress], 26);
+  r += TextField(b[sale ? kBuyerPostcode : kSellerPostcode], 5);
+  r += TextField(b[sale ? kBuyerTown : kSellerTown], 24);
+  r += TextField(b[sale ? kBuyerProvince : kSellerProvince], 2);
+  r += "0000";
+  r += "00000";
+  r.resize(kImportRecordLength, '\0');
+  return r;
+}
+
+std::string StoredSellerVat(std::string_view record, std::string_view companyVat) {
+  if (CutField(record, 264, 1) == "1") return std::string(TrimBoth(CutField(record, 305, 11)));
+  return std::string(TrimBoth(companyVat));
+}
+
+RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIdentity& id, std::string_view companyVat) {
+  RegisterPlace result;
+  const long count = static_cast<long>(registerBytes.size() / kImportRecordLength);
+  const std::string key = FitField(id.fileKey, kFileNameWidth);
+  const std::string number = FitField(id.number, 14);
+  for (long n = 1; n <= count; ++n) {
+    const std::string_view record = RecordOf(registerBytes, kImportRecordLength, n);
+    if (!IsLiveRecord(record)) {
+      if (result.place == 0) result.place = n;
+      continue;
+    }
+    const bool sameFile = CutField(record, 265, kFileNameWidth) == key;
+    const bool sameInvoice = !id.sellerVat.empty() && StoredSellerVat(record, companyVat) == id.sellerVat &&
+                             CutField(record, 71, 14) == number && CutField(record, 56, 6) == id.date;
+    if (sameFile || sameInvoice) {
+      result.duplicate = n;
+      return result;
+    }
+  }
+  if (result.place == 0) result.place = count + 1;
+  return result;
+}
+
+}  // namespace einvoice

@@ -1,0 +1,64 @@
+#pragma once
+// The registration record of an imported invoice (InvoiceImportRecord, 600 bytes) and the
+// scan of the import register for a duplicate and a free place.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "einvoice/boxes.h"
+
+namespace einvoice {
+
+inline constexpr int kImportRecordLength = 600;
+inline constexpr int kImportRecordTextLength = 431;  // the rest is bytes of value 0
+inline constexpr int kFileNameWidth = 25;
+
+// A number in plain decimal form: at most 15 significant digits, "-" before a negative
+// value, decimals only for a fraction (trailing zeros dropped), no "0" before the point
+// between -1 and 1, no blank; "0" for zero or a value that is not finite.
+std::string PlainNumber(double value);
+// A box's value as a number field of `width` (rule N): the number the text begins with,
+// in plain form, blank-filled on the right or cut. `fits` tells whether nothing was cut.
+std::string NumberField(std::string_view text, int width, bool* fits = nullptr);
+
+// The date the record is written, for positions 290-299.
+struct ImportDate {
+  int year = 0, month = 0, day = 0;
+};
+ImportDate Today();
+
+// Whether a date box holds dd/mm/yyyy (digits and slashes).
+bool IsBoxDate(std::string_view text);
+
+// What the record takes besides the boxes.
+struct RecordInputs {
+  int direction = 0;      // 0 sale, 1 purchase
+  std::string fileName;   // Text5, code page 1252
+  ImportDate importDate;
+};
+
+// The record: "$", the fields in order, each by its rule, then bytes of value 0 to 600.
+// The counterparty is the buyer for a sale and the seller for a purchase.
+std::string BuildInvoiceImportRecord(const InvoiceBoxes& boxes, const RecordInputs& inputs);
+
+// What identifies an invoice in the register besides its file name: the seller's VAT
+// number, the invoice number (positions 71-84) and the document date (positions 56-61).
+struct InvoiceIdentity {
+  std::string fileKey;   // the file name fitted to 25 characters
+  std::string sellerVat;  // trimmed
+  std::string number;     // the number field as the record stores it (14)
+  std::string date;       // ddmmyy
+};
+// The seller of a stored record: the company itself for a sale, the counterparty (positions
+// 305-315) for a purchase.
+std::string StoredSellerVat(std::string_view record, std::string_view companyVat);
+
+struct RegisterPlace {
+  long duplicate = 0;  // the record number of an earlier registration of the invoice, or 0
+  long place = 0;      // where the new record goes: the first free record, or count + 1
+};
+// Every record is compared before the first free one is chosen.
+RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIdentity& identity,
+                                std::string_view companyVat);
+
+}  // namespace einvoice

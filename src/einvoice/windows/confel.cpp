@@ -1,0 +1,393 @@
+#include "einvoice/windows/confel.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QString>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "einvoice/boxes.h"
+#include "platform/codepage/codepage.h"
+#include "platform/filedialog/filedialog.h"
+#include "platform/msgbox/msgbox.h"
+#include "recordfiles/sharedareas.h"
+#include "shell/registry.h"
+
+namespace einvoice {
+namespace {
+
+using platform::Cp1252ToUtf8;
+using platform::Rgb;
+using platform::Utf8ToCp1252;
+
+constexpr platform::Color kGreen = Rgb(0, 192, 0);
+constexpr platform::Color kPanel = Rgb(224, 240, 255);
+constexpr platform::Color kReadOnly = Rgb(240, 240, 240);
+constexpr int kBoxHeight = 300;
+constexpr int kRowPitch = 345;
+constexpr int kSmallButton = 300;
+
+const platform::Font kLarge{"Tahoma", 12, true};
+
+// The label and box places of a party frame: caption, box, and the box's left and width.
+struct PartyRow {
+  const char* caption;
+  int box;
+  int left, width;
+  int row;
+};
+constexpr PartyRow kSellerRows[] = {
+    {"Partita Iva", 1, 1320, 1500, 0},   {"Codice Fiscale", 2, 1320, 2200, 1},
+    {"Denominazione", 3, 1320, 3660, 2}, {"Indirizzo", 4, 1320, 3660, 3},
+    {"Cap", 5, 1320, 660, 4},            {"Citta'", 6, 2460, 1860, 4},
+    {"Provincia", 7, 4380, 600, 5},      {"@mail", 8, 1320, 2700, 6},
+    {"Regime Fiscale", 64, 1320, 600, 7}, {"", 65, 1980, 3000, 7},
+};
+constexpr PartyRow kBuyerRows[] = {
+    {"Partita Iva", 9, 1320, 1500, 0},    {"Codice Fiscale", 16, 1320, 2200, 1},
+    {"Denominazione", 11, 1320, 3660, 2}, {"Indirizzo", 12, 1320, 3660, 3},
+    {"Cap", 13, 1320, 660, 4},            {"Citta'", 14, 2460, 1860, 4},
+    {"Provincia", 15, 4380, 600, 5},      {"Codice destinatario", 10, 1680, 1500, 6},
+};
+
+}  // namespace
+
+confel::confel() {
+  SetCaption("Importa Fatture Elettroniche");
+  SetClientSize(15960, 11205);
+  SetBorderStyle(platform::BorderStyle::FixedSingle);
+  SetMaxButton(false);
+  SetStartPosition(platform::StartPosition::CenterScreen);
+  SetFont({"Tahoma", 8.25});
+  Layout();
+
+  Tx.GotFocus = [this](int index) {
+    Pull();
+    if (FocusBox(state_, index)) {
+      Tx(index).SetText(Cp1252ToUtf8(state_.boxes[index]));
+      Tx(index).SelectAll();
+    }
+    messaggi(index);
+  };
+  Command4.Click = [this] { Run([this] { SelectCompany(state_); }); };
+  Command2.Click = [this] { Run([this] { AnalyseInvoice(state_); }); };
+  Command1.Click = [this] { Run([this] { ImportInvoice(state_); }); };
+  Command15.Click = [this] { Run([this] { PickPostingReason(state_); }); };
+  Command17.Click = [this] { Run([this] { PickSaleType(state_); }); };
+  Command18.Click = [this] { Run([this] { PickPurchaseType(state_); }); };
+  VatButton.Click = [this](int row) { Run([this, row] { PickVatCode(state_, row - 1); }); };
+  SubAccountButton.Click = [this](int row) { Run([this, row] { PickSubAccount(state_, row - 1); }); };
+  VentilationButton.Click = [this](int row) { Run([this, row] { PickVentilation(state_, row - 1); }); };
+  Command3.Click = [this] { Run([this] { ShowImportedInvoices(state_); }); };
+  Command16.Click = [this] { PrintWindow(); };
+  Command19.Click = [this] { Unload(); };
+}
+
+platform::Label& confel::AddLabel(platform::Container* in, const std::string& caption, int left, int top, int width) {
+  labels_.push_back(std::make_unique<platform::Label>(in));
+  platform::Label& label = *labels_.back();
+  label.SetCaption(caption);
+  label.Move(left, top, width, 240);
+  return label;
+}
+
+platform::TextBox& confel::PlaceBox(int index, platform::Container* in, int left, int top, int width) {
+  platform::TextBox& box = Tx.Load(index, in);
+  box.Move(left, top, width, kBoxHeight);
+  if (const std::size_t limit = BoxMaxLength(index)) box.SetMaxLength(static_cast<int>(limit));
+  return box;
+}
+
+void confel::Layout() {
+  // Left panel: title, company frame, file button, accounting data, buttons.
+  Label4.Move(120, 60, 5280, 1440);
+  Label4.SetFont({"Arial", 15.75, true});
+  Label4.SetWordWrap(true);
+  Label4.SetForeColor(Rgb(0, 0, 128));
+
+  FrameCompany.Move(120, 1560, 5280, 2160);
+  FrameCompany.SetCaption("Azienda di contabilita'");
+  Command4.Move(120, 240, 2160, 360);
+  Command4.SetCaption("Seleziona Azienda");
+  Command4.SetBackColor(kGreen);
+  AddLabel(&FrameCompany, "Esercizio", 2460, 300, 780);
+  Text3.Move(3240, 270, 660, kBoxHeight);
+  AddLabel(&FrameCompany, "Unita' ", 4080, 300, 540);
+  Text6.Move(4620, 270, 480, kBoxHeight);
+  AddLabel(&FrameCompany, "Archivio ", 120, 780, 840);
+  Text8.Move(960, 750, 480, kBoxHeight);
+  Text1.Move(1500, 750, 3600, kBoxHeight);
+  AddLabel(&FrameCompany, "Partita Iva", 120, 1260, 1260);
+  Text2.Move(1500, 1230, 1800, kBoxHeight);
+  AddLabel(&FrameCompany, "Codice Fiscale", 120, 1740, 1260);
+  Text4.Move(1500, 1710, 2400, kBoxHeight);
+
+  Command2.Move(120, 3840, 2880, 420);
+  Command2.SetCaption("Seleziona la Fattura Elettronica");
+  Command2.SetFont({"Tahoma", 8.25, true});
+  Command2.SetBackColor(kGreen);
+  Text5.Move(3060, 3900, 2340, kBoxHeight);
+
+  FrameAccounts.Move(120, 4380, 5280, 4200);
+  FrameAccounts.SetCaption("Dati per la contabilita'");
+  const int labelWidth = 1500;
+  const int boxLeft = 1680;
+  int y = 300;
+  AddLabel(&FrameAccounts, "Documento", 120, y + 30, labelWidth);
+  PlaceBox(kRegistrationKind, &FrameAccounts, boxLeft, y, 2400);
+  y += 480;
+  AddLabel(&FrameAccounts, "Data Registr.", 120, y + 30, labelWidth);
+  PlaceBox(kRegistrationDate, &FrameAccounts, boxLeft, y, 900);
+  y += 480;
+  AddLabel(&FrameAccounts, "Causale", 120, y + 30, labelWidth);
+  Command15.Move(boxLeft - 360, y, kSmallButton, kBoxHeight);
+  Command15.SetPicture(platform::StandardPicture::Search);
+  Command15.SetToolTipText("Causale contabile");
+  PlaceBox(kPostingReason, &FrameAccounts, boxLeft, y, 540);
+  PlaceBox(kPostingReasonText, &FrameAccounts, boxLeft + 600, y, 2880);
+  y += 480;
+  AddLabel(&FrameAccounts, "Descrizione aggiuntiva", 120, y + 30, 3000);
+  y += 300;
+  PlaceBox(kExtraDescription, &FrameAccounts, 120, y, 5040);
+  y += 480;
+  AddLabel(&FrameAccounts, "N.Doc.", 120, y + 30, labelWidth);
+  PlaceBox(kRegisterNumber, &FrameAccounts, boxLeft, y, 1080);
+  AddLabel(&FrameAccounts, "N.agg.", 3000, y + 30, 660);
+  PlaceBox(kAdditionalNumber, &FrameAccounts, 3660, y, 600);
+  y += 480;
+  AddLabel(&FrameAccounts, "Cod.Cli. Forn.", 120, y + 30, labelWidth);
+  PlaceBox(kPartyAccount, &FrameAccounts, boxLeft, y, 900);
+  y += 480;
+  AddLabel(&FrameAccounts, "Denominazione", 120, y + 30, labelWidth);
+  PlaceBox(kPartyAccountName, &FrameAccounts, boxLeft, y, 3480);
+
+  struct Tool {
+    platform::CommandButton* button;
+    platform::StandardPicture picture;
+    const char* tip;
+  } tools[] = {
+      {&Command1, platform::StandardPicture::Save, "Importa in Contabilita'"},
+      {&Command3, platform::StandardPicture::Search, "Visualizza elenco fatture importate"},
+      {&Command16, platform::StandardPicture::Print, "Stampa il documento"},
+      {&Command19, platform::StandardPicture::Exit, "Esci"},
+  };
+  int x = 360;
+  for (const Tool& t : tools) {
+    t.button->Move(x, 8880, 600, 600);
+    t.button->SetPicture(t.picture);
+    t.button->SetToolTipText(t.tip);
+    x += 1260;
+  }
+  AddLabel(this, "Importa", 360, 9540, 900);
+
+  // Right panel: the two parties side by side, the document frame below them.
+  FrameSeller.Move(5520, 60, 5160, 3120);
+  FrameSeller.SetCaption("Cedente Prestatore - Mittente");
+  FrameBuyer.Move(10740, 60, 5100, 3120);
+  FrameBuyer.SetCaption("Cessionario Committente -  Destinatario");
+  for (const PartyRow& r : kSellerRows) {
+    const int top = 240 + r.row * kRowPitch;
+    if (*r.caption) {
+      const int labelLeft = r.box == 6 ? 2040 : r.box == 7 ? 3540 : 120;
+      AddLabel(&FrameSeller, r.caption, labelLeft, top + 30, r.box == 6 ? 420 : r.box == 7 ? 840 : 1200);
+    }
+    PlaceBox(r.box, &FrameSeller, r.left, top, r.width);
+  }
+  for (const PartyRow& r : kBuyerRows) {
+    const int top = 240 + r.row * kRowPitch;
+    const int labelLeft = r.box == 14 ? 2040 : r.box == 15 ? 3540 : 120;
+    AddLabel(&FrameBuyer, r.caption, labelLeft, top + 30, r.box == 14 ? 420 : r.box == 15 ? 840 : r.box == 10 ? 1560 : 1200);
+    PlaceBox(r.box, &FrameBuyer, r.left, top, r.width);
+  }
+
+  FrameDocument.Move(5520, 3240, 10320, 7560);
+  FrameDocument.SetCaption("Documento");
+  struct Head {
+    const char* caption;
+    int box, left, width;
+  } heads[] = {
+      {"Tipo Documento", kDocumentType, 120, 600}, {"", kDocumentTypeText, 780, 2640},
+      {"Data", kDocumentDate, 3540, 1140},        {"Numero", kDocumentNumber, 4800, 1620},
+      {"Ritenuta Irpef", kWithholding, 6540, 1380}, {"Cassa Prev.", kPensionFund, 8040, 1380},
+  };
+  for (const Head& h : heads) {
+    if (*h.caption) AddLabel(&FrameDocument, h.caption, h.left, 240, 1500);
+    PlaceBox(h.box, &FrameDocument, h.left, 480, h.width);
+  }
+  AddLabel(&FrameDocument, "Operaz.Vendita ", 120, 900, 1500);
+  Command17.Move(120, 1140, kSmallButton, kBoxHeight);
+  PlaceBox(kSaleType, &FrameDocument, 480, 1140, 420);
+  PlaceBox(kSaleTypeText, &FrameDocument, 960, 1140, 3300);
+  AddLabel(&FrameDocument, "Operaz.Acquisti", 4440, 900, 1500);
+  Command18.Move(4440, 1140, kSmallButton, kBoxHeight);
+  PlaceBox(kPurchaseType, &FrameDocument, 4800, 1140, 420);
+  PlaceBox(kPurchaseTypeText, &FrameDocument, 5280, 1140, 3300);
+  AddLabel(&FrameDocument, "Filiale", 8760, 900, 900);
+  PlaceBox(kBranch, &FrameDocument, 8760, 1140, 600);
+  for (platform::CommandButton* b : {&Command17, &Command18}) {
+    b->SetPicture(platform::StandardPicture::Search);
+    b->SetToolTipText(b == &Command17 ? "Tipologia operazione di vendita" : "Tipologia operazione di acquisto");
+  }
+
+  FrameLines.Move(120, 1560, 10080, 2400);
+  FrameLines.SetCaption("Righe di Dettaglio");
+  Text7.Move(120, 240, 9840, kBoxHeight);
+  Text7.SetText("N. Linea  Descrizione" + std::string(118, ' ') + "Prezzo Totale  Aliquota Iva  Natura");
+  Text7.SetSelStart(0);
+  for (int i = 0; i < kGridRows; ++i) {
+    const LineRowBoxes& r = kLineRows[static_cast<std::size_t>(i)];
+    const int top = 600 + i * kRowPitch;
+    AddLabel(&FrameLines, std::to_string(i + 1), 240, top + 30, 300);
+    PlaceBox(r.description, &FrameLines, 600, top, 5640);
+    PlaceBox(r.totalPrice, &FrameLines, 6360, top, 1320);
+    PlaceBox(r.rate, &FrameLines, 7800, top, 1020);
+    PlaceBox(r.nature, &FrameLines, 8940, top, 900);
+  }
+
+  FrameSummaries.Move(120, 4020, 10080, 2520);
+  FrameSummaries.SetCaption("Dati di Riepilogo");
+  Text9.Move(120, 240, 9840, kBoxHeight);
+  Text9.SetText(
+      "N. Codice Iva        Natura          Imponibile              Imposta    S/conto cont.   Ventilaz.           "
+      "Descrizione");
+  Text9.SetSelStart(0);
+  for (int i = 0; i < kGridRows; ++i) {
+    const SummaryRowBoxes& r = kSummaryRows[static_cast<std::size_t>(i)];
+    const int top = 600 + i * kRowPitch;
+    const int n = i + 1;
+    AddLabel(&FrameSummaries, std::to_string(n), 120, top + 30, 240);
+    platform::CommandButton& vat = VatButton.Load(n);
+    vat.Move(360, top, kSmallButton, kBoxHeight);
+    vat.SetPicture(platform::StandardPicture::Search);
+    vat.SetToolTipText("Codice Iva");
+    PlaceBox(r.vatCode, &FrameSummaries, 720, top, 600);
+    PlaceBox(r.nature, &FrameSummaries, 1380, top, 660);
+    PlaceBox(r.taxable, &FrameSummaries, 2100, top, 1380);
+    PlaceBox(r.tax, &FrameSummaries, 3540, top, 1260);
+    platform::CommandButton& sub = SubAccountButton.Load(n);
+    sub.Move(4860, top, kSmallButton, kBoxHeight);
+    sub.SetPicture(platform::StandardPicture::Search);
+    sub.SetToolTipText("Sottoconto di contropartita");
+    PlaceBox(r.subAccount, &FrameSummaries, 5220, top, 720);
+    platform::CommandButton& vent = VentilationButton.Load(n);
+    vent.Move(6000, top, kSmallButton, kBoxHeight);
+    vent.SetPicture(platform::StandardPicture::Search);
+    vent.SetToolTipText("Ventilazione corrispettivi");
+    PlaceBox(r.ventilation, &FrameSummaries, 6360, top, 420);
+    PlaceBox(r.description, &FrameSummaries, 6840, top, 3120);
+  }
+
+  AddLabel(&FrameDocument, "Totale fattura", 1200, 6780, 1800).SetFont(kLarge);
+  PlaceBox(kInvoiceTotal, &FrameDocument, 3000, 6660, 1800).SetFont(kLarge);
+  Tx(kInvoiceTotal).Resize(1800, 480);
+  AddLabel(&FrameDocument, "Totale documento", 5400, 6780, 2160).SetFont(kLarge);
+  PlaceBox(kDocumentTotal, &FrameDocument, 7560, 6660, 1800).SetFont(kLarge);
+  Tx(kDocumentTotal).Resize(1800, 480);
+
+  for (int i = 0; i < kBoxCount; ++i) Tx(i).SetAlignment(platform::Alignment::Left);
+  // Boxes that hold the window's state show it; only the work changes them.
+  for (platform::TextBox* b : {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9}) {
+    b->SetLocked(true);
+    b->SetBackColor(kReadOnly);
+    b->SetTabStop(false);
+  }
+  for (platform::Frame* f : {&FrameCompany, &FrameAccounts}) f->SetBackColor(kPanel);
+}
+
+void confel::OnLoad() {
+  state_ = ConfelState{};
+  const std::string status = OpenConfel(state_);
+  Push();
+  Messaggio(status);
+}
+
+void confel::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
+
+void confel::messaggi(int index) {
+  auto& answers = recordfiles::Answers();
+  if (const char* help = BoxHelpText(index)) answers.statusText = help;
+  Messaggio(Cp1252ToUtf8(answers.statusText));
+}
+
+void confel::Pull() {
+  for (int i = 0; i < kBoxCount; ++i) state_.boxes[i] = Utf8ToCp1252(Tx(i).Text());
+}
+
+void confel::Push() {
+  // Each box shows the start of its text.
+  for (int i = 0; i < kBoxCount; ++i) {
+    Tx(i).SetText(Cp1252ToUtf8(state_.boxes[i]));
+    Tx(i).SetSelStart(0);
+  }
+  Text1.SetText(Cp1252ToUtf8(state_.Text1));
+  Text2.SetText(Cp1252ToUtf8(state_.Text2));
+  Text3.SetText(Cp1252ToUtf8(state_.Text3));
+  Text4.SetText(Cp1252ToUtf8(state_.Text4));
+  Text5.SetText(Cp1252ToUtf8(state_.Text5));
+  Text6.SetText(Cp1252ToUtf8(state_.Text6));
+  Text8.SetText(Cp1252ToUtf8(state_.Text8));
+  Label4.SetCaption(Cp1252ToUtf8(WindowTitle(state_)));
+}
+
+void confel::PrintWindow() {
+  platform::PrinterChoice proposed;
+  proposed.landscape = true;
+  const std::optional<platform::PrinterChoice> choice = platform::FileDialogs().ChoosePrinter(proposed);
+  if (!choice) return;  // Cancel: nothing is printed
+
+  QPrinter printer(QPrinter::HighResolution);
+  if (!choice->printerName.empty()) printer.setPrinterName(QString::fromStdString(choice->printerName));
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setCopyCount(choice->copies);
+  // A file is written under a temporary name beside it and takes its name only when the
+  // page is complete, so a failed print leaves an earlier file as it was.
+  std::filesystem::path target, temporary;
+  if (!choice->outputFile.empty()) {
+    target = choice->outputFile;
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+      platform::MsgBox("Stampa non riuscita: impossibile scrivere il file " + target.string(), platform::kIconExclamation,
+                       "");
+      return;
+    }
+    ::close(fd);
+    temporary = pattern;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(temporary.string()));
+  }
+  const QPixmap image = window()->grab();
+  QPainter painter;
+  bool ok = painter.begin(&printer);
+  if (ok) {
+    const QRect page = painter.viewport();
+    QSize size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawPixmap(0, 0, image);
+    ok = painter.end();
+  }
+  std::error_code ec;
+  if (ok && !temporary.empty()) {
+    std::filesystem::rename(temporary, target, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    if (!temporary.empty()) std::filesystem::remove(temporary, ec);
+    const std::string where = target.empty() ? "sulla stampante " + choice->printerName : "nel file " + target.string();
+    platform::MsgBox("Stampa non riuscita " + where, platform::kIconExclamation, "");
+  }
+}
+
+void ShowConfel() { platform::FormInstance<confel>().Show(platform::ShowMode::Modal); }
+
+void RegisterEinvoiceWindows() { shell::RegisterWindowOpener("confel", ShowConfel); }
+
+}  // namespace einvoice
