@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "employee/employee_record.h"
-#include "frontpage/frontpage_record.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 #include "telematic/build.h"
 
@@ -73,7 +73,7 @@ int RunOne(int employees) {
   const fs::path dati = root / "drive_c/tevo/brask/2018/DATI";
   fs::create_directories(dati);
 
-  frontpage::FrontPageFields front;
+  FrontPageFields front;
   for (auto& s : front) s.clear();
   front[1] = "0";
   front[2] = "S";
@@ -90,7 +90,7 @@ int RunOne(int employees) {
   table.resize(1200, ' ');
   {
     std::ofstream out(dati / "FCU7.018", std::ios::binary);
-    out << frontpage::JoinFrontPageFields(front) << table;
+    out << JoinFrontPageFields(front) << table;
     std::ofstream emp(dati / "DCU7.018", std::ios::binary);
     for (int k = 1; k <= employees; ++k) emp << FullEmployee(k);
   }

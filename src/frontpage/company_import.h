@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontpage/frontpage_record.h"
+#include "recordfiles/frontpage_record.h"
 
 namespace frontpage {
 
@@ -72,6 +72,6 @@ struct CompanyImportResult {
 // Turns the records of company k into front-page fields. `certificationType` is the set's
 // type from its archive table (field 4, payroll sources only).
 CompanyImportResult ApplyCompanyData(int source, int k, int certificationType, const CompanyRecords& records,
-                                     const CompanyChecks& checks, FrontPageFields& fields);
+                                     const CompanyChecks& checks, recordfiles::FrontPageFields& fields);
 
 }  // namespace frontpage

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontpage/frontpage_record.h"
+#include "recordfiles/frontpage_record.h"
 
 namespace frontpage {
 
@@ -50,7 +50,7 @@ bool RecountEmployeeCertifications(int code);
 
 // The agent's name as the pages show it: field 5, a blank, field 6; "Nuova
 // Certificazione" when field 5 is all blanks.
-std::string AgentDisplayName(const FrontPageFields& fields);
+std::string AgentDisplayName(const recordfiles::FrontPageFields& fields);
 
 // Today's date as eight digits, ddmmyyyy.
 std::string TodayDdMmYyyy();

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "frontpage/frontpage_record.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 
 using namespace recordfiles;
@@ -140,8 +140,8 @@ CuSetView ReadCuSet(std::string_view code) {
   Channels().currentRecord = 1;
   if (ReadRecord()) {
     const std::string& record1 = Channels().readBuffer[1];
-    view.surname = std::string(frontpage::FrontPageField(record1, 5));
-    view.forename = std::string(frontpage::FrontPageField(record1, 6));
+    view.surname = std::string(FrontPageField(record1, 5));
+    view.forename = std::string(FrontPageField(record1, 6));
     Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
     if (ReadRecord()) {
       view.table = SplitArchiveTableRecord(Channels().readBuffer[1]);

@@ -1,10 +1,10 @@
 #include "shell/companylist.h"
 
-#include "frontpage/frontpage_record.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/startup.h"
 
@@ -13,8 +13,8 @@ using namespace recordfiles;
 namespace shell {
 
 std::string CompanyListLine(int code, std::string_view frontPageRecord) {
-  return std::to_string(code) + " " + std::string(TrimBoth(frontpage::FrontPageField(frontPageRecord, 5))) + "-" +
-         std::string(TrimBoth(frontpage::FrontPageField(frontPageRecord, 6)));
+  return std::to_string(code) + " " + std::string(TrimBoth(FrontPageField(frontPageRecord, 5))) + "-" +
+         std::string(TrimBoth(FrontPageField(frontPageRecord, 6)));
 }
 
 std::string CompanyComboText(std::string_view line) {

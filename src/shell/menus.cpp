@@ -3,12 +3,12 @@
 #include <array>
 #include <optional>
 
-#include "frontpage/frontpage_record.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/frontpage_record.h"
 #include "recordfiles/numbers.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/archives.h"
@@ -83,12 +83,12 @@ std::string_view GuardMessage(MenuGuard guard) {
 }
 
 std::string MenuAgentBox(std::string_view record) {
-  return FitField(frontpage::FrontPageField(record, 5), frontpage::FrontPageFieldWidth(5)) + " " +
-         FitField(frontpage::FrontPageField(record, 6), frontpage::FrontPageFieldWidth(6));
+  return FitField(FrontPageField(record, 5), FrontPageFieldWidth(5)) + " " +
+         FitField(FrontPageField(record, 6), FrontPageFieldWidth(6));
 }
 
 std::string MenuAgentName(std::string_view record) {
-  return std::string(TrimBoth(frontpage::FrontPageField(record, 5))) + " " + std::string(TrimBoth(frontpage::FrontPageField(record, 6)));
+  return std::string(TrimBoth(FrontPageField(record, 5))) + " " + std::string(TrimBoth(FrontPageField(record, 6)));
 }
 
 std::optional<MenuCuChoice> ChooseMenuCu() {
@@ -108,8 +108,8 @@ std::optional<MenuCuChoice> ChooseMenuCu() {
     Channels().currentRecord = 1;
     if (ReadRecord()) record = Channels().readBuffer[1];
   }
-  const frontpage::FrontPageFields fields = frontpage::SplitFrontPageFields(record);
-  for (int i = 1; i <= frontpage::kFrontPageFieldCount; ++i) Record().fieldValues[static_cast<std::size_t>(i)] = fields[i];
+  const FrontPageFields fields = SplitFrontPageFields(record);
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[static_cast<std::size_t>(i)] = fields[i];
   Context().agentName = MenuAgentName(record);
   CloseChannel(1);
   if (!WriteHandOver(code)) {
@@ -131,7 +131,7 @@ void RunPayrollImport(std::string_view code) {
     SetChannel(1, path, recordfiles::kFrontPageFile.recordLength);
     if (OpenChannelForRead()) {
       Channels().currentRecord = 1;
-      if (ReadRecord()) source = std::string(frontpage::FrontPageField(Channels().readBuffer[1], 24));
+      if (ReadRecord()) source = std::string(FrontPageField(Channels().readBuffer[1], 24));
     }
     CloseChannel(1);
   }

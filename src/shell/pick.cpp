@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "frontpage/frontpage_record.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/pickstate.h"
 
@@ -44,9 +44,9 @@ void PickFromList() {
 std::string CuPickLine(int code, std::string_view frontPageRecord) {
   std::string line = FitField(std::to_string(code), 3);
   line += ' ';
-  line += frontpage::FrontPageField(frontPageRecord, 5);
+  line += FrontPageField(frontPageRecord, 5);
   line += ' ';
-  line += frontpage::FrontPageField(frontPageRecord, 6);
+  line += FrontPageField(frontPageRecord, 6);
   return line;
 }
 

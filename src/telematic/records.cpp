@@ -1,8 +1,8 @@
 #include "telematic/records.h"
 
-#include "frontpage/frontpage_record.h"
 #include "platform/codepage/codepage.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/frontpage_record.h"
 #include "telematic/encodings.h"
 
 using namespace recordfiles;
@@ -27,7 +27,7 @@ std::string ElementHeaderStart(char type, const FrontFields& front) {
 
 FieldPlace FrontFieldPlace(int n) {
   if (n < 1 || n > 44) return {0, 0};
-  return {frontpage::kFrontPageFields[static_cast<size_t>(n)].position, frontpage::kFrontPageFields[static_cast<size_t>(n)].width};
+  return {kFrontPageFields[static_cast<size_t>(n)].position, kFrontPageFields[static_cast<size_t>(n)].width};
 }
 
 FrontFields CutFrontFields(std::string_view record) {

@@ -1,5 +1,5 @@
 // The front-page record: field table, split, join and the byte-level save.
-#include "frontpage/frontpage_record.h"
+#include "recordfiles/frontpage_record.h"
 
 #include <gtest/gtest.h>
 

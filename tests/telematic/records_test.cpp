@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontpage/frontpage_record.h"
+#include "recordfiles/frontpage_record.h"
 #include "telematic/encodings.h"
 
 using namespace recordfiles;
@@ -45,7 +45,7 @@ struct Agent {
 };
 
 FrontFields MakeFront(const Agent& a) {
-  frontpage::FrontPageFields f;
+  FrontPageFields f;
   for (auto& s : f) s.clear();
   f[1] = "0";
   f[2] = a.person ? "d" : "S";  // lower case too: the builder upper-cases
@@ -65,7 +65,7 @@ FrontFields MakeFront(const Agent& a) {
   f[20] = a.intermediary ? "VRDGPP60C10F205X" : (a.person ? "RSSMRA80A01H501U" : "01234567890");
   f[21] = "2";
   f[22] = "15022019";
-  return CutFrontFields(frontpage::JoinFrontPageFields(f));
+  return CutFrontFields(JoinFrontPageFields(f));
 }
 
 TEST(TelematicRecords, FrontFieldsFollowTheFrontPageTable) {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "frontpage/frontpage_record.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 #include "recordfiles/temp_home.h"
 
@@ -35,8 +35,8 @@ class TelematicFixture : public ::testing::Test {
   }
 
   // The front page of a company agent with intermediary and quadro CT; `changes` edit it.
-  static frontpage::FrontPageFields Front(const std::map<int, std::string>& changes = {}) {
-    frontpage::FrontPageFields f;
+  static recordfiles::FrontPageFields Front(const std::map<int, std::string>& changes = {}) {
+    recordfiles::FrontPageFields f;
     for (auto& s : f) s.clear();
     f[1] = "0";
     f[2] = "S";
@@ -58,8 +58,8 @@ class TelematicFixture : public ::testing::Test {
     return f;
   }
 
-  void WriteSet(int code, const frontpage::FrontPageFields& front, const std::string& table) {
-    std::string file = frontpage::JoinFrontPageFields(front);
+  void WriteSet(int code, const recordfiles::FrontPageFields& front, const std::string& table) {
+    std::string file = recordfiles::JoinFrontPageFields(front);
     std::string record2 = table;
     record2.resize(1200, ' ');
     Write(kDati + "FCU" + std::to_string(code) + ".018", file + record2);

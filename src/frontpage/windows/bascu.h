@@ -3,8 +3,8 @@
 // legal representative, the counts of certifications and the company-import source.
 #include <string>
 
-#include "frontpage/frontpage_record.h"
 #include "platform/forms/forms.h"
+#include "recordfiles/frontpage_record.h"
 
 namespace frontpage {
 
@@ -58,8 +58,8 @@ class bascu : public platform::Form {
 
   int cuCode_ = 0;
   int certificationType_ = 0;
-  FrontPageFields stored_{};   // record 1 as last read from the file
-  FrontPageFields working_{};  // the working fields: stored, then imports and the today button
+  recordfiles::FrontPageFields stored_{};   // record 1 as last read from the file
+  recordfiles::FrontPageFields working_{};  // the working fields: stored, then imports and the today button
   platform::Shape representativeFrame_{this};
   platform::Shape buttonPlate_{this};
   struct LabelSet;

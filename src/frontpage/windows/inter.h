@@ -4,8 +4,8 @@
 // opened meanwhile from the main menu cannot change what it saves, or where.
 #include <string>
 
-#include "frontpage/frontpage_record.h"
 #include "platform/forms/forms.h"
+#include "recordfiles/frontpage_record.h"
 
 namespace frontpage {
 
@@ -41,7 +41,7 @@ class inter : public platform::Form {
   void Save();
 
   int cuCode_ = 0;
-  FrontPageFields stored_{};
+  recordfiles::FrontPageFields stored_{};
   platform::Shape buttonPlate_{this};
   struct LabelSet;
   std::unique_ptr<LabelSet> labels_;

@@ -4,8 +4,8 @@
 // own set and its own copy of the stored record, as page 2 does.
 #include <string>
 
-#include "frontpage/frontpage_record.h"
 #include "platform/forms/forms.h"
+#include "recordfiles/frontpage_record.h"
 
 namespace frontpage {
 
@@ -40,7 +40,7 @@ class quact : public platform::Form {
   void Save();
 
   int cuCode_ = 0;
-  FrontPageFields stored_{};
+  recordfiles::FrontPageFields stored_{};
   platform::Shape buttonPlate_{this};
   struct LabelSet;
   std::unique_ptr<LabelSet> labels_;

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "frontpage/frontpage_record.h"
 #include "frontpage/frontpage_store.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
 #include "shell/registry.h"
@@ -222,7 +222,7 @@ void createl::PickCertificationSet() {
   const std::string code = c.currentCuCode;
   c.workPath = year;
   picked_ = true;
-  const frontpage::FrontPageFields fields = frontpage::SplitFrontPageFields(frontpage::ReadFrontPageFileRecord(*picked, 1).value_or(std::string()));
+  const FrontPageFields fields = SplitFrontPageFields(frontpage::ReadFrontPageFileRecord(*picked, 1).value_or(std::string()));
 
   // Without their padding blanks, so that a box the front page leaves empty takes typing
   // up to its length.

@@ -3,8 +3,9 @@
 // 1200 bytes. Position 1 is the live mark "$", positions 2..430 hold 46 fixed-width
 // fields, left-aligned and blank-padded (numbers and codes too), the rest is blank.
 //
-// Everything here is inline and needs only the record layer, so that any reader of the
-// record (the telematic builder, the prints) can include it without the windows.
+// Everything here is inline and part of the record layer, beside the archive table's
+// field table, so that every reader of the record (the shell, the front page, the
+// telematic builder, the prints) takes it from below without depending on the others.
 #include <array>
 #include <string>
 #include <string_view>
@@ -13,10 +14,10 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
-namespace frontpage {
+namespace recordfiles {
 
 // The record is as long as the front-page file's records.
-inline constexpr int kFrontPageRecordLength = recordfiles::kFrontPageFile.recordLength;
+inline constexpr int kFrontPageRecordLength = kFrontPageFile.recordLength;
 inline constexpr int kFrontPageFieldCount = 46;
 inline constexpr int kFrontPageFieldsEnd = 430;  // last position that holds a field
 
@@ -96,7 +97,7 @@ using FrontPageFields = std::array<std::string, kFrontPageFieldCount + 1>;
 
 // Field `field` of a stored record as it is, possibly short when the record ends early.
 inline std::string_view FrontPageField(std::string_view record, int field) {
-  return recordfiles::CutField(record, FrontPageFieldPosition(field), FrontPageFieldWidth(field));
+  return CutField(record, FrontPageFieldPosition(field), FrontPageFieldWidth(field));
 }
 
 // Splits a record: every field padded with blanks to its width, also for a record that
@@ -104,7 +105,7 @@ inline std::string_view FrontPageField(std::string_view record, int field) {
 inline FrontPageFields SplitFrontPageFields(std::string_view record) {
   FrontPageFields fields;
   for (int i = 1; i <= kFrontPageFieldCount; ++i) {
-    fields[i] = recordfiles::FitField(FrontPageField(record, i), FrontPageFieldWidth(i));
+    fields[i] = FitField(FrontPageField(record, i), FrontPageFieldWidth(i));
   }
   return fields;
 }
@@ -115,7 +116,7 @@ inline std::string JoinFrontPageFields(const FrontPageFields& fields) {
   std::string record = "$";
   record.reserve(kFrontPageRecordLength);
   for (int i = 1; i <= kFrontPageFieldCount; ++i) {
-    record += recordfiles::FitField(fields[i], FrontPageFieldWidth(i));
+    record += FitField(fields[i], FrontPageFieldWidth(i));
   }
   record.resize(kFrontPageRecordLength, ' ');
   return record;
@@ -124,21 +125,21 @@ inline std::string JoinFrontPageFields(const FrontPageFields& fields) {
 // The text a page stores for a field: without leading and trailing blanks, then fitted
 // to the field's width.
 inline std::string FrontPageTrimPad(std::string_view text, int field) {
-  return recordfiles::FitField(recordfiles::TrimBoth(text), FrontPageFieldWidth(field));
+  return FitField(TrimBoth(text), FrontPageFieldWidth(field));
 }
 
 // The shared-area forms: the split reads readBuffer(currentChannel) into
 // fieldValues(1..46); the join builds writeBuffer(currentChannel) from them.
 inline void SplitFrontPageRecord() {
-  const int ch = recordfiles::Channels().currentChannel;
-  const FrontPageFields fields = SplitFrontPageFields(recordfiles::Channels().readBuffer[ch]);
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) recordfiles::Record().fieldValues[i] = fields[i];
+  const int ch = Channels().currentChannel;
+  const FrontPageFields fields = SplitFrontPageFields(Channels().readBuffer[ch]);
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = fields[i];
 }
 
 inline void JoinFrontPageRecord() {
   FrontPageFields fields;
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) fields[i] = recordfiles::Record().fieldValues[i];
-  recordfiles::Channels().writeBuffer[recordfiles::Channels().currentChannel] = JoinFrontPageFields(fields);
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) fields[i] = Record().fieldValues[i];
+  Channels().writeBuffer[Channels().currentChannel] = JoinFrontPageFields(fields);
 }
 
-}  // namespace frontpage
+}  // namespace recordfiles
