@@ -334,6 +334,21 @@ TEST_F(ConfelWork, PickersOfferTheirListsAndCopyOnlyAConfirmedLine) {
   EXPECT_EQ(Boxes().log.size(), 1u);
 }
 
+TEST_F(ConfelWork, AChartLargerThanTheListSaysSo) {
+  WriteArchives();
+  std::string chart;
+  for (int r = 1; r <= 2100; ++r) chart += SubAccount("CONTO", '\0');
+  Write(kCoge + "12/sottg12.019", chart);
+  Open();
+  Picks().answers = {2, 2000};
+  SelectCompany(state_);
+  PickSubAccount(state_, 0);
+  ASSERT_EQ(Boxes().log.size(), 1u);
+  EXPECT_NE(Boxes().log[0].prompt.find("piu' di 2000 sottoconti"), std::string::npos);
+  EXPECT_EQ(Picks().offered.back().size(), 2000u);
+  EXPECT_EQ(state_.boxes[72], "2000");
+}
+
 TEST_F(ConfelWork, TablesThatAreOnlyReadAreNeverCreated) {
   Write(kCoge + "12/dittg12.019", CompanyFile("ALPHA", "01234567890", "01234567890", '\1'));
   Open();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <unistd.h>
 
 #include "einvoice/boxes.h"
@@ -291,6 +292,15 @@ void confel::Layout() {
   Tx(kDocumentTotal).Resize(1800, 480);
 
   for (int i = 0; i < kBoxCount; ++i) Tx(i).SetAlignment(platform::Alignment::Left);
+  // Boxes the user completes hold no more than their field in the register.
+  for (auto [box, width] : {std::pair{+kPostingReason, 3}, {+kRegisterNumber, 6}, {+kSaleType, 2},
+                            {+kPurchaseType, 2}, {+kBranch, 3}}) {
+    Tx(box).SetMaxLength(width);
+  }
+  for (const SummaryRowBoxes& r : kSummaryRows) {
+    Tx(r.subAccount).SetMaxLength(4);
+    Tx(r.ventilation).SetMaxLength(1);
+  }
   // Boxes that hold the window's state show it; only the work changes them.
   for (platform::TextBox* b : {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9}) {
     b->SetLocked(true);
