@@ -217,11 +217,17 @@ void Run(pdf::Quire& q, Input& in) {
       q.SetViewerPreferences(in.Int());
       q.SetMemoryUsage(static_cast<std::int16_t>(in.Int()));
       break;
-    case 61: q.SetPrecision(in.Int()); q.SetPDFa(in.Byte() & 1); break;
+    case 61:
+      q.SetPrecision(in.Int());
+      if (in.Byte() & 1) q.SetPDFa(in.Byte() & 1);
+      else q.SetCompression(in.Int(), in.Int(), in.Int());
+      if (in.Byte() & 1) q.SetProtection(in.Int(), in.Text(), in.Text());
+      break;
     case 62: q.GetPageWidth(in.Byte() & 1); q.GetPageHeight(in.Byte() & 1); q.GetTextHeight(); break;
     default: {
       const std::string path = in.Path();
       q.GetInfo(path);
+      q.GetInfoPage(path, in.Int());
       q.ImportPage(path, in.Int(), in.Float(), in.Float(), in.Float(), in.Float());
       break;
     }
