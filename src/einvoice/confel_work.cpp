@@ -441,6 +441,11 @@ bool ImportInvoice(ConfelState& state, const ImportDate& today) {
     return refuse("Non e' stata selezionata alcuna Azienda di contabilita'!", "Premere il pulsante Seleziona Azienda",
                   warning);
   }
+  // An invoice whose parties are not the company needs no completing: it is refused at once.
+  if (state.invoiceLoaded && state.invoiceDirection == kDirectionUnknown) {
+    return refuse("La fattura selezionata non e' di competenza dell'Azienda selezionata!",
+                  "Selezionare altro File Fattura o altra Azienda", critical);
+  }
   if (state.invoiceDirection == kDirectionSale && TrimBoth(b[kSaleType]).empty()) {
     return refuse("Non e' stata specificata la tipologia di Operazione di Vendita!",
                   "Premere il pulsante apposito e seleziona la tipologia", warning);

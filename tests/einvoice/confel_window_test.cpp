@@ -159,6 +159,9 @@ TEST_F(ConfelWindow, PrintsOneLandscapePageAndCancelPrintsNothing) {
   double width = 0, height = 0;
   ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height), 2) << info;
   EXPECT_GT(width, height);
+  // The page holds the window's image.
+  const std::string images = RunCommand("pdfimages -list '" + pdf + "' 2>&1");
+  EXPECT_NE(images.find("\n   1     0 image"), std::string::npos) << images;
   // No temporary file is left beside it.
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(Host(""))) files += e.is_regular_file() ? 1 : 0;

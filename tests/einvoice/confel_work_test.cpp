@@ -442,6 +442,11 @@ TEST_F(ConfelWork, AnInvoiceOfAnotherCompanySaysSoAndProposesNothing) {
     EXPECT_EQ(b[box], "") << box;
   }
   Boxes().log.clear();
+  EXPECT_FALSE(ImportInvoice(state_, today_));  // refused at once, before any completion
+  ASSERT_EQ(Boxes().log.size(), 1u);
+  EXPECT_EQ(Boxes().log[0].prompt.substr(0, 27), "La fattura selezionata non ");
+  EXPECT_EQ(Boxes().log[0].style, platform::kIconCritical);
+  Boxes().log.clear();
   Picks().answers = {10, 1};
   PickVatCode(state_, 0);
   PickPostingReason(state_);

@@ -1,22 +1,24 @@
 #include "einvoice/windows/confel.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
 #include <QString>
 #include <QWidget>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
-#include <unistd.h>
 
 #include "einvoice/boxes.h"
 #include "platform/codepage/codepage.h"
 #include "platform/filedialog/filedialog.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/paths/safefile.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/registry.h"
 
@@ -345,55 +347,61 @@ void confel::Push() {
   Label4.SetCaption(Cp1252ToUtf8(WindowTitle(state_)));
 }
 
+namespace {
+
+// Paints `image` on one page of `device`, as large as the page allows, keeping its shape.
+bool PaintImage(QPagedPaintDevice& device, const QPixmap& image) {
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  const QRect page = painter.viewport();
+  QSize size = image.size();
+  size.scale(page.size(), Qt::KeepAspectRatio);
+  painter.setViewport(page.x(), page.y(), size.width(), size.height());
+  painter.setWindow(image.rect());
+  painter.drawPixmap(0, 0, image);
+  return painter.end();
+}
+
+}  // namespace
+
 void confel::PrintWindow() {
   platform::PrinterChoice proposed;
   proposed.landscape = true;
   const std::optional<platform::PrinterChoice> choice = platform::FileDialogs().ChoosePrinter(proposed);
   if (!choice) return;  // Cancel: nothing is printed
 
-  QPrinter printer(QPrinter::HighResolution);
-  if (!choice->printerName.empty()) printer.setPrinterName(QString::fromStdString(choice->printerName));
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setCopyCount(choice->copies);
-  // A file is written under a temporary name beside it and takes its name only when the
-  // page is complete, so a failed print leaves an earlier file as it was.
-  std::filesystem::path target, temporary;
-  if (!choice->outputFile.empty()) {
-    target = choice->outputFile;
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-      platform::MsgBox("Stampa non riuscita: impossibile scrivere il file " + target.string(), platform::kIconExclamation,
-                       "");
-      return;
-    }
-    ::close(fd);
-    temporary = pattern;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(temporary.string()));
-  }
   const QPixmap image = window()->grab();
-  QPainter painter;
-  bool ok = painter.begin(&printer);
-  if (ok) {
-    const QRect page = painter.viewport();
-    QSize size = image.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.setViewport(page.x(), page.y(), size.width(), size.height());
-    painter.setWindow(image.rect());
-    painter.drawPixmap(0, 0, image);
-    ok = painter.end();
+  bool ok = false;
+  std::string where;
+  if (choice->outputFile.empty()) {
+    where = "sulla stampante " + choice->printerName;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choice->printerName.empty()) printer.setPrinterName(QString::fromStdString(choice->printerName));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setCopyCount(choice->copies);
+    ok = PaintImage(printer, image);
+  } else {
+    // A PDF file: the page is made in memory and written through the safe output file, so
+    // it replaces an earlier file only when it is complete.
+    const std::filesystem::path target(choice->outputFile);
+    where = "nel file " + target.string();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter writer(&buffer);
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setPageOrientation(QPageLayout::Landscape);
+      writer.setResolution(300);
+      ok = PaintImage(writer, image);
+    }
+    if (ok) {
+      platform::OutputFile out = platform::OutputFile::ForHostPath(target);
+      const QByteArray& bytes = buffer.data();
+      ok = out && out.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) &&
+           out.Commit();
+    }
   }
-  std::error_code ec;
-  if (ok && !temporary.empty()) {
-    std::filesystem::rename(temporary, target, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    if (!temporary.empty()) std::filesystem::remove(temporary, ec);
-    const std::string where = target.empty() ? "sulla stampante " + choice->printerName : "nel file " + target.string();
-    platform::MsgBox("Stampa non riuscita " + where, platform::kIconExclamation, "");
-  }
+  if (!ok) platform::MsgBox("Stampa non riuscita " + where, platform::kIconExclamation, "");
 }
 
 void ShowConfel() { platform::FormInstance<confel>().Show(platform::ShowMode::Modal); }
