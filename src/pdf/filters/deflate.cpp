@@ -139,7 +139,7 @@ bool HuffmanLengths(const std::uint32_t* freq, unsigned count, unsigned limit, s
 }
 
 // Canonical codes, bit-reversed so that they can be written least significant bit first.
-void CanonicalCodes(const std::uint8_t* lengths, unsigned count, std::uint16_t* codes) {
+void HuffmanCodes(const std::uint8_t* lengths, unsigned count, std::uint16_t* codes) {
   unsigned perLength[16] = {};
   for (unsigned s = 0; s < count; ++s) ++perLength[lengths[s]];
   perLength[0] = 0;
@@ -199,7 +199,7 @@ void ScanTree(const std::uint8_t* lengths, unsigned count, std::vector<TreeSymbo
 class BitWriter {
  public:
   explicit BitWriter(std::string& out) : out_(out) {}
-  inline void Put(std::uint32_t value, unsigned count) {
+  inline void PutBits(std::uint32_t value, unsigned count) {
     acc_ |= std::uint64_t{value} << n_;
     n_ += count;
     if (n_ >= 32) {
@@ -225,6 +225,16 @@ class BitWriter {
   std::uint64_t acc_ = 0;
   unsigned n_ = 0;
 };
+
+// Sends a code-length sequence made by ScanTree with the code-length code.
+void SendTree(BitWriter& w, const std::vector<TreeSymbol>& tree, const std::uint8_t* clLen) {
+  std::uint16_t clCode[19];
+  HuffmanCodes(clLen, 19, clCode);
+  for (const TreeSymbol& t : tree) {
+    w.PutBits(clCode[t.symbol], clLen[t.symbol]);
+    if (t.extraBits) w.PutBits(t.extra, t.extraBits);
+  }
+}
 
 // A token: a literal byte (below 256) or a match, flagged by the top bit, with its length in
 // bits 16..24 and its distance in the low 16 bits.
@@ -262,7 +272,7 @@ class Encoder {
   }
 
   // Enters position p (p + 2 within the input) as the newest of its prefix.
-  void Insert(std::size_t p) {
+  void InsertString(std::size_t p) {
     const unsigned h = Hash(p);
     // The chain link is the distance back to the previous position of the prefix (0: none),
     // kept in 16 bits so that the chain stays in the processor's nearest cache.
@@ -345,7 +355,7 @@ class Encoder {
         const unsigned keptLength = matchLength_, keptDistance = matchDistance_;
         LongestMatch(p + 1, row_.lazy, true, keptLength);
         if (matchLength_ > keptLength) {
-          Insert(p);
+          InsertString(p);
           Literal(p);
           ++p;
         } else {
@@ -358,10 +368,10 @@ class Encoder {
         ++litFreq_[257 + sym.lengthSymbol[matchLength_]];
         ++distFreq_[sym.distanceSymbol[matchDistance_]];
         const std::size_t end = p + matchLength_;
-        for (std::size_t q = p; q < end && q + 3 <= n_; ++q) Insert(q);
+        for (std::size_t q = p; q < end && q + 3 <= n_; ++q) InsertString(q);
         p = end;
       } else {
-        Insert(p);
+        InsertString(p);
         Literal(p);
         ++p;
       }
@@ -412,7 +422,7 @@ class Encoder {
     if ((storedBits <= fixedBits && storedBits <= dynamicBits) || n_ > kLargestIndexed) {
       for (std::size_t b = 0, at = 0; b < storedBlocks; ++b) {
         const std::size_t len = std::min(kStoredMax, n_ - at);
-        w.Put(b + 1 == storedBlocks ? 1 : 0, 3);
+        w.PutBits(b + 1 == storedBlocks ? 1 : 0, 3);
         w.Align();
         const char header[4] = {static_cast<char>(len), static_cast<char>(len >> 8), static_cast<char>(~len),
                                 static_cast<char>(~len >> 8)};
@@ -423,20 +433,15 @@ class Encoder {
       return;
     }
     if (fixedBits <= dynamicBits) {
-      w.Put(1 | (1 << 1), 3);
+      w.PutBits(1 | (1 << 1), 3);
       SendTokens(w, fixedLit, fixedDist);
     } else {
-      w.Put(1 | (2 << 1), 3);
-      w.Put(hlit - 257, 5);
-      w.Put(hdist - 1, 5);
-      w.Put(hclen - 4, 4);
-      for (unsigned i = 0; i < hclen; ++i) w.Put(clLen[kCodeLengthOrder[i]], 3);
-      std::uint16_t clCode[19];
-      CanonicalCodes(clLen, 19, clCode);
-      for (const TreeSymbol& t : tree) {
-        w.Put(clCode[t.symbol], clLen[t.symbol]);
-        if (t.extraBits) w.Put(t.extra, t.extraBits);
-      }
+      w.PutBits(1 | (2 << 1), 3);
+      w.PutBits(hlit - 257, 5);
+      w.PutBits(hdist - 1, 5);
+      w.PutBits(hclen - 4, 4);
+      for (unsigned i = 0; i < hclen; ++i) w.PutBits(clLen[kCodeLengthOrder[i]], 3);
+      SendTree(w, tree, clLen);
       SendTokens(w, litLen, distLen);
     }
     w.Align();
@@ -444,23 +449,23 @@ class Encoder {
 
   void SendTokens(BitWriter& w, const std::uint8_t* litLen, const std::uint8_t* distLen) {
     std::uint16_t litCode[288], distCode[30];
-    CanonicalCodes(litLen, 288, litCode);  // all 288: the fixed code counts 286 and 287
-    CanonicalCodes(distLen, 30, distCode);
+    HuffmanCodes(litLen, 288, litCode);  // all 288: the fixed code counts 286 and 287
+    HuffmanCodes(distLen, 30, distCode);
     const SymbolTables& sym = Symbols();
     for (const std::uint32_t t : tokens_) {
       if (!(t & kMatchFlag)) {
-        w.Put(litCode[t], litLen[t]);
+        w.PutBits(litCode[t], litLen[t]);
         continue;
       }
       const unsigned length = (t >> 16) & 0x1FF, distance = t & 0xFFFF;
       const unsigned ls = sym.lengthSymbol[length];
-      w.Put(litCode[257 + ls], litLen[257 + ls]);
-      if (kLengthExtra[ls]) w.Put(length - kLengthBase[ls], kLengthExtra[ls]);
+      w.PutBits(litCode[257 + ls], litLen[257 + ls]);
+      if (kLengthExtra[ls]) w.PutBits(length - kLengthBase[ls], kLengthExtra[ls]);
       const unsigned ds = sym.distanceSymbol[distance];
-      w.Put(distCode[ds], distLen[ds]);
-      if (kDistExtra[ds]) w.Put(distance - kDistBase[ds], kDistExtra[ds]);
+      w.PutBits(distCode[ds], distLen[ds]);
+      if (kDistExtra[ds]) w.PutBits(distance - kDistBase[ds], kDistExtra[ds]);
     }
-    w.Put(litCode[256], litLen[256]);
+    w.PutBits(litCode[256], litLen[256]);
   }
 
   const std::uint8_t* d_;

@@ -80,7 +80,7 @@ const Meanings& MeaningsFor(bool wide) {
   return wide ? wideMeanings : narrow;
 }
 
-unsigned Reverse(unsigned code, unsigned bits) {
+unsigned ReverseBits(unsigned code, unsigned bits) {
   unsigned r = 0;
   for (unsigned i = 0; i < bits; ++i) {
     r = (r << 1) | (code & 1);
@@ -96,7 +96,7 @@ enum class Build { Ok, Empty, Bad };
 // code is one code of one bit. A code with no symbol at all gives Empty (a table whose every
 // entry is invalid).
 template <std::size_t N>
-Build BuildTable(const std::uint8_t* lengths, unsigned count, const Entry* meaning, unsigned root, bool allowSingle,
+Build BuildDecodeTable(const std::uint8_t* lengths, unsigned count, const Entry* meaning, unsigned root, bool allowSingle,
                  Table<N>& table) {
   unsigned perLength[kMaxBits + 1] = {};
   for (unsigned s = 0; s < count; ++s) ++perLength[lengths[s]];
@@ -147,7 +147,7 @@ Build BuildTable(const std::uint8_t* lengths, unsigned count, const Entry* meani
       const unsigned depth = subMax[prefix] - rootBits;
       if (offset + (std::size_t{1} << depth) > N) return Build::Bad;  // cannot happen for a complete code
       subStart[prefix] = static_cast<std::uint16_t>(offset);
-      table.e[Reverse(prefix, rootBits)] =
+      table.e[ReverseBits(prefix, rootBits)] =
           Entry{static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(rootBits),
                 static_cast<std::uint8_t>(kOpSub + depth)};
       for (std::size_t i = 0; i < (std::size_t{1} << depth); ++i)
@@ -162,13 +162,13 @@ Build BuildTable(const std::uint8_t* lengths, unsigned count, const Entry* meani
     Entry entry = meaning[s];
     entry.len = static_cast<std::uint8_t>(len);
     if (len <= rootBits) {
-      for (unsigned i = Reverse(codes[s], len); i < rootSize; i += 1u << len) table.e[i] = entry;
+      for (unsigned i = ReverseBits(codes[s], len); i < rootSize; i += 1u << len) table.e[i] = entry;
     } else {
       const unsigned prefix = codes[s] >> (len - rootBits);
       const unsigned rest = len - rootBits;
       const unsigned depth = subMax[prefix] - rootBits;
       Entry* sub = &table.e[subStart[prefix]];
-      for (unsigned i = Reverse(codes[s] & ((1u << rest) - 1), rest); i < (1u << depth); i += 1u << rest)
+      for (unsigned i = ReverseBits(codes[s] & ((1u << rest) - 1), rest); i < (1u << depth); i += 1u << rest)
         sub[i] = entry;
     }
   }
@@ -184,9 +184,9 @@ FixedTables MakeFixed(bool wide) {
   FixedTables t;
   std::uint8_t lengths[288];
   for (unsigned s = 0; s < 288; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-  BuildTable(lengths, 288, MeaningsFor(wide).lit.data(), kLitRoot, false, t.lit);
+  BuildDecodeTable(lengths, 288, MeaningsFor(wide).lit.data(), kLitRoot, false, t.lit);
   std::fill(lengths, lengths + 32, std::uint8_t{5});
-  BuildTable(lengths, 32, MeaningsFor(wide).dist.data(), kDistRoot, false, t.dist);
+  BuildDecodeTable(lengths, 32, MeaningsFor(wide).dist.data(), kDistRoot, false, t.dist);
   return t;
 }
 
@@ -219,8 +219,8 @@ class Decoder {
   InflateError Run() {
     for (;;) {
       Refill();
-      const unsigned last = Take(1);
-      const unsigned type = Take(2);
+      const unsigned last = GetBits(1);
+      const unsigned type = GetBits(2);
       if (Overrun()) return InflateError::Truncated;
       InflateError e;
       switch (type) {
@@ -283,7 +283,7 @@ class Decoder {
 
   inline bool Overrun() const { return bits_ < padBits_; }
 
-  inline unsigned Take(unsigned n) {
+  inline unsigned GetBits(unsigned n) {
     const unsigned v = static_cast<unsigned>(buf_ & ((std::uint64_t{1} << n) - 1));
     buf_ >>= n;
     bits_ -= n;
@@ -308,8 +308,8 @@ class Decoder {
   InflateError Stored() {
     Drop(bits_ & 7);
     Refill();
-    const unsigned len = Take(16);
-    const unsigned nlen = Take(16);
+    const unsigned len = GetBits(16);
+    const unsigned nlen = GetBits(16);
     if (Overrun()) return InflateError::Truncated;
     if ((len ^ 0xFFFFu) != nlen) return InflateError::StoredLengthMismatch;
     if (!Reserve(len)) return InflateError::OutputLimit;
@@ -317,7 +317,7 @@ class Decoder {
     std::size_t left = len;
     // Whole bytes already in the bit buffer come first.
     while (left > 0 && bits_ - padBits_ >= 8) {
-      o[pos_++] = static_cast<char>(Take(8));
+      o[pos_++] = static_cast<char>(GetBits(8));
       --left;
     }
     if (left == 0) return InflateError::None;
@@ -334,17 +334,17 @@ class Decoder {
 
   InflateError Dynamic() {
     Refill();
-    const unsigned hlit = Take(5) + 257;
-    const unsigned hdist = Take(5) + 1;
-    const unsigned hclen = Take(4) + 4;
+    const unsigned hlit = GetBits(5) + 257;
+    const unsigned hdist = GetBits(5) + 1;
+    const unsigned hclen = GetBits(4) + 4;
     if (hlit > 286 || (hdist > 30 && !options_.wideWindow)) return InflateError::BadCodeLengths;
     std::uint8_t clens[19] = {};
     for (unsigned i = 0; i < hclen; ++i) {
       if (bits_ < 3) Refill();
-      clens[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(Take(3));
+      clens[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(GetBits(3));
     }
     if (Overrun()) return InflateError::Truncated;
-    if (BuildTable(clens, 19, meanings_.codeLen.data(), kCodeLenRoot, false, codeLenTable_) != Build::Ok)
+    if (BuildDecodeTable(clens, 19, meanings_.codeLen.data(), kCodeLenRoot, false, codeLenTable_) != Build::Ok)
       return InflateError::BadCodeLengths;
 
     std::uint8_t lens[286 + 32];
@@ -363,11 +363,11 @@ class Decoder {
       } else if (e.value == 16) {
         if (i == 0) return InflateError::BadCodeLengths;
         value = lens[i - 1];
-        repeat = 3 + Take(2);
+        repeat = 3 + GetBits(2);
       } else if (e.value == 17) {
-        repeat = 3 + Take(3);
+        repeat = 3 + GetBits(3);
       } else {
-        repeat = 11 + Take(7);
+        repeat = 11 + GetBits(7);
       }
       if (Overrun()) return InflateError::Truncated;
       if (repeat > total - i) return InflateError::BadCodeLengths;
@@ -375,9 +375,9 @@ class Decoder {
       i += repeat;
     }
     if (lens[256] == 0) return InflateError::BadCodeLengths;  // no end-of-block code
-    if (BuildTable(lens, hlit, meanings_.lit.data(), kLitRoot, true, litTable_) != Build::Ok)
+    if (BuildDecodeTable(lens, hlit, meanings_.lit.data(), kLitRoot, true, litTable_) != Build::Ok)
       return InflateError::BadCodeLengths;
-    if (BuildTable(lens + hlit, hdist, meanings_.dist.data(), kDistRoot, true, distTable_) == Build::Bad)
+    if (BuildDecodeTable(lens + hlit, hdist, meanings_.dist.data(), kDistRoot, true, distTable_) == Build::Bad)
       return InflateError::BadCodeLengths;
     return Codes(litTable_, distTable_);
   }
@@ -413,16 +413,16 @@ class Decoder {
       }
       if (e.op == kOpInvalid) return Invalid(e);
       Drop(e.len);
-      std::size_t length = e.value + Take(e.op);
+      std::size_t length = e.value + GetBits(e.op);
       if (wide && length == 258) {
         if (bits_ < 16) Refill();
-        length = Take(16) + 3u;
+        length = GetBits(16) + 3u;
       }
       if (bits_ < 32) Refill();
       const Entry d = Lookup(dist, buf_);
       if (d.op == kOpInvalid) return Invalid(d);
       Drop(d.len);
-      const std::size_t distance = d.value + Take(d.op);
+      const std::size_t distance = d.value + GetBits(d.op);
       if (Overrun()) return InflateError::Truncated;
       if (distance > pos_) return InflateError::DistanceTooFar;
       if (!Reserve(length)) return InflateError::OutputLimit;

@@ -17,6 +17,12 @@ constexpr std::uint32_t kSine[64] = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 constexpr unsigned kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
+// One step of a round: b + ((a + f + x + t) rotated left by s); f is the round function's value.
+inline std::uint32_t Md5Step(std::uint32_t f, std::uint32_t a, std::uint32_t b, std::uint32_t x, unsigned s,
+                             std::uint32_t t) {
+  return b + std::rotl(a + f + x + t, static_cast<int>(s));
+}
+
 // Adds one 64-byte block into the state words.
 void Md5Transform(std::uint32_t state[4], const unsigned char* block) {
   std::uint32_t x[16];
@@ -33,11 +39,11 @@ void Md5Transform(std::uint32_t state[4], const unsigned char* block) {
       case 2: f = b ^ c ^ d, g = (3 * i + 5) % 16; break;
       default: f = c ^ (b | ~d), g = (7 * i) % 16; break;
     }
-    const std::uint32_t t = a + f + x[g] + kSine[i];
+    const std::uint32_t next = Md5Step(f, a, b, x[g], kShift[i / 16][i % 4], kSine[i]);
     a = d;
     d = c;
     c = b;
-    b = b + std::rotl(t, static_cast<int>(kShift[i / 16][i % 4]));
+    b = next;
   }
   state[0] += a;
   state[1] += b;
