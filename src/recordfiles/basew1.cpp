@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -239,17 +240,13 @@ bool ReadRecord() {
   return true;
 }
 
-bool WriteRecord() {
-  int fd = -1;
-  off_t offset = 0;
-  long length = 0;
-  if (!RecordOffset(kWriteText, fd, offset, length)) return false;
-  const std::string& buffer = Channels().writeBuffer[static_cast<std::size_t>(Channels().currentChannel)];
-  // Never past the record: a longer buffer is cut to the record length.
-  const std::size_t size = std::min(buffer.size(), static_cast<std::size_t>(length));
+namespace {
+
+// Writes `size` bytes of `data` at `offset` of `fd`, with the write boxes on failure.
+bool WriteAt(int fd, off_t offset, const char* data, std::size_t size) {
   std::size_t put = 0;
   while (put < size) {
-    const ssize_t n = ::pwrite(fd, buffer.data() + put, size - put, offset + static_cast<off_t>(put));
+    const ssize_t n = ::pwrite(fd, data + put, size - put, offset + static_cast<off_t>(put));
     if (n < 0) {
       if (errno == EINTR) continue;
       ShowRecordError(kWriteText, TransferErrorNumber(errno));
@@ -262,6 +259,30 @@ bool WriteRecord() {
     put += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteRecord() {
+  int fd = -1;
+  off_t offset = 0;
+  long length = 0;
+  if (!RecordOffset(kWriteText, fd, offset, length)) return false;
+  const std::string& buffer = Channels().writeBuffer[static_cast<std::size_t>(Channels().currentChannel)];
+  // Never past the record: a longer buffer is cut to the record length.
+  return WriteAt(fd, offset, buffer.data(), std::min(buffer.size(), static_cast<std::size_t>(length)));
+}
+
+bool WriteRecords(std::string_view records) {
+  int fd = -1;
+  off_t offset = 0;
+  long length = 0;
+  if (!RecordOffset(kWriteText, fd, offset, length)) return false;
+  if (static_cast<std::uintmax_t>(offset) + records.size() > static_cast<std::uintmax_t>(std::numeric_limits<off_t>::max())) {
+    ShowRecordError(kWriteText, kErrBadRecordNumber);
+    return false;
+  }
+  return WriteAt(fd, offset, records.data(), records.size());
 }
 
 void CloseChannel(int channel) {

@@ -42,6 +42,10 @@ bool CommitChannelOutput();
 // each step with its own box; a record number below 1 fails once (error 63).
 bool ReadRecord();         // into readBuffer(currentChannel); a short or missing record reads short
 bool WriteRecord();        // writeBuffer(currentChannel), cut to the record length, never past it
+// Several records in one write, for an output composed in blocks: `records` is written
+// from the start of record currentRecord on, whole records of the channel's length (the
+// last may be short). Failures show WriteRecord's boxes, naming currentRecord.
+bool WriteRecords(std::string_view records);
 
 void CloseChannel(int channel);
 void CloseAllChannels();

@@ -46,12 +46,12 @@ int EvenValue(char c) {
 
 }  // namespace
 
-bool CheckVatNumber(std::string_view text) {
-  if (text == std::string_view("0          ", 11)) return Pass();
+std::string VatNumberFault(std::string_view text) {
+  if (text == std::string_view("0          ", 11)) return {};
   const std::string_view number = text.substr(0, 11);
-  if (number.size() != 11) return Fail(kMalformed);
+  if (number.size() != 11) return kMalformed;
   for (char c : number) {
-    if (!IsDigit(c)) return Fail(kMalformed);
+    if (!IsDigit(c)) return kMalformed;
   }
   int x = 0;
   int y = 0;
@@ -62,22 +62,32 @@ bool CheckVatNumber(std::string_view text) {
   }
   int c = 10 - (x + y) % 10;
   if (c == 10) c = 0;
-  if (number[10] - '0' == c) return Pass();
-  return Fail(kWrongCheck + (" " + std::to_string(c)));
+  if (number[10] - '0' == c) return {};
+  return kWrongCheck + (" " + std::to_string(c));
 }
 
-bool CheckFiscalCode(std::string_view text) {
-  if (text == std::string_view("0               ", 16)) return Pass();
+std::string FiscalCodeFault(std::string_view text) {
+  if (text == std::string_view("0               ", 16)) return {};
   const std::string_view code = text.substr(0, 16);
-  if (code.size() != 16) return Fail(kMalformed);
+  if (code.size() != 16) return kMalformed;
   for (char c : code) {
-    if (!IsCapital(c) && !IsSmall(c) && !IsDigit(c)) return Fail(kMalformed);
+    if (!IsCapital(c) && !IsSmall(c) && !IsDigit(c)) return kMalformed;
   }
   int total = 0;
   for (std::size_t i = 0; i < 15; ++i) total += (i % 2 == 0) ? OddValue(code[i]) : EvenValue(code[i]);
   const char expected = static_cast<char>('A' + total % 26);
-  if (code[15] == expected) return Pass();
-  return Fail(kWrongCheck + std::string(1, expected));
+  if (code[15] == expected) return {};
+  return kWrongCheck + std::string(1, expected);
+}
+
+bool CheckVatNumber(std::string_view text) {
+  const std::string fault = VatNumberFault(text);
+  return fault.empty() ? Pass() : Fail(fault);
+}
+
+bool CheckFiscalCode(std::string_view text) {
+  const std::string fault = FiscalCodeFault(text);
+  return fault.empty() ? Pass() : Fail(fault);
 }
 
 }  // namespace recordfiles

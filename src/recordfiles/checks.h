@@ -5,6 +5,7 @@
 //   "Codice FORMALMENTE errato": blanks, missing or foreign characters.
 // The empty-field placeholders ("0" + 10 blanks for a VAT number, "0" + 15 blanks for a
 // fiscal code) are accepted without a check.
+#include <string>
 #include <string_view>
 
 namespace recordfiles {
@@ -15,5 +16,10 @@ bool CheckVatNumber(std::string_view text);
 // Codice fiscale of a person: characters 1 to 16, capital letters and digits (small letters
 // are valued but never match the check character), the 16th the check character.
 bool CheckFiscalCode(std::string_view text);
+
+// The same checks without a message box or a change to Answers(): empty when the number is
+// valid, else the text the check would show. The empty-field placeholders pass here too.
+std::string VatNumberFault(std::string_view text);
+std::string FiscalCodeFault(std::string_view text);
 
 }  // namespace recordfiles

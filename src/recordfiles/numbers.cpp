@@ -10,7 +10,9 @@ namespace recordfiles {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Only the blank is a blank: a tab, CR or LF inside a number ends it like any other
+// character, so "1\t5" is 1, never 15.
+bool IsBlank(char c) { return c == ' '; }
 
 // The full reading of TextToNumber, for numbers with an exponent or many digits: the
 // number's characters without the blanks, read by the standard library (locale-free).

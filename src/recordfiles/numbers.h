@@ -6,7 +6,8 @@
 namespace recordfiles {
 
 // The numeric value of a text, as every numeric test of a field or a box reads it: blanks
-// are skipped wherever they stand ("1 2" is 12); an optional sign, digits, an optional
+// (" " only) are skipped wherever they stand ("1 2" is 12, while a tab, CR or LF is an
+// other character: "1\t5" is 1, "\t4" is 0); an optional sign, digits, an optional
 // "." with digits and an optional exponent (e, E, d or D) make the number; the first
 // other character (a "," too) ends it; no digits gives 0 (" 7" and "7abc" are 7, "abc"
 // is 0). Exact: a number of at most 15 significant digits without exponent gives the

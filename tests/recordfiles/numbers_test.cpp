@@ -15,12 +15,14 @@ TEST(TextToNumber, BlanksAnywhereAndStopsAtTheFirstCharacterThatCannotGoOn) {
     double value;
   } cases[] = {
       {"", 0},         {"   ", 0},       {"abc", 0},         {"0", 0},          {" 7", 7},
-      {"7abc", 7},     {"1 2", 12},      {" 1 2 3 ", 123},   {"\t4\r\n", 4},    {"-3", -3},
+      {"7abc", 7},     {"1 2", 12},      {" 1 2 3 ", 123},   {"\t4\r\n", 0},    {"-3", -3},
       {"+4x", 4},      {"- 3.25", -3.25}, {"0.5", 0.5},      {".5", 0.5},       {"5.", 5},
       {".", 0},        {"-", 0},         {"1234.56", 1234.56}, {"1234,56", 1234}, {"1.2.3", 1.2},
       {"1e2", 100},    {"1.5e2", 150},   {"1D3", 1000},      {"2E", 2},         {"12.5kg", 12.5},
       {"00000000", 0}, {"1e-400", 0},    {"1e400", HUGE_VAL}, {"-1e400", -HUGE_VAL},
       {"12345678901234567890", 12345678901234567890.0},
+      // Only the blank is skipped: a tab, CR or LF ends the number.
+      {"1\t5", 1},    {"1\r\n5", 1},   {"4 \t", 4},       {"1 2\n3", 12},   {"1e\t2", 1},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(recordfiles::TextToNumber(c.text), c.value) << '"' << c.text << '"';
   // Exact for the usual amounts: the double nearest to the decimal value.
