@@ -15,6 +15,8 @@
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
+#include "employee/employee_record.h"
+#include "recordfiles/checks.h"
 #include "telematic/employee_records.h"
 #include "telematic/report.h"
 #include "telematic/split.h"
@@ -34,16 +36,33 @@ void Stop(const std::string& text) {
   platform::MsgBox(platform::Cp1252ToUtf8(text), platform::kOkOnly | platform::kIconCritical, "Accesso");
 }
 
-// Hands each framed record to the record layer on the telematic channel, one write each.
-class ChannelSink : public RecordSink {
+// Gathers the framed records into blocks of whole records, about 1 MiB each, and hands
+// each block to the record layer in one write.
+constexpr size_t kBlockRecords = 552;
+constexpr size_t kBlockBytes = kBlockRecords * kRecordLength;
+
+class BlockSink : public RecordSink {
  public:
+  BlockSink() { block_.reserve(kBlockBytes); }
   bool Put(long number, std::string_view record) override {
+    if (block_.empty()) first_ = number;
+    block_.append(record);
+    return block_.size() < kBlockBytes || Flush();
+  }
+  // Writes what the block holds (the last block of a file is shorter).
+  bool Flush() {
+    if (block_.empty()) return true;
     ChannelAreas& c = Channels();
     c.currentChannel = kTelematicChannel;
-    c.currentRecord = number;
-    c.writeBuffer[kTelematicChannel].assign(record);
-    return WriteRecord();
+    c.currentRecord = first_;
+    const bool written = WriteRecords(block_);
+    block_.clear();
+    return written;
   }
+
+ private:
+  std::string block_;
+  long first_ = 1;
 };
 
 std::string FolderOf(const std::string& path) {
@@ -72,16 +91,172 @@ long RecordsIn(const std::string& path, long length) {
 }
 
 // Reads record `number` of the employee file on its channel: true when it is live and
-// has a birth date, with the fields cut into the shared areas.
-bool ReadExportableEmployee(long number) {
+// has a birth date (field 5 reads as a number other than 0). The record stays in the
+// channel's read buffer.
+bool ReadLiveEmployee(long number) {
   ChannelAreas& c = Channels();
   c.currentChannel = kEmployeeChannel;
   c.currentRecord = number;
   c.readBuffer[kEmployeeChannel].clear();
   if (number < 1 || !ReadRecord()) return false;
-  if (!IsLiveRecord(c.readBuffer[kEmployeeChannel])) return false;
+  const std::string& record = c.readBuffer[kEmployeeChannel];
+  if (!IsLiveRecord(record)) return false;
+  return TextToNumber(CutField(record, employee::FindEmployeeField(5)->position, 8)) != 0;
+}
+
+// The same, with the fields cut into the shared areas.
+bool ReadExportableEmployee(long number) {
+  if (!ReadLiveEmployee(number)) return false;
+  Channels().currentChannel = kEmployeeChannel;
   SplitEmployeeRecord();
-  return TextToNumber(Record().fieldValues[5]) != 0;
+  return true;
+}
+
+// With no intermediary's fiscal code on the front page the agent sends the file itself:
+// there is no commitment to transmit.
+bool HasIntermediary(const FrontFields& front) {
+  const std::string_view code = TrimBoth(front[20]);
+  return !code.empty() && code != "0";
+}
+
+// A value as a problem line shows it: a byte the file cannot carry below 32 (or 127) as
+// <hex>, the others as they are.
+std::string Shown(std::string_view value) {
+  std::string shown = "\"";
+  for (char c : TrimRight(value)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += '<';
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+      shown += '>';
+    } else {
+      shown += c;
+    }
+  }
+  return shown + "\"";
+}
+
+std::string ByteReason(std::string_view value) {
+  for (char c : value) {
+    if (!IsTransmittableByte(c)) {
+      const auto byte = static_cast<unsigned char>(c);
+      return std::string(byte < 32 || byte == 127 ? "carattere di controllo" : "lettera accentata o simbolo") +
+             " (codice " + std::to_string(byte) + ") non ammesso nel file telematico";
+    }
+  }
+  return {};
+}
+
+// A fiscal code as the record layer checks it: 16 characters with their check character,
+// or an 11-digit number with its check digit. Empty when valid, else why not.
+std::string TaxCodeFault(std::string_view stored) {
+  const std::string_view code = TrimBoth(stored);
+  if (code.empty() || code == "0") return "codice fiscale mancante";
+  std::string fault;
+  if (code.size() == 16) {
+    fault = recordfiles::FiscalCodeFault(code);
+  } else if (code.size() == 11) {
+    fault = recordfiles::VatNumberFault(code);
+  } else {
+    fault = "deve avere 16 caratteri (o 11 cifre)";
+  }
+  if (fault.empty()) return fault;
+  // The record layer's text, with its alignment blanks taken out.
+  std::string why = "codice fiscale non valido: ";
+  for (char c : TrimBoth(fault)) {
+    if (c != ' ' || why.back() != ' ') why += c;
+  }
+  return why;
+}
+
+// The checks of what the receiver refuses, made before anything is written.
+class PreWriteChecks {
+ public:
+  void Front(const FrontFields& front, bool intermediary, std::string_view producerTaxCode) {
+    const std::string where = "Frontespizio";
+    if (std::string why = TaxCodeFault(front[3]); !why.empty()) Add(where, "campo 3 codice fiscale sostituto", front[3], why);
+    // The front-page fields the file carries, and the producer's code of record B.
+    static constexpr int kCarried[] = {3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 19, 20, 21, 22, 26,
+                                       27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 41, 42, 43};
+    for (int n : kCarried) {
+      if (std::string why = ByteReason(front[static_cast<size_t>(n)]); !why.empty()) {
+        Add(where, "campo " + std::to_string(n), front[static_cast<size_t>(n)], why);
+      }
+    }
+    if (std::string why = ByteReason(producerTaxCode); !why.empty()) {
+      Add("Installazione", "codice fiscale del produttore (codprod.ute)", producerTaxCode, why);
+    }
+    if (intermediary && !IsRealDate(front[22])) Add(where, "campo 22 data dell'impegno", front[22], kNoDate);
+    if (!TrimBoth(front[26]).empty() && !IsRealDate(front[26])) {
+      Add(where, "campo 26 data di consegna (DA003001)", front[26], kNoDate);
+    }
+  }
+
+  // One exported employee: record `number` as read.
+  void Employee(long number, std::string_view record) {
+    using employee::EmployeeField;
+    auto text = [&](int index) { return CutField(record, employee::FindEmployeeField(index)->position, EmployeeFieldWidth(index)); };
+    const std::string where = "Dipendente record " + std::to_string(number) + " (" +
+                              std::string(TrimRight(text(1))) + " " + std::string(TrimRight(text(2))) + ")";
+    if (std::string why = TaxCodeFault(text(1)); !why.empty()) Add(where, "campo 1 codice fiscale (DA002001)", text(1), why);
+
+    // The date elements, where the file carries them.
+    struct DateElement {
+      int field;
+      const char* code;
+      bool gated;  // within DB001001-DB001478, passed over when the income gate closes
+    };
+    static constexpr DateElement kDates[] = {{5, "DA002005", false},   {29, "DB001008", true},  {30, "DB001009", true},
+                                             {180, "DB001415", true},  {461, "DF001814", false}, {462, "DF001815", false}};
+    const bool gateCloses = TextToNumber(text(22)) == 0 && TextToNumber(text(23)) == 0 && TrimRight(text(10)) == "2";
+    for (const DateElement& d : kDates) {
+      const std::string_view value = text(d.field);
+      if (d.field != 5 && (!(TextToNumber(value) > 0) || (d.gated && gateCloses))) continue;
+      if (!IsRealDate(value)) Add(where, "campo " + std::to_string(d.field) + " " + d.code, value, kNoDate);
+    }
+
+    // Every field of the builder's cut: a quick look at the whole stretch first.
+    const std::string_view stretch = record.substr(0, std::min<size_t>(record.size(), kCutEnd));
+    if (std::all_of(stretch.begin() + (stretch.empty() ? 0 : 1), stretch.end(), IsTransmittableByte)) return;
+    for (const EmployeeField& f : employee::EmployeeFieldTable()) {
+      if (f.extra && f.index > kLastExportedExtraField) continue;
+      const std::string_view value = CutField(record, f.position, f.width);
+      if (std::string why = ByteReason(value); !why.empty()) {
+        std::string field = std::string("campo ") + (f.extra ? "x" : "") + std::to_string(f.index);
+        if (!f.element.empty() && f.element.size() == 8) field += " " + std::string(f.element);
+        Add(where, field, value, why);
+      }
+    }
+  }
+
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+ private:
+  static constexpr const char* kNoDate = "data non valida (formato ggmmaaaa)";
+  static constexpr size_t kCutEnd = 5259;  // positions 1-5259: the mark, fields 1-500 and x1-x103
+
+  static int EmployeeFieldWidth(int index) { return employee::FindEmployeeField(index)->width; }
+
+  void Add(const std::string& where, const std::string& field, std::string_view value, const std::string& why) {
+    problems_.push_back(where + ", " + field + " = " + Shown(value) + ": " + why);
+  }
+
+  std::vector<std::string> problems_;
+};
+
+// The message of a set that failed the checks: every problem, up to a screenful; the
+// check report holds them all.
+std::string ProblemsMessage(const std::vector<std::string>& problems, const std::string& reportPath) {
+  constexpr size_t kShown = 30;
+  std::string text = "Il file telematico non e' stato creato: " + std::to_string(problems.size()) +
+                     (problems.size() == 1 ? " dato non accettato" : " dati non accettati") +
+                     " dal controllo dell'Agenzia.\n";
+  for (size_t i = 0; i < problems.size() && i < kShown; ++i) text += "\n" + problems[i];
+  if (problems.size() > kShown) text += "\n... e altri " + std::to_string(problems.size() - kShown);
+  if (!reportPath.empty()) text += "\n\nL'elenco completo e' nel report " + reportPath;
+  return text;
 }
 
 // Closes every channel, which removes the unfinished output, and says that nothing was made.
@@ -107,6 +282,22 @@ std::string ProducerTaxCode() {
     code = FitField(text.substr(0, text.find_first_of("\r\n")), 16);
   }
   return code;
+}
+
+bool IsRealDate(std::string_view text) {
+  if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  auto number = [&](size_t at, size_t width) {
+    int n = 0;
+    for (size_t i = at; i < at + width; ++i) n = n * 10 + (text[i] - '0');
+    return n;
+  };
+  const int day = number(0, 2), month = number(2, 2), year = number(4, 4);
+  if (year < 1900 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 BuildResult BuildTelematicFile(const BuildInputs& in) {
@@ -150,14 +341,21 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   if (recordfiles::ArchiveTableNumber(table, ArchiveTableField::kCertificationType) == 2) {
     return Stop("La CU deve essere per LD, quella selezionata e' per LA "), result;
   }
-  if (TextToNumber(front[21]) == 0) front[21] = FitField(in.box[8], 1);
-  if (TextToNumber(front[22]) == 0) front[22] = FitField(in.box[9], 8);
-  if (TextToNumber(front[22]) == 0) return Stop("Manca la data dell'impegno alla trasmissione "), result;
-  if (TextToNumber(front[21]) == 0) return Stop("Manca la tipologia dell'impegno alla trasmissione "), result;
+  // The commitment to transmit belongs to the intermediary: without one it is neither
+  // asked for nor written.
+  const bool intermediary = HasIntermediary(front);
+  if (intermediary) {
+    if (TextToNumber(front[21]) == 0) front[21] = FitField(in.box[8], 1);
+    if (TextToNumber(front[22]) == 0) front[22] = FitField(in.box[9], 8);
+    if (TextToNumber(front[22]) == 0) return Stop("Manca la data dell'impegno alla trasmissione "), result;
+    if (TextToNumber(front[21]) == 0) return Stop("Manca la tipologia dell'impegno alla trasmissione "), result;
+  } else {
+    front[21] = FitField("", 1);
+    front[22] = FitField("", 8);
+  }
 
   // Checks that would otherwise stop the run half-way are made before anything is written.
   if (TrimBoth(front[14]).empty()) return Stop("Grave !! Numero dipendenti pari a zero "), result;
-  // Record B carries the count as digits: a damaged count would put other characters there.
   if (TrimBoth(front[14]).find_first_not_of("0123456789") != std::string_view::npos) {
     return Stop("Numero dipendenti non valido nel frontespizio: " + front[14]), result;
   }
@@ -165,15 +363,34 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   SetChannel(kEmployeeChannel, employeePath, kEmployeeLength);
   if (!OpenChannelForRead()) return result;
   const long chosenRecord = RecordNumber(TextToNumber(in.box[4]));
-  if (oneEmployee && !ReadExportableEmployee(chosenRecord)) {
+  if (oneEmployee && !ReadLiveEmployee(chosenRecord)) {
     CloseAllChannels();
     return Stop("Il record " + std::to_string(chosenRecord) +
                 " dell'archivio dipendenti e' vuoto o privo della data di nascita "),
            result;
   }
+  // Records past the end of the employee file are not live: the run never reads past it,
+  // so a damaged table count (a huge number, an exponent) neither overflows nor runs on.
+  const long recordsInFile = RecordsIn(employeePath, kEmployeeLength);
+  const long tableCount = RecordNumber(maxEmployees);
+  const long last = oneEmployee ? 0 : std::min(tableCount, recordsInFile);
+  if (!oneEmployee) {
+    // A live employee past the table's count would be left out without a word.
+    for (long k = last + 1; k <= recordsInFile; ++k) {
+      Channels().currentChannel = kEmployeeChannel;
+      Channels().currentRecord = k;
+      if (!ReadRecord()) return CloseAllChannels(), result;
+      if (IsLiveRecord(Channels().readBuffer[kEmployeeChannel])) {
+        CloseAllChannels();
+        return Stop("L'archivio dipendenti contiene dipendenti oltre il numero massimo della tabella archivi (" +
+                    std::to_string(tableCount) + "): il primo e' il record " + std::to_string(k) +
+                    ". Aggiornare la tabella archivi: il file telematico non e' stato creato "),
+               result;
+      }
+    }
+  }
 
-  // The output: an existing folder, a name, never one of the set's archives, and an
-  // earlier file replaced only when the user says so.
+  // The output: an existing folder, a name, never one of the set's archives.
   // The folder box names a folder: one typed without its closing separator still is one.
   std::string folder = in.box[5];
   if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
@@ -188,6 +405,51 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
     CloseAllChannels();
     return Stop("Il nome del file telematico non e' utilizzabile: " + outPath), result;
   }
+
+  // What the receiver refuses, for the front page and every employee to export, before
+  // anything is written. The same pass lists the records to export.
+  const std::string protocol = in.box[2].substr(0, 17);
+  const std::string number = in.box[3].substr(0, 6);
+  const std::string producer = in.producerTaxCode.empty() ? ProducerTaxCode() : in.producerTaxCode;
+  {
+    FrontFields checked = front;
+    checked[42] = FitField(protocol, 17);
+    checked[43] = FitField(number, 6);
+    PreWriteChecks checks;
+    checks.Front(checked, intermediary, producer);
+    std::vector<long> exported;
+    if (oneEmployee) {
+      exported.push_back(chosenRecord);
+      checks.Employee(chosenRecord, Channels().readBuffer[kEmployeeChannel]);
+    }
+    for (long k = 1; k <= last; ++k) {
+      if (!ReadLiveEmployee(k)) continue;
+      exported.push_back(k);
+      checks.Employee(k, Channels().readBuffer[kEmployeeChannel]);
+    }
+    if (exported.empty()) {
+      CloseAllChannels();
+      return Stop("Nessun dipendente da trasmettere: la fornitura sarebbe vuota e il file telematico non e' stato "
+                  "creato "),
+             result;
+    }
+    if (!checks.Problems().empty()) {
+      CloseAllChannels();
+      result.problems = checks.Problems();
+      std::string reportPath;
+      if (in.reportSwitch) {
+        ReportInputs report{code, kindBox, outPath, &checked, &result.totals};
+        reportPath = ReportPathFor(outPath);
+        if (!WriteCheckReport(report, result.problems, reportPath)) reportPath.clear();
+      }
+      platform::MsgBox(platform::Cp1252ToUtf8(ProblemsMessage(result.problems, reportPath)),
+                       platform::kOkOnly | platform::kIconCritical, "Creazione Telematico");
+      return result;
+    }
+    result.exported = std::move(exported);
+  }
+
+  // An earlier file is replaced only when the user says so.
   if (platform::FileExists(outPath)) {
     int answer = platform::MsgBox(platform::Cp1252ToUtf8("Il file " + outPath + " esiste gia'. Sostituirlo ?"),
                                   platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2,
@@ -200,10 +462,12 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   SetChannel(kTelematicChannel, outPath, kRecordLength);
   if (!CreateChannelOutput()) return Abandon(true), result;
 
-  ChannelSink sink;
+  // Record B counts the certifications the file holds: one D record per exported employee.
+  const long certifications = static_cast<long>(result.exported.size());
+  BlockSink sink;
   TelematicWriter writer(sink);
   writer.WritePositional(RecordA(front));
-  writer.WritePositional(RecordB(front, kind, in.producerTaxCode.empty() ? ProducerTaxCode() : in.producerTaxCode));
+  writer.WritePositional(RecordB(front, kind, producer, certifications));
   if (front[16] == "X") {
     writer.BeginElementRecord(CHeader(front));
     AppendElementsC(writer, front);
@@ -211,17 +475,13 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   }
 
   // The employees, one at a time.
-  const std::string protocol = in.box[2].substr(0, 17);
-  const std::string number = in.box[3].substr(0, 6);
   std::string familyKindLetter;
   ElementSources sources{Record().fieldValues, Record().moreFieldValues, front};
   long progressive = 0;
-  // Records past the end of the employee file are not live: the loop stops there, so a
-  // damaged table count (a huge number, an exponent) neither overflows nor runs on.
-  const long last = oneEmployee ? 1 : std::min(RecordNumber(maxEmployees), RecordsIn(employeePath, kEmployeeLength));
-  for (long k = 1; k <= last && writer.Ok(); ++k) {
-    const bool exportable = oneEmployee ? true : ReadExportableEmployee(k);
-    if (!exportable) continue;
+  for (const long k : result.exported) {
+    if (!writer.Ok()) break;
+    // The file was checked a moment ago: a record that changed since is not sent unchecked.
+    if (!ReadExportableEmployee(k)) return Abandon(true), result;
     ++progressive;
     front[42] = FitField(protocol, 17);
     front[43] = FitField(number, 6);
@@ -238,7 +498,7 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
     writer.BeginElementRecord(DHeader(front, employeeCode, progressive, protocol, number, kind));
     if (!AppendElementsD(employee)) return Abandon(false), result;
     writer.CloseRecord();
-    if (kind == 'A') break;
+    if (kind == 'A') continue;
 
     writer.BeginElementRecord(GHeader(front, employeeCode, progressive));
     result.totals[1] += 1;
@@ -248,7 +508,7 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
 
   result.counts = {writer.Count('B'), writer.Count('C'), writer.Count('D'), writer.Count('G')};
   writer.WritePositional(RecordZ(result.counts));
-  if (!writer.Ok()) return Abandon(true), result;
+  if (!writer.Ok() || result.counts.d != certifications || !sink.Flush()) return Abandon(true), result;
   Channels().currentChannel = kTelematicChannel;
   if (!CommitChannelOutput()) return Abandon(true), result;
   CloseAllChannels();

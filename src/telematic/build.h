@@ -2,12 +2,17 @@
 // The build run behind "Elabora Telematico": a certification set becomes the CU
 // telematic file and its check report.
 //
-// Every check runs before anything is written. The file is composed under a temporary
-// name in its folder, one record per write through the record layer, and takes its name
-// only when the run completes; a run that stops leaves no partial file and any earlier
-// file as it was, and never shows the success message.
+// Every check runs before anything is written: the transmission data, the set's counts,
+// and what the receiver refuses (fiscal codes, dates, bytes the format does not carry).
+// A set that fails one of the last is not written: the message and the check report list
+// every problem. The file is composed in memory blocks of whole records, written in large
+// writes under a temporary name in its folder, and takes its name only when the run
+// completes; a run that stops leaves no partial file and any earlier file as it was, and
+// never shows the success message.
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "telematic/elements.h"
 #include "telematic/records.h"
@@ -29,7 +34,20 @@ struct BuildResult {
   FrontFields front;        // as held by the run (fields 42 and 43 changed by it)
   ReportTotals totals{};
   RecordCounts counts;
+  // The problems that kept the set from being written, one line each (code page 1252):
+  // where (front page, or the employee's record number and fiscal code), which field,
+  // its value and why.
+  std::vector<std::string> problems;
+  // The employee file's records exported, in order (one D record each).
+  std::vector<long> exported;
 };
+
+// The records of the employee file a run of this kind exports, in order, and how they are
+// checked before the file is written; used by the run and its tests.
+//   A real date: ddmmyyyy, eight digits naming a day of the calendar from 1900 to 2099.
+bool IsRealDate(std::string_view text);
+// A byte the file may carry: printable ASCII, 32 to 126.
+inline bool IsTransmittableByte(char c) { return c >= 32 && c <= 126; }
 
 // The run. Uses Context().currentCuCode, dataDrive, taxYear and archiveExtension.
 BuildResult BuildTelematicFile(const BuildInputs& inputs);

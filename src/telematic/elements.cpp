@@ -1,6 +1,7 @@
 #include "telematic/elements.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "recordfiles/fields.h"
 
@@ -50,25 +51,39 @@ double ValueNumber(std::string_view value) {
   return TextToNumber(std::string_view(text, size));
 }
 
+std::int64_t ValueCents(std::string_view value) {
+  if (value.size() == kValueLength && value[13] == ',') {
+    std::int64_t cents = 0;
+    bool amount = true;
+    for (size_t i = 0; i < value.size() && amount; ++i) {
+      const char c = value[i];
+      if (c >= '0' && c <= '9') {
+        cents = cents * 10 + (c - '0');
+      } else {
+        amount = i == 13 || (c == ' ' && cents == 0 && i < 13);
+      }
+    }
+    if (amount) return cents;
+  }
+  const double number = ValueNumber(value);
+  if (!std::isfinite(number) || std::fabs(number) >= 1e15) return 0;
+  return static_cast<std::int64_t>(std::llround(number * 100));
+}
+
 namespace {
 
-void AddTotal(ReportTotals& totals, int index, double number) {
-  if (index > 0 && index < static_cast<int>(totals.size())) totals[static_cast<size_t>(index)] += number;
+void AddTotal(ReportTotals& totals, int index, std::int64_t cents) {
+  if (index > 1 && index < static_cast<int>(totals.size())) totals[static_cast<size_t>(index)] += cents;
 }
 
 // Appends one value and feeds the row's totals with it.
 void Put(const ElementRow& row, std::string_view value, TelematicWriter& writer, ReportTotals& totals) {
   writer.AppendElement(row.code, value);
   if (row.total > 0 || row.secondTotal > 0) {
-    const double number = ValueNumber(value);
-    AddTotal(totals, row.total, number);
-    AddTotal(totals, row.secondTotal, number);
+    const std::int64_t cents = ValueCents(value);
+    AddTotal(totals, row.total, cents);
+    AddTotal(totals, row.secondTotal, cents);
   }
-}
-
-void Put(const ElementRow& row, const std::optional<std::string>& value, TelematicWriter& writer,
-         ReportTotals& totals) {
-  if (value) Put(row, std::string_view(*value), writer, totals);
 }
 
 }  // namespace
@@ -165,14 +180,14 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       Put(row, value, writer, totals);
       break;
     case Encoding::Flag:
-      TextChars("               1", chars);
+      FlagChars(chars);
       Put(row, value, writer, totals);
       break;
     case Encoding::DayCount:
-      Put(row, DayCountValue(source), writer, totals);
+      if (DayCountChars(source, chars)) Put(row, value, writer, totals);
       break;
     case Encoding::Computed:
-      if (row.value != nullptr) Put(row, row.value(sources), writer, totals);
+      if (row.value != nullptr && row.value(sources, chars)) Put(row, value, writer, totals);
       break;
   }
 }

@@ -16,8 +16,10 @@
 
 namespace telematic {
 
-// The run's totals for the check report, indexes 0 to 30 (1 to 22 printed).
-using ReportTotals = std::array<double, 31>;
+// The run's totals for the check report, indexes 0 to 30 (1 to 22 printed): total 1 counts
+// the employees with a G record, every other total adds whole cents as integers, so that
+// the report squares with the file to the cent whatever the number of employees.
+using ReportTotals = std::array<std::int64_t, 31>;
 
 enum class Source : std::uint8_t {
   Field,  // fieldValues(n) of the employee
@@ -76,12 +78,16 @@ struct ElementRow {
   When when = When::ByEncoding;
   int total = 0;  // report total fed by the element's value, 0 for none
   bool (*test)(ElementSources&) = nullptr;  // When::Custom
-  std::optional<std::string> (*value)(ElementSources&) = nullptr;  // Encoding::Computed
+  // Encoding::Computed: fills the value, false when there is none.
+  bool (*value)(ElementSources&, ValueChars&) = nullptr;
   int secondTotal = 0;  // a second report total fed by the same value, 0 for none
 };
 
 // The number an element's value stands for: an amount's "," read as the decimal point.
 double ValueNumber(std::string_view value);
+// The same in whole cents: an amount's digits exactly, any other value's number rounded
+// to the cent (0 for a value that is no number, or one beyond any amount).
+std::int64_t ValueCents(std::string_view value);
 
 // Appends the row's element(s) when its condition holds. Its totals grow by the number of
 // the value written, so that they add up what the file holds: an element that is not

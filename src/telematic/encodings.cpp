@@ -175,11 +175,23 @@ std::string ZeroFilledValue(std::string_view text, int width) {
 
 std::string FlagValue() { return std::string(15, ' ') + "1"; }
 
-std::optional<std::string> DayCountValue(std::string& source) {
-  double days = TextToNumber(source);
+bool DayCountChars(std::string& source, ValueChars& value) {
+  const double days = TextToNumber(source);
   if (days > 365) source = "365";
-  if (!(days > 0)) return std::nullopt;
-  return std::string(13, ' ') + ZeroFill(source, 3);
+  if (!(days > 0)) return false;
+  ZeroFilledChars(source, 3, value);
+  return true;
+}
+
+std::optional<std::string> DayCountValue(std::string& source) {
+  ValueChars value;
+  if (!DayCountChars(source, value)) return std::nullopt;
+  return std::string(value.data(), value.size());
+}
+
+void FlagChars(ValueChars& value) {
+  value.fill(' ');
+  value[kValueLength - 1] = '1';
 }
 
 std::string MakeElement(std::string_view code, std::string_view value) {
@@ -216,7 +228,9 @@ bool TelematicWriter::WritePositional(std::string_view record) {
 
 void TelematicWriter::BeginElementRecord(std::string_view header) {
   if (open_) CloseRecord();
-  header_ = FitField(header, kHeaderLength);
+  // In place: the header and the record keep their storage from one record to the next.
+  header_.assign(header.substr(0, kHeaderLength));
+  header_.resize(kHeaderLength, ' ');
   buffer_ = header_;
   buffer_.reserve(kRecordLength);
   elements_ = 0;
@@ -248,17 +262,41 @@ bool TelematicWriter::CloseRecord() {
 }
 
 void FormatAmount(TelematicWriter& writer, std::string_view code, double number) {
-  writer.AppendIf(code, AmountValue(number));
+  ValueChars value;
+  if (AmountChars(number, value)) writer.AppendElement(code, value);
 }
 
 void FormatWholeNumber(TelematicWriter& writer, std::string_view code, double number) {
-  writer.AppendIf(code, WholeNumberValue(number));
+  ValueChars value;
+  if (WholeNumberChars(number, value)) writer.AppendElement(code, value);
 }
 
-void AppendLongText(TelematicWriter& writer, std::string_view code, std::string_view text,
-                    LongTextStart start, bool onlyWhenNotBlank) {
-  if (onlyWhenNotBlank && TrimBoth(text).empty()) return;
-  for (const std::string& value : LongTextValues(text, start)) writer.AppendElement(code, value);
+int AppendLongText(TelematicWriter& writer, std::string_view code, std::string_view text,
+                   LongTextStart start, bool onlyWhenNotBlank) {
+  const std::string_view trimmed = TrimBoth(text);
+  if (onlyWhenNotBlank && trimmed.empty()) return 0;
+  // The same pieces as LongTextValues, each composed in one value in place.
+  ValueChars value;
+  TextChars(start == LongTextStart::AsStored ? text : trimmed, value);
+  writer.AppendElement(code, value);
+  if (trimmed.size() <= kValueLength) return 1;
+  auto continuation = [&](std::string_view piece) {
+    value.fill(' ');
+    value[0] = '+';
+    piece = piece.substr(0, kValueLength - 1);
+    std::copy(piece.begin(), piece.end(), value.begin() + 1);
+    writer.AppendElement(code, value);
+  };
+  int pieces = 1;
+  continuation(trimmed.substr(kValueLength));
+  ++pieces;
+  std::string_view rest = trimmed.size() > 31 ? TrimBoth(trimmed.substr(31)) : std::string_view();
+  while (!rest.empty()) {
+    continuation(rest);
+    ++pieces;
+    rest = rest.size() > kValueLength - 1 ? TrimBoth(rest.substr(kValueLength - 1)) : std::string_view();
+  }
+  return pieces;
 }
 
 }  // namespace telematic

@@ -28,7 +28,7 @@ inline constexpr int kValueLength = 16;
 inline constexpr int kMaxElements = 75;     // positions 90-1889
 
 // The numeric reading of every stored field is the record layer's TextToNumber: blanks
-// are skipped wherever they stand; an optional sign, digits, an optional "." with digits
+// (" " only) are skipped wherever they stand; an optional sign, digits, an optional "." with digits
 // and an optional exponent make the number; the first other character (a "," too) ends
 // it; no digits gives 0.
 using recordfiles::TextToNumber;
@@ -87,6 +87,9 @@ void TextChars(std::string_view text, ValueChars& value);
 void RightAlignedChars(std::string_view text, int width, ValueChars& value);
 void TrimmedRightAlignedChars(std::string_view text, int width, ValueChars& value);
 void ZeroFilledChars(std::string_view text, int width, ValueChars& value);
+void FlagChars(ValueChars& value);
+// DayCountValue in place.
+bool DayCountChars(std::string& source, ValueChars& value);
 
 // Code + value, blank-padded (or cut) to 24 characters.
 std::string MakeElement(std::string_view code, std::string_view value);
@@ -127,6 +130,9 @@ class TelematicWriter {
   void AppendIf(std::string_view code, const std::optional<std::string>& value) {
     if (value) AppendElement(code, std::string_view(*value));
   }
+  void AppendElement(std::string_view code, const ValueChars& value) {
+    AppendElement(code, std::string_view(value.data(), value.size()));
+  }
   // Writes the open element record (its header and elements, blank-filled).
   bool CloseRecord();
 
@@ -154,9 +160,9 @@ class TelematicWriter {
 // when the number is above 0.
 void FormatAmount(TelematicWriter& writer, std::string_view code, double number);
 void FormatWholeNumber(TelematicWriter& writer, std::string_view code, double number);
-// Every piece of a long text under the same code; with `onlyWhenNotBlank` nothing is
-// written for a blank text.
-void AppendLongText(TelematicWriter& writer, std::string_view code, std::string_view text,
-                    LongTextStart start, bool onlyWhenNotBlank);
+// Every piece of a long text under the same code, composed in place; with
+// `onlyWhenNotBlank` nothing is written for a blank text. Returns the number of pieces.
+int AppendLongText(TelematicWriter& writer, std::string_view code, std::string_view text,
+                   LongTextStart start, bool onlyWhenNotBlank);
 
 }  // namespace telematic

@@ -1,6 +1,7 @@
 // Record G: the DB, DC, DF and DN elements of one employee. The regular rows are
 // generated data (g_element_rows.inc); the rows with logic of their own are written here,
 // next to the stretch they belong to.
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -15,56 +16,70 @@ namespace {
 double Number(ElementSources& s, int field) { return TextToNumber(s.Get(Source::Field, field)); }
 double ExtraNumber(ElementSources& s, int field) { return TextToNumber(s.Get(Source::Extra, field)); }
 
-std::string Blanks(size_t n) { return std::string(n, ' '); }
-
 // DB001011: the special-periods code goes only with a year that is not full: the day text
 // of DB001006 (capped to 365 there and zero-filled) below 365.
 bool SpecialPeriodsDue(ElementSources& s) {
-  return TextToNumber(ZeroFill(s.Get(Source::Field, 27), 3)) < 365 && Number(s, 32) > 0;
+  ValueChars days;
+  ZeroFilledChars(s.Get(Source::Field, 27), 3, days);
+  return TextToNumber(std::string_view(days.data() + 13, 3)) < 365 && Number(s, 32) > 0;
 }
 
 // DB001054 and DB001055: the first and the second character of field 121, each a digit 1-9.
-std::optional<std::string> DigitOf121(ElementSources& s, size_t at) {
+bool DigitOf121(ElementSources& s, size_t at, ValueChars& value) {
   const std::string& field = s.Get(Source::Field, 121);
-  if (field.size() <= at) return std::nullopt;
+  if (field.size() <= at) return false;
   const char digit = field[at];
-  if (!(TextToNumber(std::string_view(&digit, 1)) > 0)) return std::nullopt;
-  return Blanks(15) + digit;
+  if (!(TextToNumber(std::string_view(&digit, 1)) > 0)) return false;
+  value.fill(' ');
+  value[kValueLength - 1] = digit;
+  return true;
 }
-std::optional<std::string> FirstDigitOf121(ElementSources& s) { return DigitOf121(s, 0); }
-std::optional<std::string> SecondDigitOf121(ElementSources& s) { return DigitOf121(s, 1); }
+bool FirstDigitOf121(ElementSources& s, ValueChars& value) { return DigitOf121(s, 0, value); }
+bool SecondDigitOf121(ElementSources& s, ValueChars& value) { return DigitOf121(s, 1, value); }
 
 // DB001373: the deductions granted, never more than the gross tax.
-std::optional<std::string> DeductionsTotal(ElementSources& s) {
+bool DeductionsTotal(ElementSources& s, ValueChars& value) {
   const double deductions = Number(s, 151) + Number(s, 152) + Number(s, 156) + Number(s, 157) + Number(s, 158);
   const double grossTax = Number(s, 150);
-  return AmountValue(grossTax < deductions ? grossTax : deductions);
+  return AmountChars(grossTax < deductions ? grossTax : deductions, value);
 }
 
 // DB001432: the first two characters of the trimmed field, right-aligned in two.
-std::optional<std::string> FirstTwoOf194(ElementSources& s) {
+bool FirstTwoOf194(ElementSources& s, ValueChars& value) {
   const std::string_view two = TrimBoth(s.Get(Source::Field, 194)).substr(0, 2);
-  if (!(TextToNumber(two) > 0)) return std::nullopt;
-  return Blanks(16 - two.size()) + std::string(two);
+  if (!(TextToNumber(two) > 0)) return false;
+  value.fill(' ');
+  std::copy(two.begin(), two.end(), value.end() - static_cast<std::ptrdiff_t>(two.size()));
+  return true;
 }
 
 // Month flags: "1" for a field that is exactly "X", "0" otherwise, January first.
-std::optional<std::string> MonthFlags(ElementSources& s, int january) {
-  std::string flags = Blanks(4);
-  for (int month = 0; month < 12; ++month) flags += s.Get(Source::Field, january + month) == "X" ? '1' : '0';
-  return flags;
+bool MonthFlags(ElementSources& s, int january, ValueChars& value) {
+  value.fill(' ');
+  for (int month = 0; month < 12; ++month) {
+    value[static_cast<size_t>(4 + month)] = s.Get(Source::Field, january + month) == "X" ? '1' : '0';
+  }
+  return true;
 }
-std::optional<std::string> InpsMonths(ElementSources& s) { return MonthFlags(s, 369); }
-std::optional<std::string> CollaboratorMonths(ElementSources& s) { return MonthFlags(s, 386); }
+bool InpsMonths(ElementSources& s, ValueChars& value) { return MonthFlags(s, 369, value); }
+bool CollaboratorMonths(ElementSources& s, ValueChars& value) { return MonthFlags(s, 386, value); }
 
 // DC001073 and DC001074: month and day, each zero-filled to 2; the first decides.
-std::optional<std::string> TwoPairs(ElementSources& s, int first) {
-  const std::string a = ZeroFill(s.Get(Source::Field, first), 2);
-  if (!(TextToNumber(a) > 0)) return std::nullopt;
-  return Blanks(12) + a + ZeroFill(s.Get(Source::Field, first + 1), 2);
+bool TwoPairs(ElementSources& s, int first, ValueChars& value) {
+  ValueChars pair;
+  ZeroFilledChars(s.Get(Source::Field, first), 2, pair);
+  const std::string_view a(pair.data() + 14, 2);
+  if (!(TextToNumber(a) > 0)) return false;
+  value.fill(' ');
+  value[12] = a[0];
+  value[13] = a[1];
+  ZeroFilledChars(s.Get(Source::Field, first + 1), 2, pair);
+  value[14] = pair[14];
+  value[15] = pair[15];
+  return true;
 }
-std::optional<std::string> InailStart(ElementSources& s) { return TwoPairs(s, 442); }
-std::optional<std::string> InailEnd(ElementSources& s) { return TwoPairs(s, 444); }
+bool InailStart(ElementSources& s, ValueChars& value) { return TwoPairs(s, 442, value); }
+bool InailEnd(ElementSources& s, ValueChars& value) { return TwoPairs(s, 444, value); }
 
 bool QualificationGiven(ElementSources& s) {
   const std::string& field = s.Get(Source::Field, 440);
@@ -120,9 +135,19 @@ constexpr DependantRow kDependantRows[] = {
 };
 constexpr std::string_view kDependantSuffixes[] = {"001", "004", "005", "006", "B07", "A07", "008"};
 
-std::string DependantCode(int row, std::string_view suffix) {
-  return "DB60" + std::string(1, static_cast<char>('0' + row)) + std::string(suffix);
-}
+// "DB60" + the row's digit + the suffix, in place.
+struct DependantCode {
+  char text[kCodeLength];
+  DependantCode(int row, std::string_view suffix) {
+    text[0] = 'D';
+    text[1] = 'B';
+    text[2] = '6';
+    text[3] = '0';
+    text[4] = static_cast<char>('0' + row);
+    std::copy(suffix.begin(), suffix.begin() + 3, text + 5);
+  }
+  operator std::string_view() const { return std::string_view(text, kCodeLength); }
+};
 
 void AppendDependants(EmployeeExport& e) {
   ElementSources& s = e.sources;
@@ -130,12 +155,15 @@ void AppendDependants(EmployeeExport& e) {
   auto field = [&](int n) -> std::string& { return s.Get(Source::Field, n); };
   // Each employee's rows stand on their own: no letter comes from another employee.
   e.familyKindLetter.clear();
+  ValueChars value;
 
   const DependantRow& spouse = kDependantRows[0];
   if (field(spouse.kinds[0]) == "X") {
-    w.AppendElement(DependantCode(1, "001"), FlagValue());
-    w.AppendIf(DependantCode(1, "004"), TaxCodeValue(field(spouse.taxCode)));
-    w.AppendElement(DependantCode(1, "005"), ZeroFilledValue(field(spouse.months), 2));
+    FlagChars(value);
+    w.AppendElement(DependantCode(1, "001"), value);
+    if (TaxCodeChars(field(spouse.taxCode), value)) w.AppendElement(DependantCode(1, "004"), value);
+    ZeroFilledChars(field(spouse.months), 2, value);
+    w.AppendElement(DependantCode(1, "005"), value);
   }
 
   for (int row = 2; row <= 8; ++row) {
@@ -143,29 +171,38 @@ void AppendDependants(EmployeeExport& e) {
     if (!(TextToNumber(field(d.months)) > 0)) continue;
     // The row's kind, from its own fields: a later mark replaces an earlier one. A row of
     // 3-8 with no mark sends no kind.
-    std::string letter;
+    char letter = 0;
     if (row == 2) {
-      letter = field(d.kinds[0]) == "X" ? "F" : "D";
+      letter = field(d.kinds[0]) == "X" ? 'F' : 'D';
     } else {
       static constexpr char kLetters[] = {'F', 'A', 'D'};
       for (int k = 0; k < 3; ++k) {
-        if (field(d.kinds[k]) == "X") letter = std::string(1, kLetters[k]);
+        if (field(d.kinds[k]) == "X") letter = kLetters[k];
       }
     }
-    if (!letter.empty()) {
-      e.familyKindLetter = letter;
-      w.AppendElement(DependantCode(row, "001"), TextValue(letter));
+    if (letter != 0) {
+      e.familyKindLetter.assign(1, letter);
+      TextChars(std::string_view(&letter, 1), value);
+      w.AppendElement(DependantCode(row, "001"), value);
     }
-    w.AppendIf(DependantCode(row, "004"), TaxCodeValue(field(d.taxCode)));
-    w.AppendElement(DependantCode(row, "005"), ZeroFilledValue(field(d.months), 2));
-    if (TextToNumber(field(d.minor)) > 0) w.AppendElement(DependantCode(row, "006"), ZeroFilledValue(field(d.minor), 2));
+    if (TaxCodeChars(field(d.taxCode), value)) w.AppendElement(DependantCode(row, "004"), value);
+    ZeroFilledChars(field(d.months), 2, value);
+    w.AppendElement(DependantCode(row, "005"), value);
+    if (TextToNumber(field(d.minor)) > 0) {
+      ZeroFilledChars(field(d.minor), 2, value);
+      w.AppendElement(DependantCode(row, "006"), value);
+    }
     const std::string& percentage = field(d.percentage);
     if (!percentage.empty() && percentage[0] == 'C') {
-      w.AppendElement(DependantCode(row, "B07"), TextValue("C"));
-    } else {
-      w.AppendIf(DependantCode(row, "A07"), AmountValue(TextToNumber(percentage)));
+      TextChars("C", value);
+      w.AppendElement(DependantCode(row, "B07"), value);
+    } else if (AmountChars(TextToNumber(percentage), value)) {
+      w.AppendElement(DependantCode(row, "A07"), value);
     }
-    if (field(d.custody) == "X") w.AppendElement(DependantCode(row, "008"), FlagValue());
+    if (field(d.custody) == "X") {
+      FlagChars(value);
+      w.AppendElement(DependantCode(row, "008"), value);
+    }
   }
   FormatAmount(w, "DB610001", TextToNumber(field(361)));
 }
@@ -251,9 +288,9 @@ std::vector<std::string> RecordGCodes() {
   for (std::span<const ElementRow> table : kDbBeforeDependants) {
     for (const ElementRow& row : table) codes.emplace_back(row.code);
   }
-  for (const std::string_view suffix : {"001", "004", "005"}) codes.push_back(DependantCode(1, suffix));
+  for (const std::string_view suffix : {"001", "004", "005"}) codes.emplace_back(DependantCode(1, suffix));
   for (int row = 2; row <= 8; ++row) {
-    for (const std::string_view suffix : kDependantSuffixes) codes.push_back(DependantCode(row, suffix));
+    for (const std::string_view suffix : kDependantSuffixes) codes.emplace_back(DependantCode(row, suffix));
   }
   codes.emplace_back("DB610001");
   for (std::span<const ElementRow> table : kAfterDependants) {

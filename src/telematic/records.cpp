@@ -68,6 +68,13 @@ std::string RecordA(const FrontFields& front) {
 }
 
 std::string RecordB(const FrontFields& front, char supplyKind, std::string_view producerTaxCode) {
+  std::string record = RecordB(front, supplyKind, producerTaxCode, 0);
+  PutField(record, 402, 8, ZeroFill(TrimBoth(front[14]), 8));
+  return record;
+}
+
+std::string RecordB(const FrontFields& front, char supplyKind, std::string_view producerTaxCode,
+                    long certifications) {
   std::string record = Blank();
   const bool person = front[2] == "D";
   PutField(record, 1, 1, "B");
@@ -96,7 +103,7 @@ std::string RecordB(const FrontFields& front, char supplyKind, std::string_view 
     PutField(record, 352, 20, front[13]);
     PutField(record, 372, 11, TextToNumber(front[11]) == 0 ? std::string("00000000000") : front[11]);
   }
-  PutField(record, 402, 8, ZeroFill(TrimBoth(front[14]), 8));
+  PutField(record, 402, 8, CounterText(certifications, 8));
   PutField(record, 410, 1, front[16] == "X" ? "1" : "0");
   PutField(record, 411, 1, "1");
   PutField(record, 412, 16, front[20]);

@@ -31,7 +31,11 @@ char SupplyKindLetter(std::string_view box);
 // Record contents up to position 1897 (the writer frames them).
 std::string RecordA(const FrontFields& front);
 // `producerTaxCode` is the installation's setting (positions 74-89, fitted to 16).
+// Positions 402-409 carry `certifications`, the number of D records the file holds; the
+// form without it writes front-page field 14 there.
 std::string RecordB(const FrontFields& front, char supplyKind, std::string_view producerTaxCode);
+std::string RecordB(const FrontFields& front, char supplyKind, std::string_view producerTaxCode,
+                    long certifications);
 
 struct RecordCounts {
   long b = 0, c = 0, d = 0, g = 0;

@@ -58,11 +58,25 @@ std::string ReportNumber(double value) {
   return std::string(value < 0 ? "-" : " ") + digits + " ";
 }
 
-std::string TelematicReportText(const ReportInputs& in) {
+std::string ReportCents(std::int64_t cents) {
+  const bool negative = cents < 0;
+  // The magnitude as unsigned, so that the lowest value has one too.
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+  const std::uint64_t fraction = magnitude % 100;
+  std::string text(negative ? "-" : " ");
+  text += std::to_string(magnitude / 100);
+  text += ',';
+  text += static_cast<char>('0' + fraction / 10);
+  text += static_cast<char>('0' + fraction % 10);
+  return text + " ";
+}
+
+namespace {
+
+// Lines 1 to 10: the supply and its file.
+std::string ReportHead(const ReportInputs& in) {
   static const FrontFields kNoFront{};
-  static const ReportTotals kNoTotals{};
   const FrontFields& front = in.front ? *in.front : kNoFront;
-  const ReportTotals& totals = in.totals ? *in.totals : kNoTotals;
   std::string out;
   auto line = [&out](std::string_view text) {
     out += text;
@@ -78,12 +92,49 @@ std::string TelematicReportText(const ReportInputs& in) {
   line("Protocollo n.1 Sost :" + front[42]);
   line("Protocollo n.2 Sost :" + front[43]);
   line("Percorso e nome file:" + in.filePath);
+  return out;
+}
+
+}  // namespace
+
+std::string TelematicReportText(const ReportInputs& in) {
+  static const ReportTotals kNoTotals{};
+  const ReportTotals& totals = in.totals ? *in.totals : kNoTotals;
+  std::string out = ReportHead(in);
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += "\r\n";
+  };
   line(std::string(56, '-'));
   line("Dati utili alla quadratura della C.U. Telematica");
   line(std::string(56, '-'));
-  for (int index : kTotalOrder) line(std::string(kLabels[index]) + ReportNumber(totals[static_cast<size_t>(index)]));
+  for (int index : kTotalOrder) {
+    const std::int64_t total = totals[static_cast<size_t>(index)];
+    line(std::string(kLabels[index]) + (index == 1 ? " " + std::to_string(total) + " " : ReportCents(total)));
+  }
   line(std::string(58, '-'));
   return out;
+}
+
+std::string CheckReportText(const ReportInputs& in, const std::vector<std::string>& problems) {
+  std::string out = ReportHead(in);
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += "\r\n";
+  };
+  line(std::string(56, '-'));
+  line("Controllo prima della trasmissione: il file telematico NON e' stato creato");
+  line("Dati non accettati: " + std::to_string(problems.size()));
+  line(std::string(56, '-'));
+  for (const std::string& problem : problems) line(problem);
+  line(std::string(58, '-'));
+  return out;
+}
+
+bool WriteCheckReport(const ReportInputs& inputs, const std::vector<std::string>& problems,
+                      const std::string& reportPath) {
+  platform::OutputFile file(reportPath);
+  return file && file.Write(CheckReportText(inputs, problems)) && file.Commit();
 }
 
 std::string ReportPathFor(std::string_view telematicPath) {

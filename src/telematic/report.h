@@ -1,6 +1,8 @@
 #pragma once
 // The check report: the supply just built and the totals that square it with the payroll.
 #include <array>
+#include <cstdint>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,10 @@ namespace telematic {
 // at most 15 significant digits and "," as decimal separator, a blank.
 std::string ReportNumber(double value);
 
+// An amount total in whole cents as the report prints it: a blank (or "-"), the euros,
+// "," and two decimals, a blank (" 868902,48 ", " 0,00 ").
+std::string ReportCents(std::int64_t cents);
+
 struct ReportInputs {
   std::string cuCode;      // box 0
   std::string supplyKind;  // box 1
@@ -21,8 +27,17 @@ struct ReportInputs {
   const ReportTotals* totals = nullptr;
 };
 
-// The 36 lines, each ending in CR LF.
+// The 36 lines, each ending in CR LF. Total 1 (the employees) prints as a whole number,
+// every other total as ReportCents.
 std::string TelematicReportText(const ReportInputs& inputs);
+
+// The check report of a set that was not written: lines 1 to 10 of the report, then the
+// problems found, one a line, each ending in CR LF.
+std::string CheckReportText(const ReportInputs& inputs, const std::vector<std::string>& problems);
+// Writes it at `reportPath` (replacing an earlier report); false when it cannot, without
+// a message of its own (the run's message says where the list is, or that it is not).
+bool WriteCheckReport(const ReportInputs& inputs, const std::vector<std::string>& problems,
+                      const std::string& reportPath);
 
 // The report's name beside the telematic file: "reptel" + "_" + the file's name without
 // its extension + ".txt", so that one set's report does not replace another's.

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "employee/employee_record.h"
+#include "platform/codepage/codepage.h"
 #include "platform/paths/safefile.h"
 #include "telematic/report.h"
 #include "telematic_fixture.h"
@@ -32,7 +35,7 @@ class TelematicBuild : public telematic_test::TelematicFixture {
       if (k == 3) {
         employees += Employee("RSSMRA80A01H501U", "ROSSI", "01011980");
       } else if (k == 7) {
-        employees += Employee("VRDLGU75C12F205Z", "VERDI", "12031975");
+        employees += Employee("VRDLGU75C12F205G", "VERDI", "12031975");
       } else if (k == 5) {
         employees += Employee("BNCMRA90A01H501X", "BIANCHI", "        ");
       } else if (k == 4) {
@@ -106,7 +109,7 @@ TEST_F(TelematicBuild, KindsOfSupplyWriteTheirRecords) {
   const std::string file = File();
   EXPECT_EQ(file.substr(3 * 1900 + 25, 21), "RSSMRA80A01H501U00001");
   EXPECT_EQ(file.substr(4 * 1900 + 25, 21), "RSSMRA80A01H501U00001");
-  EXPECT_EQ(file.substr(5 * 1900 + 25, 21), "VRDLGU75C12F205Z00002");
+  EXPECT_EQ(file.substr(5 * 1900 + 25, 21), "VRDLGU75C12F205G00002");
 }
 
 TEST_F(TelematicBuild, ReportBesideTheFile) {
@@ -131,8 +134,9 @@ TEST_F(TelematicBuild, ReportBesideTheFile) {
   EXPECT_EQ(lines[7], "Protocollo n.1 Sost :" + std::string(17, ' '));
   EXPECT_EQ(lines[9], "Percorso e nome file:C:\\tevo\\brask\\2018\\dati\\TCU7.019");
   EXPECT_EQ(lines[13], "Numero Dipendenti               2 ");
-  EXPECT_EQ(lines[14], "Totale Redditi                  0 ");
-  EXPECT_EQ(lines[18], "                 di cui Acconto 0 ");
+  // Amount totals print their whole cents with two decimals; the employees as a count.
+  EXPECT_EQ(lines[14], "Totale Redditi                  0,00 ");
+  EXPECT_EQ(lines[18], "                 di cui Acconto 0,00 ");
   EXPECT_EQ(lines[35], std::string(58, '-'));
   EXPECT_EQ(boxes_->log.back().prompt,
             "E'stato creato un report di questa comunicazione all'indirizzo C:\\tevo\\brask\\2018\\dati col nome "
@@ -242,21 +246,18 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
   platform::SetTemporaryNamePartsForTesting({});
 }
 
-// Sets with no employees, an employee file shorter than its table says, damaged counts:
-// the run exports the live records that are there and never reads past the file's end.
+// An employee file shorter than its table says, a huge count, a last record cut short:
+// the run exports the live records that are there, never reads past the file's end, and
+// record B counts the D records written.
 TEST_F(TelematicBuild, EmployeeCountsAndShortFilesExportWhatIsThere) {
   const std::string employees = Read(kDati + "DCU7.018");
   struct Case {
     std::string label, table, field14, employeeFile, types, zCounts;
-    double employeesInReport;
+    std::int64_t employeesInReport;
   } cases[] = {
       {"table beyond the file", "$1  50", "2", employees, "ABCDGDGZ", "000000001000000001000000002000000002", 2},
-      {"table within the file", "$1   4", "2", employees, "ABCDGZ", "000000001000000001000000001000000001", 1},
       {"huge count", "$19e99", "2", employees, "ABCDGDGZ", "000000001000000001000000002000000002", 2},
-      {"damaged count", "$1ab12", "2", employees, "ABCZ", "000000001000000001000000000000000000", 0},
-      {"negative count", "$1  -3", "2", employees, "ABCZ", "000000001000000001000000000000000000", 0},
-      {"no employees", "$1   0", "0", employees, "ABCZ", "000000001000000001000000000000000000", 0},
-      {"empty employee file", "$1  50", "0", "", "ABCZ", "000000001000000001000000000000000000", 0},
+      {"stored count differs", "$1  50", "9", employees, "ABCDGDGZ", "000000001000000001000000002000000002", 2},
       {"last record cut short", "$1  50", "2", employees.substr(0, 6 * 6000 + 80), "ABCDGDGZ",
        "000000001000000001000000002000000002", 2},
   };
@@ -272,7 +273,7 @@ TEST_F(TelematicBuild, EmployeeCountsAndShortFilesExportWhatIsThere) {
     ASSERT_EQ(file.size() % 1900, 0u);
     EXPECT_EQ(Types(file), c.types);
     EXPECT_EQ(file.substr(file.size() - 1900 + 15, 36), c.zCounts);
-    EXPECT_EQ(file.substr(1900 + 401, 8), ZeroFill(c.field14, 8));
+    EXPECT_EQ(file.substr(1900 + 401, 8), "00000002");  // the D records, not field 14
     EXPECT_EQ(r.totals[1], c.employeesInReport);
   }
   // One named employee whose record number is damaged or out of reach stops with its message.
@@ -282,6 +283,58 @@ TEST_F(TelematicBuild, EmployeeCountsAndShortFilesExportWhatIsThere) {
     EXPECT_FALSE(BuildTelematicFile(Inputs("T", box)).done);
     ASSERT_FALSE(boxes_->log.empty());
     EXPECT_EQ(boxes_->log.back().prompt.substr(0, 10), "Il record ");
+  }
+}
+
+// Counts that do not agree with the file stop the run before anything is written: live
+// employees past the table's count (named in the message), and a supply with nobody in it.
+TEST_F(TelematicBuild, CountsThatDisagreeWithTheFileStopTheRun) {
+  const std::string employees = Read(kDati + "DCU7.018");
+  const std::string pastCount = "L'archivio dipendenti contiene dipendenti oltre il numero massimo della tabella archivi (";
+  const std::string empty =
+      "Nessun dipendente da trasmettere: la fornitura sarebbe vuota e il file telematico non e' stato creato ";
+  struct Case {
+    std::string label, table, employeeFile, message;
+  } cases[] = {
+      {"table within the file", "$1   4", employees, pastCount + "4): il primo e' il record 5"},
+      {"table one short", "$1   6", employees, pastCount + "6): il primo e' il record 7"},
+      {"damaged count", "$1ab12", employees, pastCount + "0): il primo e' il record 3"},
+      {"negative count", "$1  -3", employees, pastCount + "0): il primo e' il record 3"},
+      {"no employees in the table", "$1   0", employees, pastCount + "0): il primo e' il record 3"},
+      {"empty employee file", "$1  50", "", empty},
+      {"only deleted and undated employees", "$1  50", employees.substr(3 * 6000, 2 * 6000), empty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteSet(7, Front(), c.table);
+    Write(kDati + "DCU7.018", c.employeeFile);
+    Write(kDati + "TCU7.019", "earlier file");
+    const auto before = DataFiles();
+    boxes_->log.clear();
+    BuildResult r = BuildTelematicFile(Inputs("N"));
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(DataFiles(), before);
+    ASSERT_EQ(boxes_->log.size(), 1u);
+    EXPECT_EQ(boxes_->log[0].prompt.substr(0, c.message.size()), c.message);
+    EXPECT_EQ(boxes_->log[0].title, "Accesso");
+  }
+  // The table that counts every record exports them all.
+  WriteSet(7, Front(), "$1   7");
+  Write(kDati + "DCU7.018", employees);
+  boxes_->answers = {platform::kAnswerYes};
+  EXPECT_TRUE(BuildTelematicFile(Inputs("N")).done);
+}
+
+// Kinds A, S and T send one certification: record B says one.
+TEST_F(TelematicBuild, OneEmployeeKindsCountOneCertification) {
+  for (const std::string kind : {"T", "S", "A"}) {
+    SCOPED_TRACE(kind);
+    boxes_->answers = {platform::kAnswerYes, platform::kAnswerYes};
+    BuildResult r = BuildTelematicFile(Inputs(kind, "7"));
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(File().substr(1900 + 401, 8), "00000001");
+    EXPECT_EQ(r.counts.d, 1);
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
   }
 }
 
@@ -359,6 +412,189 @@ TEST_F(TelematicBuild, LinksAtTheOutputTheReportOrAnArchiveAreRefused) {
   EXPECT_FALSE(Exists(kDati + "TCU7.019"));
   EXPECT_TRUE(untouched());
   std::filesystem::remove_all(outside);
+}
+
+// Puts `text` into field `n` of an employee record, blank-padded to the field's width.
+void SetField(std::string& record, int n, const std::string& text) {
+  const employee::EmployeeField* f = employee::FindEmployeeField(n);
+  std::string value = text;
+  value.resize(static_cast<size_t>(f->width), ' ');
+  record.replace(static_cast<size_t>(f->position - 1), value.size(), value);
+}
+
+// What the receiver would refuse is found before anything is written: the set is not
+// written, and the message and the check report list every record, field and value.
+TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
+  std::string employees = Read(kDati + "DCU7.018");
+  std::string wrongCode = Employee("RSSMRA80A01H501X", "ROSSI", "01011980");     // record 8
+  std::string wrongDate = Employee("RSSMRA80A01H501U", "GIALLI", "30021980");    // record 9
+  SetField(wrongDate, 22, "1000");
+  SetField(wrongDate, 29, "31042018");  // DB001008, the start of the employment
+  std::string accented = Employee("RSSMRA80A01H501U", "NICOL\xD2", "01011980");  // record 10
+  std::string control = Employee("RSSMRA80A01H501U", "BRUNI", "01011980");       // record 11
+  SetField(control, 22, "1\t5");
+  employees += wrongCode + wrongDate + accented + control;
+  Write(kDati + "DCU7.018", employees);
+  WriteSet(7, Front({{3, "01234567891"}}), "$1  50");
+  Write(kDati + "TCU7.019", "earlier file");
+  auto before = DataFiles();
+
+  BuildResult r = BuildTelematicFile(Inputs("N"));
+  EXPECT_FALSE(r.done);
+  const std::vector<std::string> expected = {
+      "Frontespizio, campo 3 codice fiscale sostituto = \"01234567891\": codice fiscale non valido: Codice errato: il "
+      "cin e' 7",
+      "Dipendente record 8 (RSSMRA80A01H501X ROSSI), campo 1 codice fiscale (DA002001) = \"RSSMRA80A01H501X\": codice "
+      "fiscale non valido: Codice errato: il cin e' U",
+      "Dipendente record 9 (RSSMRA80A01H501U GIALLI), campo 5 DA002005 = \"30021980\": data non valida (formato "
+      "ggmmaaaa)",
+      "Dipendente record 9 (RSSMRA80A01H501U GIALLI), campo 29 DB001008 = \"31042018\": data non valida (formato "
+      "ggmmaaaa)",
+      "Dipendente record 10 (RSSMRA80A01H501U NICOL\xD2), campo 2 DA002002 = \"NICOL\xD2\": lettera accentata o "
+      "simbolo (codice 210) non ammesso nel file telematico",
+      "Dipendente record 11 (RSSMRA80A01H501U BRUNI), campo 22 DB001001 = \"1<09>5\": carattere di controllo (codice "
+      "9) non ammesso nel file telematico",
+  };
+  EXPECT_EQ(r.problems, expected);
+
+  // One message, the critical one, with every problem; the earlier file as it was.
+  ASSERT_EQ(boxes_->log.size(), 1u);  // the earlier file's replacement is never asked
+  EXPECT_EQ(boxes_->log[0].style, platform::kOkOnly | platform::kIconCritical);
+  const std::string& message = boxes_->log[0].prompt;
+  EXPECT_EQ(message.rfind("Il file telematico non e' stato creato: 6 dati non accettati", 0), 0u) << message;
+  for (const std::string& problem : expected) {
+    EXPECT_NE(message.find(platform::Cp1252ToUtf8(problem)), std::string::npos) << problem;
+  }
+  EXPECT_NE(message.find("reptel_TCU7.txt"), std::string::npos);
+  auto after = DataFiles();
+  ASSERT_EQ(after.count("reptel_TCU7.txt"), 1u);
+  const std::string report = after["reptel_TCU7.txt"];
+  after.erase("reptel_TCU7.txt");
+  EXPECT_EQ(after, before);
+  EXPECT_NE(report.find("il file telematico NON e' stato creato\r\n"), std::string::npos);
+  for (const std::string& problem : expected) EXPECT_NE(report.find(problem + "\r\n"), std::string::npos) << problem;
+
+  // A front-page field of the file with an accented letter, a producer's code with a
+  // control byte, and a delivery date that is no date: each named.
+  WriteSet(7, Front({{5, "CAFF\xC8 ROMA"}, {26, "29022019"}}), "$1  50");
+  Write(kDati + "DCU7.018", Read(kDati + "DCU7.018").substr(0, 7 * 6000));
+  BuildInputs in = Inputs("N");
+  in.producerTaxCode = "PRDCOD00A00A000\x01";
+  boxes_->log.clear();
+  r = BuildTelematicFile(in);
+  EXPECT_FALSE(r.done);
+  ASSERT_EQ(r.problems.size(), 3u);
+  EXPECT_EQ(r.problems[0].rfind("Frontespizio, campo 5 = \"CAFF\xC8 ROMA\": lettera accentata", 0), 0u) << r.problems[0];
+  EXPECT_EQ(r.problems[1].rfind("Installazione, codice fiscale del produttore (codprod.ute) = \"PRDCOD00A00A000<01>\"", 0), 0u)
+      << r.problems[1];
+  EXPECT_EQ(r.problems[2], "Frontespizio, campo 26 data di consegna (DA003001) = \"29022019\": data non valida (formato ggmmaaaa)");
+
+  // Mended, the same set is written.
+  WriteSet(7, Front({{26, "28022019"}}), "$1  50");
+  boxes_->answers = {platform::kAnswerYes};
+  EXPECT_TRUE(BuildTelematicFile(Inputs("N")).done);
+}
+
+TEST(TelematicChecks, RealDates) {
+  for (const char* good : {"01011980", "29022000", "29022024", "31122099", "01011900", "30042018"}) {
+    EXPECT_TRUE(IsRealDate(good)) << good;
+  }
+  for (const char* bad : {"29021900", "29022019", "31042018", "00012018", "01132018", "32012018", "01011899",
+                          "01012100", "1011980", "010119800", "0101198a", "        ", "00000000", "01 01980"}) {
+    EXPECT_FALSE(IsRealDate(bad)) << bad;
+  }
+}
+
+// The commitment to transmit belongs to the intermediary: without one the run asks for
+// no commitment and writes none, whatever the front page and the boxes hold.
+TEST_F(TelematicBuild, NoIntermediaryNoCommitment) {
+  struct Case {
+    std::string label, type, date, boxType, boxDate;
+  } cases[] = {
+      {"nothing anywhere", "", "", "", ""},
+      {"boxes filled", "", "", "2", "20022019"},
+      {"front page filled", "1", "15022019", "", ""},
+      {"both filled", "1", "15022019", "2", "20022019"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+    WriteSet(7, Front({{20, ""}, {21, c.type}, {22, c.date}}), "$1  50");
+    BuildInputs in = Inputs("N");
+    in.box[8] = c.boxType;
+    in.box[9] = c.boxDate;
+    boxes_->log.clear();
+    BuildResult r = BuildTelematicFile(in);
+    ASSERT_TRUE(r.done);
+    for (const auto& box : boxes_->log) EXPECT_EQ(box.prompt.find("impegno"), std::string::npos) << box.prompt;
+    const std::string file = File();
+    EXPECT_EQ(file.substr(22, 16), std::string(16, ' '));            // A: no sender's code
+    EXPECT_EQ(file.substr(1900 + 411, 25), std::string(25, ' '));    // B 412-436: no code, type, date
+    EXPECT_EQ(file.substr(1900 + 436, 1), "1");
+  }
+  // With an intermediary the commitment is still required, and written.
+  WriteSet(7, Front({{21, ""}, {22, ""}}), "$1  50");
+  boxes_->log.clear();
+  BuildInputs in = Inputs("N");
+  EXPECT_FALSE(BuildTelematicFile(in).done);
+  ASSERT_FALSE(boxes_->log.empty());
+  EXPECT_EQ(boxes_->log.back().prompt, "Manca la data dell'impegno alla trasmissione ");
+  in.box[8] = "2";
+  in.box[9] = "20022019";
+  boxes_->answers = {platform::kAnswerYes};
+  ASSERT_TRUE(BuildTelematicFile(in).done);
+  EXPECT_EQ(File().substr(1900 + 411, 25), "VRDGPP60C10F205X220022019");
+}
+
+// Over thousands of employees the report's totals are the sums of the file's elements to
+// the cent (as doubles they drifted in the last places).
+TEST_F(TelematicBuild, ReportTotalsAreTheFilesSumsToTheCent) {
+  constexpr int kEmployees = 5000;
+  std::string employees;
+  employees.reserve(static_cast<size_t>(kEmployees) * 6000);
+  std::int64_t expected = 0;
+  for (int k = 1; k <= kEmployees; ++k) {
+    std::string e = Employee("RSSMRA80A01H501U", "ROSSI", "01011980");
+    const std::int64_t cents = 10000 + (k * 7919) % 9000000;  // 100,00 to 90099,99
+    const std::string text = std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) + std::to_string(cents % 10);
+    SetField(e, 22, text);
+    SetField(e, 33, std::to_string(cents / 1000) + ".7");  // IRPEF withheld, one decimal
+    expected += cents;
+    employees += e;
+  }
+  Write(kDati + "DCU7.018", employees);
+  WriteSet(7, Front({{14, "5000"}}), "$15000");
+  boxes_->answers = {platform::kAnswerYes};
+  BuildResult r = BuildTelematicFile(Inputs("N"));
+  ASSERT_TRUE(r.done);
+  const std::string file = File();
+  std::int64_t incomes = 0, withheld = 0;
+  for (size_t at = 0; at < file.size(); at += 1900) {
+    if (file[at] != 'G') continue;
+    for (size_t slot = 0; slot < 75; ++slot) {
+      const std::string element = file.substr(at + 89 + 24 * slot, 24);
+      std::int64_t* total = element.starts_with("DB001001") ? &incomes : element.starts_with("DB001021") ? &withheld : nullptr;
+      if (total == nullptr) continue;
+      std::int64_t cents = 0;
+      for (char c : element.substr(8)) {
+        if (c >= '0' && c <= '9') cents = cents * 10 + (c - '0');
+      }
+      *total += cents;
+    }
+  }
+  EXPECT_EQ(incomes, expected);
+  EXPECT_EQ(r.totals[1], kEmployees);
+  EXPECT_EQ(r.totals[2], incomes);
+  EXPECT_EQ(r.totals[3], withheld);
+  EXPECT_EQ(File().substr(1900 + 401, 8), "00005000");
+  const std::string report = Read(kDati + "reptel_TCU7.txt");
+  EXPECT_NE(report.find("Numero Dipendenti               5000 \r\n"), std::string::npos);
+  EXPECT_NE(report.find("Totale Redditi                 " + ReportCents(incomes) + "\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Ritenute Irpef Lav.dip.        " + ReportCents(withheld) + "\r\n"), std::string::npos);
+  EXPECT_EQ(ReportCents(86890248), " 868902,48 ");
+  EXPECT_EQ(ReportCents(5), " 0,05 ");
+  EXPECT_EQ(ReportCents(-1234), "-12,34 ");
+  EXPECT_EQ(ReportCents(0), " 0,00 ");
 }
 
 TEST_F(TelematicBuild, ConfirmationNamesTheEmployee) {

@@ -28,7 +28,7 @@ class TelematicWindow : public telematic_test::TelematicFixture {
     TelematicFixture::SetUp();
     WriteSet(7, Front(), "$1  50");
     Write(kDati + "DCU7.018", Employee("RSSMRA80A01H501U", "ROSSI", "01011980") +
-                                   Employee("VRDLGU75C12F205Z", "VERDI", "12031975"));
+                                   Employee("VRDLGU75C12F205G", "VERDI", "12031975"));
     // A set whose front page is not live is not listed.
     Write(kDati + "FCU9.018", std::string(2400, ' '));
   }
@@ -162,9 +162,9 @@ class TelematicWindowOnANewSet : public telematic_test::TelematicFixture {
   void SetUp() override {
     TelematicFixture::SetUp();
     ASSERT_TRUE(shell::CreateCuArchives("1", shell::DefaultArchiveTable()));
-    ASSERT_TRUE(frontpage::SaveFrontPageFields(1, {{2, "S"}, {3, "01234567890"}, {5, "Alfa Costruzioni"}, {6, "Srl"}}));
+    ASSERT_TRUE(frontpage::SaveFrontPageFields(1, {{2, "S"}, {3, "01234567897"}, {5, "Alfa Costruzioni"}, {6, "Srl"}, {20, "VRDGPP60C10F205Z"}}));
     std::string employees;
-    const std::pair<std::string, std::string> people[] = {{"RSSMRA80A01H501U", "ROSSI"}, {"VRDLGU75C12F205Z", "VERDI"}};
+    const std::pair<std::string, std::string> people[] = {{"RSSMRA80A01H501U", "ROSSI"}, {"VRDLGU75C12F205G", "VERDI"}};
     for (const auto& [code, surname] : people) {
       std::vector<std::string> f(employee::kMainFieldCount + 1), more(employee::kExtraFieldCount + 1);
       f[1] = code;
@@ -192,11 +192,11 @@ TEST_F(TelematicWindowOnANewSet, EachKindOfSupplyFromThePickToTheReport) {
     std::vector<int> answers;  // replace the earlier file, confirm the employee, two OK boxes
   } runs[] = {
       {0, "N", "", "", "", "ABDGDGZ", " ", "RSSMRA80A01H501U", {platform::kAnswerOk, platform::kAnswerOk}},
-      {3, "N", "", "", "2", "ABDGZ", " ", "VRDLGU75C12F205Z",
+      {3, "N", "", "", "2", "ABDGZ", " ", "VRDLGU75C12F205G",
        {platform::kAnswerYes, platform::kAnswerOk, platform::kAnswerOk}},
       {2, "S", "19021512345678901", "000012", "1", "ABDGZ", "S", "RSSMRA80A01H501U",
        {platform::kAnswerYes, platform::kAnswerYes, platform::kAnswerOk, platform::kAnswerOk}},
-      {1, "A", "19021512345678901", "12", "2", "ABDZ", "A", "VRDLGU75C12F205Z",
+      {1, "A", "19021512345678901", "12", "2", "ABDZ", "A", "VRDLGU75C12F205G",
        {platform::kAnswerYes, platform::kAnswerYes, platform::kAnswerOk, platform::kAnswerOk}},
   };
   RegisterTelematicWindows();
@@ -262,7 +262,8 @@ TEST_F(TelematicWindowOnANewSet, EachKindOfSupplyFromThePickToTheReport) {
     }
     EXPECT_EQ(types, r.types);
     EXPECT_EQ(file.substr(1900 + 90, 2), r.letter == "A" ? "10" : r.letter == "S" ? "01" : "00");
-    EXPECT_EQ(file.substr(1900 + 401, 8), "00000002");  // the recounted employees
+    // The certifications the file holds: one D record each.
+    EXPECT_EQ(file.substr(1900 + 401, 8), r.item == 0 ? "00000002" : "00000001");
     EXPECT_EQ(file.substr(1900 + 427, 9), "115022019");  // the commitment typed in the window
     const std::string d = file.substr(2 * 1900, 1900);
     EXPECT_EQ(d.substr(25, 21), r.employee + "00001");

@@ -57,7 +57,7 @@ TEST(TelematicElements, TableRowsEncodeTestAndTotal) {
   for (const auto& e : expected) elements += e;
   EXPECT_EQ(sink.bytes.substr(89, elements.size()), elements);
   EXPECT_EQ(sink.bytes.substr(89 + elements.size(), 24), B(24));
-  EXPECT_DOUBLE_EQ(totals[2], 1234.5);
+  EXPECT_EQ(totals[2], 123450);  // whole cents
   EXPECT_EQ(fields[3], "365");
 }
 

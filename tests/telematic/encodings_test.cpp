@@ -23,6 +23,8 @@ TEST(TelematicTextToNumber, ReadsLikeTheStoredFields) {
       {"- 3.25", -3.25}, {"1D3", 1000},    {"-", 0},         {"5.", 5},
       // Exponents beyond the range of a double: too large reads as infinite, too small as 0.
       {"1e-400", 0},    {"-1e-400", 0},    {"1e400", HUGE_VAL}, {"-1e400", -HUGE_VAL},
+      // Amounts with a tab, CR or LF: only blanks are blanks, so the number ends there.
+      {"1\t5", 1},      {"12.5\t0", 12.5}, {"\t15", 0},      {"1\r\n5", 1},     {"15\t", 15},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << "[" << c.text << "]";
 }

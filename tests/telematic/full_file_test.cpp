@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -62,10 +63,14 @@ const std::map<int, std::vector<std::string>> kTotalCodes = {
     {22, {"DB001026"}},
 };
 
-double AmountOf(std::string value) {
-  std::replace(value.begin(), value.end(), ',', '.');
-  value.erase(std::remove(value.begin(), value.end(), ' '), value.end());
-  return std::stod(value);
+// An amount value's whole cents, read from its digits.
+std::int64_t CentsOf(const std::string& value) {
+  EXPECT_EQ(value[13], ',') << value;
+  std::int64_t cents = 0;
+  for (char c : value) {
+    if (c >= '0' && c <= '9') cents = cents * 10 + (c - '0');
+  }
+  return cents;
 }
 
 class TelematicFullFile : public telematic_test::TelematicFixture {};
@@ -92,7 +97,7 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   std::string unborn = full;
   Set(unborn, 5, "00000000");
   employees.push_back(unborn);
-  std::string minimal = telematic_test::TelematicFixture::Employee("VRDLGU75C12F205Z", "VERDI", "12031975");
+  std::string minimal = telematic_test::TelematicFixture::Employee("VRDLGU75C12F205G", "VERDI", "12031975");
   Set(minimal, 22, "1234.56");
   Set(minimal, 301, "12");  // a first child with no kind mark: "D"
   employees.push_back(minimal);
@@ -156,7 +161,7 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
         EXPECT_NE(value, std::string(16, ' ')) << code;
       }
       for (const auto& [total, feeding] : kTotalCodes) {
-        if (std::find(feeding.begin(), feeding.end(), code) != feeding.end()) sums[static_cast<size_t>(total)] += AmountOf(value);
+        if (std::find(feeding.begin(), feeding.end(), code) != feeding.end()) sums[static_cast<size_t>(total)] += CentsOf(value);
       }
     }
   }
@@ -164,18 +169,18 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   EXPECT_EQ(r.counts.d, 4);
   EXPECT_GE(r.counts.g, 4 + 4 + 4);  // each full employee needs at least five G records
   EXPECT_GT(gElements, 900u);
-  EXPECT_EQ(r.totals[1], static_cast<double>(employeesWithG.size()));
+  EXPECT_EQ(r.totals[1], static_cast<std::int64_t>(employeesWithG.size()));
   EXPECT_EQ(employeesWithG.size(), 4u);
   for (int t = 2; t <= 22; ++t) {
-    EXPECT_NEAR(r.totals[static_cast<size_t>(t)], sums[static_cast<size_t>(t)], 1e-6) << "total " << t;
+    EXPECT_EQ(r.totals[static_cast<size_t>(t)], sums[static_cast<size_t>(t)]) << "total " << t;
   }
   EXPECT_GT(sums[2], 0);
   EXPECT_GT(sums[20], 0);
 
   // The report prints the same totals.
   const std::string report = Read(kDati + "reptel_TCU7.txt");
-  EXPECT_NE(report.find("Totale Redditi                 " + ReportNumber(sums[2]) + "\r\n"), std::string::npos);
-  EXPECT_NE(report.find("Rivalutazioni del TFR          " + ReportNumber(sums[20]) + "\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Totale Redditi                 " + ReportCents(sums[2]) + "\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Rivalutazioni del TFR          " + ReportCents(sums[20]) + "\r\n"), std::string::npos);
 }
 
 }  // namespace

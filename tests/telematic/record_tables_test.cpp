@@ -213,6 +213,32 @@ TEST(TelematicTables, RowsWithLogicOfTheirOwn) {
   }
 }
 
+// The second bonus group's agent code and the TFR section's deceased and entitled
+// persons are fiscal codes: a 16-character code or an 11-digit VAT number, as stored; an
+// amount-looking or short text is no code and writes nothing.
+TEST(TelematicTables, FiscalCodeElementsKeepTheirCodes) {
+  struct Case {
+    std::string text, value;
+  } cases[] = {
+      {"RSSMRA80A01H501U", "RSSMRA80A01H501U"},
+      {"01234567897     ", "01234567897" + B(5)},
+      {"  01234567897   ", "01234567897" + B(5)},
+      {"00000001234     ", "00000001234" + B(5)},  // the leading zeros stay
+      {"1234.5          ", "<none>"},
+      {"RSSMRA80A01H50  ", "<none>"},
+      {B(16), "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    GRun run;
+    // The TFR summary group is written when extra 17 holds an amount.
+    const Elements e = run.G({{175, c.text}}, {{17, "1000"}, {72, c.text}, {73, c.text}});
+    EXPECT_EQ(ValueOf(e, "DB001399"), c.value);
+    EXPECT_EQ(ValueOf(e, "DF001914"), c.value);
+    EXPECT_EQ(ValueOf(e, "DF001915"), c.value);
+  }
+}
+
 TEST(TelematicTables, KindLetterStaysWithItsEmployee) {
   GRun run;
   Elements first = run.G({{298, "X"}, {301, "12"}});
@@ -224,22 +250,28 @@ TEST(TelematicTables, KindLetterStaysWithItsEmployee) {
 TEST(TelematicTables, TotalsAddWhatTheFileHolds) {
   GRun run;
   run.G({{22, "1000.5"}, {23, "-50"}, {38, "12.996"}, {263, "-7"}, {365, "100"}});
-  EXPECT_DOUBLE_EQ(run.totals[2], 1000.5);  // the negative income is not in the file
-  EXPECT_DOUBLE_EQ(run.totals[7], 13.0);    // as written: 13,00
-  EXPECT_DOUBLE_EQ(run.totals[22], 13.0);
-  EXPECT_DOUBLE_EQ(run.totals[14], 0.0);
-  EXPECT_DOUBLE_EQ(run.totals[15], 0.0);  // the INPS group is off
+  EXPECT_EQ(run.totals[2], 100050);  // the negative income is not in the file
+  EXPECT_EQ(run.totals[7], 1300);  // as written: 13,00
+  EXPECT_EQ(run.totals[22], 1300);
+  EXPECT_EQ(run.totals[14], 0);
+  EXPECT_EQ(run.totals[15], 0);  // the INPS group is off
   // The number of a written value.
   EXPECT_DOUBLE_EQ(ValueNumber(B(9) + "1234,56"), 1234.56);
   EXPECT_DOUBLE_EQ(ValueNumber("0000000000000,05"), 0.05);
   EXPECT_DOUBLE_EQ(ValueNumber("1234567890123,99"), 1234567890123.99);
   EXPECT_DOUBLE_EQ(ValueNumber(B(15) + "7"), 7.0);
   EXPECT_DOUBLE_EQ(ValueNumber("RSSMRA80A01H501U"), 0.0);
+  // And in whole cents, exactly.
+  EXPECT_EQ(ValueCents(B(9) + "1234,56"), 123456);
+  EXPECT_EQ(ValueCents("0000000000000,05"), 5);
+  EXPECT_EQ(ValueCents("9999999999999,99"), 999999999999999);
+  EXPECT_EQ(ValueCents(B(15) + "7"), 700);
+  EXPECT_EQ(ValueCents("RSSMRA80A01H501U"), 0);
   // Excluded employee: nothing of the gated stretch is added.
   GRun excluded;
   excluded.G({{10, "2"}, {24, "300"}, {33, "40"}});
-  EXPECT_DOUBLE_EQ(excluded.totals[2], 0.0);
-  EXPECT_DOUBLE_EQ(excluded.totals[3], 0.0);
+  EXPECT_EQ(excluded.totals[2], 0);
+  EXPECT_EQ(excluded.totals[3], 0);
 }
 
 // Record D: the guarded elements and the confirmation of kinds A and S.

@@ -40,7 +40,7 @@ class TelematicFixture : public ::testing::Test {
     for (auto& s : f) s.clear();
     f[1] = "0";
     f[2] = "S";
-    f[3] = "01234567890";
+    f[3] = "01234567897";  // a VAT number with its check digit
     f[4] = "1";
     f[5] = "ALFA COSTRUZIONI";
     f[6] = "SRL";

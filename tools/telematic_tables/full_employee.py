@@ -57,8 +57,8 @@ def fill(key, width):
 # ---- values -------------------------------------------------------------------------
 
 def num(text):
-    """Blanks skipped anywhere; sign, digits, ".", digits, exponent; anything else stops."""
-    s = [c for c in text if c not in " \t\r\n"]
+    """Blanks (" " only) skipped anywhere; sign, digits, ".", digits, exponent; anything else stops."""
+    s = [c for c in text if c != " "]
     out, i = "", 0
     if i < len(s) and s[i] in "+-":
         out += "-" if s[i] == "-" else ""
@@ -236,7 +236,7 @@ def g_elements(text, f):
                 s = sum(num(f[i]) for i in (151, 152, 156, 157, 158))
                 put(code, amount(min(num(f[150]), s)))
             elif code == "DB001399":
-                put(code, amount(num(f[175])))  # kept as the builder reads it
+                put(code, taxcode(f[175]))  # a fiscal code (the program's choice)
             elif kind.startswith("right-aligned (8)"):
                 put(code, " " * 8 + f[n] if num(f[n]) > 0 else None)
             elif kind.startswith("right-aligned (1)"):
@@ -368,6 +368,9 @@ def g_elements(text, f):
                 if a < b + c:
                     f[("x", 18)] = repr(a - c)
         v = f[key]
+        if code in ("DF001914", "DF001915"):
+            put(code, taxcode(v))  # fiscal codes (the program's choice)
+            continue
         if kind == "text":
             ok = v.strip() in ("A", "B") if code in ("DF001B96", "DF001B97") else v in ("A", "B", "C")
             put(code, left(v.strip()) if ok else None)

@@ -37,15 +37,16 @@ OVERRIDES = {
     "DB001054": "Source::Field, 121, Encoding::Computed, 0, When::Always, 0, nullptr, FirstDigitOf121",
     "DB001055": "Source::Field, 121, Encoding::Computed, 0, When::Always, 0, nullptr, SecondDigitOf121",
     "DB001373": "Source::Field, 150, Encoding::Computed, 0, When::Always, 11, nullptr, DeductionsTotal",
-    "DB001399": "Source::Field, 175, Encoding::Amount",
+    # Fiscal codes stay fiscal codes: a 16-character code or an 11-digit VAT number.
+    "DB001399": "Source::Field, 175, Encoding::TaxCode",
     "DB001432": "Source::Field, 194, Encoding::Computed, 0, When::Always, 0, nullptr, FirstTwoOf194",
     "DB001A89": "Source::Field, 240, Encoding::TrimmedRightAligned, 2, When::Positive",
     # Right-aligned in the whole value, so that a longer code never shifts the record.
     "DB001571": "Source::Field, 211, Encoding::TrimmedRightAligned, 16, When::Always",
     "DF001B96": "Source::Extra, 55, Encoding::TrimmedText, 0, When::LetterAOrB",
     "DF001B97": "Source::Extra, 57, Encoding::TrimmedText, 0, When::LetterAOrB",
-    "DF001914": "Source::Extra, 72, Encoding::Amount",
-    "DF001915": "Source::Extra, 73, Encoding::Amount",
+    "DF001914": "Source::Extra, 72, Encoding::TaxCode",
+    "DF001915": "Source::Extra, 73, Encoding::TaxCode",
 }
 
 

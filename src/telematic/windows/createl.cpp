@@ -232,6 +232,10 @@ void createl::PickCertificationSet() {
   for (const auto& [box, number] : {std::pair{7, 20}, {8, 21}, {9, 22}, {10, 39}, {11, 41}}) {
     Tx(box).SetText(Cp1252ToUtf8(field(number)));
   }
+  // The commitment to transmit is the intermediary's: without one it is not asked for.
+  const bool intermediary = !field(20).empty() && field(20) != "0";
+  Tx(8).SetEnabled(intermediary);
+  Tx(9).SetEnabled(intermediary);
   Frame1.SetVisible(true);
 
   // The front page's type of communication (field 1) chooses the kind, in the list as in
