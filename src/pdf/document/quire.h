@@ -223,6 +223,17 @@ class Quire {
   void ImportPage(const std::string& Filename, std::int32_t PageNumber, float DestX, float DestY,
                   float xDim = 0, float YDim = 0);
 
+  // --- barcodes
+  // Draws a linear barcode with the top-left corner of its area (quiet zones included) at
+  // (X, Y): 0 EAN-13, 1 Code 39, 2 Interleaved 2 of 5, 3 POSTNET, 4 Code 128, 5 EAN-8. Returns
+  // its width in user units; 0 for another type and for a text the symbology cannot carry as
+  // given (an error is then recorded and nothing drawn). ShowCode writes the text under the
+  // bars; ZoomFactor (0.8 to 2) scales every size; Height (0: the symbology's own) holds bars
+  // and text; AddCheck adds the optional check character of Code 39 and Interleaved 2 of 5.
+  float DrawBarCode(std::int32_t BarCodeType, const std::string& code, float X, float Y,
+                    bool ShowCode = true, float ZoomFactor = 1, float Height = 0,
+                    bool AddCheck = false);
+
  private:
   friend struct internal::Access;
   std::unique_ptr<internal::QuireImpl> impl;

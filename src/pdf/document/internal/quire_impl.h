@@ -217,6 +217,31 @@ struct QuireImpl : ObjectState,
                   float xDim = 0, float YDim = 0);
 
 
+  // --- barcodes (../filters/quire_barcodes.cpp)
+  float DrawBarCode(std::int32_t BarCodeType, std::string code, float X, float Y,
+                    bool ShowCode = true, float ZoomFactor = 1, float Height = 0,
+                    bool AddCheck = false);
+  // The measures of one barcode in user units: module, text reserve, bar height, left edge.
+  struct BarMeasures {
+    float m = 0, r = 0, h = 0, x0 = 0;
+  };
+  // Limits the zoom in place and derives the measures from a base width and a default bar
+  // height in points and the modules before the first bar.
+  BarMeasures BarCodeMeasures(float X, bool ShowCode, float& zoom, float Height, float baseWidth,
+                              float defaultHeight, float leftModules) const;
+  void BarRect(float x, float y, float w, float h);
+  void BarCodeText(float x, float y, const std::string& text, std::int32_t align, float zoom);
+  float DrawEan(const std::string& code, float X, float Y, bool ShowCode, float& zoom, float Height,
+                bool ean8);
+  float DrawEan13(const std::string& code, float X, float Y, bool ShowCode, float& zoom, float Height);
+  float DrawEan8(const std::string& code, float X, float Y, bool ShowCode, float& zoom, float Height);
+  float DrawCode39(const std::string& code, float X, float Y, bool ShowCode, float& zoom, float Height,
+                   bool AddCheck);
+  float DrawCode128(const std::string& code, float X, float Y, bool ShowCode, float& zoom, float Height);
+  float DrawInterleaved2of5(const std::string& code, float X, float Y, bool ShowCode, float& zoom,
+                            float Height, bool AddCheck);
+  float DrawPostnet(const std::string& code, float X, float Y, bool ShowCode, float& zoom);
+
   // ==== Errors and the clock (quire.cpp)
   // Records an error: number, "Quire." + method as its source, the description and the detail.
   void CaptureError(std::string_view method, std::int32_t number, std::string description,
