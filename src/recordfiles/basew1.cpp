@@ -240,6 +240,31 @@ bool ReadRecord() {
   return true;
 }
 
+bool ReadRecords(long count, std::string& records) {
+  int fd = -1;
+  off_t offset = 0;
+  long length = 0;
+  records.clear();
+  if (!RecordOffset(kReadText, fd, offset, length)) return false;
+  if (count < 1) return true;
+  if (count > std::numeric_limits<long>::max() / length) count = std::numeric_limits<long>::max() / length;
+  records.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(length));
+  std::size_t got = 0;
+  while (got < records.size()) {
+    const ssize_t n = ::pread(fd, records.data() + got, records.size() - got, offset + static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      records.clear();
+      ShowRecordError(kReadText, errno == EISDIR ? kErrAccess : TransferErrorNumber(errno));
+      return false;
+    }
+    if (n == 0) break;  // the file ends: the block reads short
+    got += static_cast<std::size_t>(n);
+  }
+  records.resize(got);
+  return true;
+}
+
 namespace {
 
 // Writes `size` bytes of `data` at `offset` of `fd`, with the write boxes on failure.

@@ -41,6 +41,11 @@ bool CommitChannelOutput();
 // A channel without an open file (or outside 1-10) fails twice, positioning and transfer,
 // each step with its own box; a record number below 1 fails once (error 63).
 bool ReadRecord();         // into readBuffer(currentChannel); a short or missing record reads short
+// Several records in one read, for a reader that goes through a file in order: up to
+// `count` records from record currentRecord on into `records` (which keeps its storage
+// from one call to the next); the file's end makes it short or empty. Failures show
+// ReadRecord's boxes, naming currentRecord.
+bool ReadRecords(long count, std::string& records);
 bool WriteRecord();        // writeBuffer(currentChannel), cut to the record length, never past it
 // Several records in one write, for an output composed in blocks: `records` is written
 // from the start of record currentRecord on, whole records of the channel's length (the

@@ -409,6 +409,38 @@ TEST_F(RecordFiles, ChannelOutputReplacesTheFileOnlyWhenCommitted) {
                                                  "Errore tipo  76 nella creazione del file "}));
 }
 
+// Outputs composed in blocks: several records in one write from currentRecord on, and
+// the file read back in blocks of records, the last one short, past the end empty.
+TEST_F(RecordFiles, RecordsInBlocksWrittenAndReadInOneTransferEach) {
+  ASSERT_TRUE(Open(fcu, 4));
+  Channels().currentRecord = 1;
+  ASSERT_TRUE(WriteRecords("aaaabbbbcc"));
+  Channels().currentRecord = 3;
+  ASSERT_TRUE(WriteRecords("CCCCdd"));  // the third record onwards: over the short one
+  EXPECT_EQ(home.Read(fcuHost), "aaaabbbbCCCCdd");
+  std::string block = "stale";
+  Channels().currentRecord = 2;
+  ASSERT_TRUE(ReadRecords(2, block));
+  EXPECT_EQ(block, "bbbbCCCC");
+  Channels().currentRecord = 3;
+  ASSERT_TRUE(ReadRecords(5, block));
+  EXPECT_EQ(block, "CCCCdd");
+  Channels().currentRecord = 9;
+  ASSERT_TRUE(ReadRecords(5, block));
+  EXPECT_EQ(block, "");
+  EXPECT_TRUE(boxes->log.empty());
+  // A record number below 1 or a closed channel: the record boxes, nothing transferred.
+  Channels().currentRecord = 0;
+  EXPECT_FALSE(WriteRecords("zz"));
+  EXPECT_FALSE(ReadRecords(1, block));
+  CloseChannel(1);
+  Channels().currentRecord = 1;
+  EXPECT_FALSE(WriteRecords("zz"));
+  EXPECT_EQ(home.Read(fcuHost), "aaaabbbbCCCCdd");
+  EXPECT_EQ(Prompts().size(), 4u);
+  EXPECT_EQ(Prompts()[0], "Errore di scrittura tipo  63 nel file binario " + fcu + " al record  0");
+}
+
 TEST(RoundToCents, RoundsToThousandthsThenHundredthsHalfDown) {
   struct Case {
     double in, out;

@@ -86,4 +86,19 @@ TEST(CheckFiscalCode, ValidAndInvalidCodes) {
                        });
 }
 
+// The same checks without a box: the text the box would show, or nothing.
+TEST(CheckFaults, TheCheckTextsWithoutABox) {
+  platform::ScopedScriptedMessageBoxes boxes;
+  Answers().outcome = 5;
+  EXPECT_EQ(VatNumberFault("01234567897"), "");
+  EXPECT_EQ(VatNumberFault("01234567890"), kWrong + " 7");
+  EXPECT_EQ(VatNumberFault("1234567890A"), kMalformed);
+  EXPECT_EQ(FiscalCodeFault("RSSMRA85T10A562S"), "");
+  EXPECT_EQ(FiscalCodeFault("RSSMRA85T10A562T"), kWrong + "S");
+  EXPECT_EQ(FiscalCodeFault("RSSMRA 5T10A562S"), kMalformed);
+  EXPECT_EQ(FiscalCodeFault("0               "), "");
+  EXPECT_TRUE(boxes->log.empty());
+  EXPECT_EQ(Answers().outcome, 5);
+}
+
 }  // namespace
