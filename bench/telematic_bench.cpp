@@ -1,19 +1,23 @@
-// Builds the CU telematic file for a certification set of full employee records made by
-// the program itself, and compares the build with a plain read of the same employee file
-// and a plain write of the same number of output bytes.
+// Builds the CU telematic file for certification sets of full employee records made by
+// the program itself, of any size, and compares the build with plain block I/O of the
+// same sizes in the same run: reading the same employee file and writing the same number
+// of bytes, each in 1 MiB blocks, the written file synced like the build syncs its own.
 //
-//   telematic_bench            runs 500 and 5000 employees, each in a process of its own
-//   telematic_bench N          one run of N employees (prints time and peak memory)
+//   telematic_bench            runs 500, 5000 and 20000 employees, each in a process of its own
+//   telematic_bench N          one run of N employees (prints times, ratio and peak memory)
+//
+// Build it in Release: cmake --build <dir> --target telematic_bench.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+constexpr size_t kBlock = 1 << 20;
+
 long PeakKilobytes() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -44,7 +50,8 @@ long PeakKilobytes() {
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-// A full employee record: every field holds text of its whole width.
+// A full employee record: every field holds text of its whole width (numbers for amounts
+// and counts, real dates, capital letters elsewhere), with a valid fiscal code.
 std::string FullEmployee(int k) {
   std::string r(employee::kEmployeeRecordLength, ' ');
   r[0] = '$';
@@ -65,6 +72,44 @@ std::string FullEmployee(int k) {
   return r;
 }
 
+// The archive table's count of employees for a set of n: four characters, read as a
+// number, never below n (an exponent form past 9,999; the run reads no further than the
+// file's records).
+std::string TableCount(int n) {
+  if (n <= 9999) return std::to_string(n);
+  int digits = 0;
+  for (long v = 1; v < n; v *= 10) ++digits;
+  return "1e" + std::to_string(digits);
+}
+
+// Reads the whole file in 1 MiB blocks.
+bool PlainRead(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  std::vector<char> block(kBlock);
+  long sum = 0;
+  ssize_t n = 0;
+  while ((n = ::read(fd, block.data(), block.size())) > 0) sum += block[0];
+  ::close(fd);
+  if (sum == 42) std::puts("");
+  return n == 0;
+}
+
+// Writes `bytes` bytes in 1 MiB blocks; synced when `sync`.
+bool PlainWrite(const fs::path& path, std::uintmax_t bytes, bool sync) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  const std::vector<char> block(kBlock, 'x');
+  bool ok = true;
+  for (std::uintmax_t done = 0; done < bytes && ok;) {
+    const size_t size = static_cast<size_t>(std::min<std::uintmax_t>(kBlock, bytes - done));
+    ok = ::write(fd, block.data(), size) == static_cast<ssize_t>(size);
+    done += size;
+  }
+  if (sync) ok = ok && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
 int RunOne(int employees) {
   char pattern[] = "/tmp/movara-bench-XXXXXX";
   if (!::mkdtemp(pattern)) return 1;
@@ -77,16 +122,16 @@ int RunOne(int employees) {
   for (auto& s : front) s.clear();
   front[1] = "0";
   front[2] = "S";
-  front[3] = "01234567890";
+  front[3] = "01234567897";
   front[5] = "ALFA COSTRUZIONI";
   front[10] = "01";
-  front[14] = std::to_string(employees);
+  front[14] = std::to_string(std::min(employees, 9999));
   front[16] = "X";
   front[19] = "10";
   front[20] = "VRDGPP60C10F205X";
   front[21] = "1";
   front[22] = "15022019";
-  std::string table = "$1" + std::to_string(employees);
+  std::string table = "$1" + TableCount(employees);
   table.resize(1200, ' ');
   {
     std::ofstream out(dati / "FCU7.018", std::ios::binary);
@@ -94,6 +139,7 @@ int RunOne(int employees) {
     std::ofstream emp(dati / "DCU7.018", std::ios::binary);
     for (int k = 1; k <= employees; ++k) emp << FullEmployee(k);
   }
+  const auto inBytes = fs::file_size(dati / "DCU7.018");
 
   platform::ScopedScriptedMessageBoxes boxes;
   ResetSharedAreas();
@@ -107,39 +153,60 @@ int RunOne(int employees) {
   in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
   in.box[6] = "TCU7.019";
   in.producerTaxCode = "PRDCOD00A00A000A";
+  in.reportSwitch = false;
 
-  auto start = Clock::now();
-  telematic::BuildResult result = telematic::BuildTelematicFile(in);
-  const double build = Seconds(start);
-  const long peak = PeakKilobytes();
-  const auto outBytes = fs::file_size(dati / "TCU7.019");
-
-  // Plain I/O of the same sizes: the employee file read record by record, and as many
-  // bytes written in 1,900-byte pieces.
-  start = Clock::now();
-  {
-    std::ifstream in2(dati / "DCU7.018", std::ios::binary);
-    std::string record(employee::kEmployeeRecordLength, '\0');
-    long sum = 0;
-    while (in2.read(record.data(), static_cast<std::streamsize>(record.size()))) sum += record[0];
-    if (sum == 42) std::puts("");
-  }
-  const double plainRead = Seconds(start);
-  start = Clock::now();
-  {
-    std::ofstream out(dati / "plain.out", std::ios::binary);
-    const std::string record(1900, 'x');
-    for (std::uintmax_t done = 0; done < outBytes; done += record.size()) out.write(record.data(), 1900);
-  }
-  const double plainWrite = Seconds(start);
-
-  std::printf("employees %d: %s, %ju bytes, %ld records; build %.4f s, plain read %.4f s, "
-              "plain write %.4f s, ratio %.2f; peak %ld kB\n",
-              employees, result.done ? "done" : "FAILED", outBytes, static_cast<long>(outBytes / 1900), build,
-              plainRead, plainWrite, build / (plainRead + plainWrite), peak);
+  // Each measure is the best of a few runs: the machine may be busy with other work.
+  constexpr int kRuns = 3;
+  const long peakBefore = PeakKilobytes();
+  double build = 1e9;
+  telematic::BuildResult result;
   std::error_code ec;
+  for (int run = 0; run < kRuns; ++run) {
+    fs::remove(dati / "TCU7.019", ec);
+    const auto start = Clock::now();
+    result = telematic::BuildTelematicFile(in);
+    build = std::min(build, Seconds(start));
+    if (!result.done) break;
+  }
+  const long peakAfter = PeakKilobytes();
+  const auto outBytes = fs::file_size(dati / "TCU7.019", ec);
+  if (!result.done) {
+    std::printf("employees %d: FAILED (%s)\n", employees, boxes->log.empty() ? "no message" : boxes->log.back().prompt.c_str());
+    fs::remove_all(root, ec);
+    return 1;
+  }
+
+  // Plain block I/O of the same sizes.
+  double plainRead = 1e9, plainWrite = 1e9, plainWriteSync = 1e9;
+  bool ok = true;
+  for (int run = 0; run < kRuns; ++run) {
+    auto start = Clock::now();
+    ok = PlainRead(dati / "DCU7.018") && ok;
+    plainRead = std::min(plainRead, Seconds(start));
+    fs::remove(dati / "plain.out", ec);
+    start = Clock::now();
+    ok = PlainWrite(dati / "plain.out", outBytes, false) && ok;
+    plainWrite = std::min(plainWrite, Seconds(start));
+    fs::remove(dati / "plain.out", ec);
+    start = Clock::now();
+    ok = PlainWrite(dati / "plain.out", outBytes, true) && ok;
+    plainWriteSync = std::min(plainWriteSync, Seconds(start));
+    fs::remove(dati / "plain.out", ec);
+  }
+  if (!ok) std::printf("plain I/O failed\n");
+
+  const double plain = plainRead + plainWriteSync;
+  std::printf(
+      "employees %6d: in %7.1f MB, out %7.1f MB (%ld records: D %ld, G %ld)\n"
+      "  build %.4f s; plain read %.4f s + write %.4f s synced (%.4f s unsynced) = %.4f s; "
+      "ratio %.2f (%.2f to unsynced I/O)\n"
+      "  peak memory %ld kB before the builds, %ld kB after (+%ld kB)\n",
+      employees, static_cast<double>(inBytes) / 1e6, static_cast<double>(outBytes) / 1e6,
+      static_cast<long>(outBytes / 1900), result.counts.d, result.counts.g, build, plainRead, plainWriteSync,
+      plainWrite, plain, build / plain, build / (plainRead + plainWrite), peakBefore, peakAfter,
+      peakAfter - peakBefore);
   fs::remove_all(root, ec);
-  return result.done ? 0 : 1;
+  return 0;
 }
 
 int RunInChild(const std::string& employees) {
@@ -156,7 +223,7 @@ int RunInChild(const std::string& employees) {
 
 int main(int argc, char** argv) {
   if (argc > 1) return RunOne(std::atoi(argv[1]));
-  int failed = RunInChild("500");
-  failed += RunInChild("5000");
+  int failed = 0;
+  for (const char* n : {"500", "5000", "20000"}) failed += RunInChild(n);
   return failed == 0 ? 0 : 1;
 }

@@ -90,27 +90,47 @@ long RecordsIn(const std::string& path, long length) {
   return static_cast<long>((size + static_cast<std::uintmax_t>(length) - 1) / static_cast<std::uintmax_t>(length));
 }
 
-// Reads record `number` of the employee file on its channel: true when it is live and
-// has a birth date (field 5 reads as a number other than 0). The record stays in the
-// channel's read buffer.
+// A live employee with a birth date (field 5 reads as a number other than 0) is exported.
+bool IsExportable(std::string_view record) {
+  return IsLiveRecord(record) && TextToNumber(CutField(record, employee::FindEmployeeField(5)->position, 8)) != 0;
+}
+
+// Reads record `number` of the employee file on its channel into its read buffer: true
+// when it is exportable.
 bool ReadLiveEmployee(long number) {
   ChannelAreas& c = Channels();
   c.currentChannel = kEmployeeChannel;
   c.currentRecord = number;
   c.readBuffer[kEmployeeChannel].clear();
   if (number < 1 || !ReadRecord()) return false;
-  const std::string& record = c.readBuffer[kEmployeeChannel];
-  if (!IsLiveRecord(record)) return false;
-  return TextToNumber(CutField(record, employee::FindEmployeeField(5)->position, 8)) != 0;
+  return IsExportable(c.readBuffer[kEmployeeChannel]);
 }
 
-// The same, with the fields cut into the shared areas.
-bool ReadExportableEmployee(long number) {
-  if (!ReadLiveEmployee(number)) return false;
-  Channels().currentChannel = kEmployeeChannel;
-  SplitEmployeeRecord();
-  return true;
-}
+// Goes through the employee file in blocks of whole records, one read each, so that a run
+// over thousands of employees reads the file at the disk's pace.
+class EmployeeReader {
+ public:
+  // Record `number` as the file holds it (short or empty past its end); false when the
+  // record layer could not read it (it said so).
+  bool Read(long number, std::string_view& record) {
+    if (number < first_ || number >= first_ + Held()) {
+      Channels().currentChannel = kEmployeeChannel;
+      Channels().currentRecord = number;
+      first_ = number;
+      if (!ReadRecords(kRecordsPerRead, block_)) return block_.clear(), false;
+    }
+    const size_t at = static_cast<size_t>(number - first_) * kEmployeeLength;
+    record = at < block_.size() ? std::string_view(block_).substr(at, kEmployeeLength) : std::string_view();
+    return true;
+  }
+
+ private:
+  static constexpr long kRecordsPerRead = 175;  // 1,050,000 bytes
+  long Held() const { return static_cast<long>((block_.size() + kEmployeeLength - 1) / kEmployeeLength); }
+
+  std::string block_;
+  long first_ = 0;
+};
 
 // With no intermediary's fiscal code on the front page the agent sends the file itself:
 // there is no commitment to transmit.
@@ -198,9 +218,12 @@ class PreWriteChecks {
   void Employee(long number, std::string_view record) {
     using employee::EmployeeField;
     auto text = [&](int index) { return CutField(record, employee::FindEmployeeField(index)->position, EmployeeFieldWidth(index)); };
-    const std::string where = "Dipendente record " + std::to_string(number) + " (" +
-                              std::string(TrimRight(text(1))) + " " + std::string(TrimRight(text(2))) + ")";
-    if (std::string why = TaxCodeFault(text(1)); !why.empty()) Add(where, "campo 1 codice fiscale (DA002001)", text(1), why);
+    // Where a problem is, made only when there is one.
+    auto where = [&] {
+      return "Dipendente record " + std::to_string(number) + " (" + std::string(TrimRight(text(1))) + " " +
+             std::string(TrimRight(text(2))) + ")";
+    };
+    if (std::string why = TaxCodeFault(text(1)); !why.empty()) Add(where(), "campo 1 codice fiscale (DA002001)", text(1), why);
 
     // The date elements, where the file carries them.
     struct DateElement {
@@ -214,19 +237,25 @@ class PreWriteChecks {
     for (const DateElement& d : kDates) {
       const std::string_view value = text(d.field);
       if (d.field != 5 && (!(TextToNumber(value) > 0) || (d.gated && gateCloses))) continue;
-      if (!IsRealDate(value)) Add(where, "campo " + std::to_string(d.field) + " " + d.code, value, kNoDate);
+      if (!IsRealDate(value)) Add(where(), "campo " + std::to_string(d.field) + " " + d.code, value, kNoDate);
     }
 
     // Every field of the builder's cut: a quick look at the whole stretch first.
     const std::string_view stretch = record.substr(0, std::min<size_t>(record.size(), kCutEnd));
-    if (std::all_of(stretch.begin() + (stretch.empty() ? 0 : 1), stretch.end(), IsTransmittableByte)) return;
+    unsigned char outside = 0;
+    for (size_t i = 1; i < stretch.size(); ++i) {
+      // Below 32 or above 126: outside 0..94 once 32 is taken off.
+      outside |= static_cast<unsigned char>(static_cast<unsigned char>(stretch[i]) - 32u) > 94u;
+    }
+    if (outside == 0) return;
+    const std::string place = where();
     for (const EmployeeField& f : employee::EmployeeFieldTable()) {
       if (f.extra && f.index > kLastExportedExtraField) continue;
       const std::string_view value = CutField(record, f.position, f.width);
       if (std::string why = ByteReason(value); !why.empty()) {
         std::string field = std::string("campo ") + (f.extra ? "x" : "") + std::to_string(f.index);
         if (!f.element.empty() && f.element.size() == 8) field += " " + std::string(f.element);
-        Add(where, field, value, why);
+        Add(place, field, value, why);
       }
     }
   }
@@ -374,13 +403,13 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   const long recordsInFile = RecordsIn(employeePath, kEmployeeLength);
   const long tableCount = RecordNumber(maxEmployees);
   const long last = oneEmployee ? 0 : std::min(tableCount, recordsInFile);
+  EmployeeReader reader;
+  std::string_view record;
   if (!oneEmployee) {
     // A live employee past the table's count would be left out without a word.
     for (long k = last + 1; k <= recordsInFile; ++k) {
-      Channels().currentChannel = kEmployeeChannel;
-      Channels().currentRecord = k;
-      if (!ReadRecord()) return CloseAllChannels(), result;
-      if (IsLiveRecord(Channels().readBuffer[kEmployeeChannel])) {
+      if (!reader.Read(k, record)) return CloseAllChannels(), result;
+      if (IsLiveRecord(record)) {
         CloseAllChannels();
         return Stop("L'archivio dipendenti contiene dipendenti oltre il numero massimo della tabella archivi (" +
                     std::to_string(tableCount) + "): il primo e' il record " + std::to_string(k) +
@@ -423,9 +452,10 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
       checks.Employee(chosenRecord, Channels().readBuffer[kEmployeeChannel]);
     }
     for (long k = 1; k <= last; ++k) {
-      if (!ReadLiveEmployee(k)) continue;
+      if (!reader.Read(k, record)) return CloseAllChannels(), result;
+      if (!IsExportable(record)) continue;
       exported.push_back(k);
-      checks.Employee(k, Channels().readBuffer[kEmployeeChannel]);
+      checks.Employee(k, record);
     }
     if (exported.empty()) {
       CloseAllChannels();
@@ -481,7 +511,11 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   for (const long k : result.exported) {
     if (!writer.Ok()) break;
     // The file was checked a moment ago: a record that changed since is not sent unchecked.
-    if (!ReadExportableEmployee(k)) return Abandon(true), result;
+    PreWriteChecks recheck;
+    if (!reader.Read(k, record) || !IsExportable(record) || (recheck.Employee(k, record), !recheck.Problems().empty())) {
+      return Abandon(true), result;
+    }
+    SplitEmployeeRecord(record, Record().fieldValues, Record().moreFieldValues);
     ++progressive;
     front[42] = FitField(protocol, 17);
     front[43] = FitField(number, 6);

@@ -8,28 +8,6 @@
 using namespace recordfiles;
 
 namespace telematic {
-namespace {
-
-std::string& Slot(std::vector<std::string>& values, int index) {
-  if (index < 0) index = 0;
-  if (static_cast<size_t>(index) >= values.size()) values.resize(static_cast<size_t>(index) + 1);
-  return values[static_cast<size_t>(index)];
-}
-
-}  // namespace
-
-std::string& ElementSources::Get(Source source, int index) {
-  switch (source) {
-    case Source::Extra:
-      return Slot(extras, index);
-    case Source::Front:
-      return front[static_cast<size_t>(index >= 1 && index <= 50 ? index : 0)];
-    case Source::Field:
-      break;
-  }
-  return Slot(fields, index);
-}
-
 double ValueNumber(std::string_view value) {
   // An amount value: its digits are the cents.
   if (value.size() == kValueLength && value[13] == ',') {
@@ -91,11 +69,32 @@ void Put(const ElementRow& row, std::string_view value, TelematicWriter& writer,
 void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                  ReportTotals& totals) {
   std::string& source = sources.Get(row.source, row.index);
+  // The usual amount, a plain decimal of at most two places, is its cents at once: the
+  // same value as through its number, without the reading and the rounding.
+  if (row.encoding == Encoding::Amount && row.when == When::ByEncoding) {
+    std::int64_t cents = 0;
+    bool written = false;
+    ValueChars chars;
+    if (PlainAmountChars(source, cents, written, chars)) {
+      if (written) {
+        writer.AppendElement(row.code, chars);
+        AddTotal(totals, row.total, cents);
+        AddTotal(totals, row.secondTotal, cents);
+      }
+      return;
+    }
+  }
   // Only numbers that are used are read: most rows are texts or flags.
   const bool numeric = row.when == When::Positive || row.encoding == Encoding::Amount ||
                        row.encoding == Encoding::WholeNumber;
   const double number = numeric ? TextToNumber(source) : 0.0;
-  const std::string_view trimmed = TrimBoth(source);
+  // The trimmed source, for the rows that look at it.
+  std::string_view trimmed;
+  if (row.when == When::NotBlank || row.when == When::TwoChars || row.when == When::OneChar ||
+      row.when == When::AtLeastTwoChars || row.when == When::LetterAOrB || row.encoding == Encoding::TrimmedText ||
+      row.encoding == Encoding::TrimmedRightAligned) {
+    trimmed = TrimBoth(source);
+  }
 
   bool write = true;
   switch (row.when) {

@@ -66,7 +66,21 @@ struct ElementSources {
   std::vector<std::string>& extras;  // moreFieldValues, from index 1
   FrontFields& front;
 
-  std::string& Get(Source source, int index);
+  std::string& Get(Source source, int index) {
+    std::vector<std::string>* values = &fields;
+    switch (source) {
+      case Source::Front:
+        return front[static_cast<size_t>(index >= 1 && index <= 50 ? index : 0)];
+      case Source::Extra:
+        values = &extras;
+        break;
+      case Source::Field:
+        break;
+    }
+    const auto at = static_cast<size_t>(index < 0 ? 0 : index);
+    if (at >= values->size()) values->resize(at + 1);
+    return (*values)[at];
+  }
 };
 
 struct ElementRow {

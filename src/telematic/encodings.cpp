@@ -37,6 +37,71 @@ void PutCents(unsigned long long integer, unsigned cents, ValueChars& value) {
 
 }  // namespace
 
+void CentsChars(std::uint64_t cents, ValueChars& value) {
+  PutCents(static_cast<unsigned long long>(cents / 100), static_cast<unsigned>(cents % 100), value);
+}
+
+bool PlainAmountCents(std::string_view text, std::int64_t& cents) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::int64_t whole = 0;
+  int digits = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits) whole = whole * 10 + (*p - '0');
+  if (digits == 0 || digits > 13) return false;
+  int decimals = 0;
+  std::int64_t fraction = 0;
+  if (p < end && *p == '.') {
+    for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++decimals) fraction = fraction * 10 + (*p - '0');
+    if (decimals > 2) return false;
+  }
+  if (p != end) return false;
+  if (decimals == 1) fraction *= 10;
+  cents = whole * 100 + fraction;
+  if (negative) cents = -cents;
+  return true;
+}
+
+bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& written, ValueChars& value) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* digits = p;
+  std::int64_t whole = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + (*p - '0');
+  const char* wholeEnd = p;
+  const auto count = p - digits;
+  if (count == 0 || count > 13) return false;
+  char decimals[2] = {'0', '0'};
+  if (p < end && *p == '.') {
+    ++p;
+    for (int i = 0; i < 2 && p < end && *p >= '0' && *p <= '9'; ++i, ++p) decimals[i] = *p;
+  }
+  if (p != end) return false;
+  cents = whole * 100 + (decimals[0] - '0') * 10 + (decimals[1] - '0');
+  if (negative) cents = -cents;
+  written = cents > 0;
+  if (!written) return true;
+  // The digits as they stand, without leading zeros, right-aligned before the comma.
+  while (digits < wholeEnd && *digits == '0') ++digits;
+  if (whole == 0) {
+    value.fill('0');
+  } else {
+    value.fill(' ');
+    std::copy(digits, wholeEnd, value.begin() + (13 - (wholeEnd - digits)));
+  }
+  value[13] = ',';
+  value[14] = decimals[0];
+  value[15] = decimals[1];
+  return true;
+}
+
 bool AmountChars(double number, ValueChars& value) {
   if (!(number > 0) || !std::isfinite(number) || number >= 1e13) return false;
   // Round half up on the decimal digits the number reads as, not on its binary fraction.
@@ -220,6 +285,26 @@ bool TelematicWriter::Emit(std::string& record) {
   return true;
 }
 
+bool TelematicWriter::EmitElementRecord() {
+  if (!ok_) return false;
+  record_[kDataEnd] = 'A';
+  record_[kDataEnd + 1] = '\r';
+  record_[kDataEnd + 2] = '\n';
+  ++recordNumber_;
+  if (!sink_.Put(recordNumber_, std::string_view(record_.data(), record_.size()))) {
+    ok_ = false;
+    return false;
+  }
+  ++counts_[static_cast<unsigned char>(record_[0])];
+  return true;
+}
+
+void TelematicWriter::StartElementRecord() {
+  std::copy(header_.begin(), header_.end(), record_.begin());
+  std::fill(record_.begin() + kHeaderLength, record_.end(), ' ');
+  elements_ = 0;
+}
+
 bool TelematicWriter::WritePositional(std::string_view record) {
   if (open_) CloseRecord();
   std::string buffer(record.substr(0, kDataEnd));
@@ -228,29 +313,25 @@ bool TelematicWriter::WritePositional(std::string_view record) {
 
 void TelematicWriter::BeginElementRecord(std::string_view header) {
   if (open_) CloseRecord();
-  // In place: the header and the record keep their storage from one record to the next.
-  header_.assign(header.substr(0, kHeaderLength));
-  header_.resize(kHeaderLength, ' ');
-  buffer_ = header_;
-  buffer_.reserve(kRecordLength);
-  elements_ = 0;
+  header = header.substr(0, kHeaderLength);
+  header_.fill(' ');
+  std::copy(header.begin(), header.end(), header_.begin());
+  StartElementRecord();
   open_ = true;
 }
 
 void TelematicWriter::AppendElement(std::string_view code, std::string_view value) {
   if (!open_ || !ok_) return;
   if (elements_ == kMaxElements) {
-    Emit(buffer_);
-    buffer_ = header_;
-    elements_ = 0;
+    EmitElementRecord();
+    StartElementRecord();
   }
-  // Code and value in place, blank-padded to 24.
-  const size_t at = buffer_.size();
-  buffer_.append(kElementLength, ' ');
+  // Code and value in place; the record is blank where they are shorter.
+  char* at = record_.data() + kHeaderLength + static_cast<std::ptrdiff_t>(elements_) * kElementLength;
   code = code.substr(0, kCodeLength);
   value = value.substr(0, kValueLength);
-  std::copy(code.begin(), code.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
-  std::copy(value.begin(), value.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at + kCodeLength));
+  std::copy(code.begin(), code.end(), at);
+  std::copy(value.begin(), value.end(), at + kCodeLength);
   ++elements_;
 }
 
@@ -258,7 +339,7 @@ bool TelematicWriter::CloseRecord() {
   if (!open_) return ok_;
   open_ = false;
   elements_ = 0;
-  return Emit(buffer_);
+  return EmitElementRecord();
 }
 
 void FormatAmount(TelematicWriter& writer, std::string_view code, double number) {

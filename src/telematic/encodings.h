@@ -9,7 +9,9 @@
 //
 // The value encodings are small pure functions returning the exact 16-byte value, or
 // nothing when the element is not to be written.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +83,15 @@ std::string CounterText(long value, int width);
 // fills all 16 characters; the ones that can refuse return false (nothing to write).
 using ValueChars = std::array<char, kValueLength>;
 bool AmountChars(double number, ValueChars& value);
+// The amount of `cents` whole cents (above 0, below 10^15).
+void CentsChars(std::uint64_t cents, ValueChars& value);
+// A stored amount that is a plain decimal: blanks, an optional sign, 1 to 13 digits, an
+// optional "." with at most two digits, blanks. Its whole cents, exactly the cents that
+// AmountChars(TextToNumber(text)) writes; false for any other text.
+bool PlainAmountCents(std::string_view text, std::int64_t& cents);
+// The same, composing the amount's value from the text's digits when they are above 0
+// (`written`); false, with nothing composed, for any other text.
+bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& written, ValueChars& value);
 bool WholeNumberChars(double number, ValueChars& value);
 bool TaxCodeChars(std::string_view text, ValueChars& value);
 void TextChars(std::string_view text, ValueChars& value);
@@ -130,8 +141,16 @@ class TelematicWriter {
   void AppendIf(std::string_view code, const std::optional<std::string>& value) {
     if (value) AppendElement(code, std::string_view(*value));
   }
+  // A full value: the builder's path, in place.
   void AppendElement(std::string_view code, const ValueChars& value) {
-    AppendElement(code, std::string_view(value.data(), value.size()));
+    if (!open_ || !ok_ || elements_ == kMaxElements || code.size() != kCodeLength) {
+      AppendElement(code, std::string_view(value.data(), value.size()));
+      return;
+    }
+    char* at = record_.data() + kHeaderLength + static_cast<std::ptrdiff_t>(elements_) * kElementLength;
+    std::copy_n(code.data(), kCodeLength, at);
+    std::copy_n(value.data(), kValueLength, at + kCodeLength);
+    ++elements_;
   }
   // Writes the open element record (its header and elements, blank-filled).
   bool CloseRecord();
@@ -145,10 +164,14 @@ class TelematicWriter {
 
  private:
   bool Emit(std::string& record);
+  // Frames the open element record in place and hands it to the sink.
+  bool EmitElementRecord();
+  // The element record afresh: the header, then blanks.
+  void StartElementRecord();
 
   RecordSink& sink_;
-  std::string buffer_;
-  std::string header_;
+  std::array<char, kRecordLength> record_{};
+  std::array<char, kHeaderLength> header_{};
   int elements_ = 0;
   bool open_ = false;
   bool ok_ = true;

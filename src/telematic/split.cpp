@@ -1,5 +1,7 @@
 #include "telematic/split.h"
 
+#include <algorithm>
+
 #include "employee/employee_record.h"
 #include "recordfiles/sharedareas.h"
 
@@ -16,8 +18,13 @@ void SplitEmployeeRecord(std::string_view record, std::vector<std::string>& fiel
     // In place, so each slot keeps its storage from one employee to the next.
     std::string& slot = (f.extra ? moreFieldValues : fieldValues)[static_cast<size_t>(f.index)];
     const auto start = static_cast<size_t>(f.position - 1);
-    slot.assign(start < record.size() ? record.substr(start, static_cast<size_t>(f.width)) : std::string_view());
-    slot.resize(static_cast<size_t>(f.width), ' ');
+    const auto width = static_cast<size_t>(f.width);
+    if (start + width <= record.size() && slot.size() == width) {
+      std::copy_n(record.data() + start, width, slot.data());  // the usual case: no reallocation
+      continue;
+    }
+    slot.assign(start < record.size() ? record.substr(start, width) : std::string_view());
+    slot.resize(width, ' ');
   }
 }
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <random>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -387,6 +389,44 @@ TEST(TelematicTables, NumbersReadLikeTheFullConversion) {
 
 // Amounts take a quicker way for numbers of up to three decimals; the cents are those of
 // the number's shortest decimal form, rounded half up, either way.
+// A stored amount that is a plain decimal is composed from its digits: the same value,
+// the same decision and the same cents as through its number.
+TEST(TelematicTables, PlainAmountsAsThroughTheirNumber) {
+  std::vector<std::string> texts = {"1234.25     ", "0.01", "  0050.5 ", "0", "0.00", "-12.5", "+7", "9999999999999.99",
+                                    "10000000000000", "1.234", "1 2", "12.", ".5", "1,5", "1e2", "0000000000000.07",
+                                    "00000000000001", "   ", "-0.00", "12.5x", "\t12"};
+  std::mt19937_64 random(29);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text(random() % 3, ' ');
+    if (random() % 4 == 0) text += "-+"[random() % 2];
+    const int digits = static_cast<int>(random() % 15);
+    for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + random() % (i == 0 && random() % 2 ? 1 : 10));
+    if (random() % 2) {
+      text += '.';
+      for (int i = static_cast<int>(random() % 4); i > 0; --i) text += static_cast<char>('0' + random() % 10);
+    }
+    text += std::string(random() % 3, ' ');
+    texts.push_back(text);
+  }
+  size_t plain = 0;
+  for (const std::string& text : texts) {
+    std::int64_t cents = 0;
+    bool written = false;
+    ValueChars value;
+    if (!PlainAmountChars(text, cents, written, value)) continue;
+    ++plain;
+    const std::optional<std::string> expected = AmountValue(TextToNumber(text));
+    ASSERT_EQ(written, expected.has_value()) << '"' << text << '"';
+    std::int64_t alone = 0;
+    ASSERT_TRUE(PlainAmountCents(text, alone));
+    EXPECT_EQ(alone, cents) << '"' << text << '"';
+    if (!written) continue;
+    ASSERT_EQ(std::string(value.data(), value.size()), *expected) << '"' << text << '"';
+    EXPECT_EQ(cents, ValueCents(*expected)) << '"' << text << '"';
+  }
+  EXPECT_GT(plain, 5000u);
+}
+
 TEST(TelematicTables, AmountsRoundTheirShortestDecimals) {
   auto reference = [](double number) -> std::string {
     char buffer[400];
