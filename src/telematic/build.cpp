@@ -7,16 +7,16 @@
 #include <optional>
 #include <system_error>
 
+#include "employee/employee_record.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "platform/paths/safefile.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
+#include "recordfiles/checks.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
-#include "employee/employee_record.h"
-#include "recordfiles/checks.h"
 #include "telematic/employee_records.h"
 #include "telematic/report.h"
 #include "telematic/split.h"
@@ -327,6 +327,12 @@ bool IsRealDate(std::string_view text) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+std::vector<std::string> EmployeeRecordProblems(long number, std::string_view record) {
+  PreWriteChecks checks;
+  checks.Employee(number, record);
+  return checks.Problems();
 }
 
 BuildResult BuildTelematicFile(const BuildInputs& in) {

@@ -48,6 +48,10 @@ struct BuildResult {
 bool IsRealDate(std::string_view text);
 // A byte the file may carry: printable ASCII, 32 to 126.
 inline bool IsTransmittableByte(char c) { return c >= 32 && c <= 126; }
+// The checks of one exported employee, record `number` of the employee file as read: its
+// fiscal code, its date elements and every field of the builder's cut. One line per
+// problem, none when the receiver would take it.
+std::vector<std::string> EmployeeRecordProblems(long number, std::string_view record);
 
 // The run. Uses Context().currentCuCode, dataDrive, taxYear and archiveExtension.
 BuildResult BuildTelematicFile(const BuildInputs& inputs);

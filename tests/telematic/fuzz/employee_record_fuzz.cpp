@@ -1,0 +1,82 @@
+// Any bytes as an employee record: the builder's checks never read outside it, and a
+// record that passes them composes D and G records that are whole, framed, in printable
+// ASCII, with a real birth date; plain amounts compose as through their number.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "telematic/build.h"
+#include "telematic/employee_records.h"
+#include "telematic/split.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace telematic;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  // The first 6000 bytes are the record; with a shorter input the record ends early.
+  const std::string_view record = input.substr(0, 6000);
+
+  const std::vector<std::string> problems = EmployeeRecordProblems(1, record);
+  for (const std::string& line : problems) Check(line.rfind("Dipendente record 1 (", 0) == 0);
+
+  // Plain amounts: the same decision, cents and value as through the number.
+  for (std::size_t at = 0; at + 12 <= record.size() && at < 240; at += 12) {
+    const std::string_view text = record.substr(at, 12);
+    std::int64_t cents = 0;
+    bool written = false;
+    ValueChars value;
+    if (!PlainAmountChars(text, cents, written, value)) continue;
+    const std::optional<std::string> expected = AmountValue(TextToNumber(text));
+    Check(written == expected.has_value());
+    if (written) Check(std::string_view(value.data(), value.size()) == *expected && ValueCents(*expected) == cents);
+  }
+
+  // The live mark and a birth date are what the run asks before it exports a record.
+  if (record.empty() || record[0] != '$') return 0;
+  std::vector<std::string> fields, extras;
+  SplitEmployeeRecord(record, fields, extras);
+  if (!(TextToNumber(fields[5]) != 0)) return 0;
+  FrontFields front;
+  for (int n = 1; n <= 44; ++n) front[static_cast<std::size_t>(n)] = std::string(static_cast<std::size_t>(FrontFieldPlace(n).width), 'F');
+  std::string letter;
+  ReportTotals totals{};
+  StringSink sink;
+  TelematicWriter writer(sink);
+  ElementSources sources{fields, extras, front};
+  EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
+  writer.BeginElementRecord(DHeader(front, fields[1], 1, "", "", 'N'));
+  Check(AppendElementsD(e));
+  writer.CloseRecord();
+  writer.BeginElementRecord(GHeader(front, fields[1], 1));
+  AppendElementsG(e);
+  writer.CloseRecord();
+  Check(writer.Ok());
+
+  const std::string& bytes = sink.bytes;
+  Check(bytes.size() % kRecordLength == 0 && bytes.size() >= 2 * kRecordLength);
+  for (std::size_t at = 0; at < bytes.size(); at += kRecordLength) {
+    const std::string_view r(bytes.data() + at, kRecordLength);
+    Check(r.substr(kDataEnd) == "A\r\n");
+    Check(r.substr(1889, 8) == std::string_view("        "));
+    Check(r[0] == 'D' || r[0] == 'G');
+    if (!problems.empty()) continue;
+    for (char c : r.substr(0, kDataEnd)) Check(IsTransmittableByte(c));
+  }
+  if (problems.empty()) {
+    // DA002005 carries the birth date.
+    const std::size_t at = bytes.find("DA002005");
+    Check(at != std::string::npos && IsRealDate(std::string_view(bytes).substr(at + 16, 8)));
+  }
+  for (std::size_t t = 2; t < totals.size(); ++t) Check(totals[t] >= 0);
+  return 0;
+}
