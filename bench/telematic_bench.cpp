@@ -156,7 +156,7 @@ int RunOne(int employees) {
   in.reportSwitch = false;
 
   // Each measure is the best of a few runs: the machine may be busy with other work.
-  constexpr int kRuns = 3;
+  constexpr int kRuns = 5;
   const long peakBefore = PeakKilobytes();
   double build = 1e9;
   telematic::BuildResult result;

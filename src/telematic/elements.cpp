@@ -55,10 +55,10 @@ void AddTotal(ReportTotals& totals, int index, std::int64_t cents) {
 }
 
 // Appends one value and feeds the row's totals with it.
-void Put(const ElementRow& row, std::string_view value, TelematicWriter& writer, ReportTotals& totals) {
-  writer.AppendElement(row.code, value);
+void Put(const ElementRow& row, const ValueChars& chars, TelematicWriter& writer, ReportTotals& totals) {
+  writer.AppendElement(row.code, chars);
   if (row.total > 0 || row.secondTotal > 0) {
-    const std::int64_t cents = ValueCents(value);
+    const std::int64_t cents = ValueCents(std::string_view(chars.data(), chars.size()));
     AddTotal(totals, row.total, cents);
     AddTotal(totals, row.secondTotal, cents);
   }
@@ -141,24 +141,23 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
 
   // Values are composed in place; only the rare kinds go through a text.
   ValueChars chars;
-  const std::string_view value(chars.data(), chars.size());
   switch (row.encoding) {
     case Encoding::Amount:
-      if (AmountChars(number, chars)) Put(row, value, writer, totals);
+      if (AmountChars(number, chars)) Put(row, chars, writer, totals);
       break;
     case Encoding::WholeNumber:
-      if (WholeNumberChars(number, chars)) Put(row, value, writer, totals);
+      if (WholeNumberChars(number, chars)) Put(row, chars, writer, totals);
       break;
     case Encoding::TaxCode:
-      if (TaxCodeChars(source, chars)) Put(row, value, writer, totals);
+      if (TaxCodeChars(source, chars)) Put(row, chars, writer, totals);
       break;
     case Encoding::Text:
       TextChars(source, chars);
-      Put(row, value, writer, totals);
+      Put(row, chars, writer, totals);
       break;
     case Encoding::TrimmedText:
       TextChars(trimmed, chars);
-      Put(row, value, writer, totals);
+      Put(row, chars, writer, totals);
       break;
     case Encoding::LongText:
       AppendLongText(writer, row.code, source, LongTextStart::AsStored, false);
@@ -168,25 +167,25 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       break;
     case Encoding::RightAligned:
       RightAlignedChars(source, row.width, chars);
-      Put(row, value, writer, totals);
+      Put(row, chars, writer, totals);
       break;
     case Encoding::TrimmedRightAligned:
       TrimmedRightAlignedChars(trimmed, row.width, chars);
-      Put(row, value, writer, totals);
+      Put(row, chars, writer, totals);
       break;
     case Encoding::ZeroFilled:
       ZeroFilledChars(source, row.width, chars);
-      Put(row, value, writer, totals);
+      Put(row, chars, writer, totals);
       break;
     case Encoding::Flag:
       FlagChars(chars);
-      Put(row, value, writer, totals);
+      Put(row, chars, writer, totals);
       break;
     case Encoding::DayCount:
-      if (DayCountChars(source, chars)) Put(row, value, writer, totals);
+      if (DayCountChars(source, chars)) Put(row, chars, writer, totals);
       break;
     case Encoding::Computed:
-      if (row.value != nullptr && row.value(sources, chars)) Put(row, value, writer, totals);
+      if (row.value != nullptr && row.value(sources, chars)) Put(row, chars, writer, totals);
       break;
   }
 }

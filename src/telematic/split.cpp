@@ -1,6 +1,7 @@
 #include "telematic/split.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "employee/employee_record.h"
 #include "recordfiles/sharedareas.h"
@@ -20,7 +21,16 @@ void SplitEmployeeRecord(std::string_view record, std::vector<std::string>& fiel
     const auto start = static_cast<size_t>(f.position - 1);
     const auto width = static_cast<size_t>(f.width);
     if (start + width <= record.size() && slot.size() == width) {
-      std::copy_n(record.data() + start, width, slot.data());  // the usual case: no reallocation
+      // The usual case: no reallocation, and the common widths copied without a call.
+      const char* from = record.data() + start;
+      char* to = slot.data();
+      switch (width) {
+        case 1: to[0] = from[0]; break;
+        case 2: std::memcpy(to, from, 2); break;
+        case 12: std::memcpy(to, from, 12); break;
+        case 16: std::memcpy(to, from, 16); break;
+        default: std::memcpy(to, from, width); break;
+      }
       continue;
     }
     slot.assign(start < record.size() ? record.substr(start, width) : std::string_view());
