@@ -141,8 +141,8 @@ bool HasIntermediary(const FrontFields& front) {
 
 // A value as a problem line shows it: a byte the file cannot carry below 32 (or 127) as
 // <hex>, the others as they are.
-std::string Shown(std::string_view value) {
-  std::string shown = "\"";
+std::string ShownBare(std::string_view value) {
+  std::string shown;
   for (char c : TrimRight(value)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 32 || byte == 127) {
@@ -155,8 +155,10 @@ std::string Shown(std::string_view value) {
       shown += c;
     }
   }
-  return shown + "\"";
+  return shown;
 }
+
+std::string Shown(std::string_view value) { return "\"" + ShownBare(value) + "\""; }
 
 std::string ByteReason(std::string_view value) {
   for (char c : value) {
@@ -220,8 +222,7 @@ class PreWriteChecks {
     auto text = [&](int index) { return CutField(record, employee::FindEmployeeField(index)->position, EmployeeFieldWidth(index)); };
     // Where a problem is, made only when there is one.
     auto where = [&] {
-      return "Dipendente record " + std::to_string(number) + " (" + std::string(TrimRight(text(1))) + " " +
-             std::string(TrimRight(text(2))) + ")";
+      return "Dipendente record " + std::to_string(number) + " (" + ShownBare(text(1)) + " " + ShownBare(text(2)) + ")";
     };
     if (std::string why = TaxCodeFault(text(1)); !why.empty()) Add(where(), "campo 1 codice fiscale (DA002001)", text(1), why);
 

@@ -134,6 +134,32 @@ TEST_F(TelematicWindow, FrontPageAnnulmentShowsInTheListAndTheBox) {
   EXPECT_FALSE(Exists(kDati + "TCU7.019"));
 }
 
+// A front page without an intermediary: the commitment boxes are not asked for, and the
+// run writes no commitment even when they were filled before.
+TEST_F(TelematicWindow, NoIntermediaryNoCommitmentBoxes) {
+  WriteSet(7, Front({{20, ""}}), "$1  50");
+  picks_.answers = {1};
+  t::OnNextModal([&](platform::Form& f) {
+    auto& w = static_cast<createl&>(f);
+    t::ClickButton(w.Command4);
+    EXPECT_EQ(w.Tx(7).Text(), "");
+    EXPECT_FALSE(w.Tx(8).Enabled());
+    EXPECT_FALSE(w.Tx(9).Enabled());
+    t::ClickButton(w.Command2);
+    if (w.IsLoaded()) {
+      ADD_FAILURE() << (boxes_->log.empty() ? std::string("no message") : boxes_->log.back().prompt);
+      t::ClearModalHandlers();
+      t::ClickButton(w.command3);
+    }
+  });
+  t::OnNextModal([&](platform::Form& f) { t::ClickButton(static_cast<createl&>(f).command3); });
+  OpenCreatel();
+  const std::string file = Read(kDati + "TCU7.019");
+  ASSERT_GE(file.size(), 2u * 1900);
+  EXPECT_EQ(file.substr(1900 + 411, 25), std::string(25, ' '));
+  for (const auto& box : boxes_->log) EXPECT_EQ(box.prompt.find("impegno"), std::string::npos) << box.prompt;
+}
+
 // "Elabora Telematico" before a set is picked in the window builds nothing, even when
 // the menu has a set chosen.
 TEST_F(TelematicWindow, NothingIsBuiltBeforeASetIsPicked) {
