@@ -2,7 +2,8 @@
 //
 // The symbols come from pdf/filters/barcodes (which refuses what a symbology cannot carry);
 // this file places them. Every barcode is drawn inside q ... Q with a solid, butt-capped
-// line, so a dash pattern or a round cap the caller left set cannot break the bars; with
+// line, so a dash pattern or a round cap the caller left set cannot break the bars, and in
+// the colour the caller chose for fills (Code 39: for lines), black when none was chosen; with
 // its readable text the class's own state (colours, line width, font, position) is saved
 // before and restored after.
 #include <string>
@@ -80,8 +81,17 @@ float QuireImpl::DrawEan(const std::string& code, float X, float Y, bool ShowCod
   if (!barcodes::EanDigits(code, ean8, digits).ok) return 0;
   const BarMeasures b =
       BarCodeMeasures(X, ShowCode, zoom, Height, 0.936f, ean8 ? 48.96f : 64.8f, 11);
+  const std::string modules = barcodes::EanModules(digits);
+  for (std::size_t k = 0; k < modules.size(); ++k)
+    if (modules[k] == '1' && barcodes::EanGuardModule(k, ean8))
+      BarRect(b.x0 + static_cast<float>(k) * b.m, Y, b.m, b.h + b.r);
+  for (std::size_t k = 0; k < modules.size(); ++k)
+    if (modules[k] == '1' && !barcodes::EanGuardModule(k, ean8))
+      BarRect(b.x0 + static_cast<float>(k) * b.m, Y, b.m, b.h);
+  // The digits in groups under the symbol, where the guards reach down between them. They
+  // come after the bars: a text line leaves the class's fill colour behind it, which the
+  // bars must not take.
   if (ShowCode && ContentInUse() != nullptr) {
-    // The digits in groups under the symbol; the guards reach down between them.
     const float baseline = Y + b.h + kBaselineReserves * b.r;
     if (ean8) {
       BarCodeText(b.x0 + 17 * b.m, baseline, digits.substr(0, 4), 4, zoom);
@@ -92,13 +102,6 @@ float QuireImpl::DrawEan(const std::string& code, float X, float Y, bool ShowCod
       DrawText(b.x0 + 71 * b.m, baseline, digits.substr(7, 6), 4);
     }
   }
-  const std::string modules = barcodes::EanModules(digits);
-  for (std::size_t k = 0; k < modules.size(); ++k)
-    if (modules[k] == '1' && barcodes::EanGuardModule(k, ean8))
-      BarRect(b.x0 + static_cast<float>(k) * b.m, Y, b.m, b.h + b.r);
-  for (std::size_t k = 0; k < modules.size(); ++k)
-    if (modules[k] == '1' && !barcodes::EanGuardModule(k, ean8))
-      BarRect(b.x0 + static_cast<float>(k) * b.m, Y, b.m, b.h);
   return (ean8 ? 85.0f : 113.0f) * b.m;
 }
 
@@ -210,6 +213,17 @@ float QuireImpl::DrawBarCode(std::int32_t BarCodeType, std::string code, float X
   float width = 0;
   if (known) {
     AppendContent("q [] 0 d 0 J");
+    // The bars' colour: the one the caller chose, else black. The class's default fill is
+    // white, and a text line drawn before leaves it in the content.
+    if (!uncoloredTilingOpen) {
+      if (BarCodeType == kCode39) {
+        if (lineColorSet && !lineNone) ColorOp(lineColor, lineAlternate, true);
+        else AppendContent("0 G");
+      } else {
+        if (fillColorSet && !fillNone) ColorOp(fillColor, fillAlternate, false);
+        else AppendContent("0 g");
+      }
+    }
     switch (BarCodeType) {
       case kEan13: width = DrawEan13(code, X, Y, ShowCode, ZoomFactor, Height); break;
       case kCode39: width = DrawCode39(code, X, Y, ShowCode, ZoomFactor, Height, AddCheck); break;
