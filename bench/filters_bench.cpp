@@ -1,6 +1,7 @@
 // Deflate and inflate on a 20 MB mixed corpus (text, PDFs written by the program's writer
 // without compression, TrueType fonts, random bytes): size ratio and MB/s of our deflate at each
-// level and of our inflate, beside zlib at levels 1, 6 and 9 measured by python3 in the same run.
+// level and of our inflate, beside zlib at levels 1, 6 and 9 measured by python3 in the same run;
+// the "(ours N)" rows are our inflate on zlib's level-N stream, beside zlib's own inflate of it.
 //   filters_bench [folder for the corpus parts [part: text, pdf, font, random or all]]
 #include <algorithm>
 #include <chrono>
@@ -154,8 +155,16 @@ int main(int argc, char** argv) {
         int level = 0;
         std::size_t size = 0;
         double c = 0, d = 0;
-        if (std::sscanf(line, "%399s %d %zu %lf %lf", path, &level, &size, &c, &d) == 5)
+        if (std::sscanf(line, "%399s %d %zu %lf %lf", path, &level, &size, &c, &d) == 5) {
           row(name, "zlib " + std::to_string(level), data.size(), size, c, d);
+          // Our inflate on zlib's own stream, for a like-for-like inflate figure.
+          const std::string z = ReadAll(std::string(path) + ".z" + std::to_string(level));
+          pdf::filters::InflateResult r;
+          const double ours = Seconds([&] { r = pdf::filters::InflateZlib(z); });
+          if (!r.ok() || r.data != data) std::printf("INFLATE OF ZLIB'S STREAM FAILED: %s\n", name.c_str());
+          std::printf("%-7s %-9s %10s %7s %9s %9.1f\n", name.c_str(), ("(ours " + std::to_string(level) + ")").c_str(), "", "",
+                      "", data.size() / ours / MB);
+        }
       }
       pclose(pipe);
     }

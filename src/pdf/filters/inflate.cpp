@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace pdf::filters {
 namespace {
@@ -213,7 +214,8 @@ class Decoder {
         meanings_(MeaningsFor(options.wideWindow)) {
     std::size_t first = std::max<std::size_t>(options.expectedSize, input.size() * 4);
     first = std::min(std::max<std::size_t>(first, 256), options.maxOutput);
-    out_.resize(first + kSlack);
+    cap_ = first + kSlack;
+    out_ = std::make_unique_for_overwrite<char[]>(cap_);
   }
 
   InflateError Run() {
@@ -240,8 +242,7 @@ class Decoder {
 
   // The decoded bytes so far.
   std::string TakeOutput() {
-    out_.resize(pos_);
-    return std::move(out_);
+    return std::string(out_.get(), pos_);
   }
 
   // Input bytes used up to the byte that holds the last bit read.
@@ -297,11 +298,14 @@ class Decoder {
 
   // Makes room for n more output bytes (plus the copy slack), growing by doubling.
   inline bool Reserve(std::size_t n) {
-    if (pos_ + n + kSlack <= out_.size()) return true;
+    if (pos_ + n + kSlack <= cap_) return true;
     if (n > options_.maxOutput || pos_ > options_.maxOutput - n) return false;
-    std::size_t want = std::max(out_.size() * 2, pos_ + n + kSlack);
+    std::size_t want = std::max(cap_ * 2, pos_ + n + kSlack);
     want = std::min(want, options_.maxOutput + kSlack);
-    out_.resize(want);
+    auto grown = std::make_unique_for_overwrite<char[]>(want);
+    std::memcpy(grown.get(), out_.get(), pos_);
+    out_ = std::move(grown);
+    cap_ = want;
     return true;
   }
 
@@ -313,7 +317,7 @@ class Decoder {
     if (Overrun()) return InflateError::Truncated;
     if ((len ^ 0xFFFFu) != nlen) return InflateError::StoredLengthMismatch;
     if (!Reserve(len)) return InflateError::OutputLimit;
-    char* o = out_.data();
+    char* o = out_.get();
     std::size_t left = len;
     // Whole bytes already in the bit buffer come first.
     while (left > 0 && bits_ - padBits_ >= 8) {
@@ -396,14 +400,14 @@ class Decoder {
       if (e.op == kOpLiteral) {
         Drop(e.len);
         if (Overrun()) return InflateError::Truncated;
-        if (pos_ + 1 + kSlack > out_.size() && !Reserve(1)) return InflateError::OutputLimit;
+        if (pos_ + 1 + kSlack > cap_ && !Reserve(1)) return InflateError::OutputLimit;
         out_[pos_++] = static_cast<char>(e.value);
         // A second literal from the same refill when the first left enough bits.
         e = Lookup(lit, buf_);
         if (e.op != kOpLiteral) continue;
         Drop(e.len);
         if (Overrun()) return InflateError::Truncated;
-        if (pos_ + 1 + kSlack > out_.size() && !Reserve(1)) return InflateError::OutputLimit;
+        if (pos_ + 1 + kSlack > cap_ && !Reserve(1)) return InflateError::OutputLimit;
         out_[pos_++] = static_cast<char>(e.value);
         continue;
       }
@@ -426,7 +430,7 @@ class Decoder {
       if (Overrun()) return InflateError::Truncated;
       if (distance > pos_) return InflateError::DistanceTooFar;
       if (!Reserve(length)) return InflateError::OutputLimit;
-      char* o = out_.data() + pos_;
+      char* o = out_.get() + pos_;
       const char* from = o - distance;
       if (distance >= 8) {
         // Chunks of eight never overlap their source; the last may run into the slack.
@@ -448,7 +452,9 @@ class Decoder {
   unsigned padBits_ = 0;
   const InflateOptions& options_;
   const Meanings& meanings_;
-  std::string out_;
+  // The output area: not cleared when made or grown, only the bytes written are read.
+  std::unique_ptr<char[]> out_;
+  std::size_t cap_ = 0;
   std::size_t pos_ = 0;
   Table<kLitTableSize> litTable_;
   Table<kDistTableSize> distTable_;
