@@ -69,17 +69,6 @@ constexpr std::array<std::string_view, 44> kCode39Wide = {
     "011010000", "010000101", "110000100", "011000100", "010101000", "010100010", "010001010",
     "000101010", "010010100"};
 
-// A pattern in element letters: b/B narrow/wide bar, w/W narrow/wide space.
-std::string Code39Pattern(std::size_t value) {
-  std::string pattern;
-  const std::string_view wide = kCode39Wide[value];
-  for (std::size_t k = 0; k < wide.size(); ++k) {
-    const bool bar = k % 2 == 0, w = wide[k] == '1';
-    pattern += bar ? (w ? 'B' : 'b') : (w ? 'W' : 'w');
-  }
-  return pattern;
-}
-
 // Interleaved 2 of 5 digits as five widths, n narrow and w wide.
 constexpr std::array<std::string_view, 10> kItfPatterns = {
     "nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw", "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
@@ -239,6 +228,17 @@ std::string Code39Sequence(unsigned char c) {
   return pair('%', static_cast<char>('P' + c - '{'));  // "{" to the delete character
 }
 
+// A pattern in element letters: b/B narrow/wide bar, w/W narrow/wide space.
+std::string Code39Pattern(std::int32_t value) {
+  std::string pattern;
+  const std::string_view wide = kCode39Wide.at(static_cast<std::size_t>(value));
+  for (std::size_t k = 0; k < wide.size(); ++k) {
+    const bool bar = k % 2 == 0, w = wide[k] == '1';
+    pattern += bar ? (w ? 'B' : 'b') : (w ? 'W' : 'w');
+  }
+  return pattern;
+}
+
 Verdict Code39Elements(std::string_view text, bool addCheck, std::string& elements) {
   elements.clear();
   if (text.empty()) return Refuse("Testo del codice Code 39 vuoto");
@@ -256,12 +256,12 @@ Verdict Code39Elements(std::string_view text, bool addCheck, std::string& elemen
     const std::int32_t v = Code39Value(s);
     sum += v;
     elements += 'w';
-    elements += Code39Pattern(static_cast<std::size_t>(v));
+    elements += Code39Pattern(v);
   }
   // Two narrow spaces before the check character and before the stop character.
   elements += "ww";
   if (addCheck) {
-    elements += Code39Pattern(static_cast<std::size_t>(sum % 43));
+    elements += Code39Pattern(sum % 43);
     elements += "ww";
   }
   elements += Code39Pattern(43);

@@ -43,6 +43,8 @@ Verdict Code39Elements(std::string_view text, bool addCheck, std::string& elemen
 std::string Code39Sequence(unsigned char c);
 // The value of a data character (0 to 43, "*" being 43), or -1.
 std::int32_t Code39Value(char c);
+// The nine elements of a data character's value (0 to 43).
+std::string Code39Pattern(std::int32_t value);
 
 // Interleaved 2 of 5: the digits encoded (check digit and a leading zero added as asked)
 // and the element text from the start to the stop pattern, in the letters of Code 39.

@@ -253,15 +253,47 @@ TEST_F(Barcodes, Code39FullAsciiWithCheck) {
   EXPECT_EQ(DrawAndScan(kCode39, "*A", 2, true), "/JAQ");
 }
 
-// A dash pattern and a round cap left by the caller do not reach the bars.
+// A dash pattern and a round cap left by the caller do not reach the bars: rendered, every
+// bar is dark from its top to its bottom and no further.
 TEST_F(Barcodes, BarsIgnoreTheCallersLineStyle) {
   auto dashed = [](Quire& q) {
-    q.SetDash("2 3");
+    q.SetDash("1 3");
     q.SetLineStyle(1 + 4);  // round caps and joins
     q.SetLineWidth(0.3f);
   };
+  for (std::int32_t type : {kCode39, kCode128}) {
+    SCOPED_TRACE(type);
+    const fs::path pdf = Write(200, 40, [&](Quire& q) {
+      dashed(q);
+      q.DrawBarCode(type, "DASH", 0, 10, false, 1, 20);
+    });
+    std::string out;
+    ASSERT_EQ(RunTool("pdftoppm -r 288 -gray -singlefile " + Quoted(pdf) + " " + Quoted(dir / "dash"), &out), 0)
+        << out;
+    // Binary PGM: "P5 width height 255" and one byte per pixel.
+    const std::string pgm = test_files::ReadAll(dir / "dash.pgm");
+    std::istringstream header(pgm);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    header >> magic >> width >> height >> maxValue;
+    ASSERT_EQ(magic, "P5");
+    const std::size_t data = static_cast<std::size_t>(header.tellg()) + 1;
+    ASSERT_EQ(pgm.size(), data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // 4 pixels per point: bars 20 points tall are 80 pixels; count the dark ones per column.
+    int darkColumns = 0, fullColumns = 0;
+    for (int x = 0; x < width; ++x) {
+      int dark = 0;
+      for (int y = 0; y < height; ++y)
+        if (static_cast<unsigned char>(pgm[data + static_cast<std::size_t>(y) * width + x]) < 128) ++dark;
+      if (dark == 0) continue;
+      ++darkColumns;
+      EXPECT_LE(dark, 81) << "column " << x;  // no cap beyond the bar's ends
+      if (dark >= 79) ++fullColumns;
+    }
+    EXPECT_GT(darkColumns, 50);
+    EXPECT_GE(fullColumns, darkColumns * 9 / 10);  // antialiased edges aside
+  }
   EXPECT_EQ(DrawAndScan(kCode39, "DASH39", 1, false, "", 600, dashed), "DASH39");
-  EXPECT_EQ(DrawAndScan(kCode128, "Dash128", 1, false, "", 600, dashed), "Dash128");
 }
 
 // ---- The full ASCII table, entry by entry
