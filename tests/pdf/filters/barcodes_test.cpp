@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +140,8 @@ struct ScanCase {
   bool addCheck;
   std::string read;  // what the scanner gives
 };
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
 class ScannedBarcodes : public Barcodes,
                         public ::testing::WithParamInterface<std::tuple<ScanCase, float>> {};
