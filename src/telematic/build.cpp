@@ -43,25 +43,40 @@ constexpr size_t kBlockBytes = kBlockRecords * kRecordLength;
 
 class BlockSink : public RecordSink {
  public:
-  BlockSink() { block_.reserve(kBlockBytes); }
+  BlockSink() : block_(kBlockBytes, ' ') {}
   bool Put(long number, std::string_view record) override {
-    if (block_.empty()) first_ = number;
-    block_.append(record);
-    return block_.size() < kBlockBytes || Flush();
+    if (failed_) return false;
+    if (used_ == 0) first_ = number;
+    // A record composed in the room this sink gave is in place already.
+    if (record.data() != block_.data() + used_) {
+      if (used_ + record.size() > block_.size() && !Flush()) return false;
+      if (used_ == 0) first_ = number;
+      std::copy(record.begin(), record.end(), block_.data() + used_);
+    }
+    used_ += record.size();
+    return used_ < block_.size() || Flush();
   }
-  // Writes what the block holds (the last block of a file is shorter).
+  char* Claim() override {
+    if (failed_ || (used_ + kRecordLength > block_.size() && !Flush())) return nullptr;
+    return block_.data() + used_;
+  }
+  // Writes what the block holds (the last block of a file is shorter). After a failed
+  // write every later call fails too.
   bool Flush() {
-    if (block_.empty()) return true;
+    if (failed_) return false;
+    if (used_ == 0) return true;
     ChannelAreas& c = Channels();
     c.currentChannel = kTelematicChannel;
     c.currentRecord = first_;
-    const bool written = WriteRecords(block_);
-    block_.clear();
-    return written;
+    failed_ = !WriteRecords(std::string_view(block_.data(), used_));
+    used_ = 0;
+    return !failed_;
   }
 
  private:
+  bool failed_ = false;
   std::string block_;
+  size_t used_ = 0;
   long first_ = 1;
 };
 

@@ -287,21 +287,25 @@ bool TelematicWriter::Emit(std::string& record) {
 
 bool TelematicWriter::EmitElementRecord() {
   if (!ok_) return false;
-  record_[kDataEnd] = 'A';
-  record_[kDataEnd + 1] = '\r';
-  record_[kDataEnd + 2] = '\n';
+  char* record = openRecord_;
+  record[kDataEnd] = 'A';
+  record[kDataEnd + 1] = '\r';
+  record[kDataEnd + 2] = '\n';
+  const char type = record[0];
   ++recordNumber_;
-  if (!sink_.Put(recordNumber_, std::string_view(record_.data(), record_.size()))) {
+  if (!sink_.Put(recordNumber_, std::string_view(record, kRecordLength))) {
     ok_ = false;
     return false;
   }
-  ++counts_[static_cast<unsigned char>(record_[0])];
+  ++counts_[static_cast<unsigned char>(type)];
   return true;
 }
 
 void TelematicWriter::StartElementRecord() {
-  std::copy(header_.begin(), header_.end(), record_.begin());
-  std::fill(record_.begin() + kHeaderLength, record_.end(), ' ');
+  char* room = ok_ ? sink_.Claim() : nullptr;
+  openRecord_ = room != nullptr ? room : record_.data();
+  std::copy(header_.begin(), header_.end(), openRecord_);
+  std::fill(openRecord_ + kHeaderLength, openRecord_ + kRecordLength, ' ');
   elements_ = 0;
 }
 
@@ -327,7 +331,7 @@ void TelematicWriter::AppendElement(std::string_view code, std::string_view valu
     StartElementRecord();
   }
   // Code and value in place; the record is blank where they are shorter.
-  char* at = record_.data() + kHeaderLength + static_cast<std::ptrdiff_t>(elements_) * kElementLength;
+  char* at = openRecord_ + kHeaderLength + static_cast<std::ptrdiff_t>(elements_) * kElementLength;
   code = code.substr(0, kCodeLength);
   value = value.substr(0, kValueLength);
   std::copy(code.begin(), code.end(), at);

@@ -112,6 +112,10 @@ class RecordSink {
   virtual ~RecordSink() = default;
   // `number` is the record's 1-based number in the file; `record` is 1,900 bytes.
   virtual bool Put(long number, std::string_view record) = 0;
+  // Room for the next record inside the sink, so that the writer composes it where it is
+  // kept and its Put copies nothing; nullptr when the sink has none (the default), or when
+  // making room failed.
+  virtual char* Claim() { return nullptr; }
 };
 
 // Collects the records in memory (tests).
@@ -128,6 +132,9 @@ class StringSink : public RecordSink {
 class TelematicWriter {
  public:
   explicit TelematicWriter(RecordSink& sink) : sink_(sink) {}
+  // The open record may live in the writer itself: a writer stays where it was made.
+  TelematicWriter(const TelematicWriter&) = delete;
+  TelematicWriter& operator=(const TelematicWriter&) = delete;
 
   // A positional record (A, B, Z): framed and written at once.
   bool WritePositional(std::string_view record);
@@ -147,7 +154,7 @@ class TelematicWriter {
       AppendElement(code, std::string_view(value.data(), value.size()));
       return;
     }
-    char* at = record_.data() + kHeaderLength + static_cast<std::ptrdiff_t>(elements_) * kElementLength;
+    char* at = openRecord_ + kHeaderLength + static_cast<std::ptrdiff_t>(elements_) * kElementLength;
     std::copy_n(code.data(), kCodeLength, at);
     std::copy_n(value.data(), kValueLength, at + kCodeLength);
     ++elements_;
@@ -171,6 +178,7 @@ class TelematicWriter {
 
   RecordSink& sink_;
   std::array<char, kRecordLength> record_{};
+  char* openRecord_ = record_.data();  // where the open element record is composed
   std::array<char, kHeaderLength> header_{};
   int elements_ = 0;
   bool open_ = false;

@@ -150,6 +150,40 @@ TEST(TelematicWriter, ContinuationOnlyWhenAnElementNoLongerFits) {
   }
 }
 
+// A sink that gives room for each record gets the records composed in place: the same
+// bytes as a sink that copies them, and no room is used twice.
+TEST(TelematicWriter, RecordsComposedInTheSinksRoom) {
+  class RoomSink : public RecordSink {
+   public:
+    bool Put(long number, std::string_view record) override {
+      inPlace += record.data() == room.data() + used ? 1 : 0;
+      if (record.data() != room.data() + used) std::copy(record.begin(), record.end(), room.begin() + static_cast<std::ptrdiff_t>(used));
+      used += record.size();
+      EXPECT_EQ(static_cast<long>(used / kRecordLength), number);
+      return true;
+    }
+    char* Claim() override { return used + kRecordLength <= room.size() ? room.data() + used : nullptr; }
+    std::string room = std::string(10 * kRecordLength, '#');
+    size_t used = 0;
+    int inPlace = 0;
+  };
+  RoomSink room;
+  StringSink copy;
+  for (RecordSink* sink : {static_cast<RecordSink*>(&room), static_cast<RecordSink*>(&copy)}) {
+    TelematicWriter writer(*sink);
+    writer.WritePositional("A");
+    writer.BeginElementRecord("D" + std::string(88, 'd'));
+    writer.AppendElement("DA001001", "x");
+    writer.BeginElementRecord("G" + std::string(88, 'g'));
+    for (int i = 0; i < 160; ++i) writer.AppendElement("DB001001", std::to_string(i));
+    writer.CloseRecord();
+    writer.WritePositional("Z");
+    EXPECT_TRUE(writer.Ok());
+  }
+  EXPECT_EQ(room.room.substr(0, room.used), copy.bytes);
+  EXPECT_EQ(room.inPlace, 4);  // D and the three G records
+}
+
 TEST(TelematicWriter, PositionalRecordsAndFailedWrite) {
   StringSink sink;
   sink.failAfter = true;
