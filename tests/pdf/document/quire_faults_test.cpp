@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../pdf_test_files.h"
 #include "pdf/document/quire.h"
 #include "quire_internals.h"
+#include "text_support.h"
 
 namespace pdf {
 namespace {
@@ -33,21 +33,12 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-class QuireFaults : public test_files::TempDirTest {
+class QuireFaults : public text_test::TextTest {
  protected:
-  // Writes a one-page document drawn by `draw`; qpdf must accept it. Returns its bytes.
+  // Writes a one-page document drawn by `draw` (qpdf must accept it) and returns its bytes.
   std::string Write(const std::function<void(Quire&)>& draw) {
-    Quire q;
-    const fs::path path = dir / ("doc" + std::to_string(++documents) + ".pdf");
-    EXPECT_EQ(q.BeginDoc(path.string()), path.string());
-    q.BeginPage();
-    draw(q);
-    q.EndPage();
-    q.EndDoc();
-    std::string out;
-    EXPECT_EQ(test_files::QpdfCheck(path, &out), 0) << out;
-    lastPath = path;
-    return ReadAll(path);
+    lastPath = TextTest::Write(draw);
+    return ReadAll(lastPath);
   }
   // The files left in the test's folder.
   std::vector<std::string> Files() const {
@@ -56,7 +47,6 @@ class QuireFaults : public test_files::TempDirTest {
     std::sort(names.begin(), names.end());
     return names;
   }
-  int documents = 0;
   fs::path lastPath;
 };
 
