@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace pdf::test_files {
 namespace fs = std::filesystem;
@@ -20,9 +21,9 @@ inline std::string ReadAll(const fs::path& p) {
   return s.str();
 }
 
-inline void WriteAll(const fs::path& p, const std::string& bytes) {
+inline void WriteAll(const fs::path& p, std::string_view bytes) {
   std::ofstream out(p, std::ios::binary);
-  out << bytes;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Runs a checking tool; returns its exit status and puts its output (with its error output)

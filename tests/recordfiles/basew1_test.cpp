@@ -15,6 +15,7 @@
 
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/outside_folder.h"
 #include "recordfiles/temp_home.h"
 
 using namespace recordfiles;
@@ -311,24 +312,17 @@ TEST_F(RecordFiles, ChannelOutsideOneToTenIsRefused) {
 // among its folders, a folder or a FIFO: every open is refused with the record layer's
 // box and nothing outside the data root is read, written or created.
 TEST_F(RecordFiles, LinksFifosAndFoldersAtAnArchiveAreRefused) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "movara-outside-XXXXXX").string();
-  ASSERT_TRUE(::mkdtemp(pattern.data()));
-  const std::filesystem::path outside = pattern;
-  const std::filesystem::path victim = outside / "victim";
-  std::ofstream(victim, std::ios::binary) << "outside";
-  const auto untouched = [&] {
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(outside)) ++entries;
-    std::ifstream in(victim, std::ios::binary);
-    return entries == 1 && std::string(std::istreambuf_iterator<char>(in), {}) == "outside";
-  };
+  const OutsideFolder outsideFolder;
+  const std::filesystem::path& outside = outsideFolder.dir();
+  const std::filesystem::path victim = outsideFolder.victim();
+  const auto untouched = [&] { return outsideFolder.Untouched(); };
   struct Plant {
     const char* label;
     std::function<void(const std::filesystem::path&)> make;  // at the archive's host name
   };
   const Plant plants[] = {
       {"link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(victim, p); }},
-      {"dangling link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(outside / "new", p); }},
+      {"dangling link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(outsideFolder.missing(), p); }},
       {"folder link",
        [&](const std::filesystem::path&) {
          std::filesystem::remove_all(home / "drive_c/tevo/brask/2018/DATI");
@@ -364,7 +358,6 @@ TEST_F(RecordFiles, LinksFifosAndFoldersAtAnArchiveAreRefused) {
     }
     EXPECT_TRUE(untouched());
   }
-  std::filesystem::remove_all(outside);
 }
 
 // A whole-file output on a channel: written under a temporary name, it replaces the file

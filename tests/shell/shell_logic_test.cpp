@@ -10,6 +10,7 @@
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/numbers.h"
+#include "recordfiles/outside_folder.h"
 #include "shell/archives.h"
 #include "shell/companylist.h"
 #include "shell/handover.h"
@@ -284,36 +285,10 @@ TEST_F(HandOverTest, LivesOnTheDataDriveAndIsNotCreatedByReading) {
   EXPECT_TRUE(boxes_->log.empty());
 }
 
-// A folder outside the data root holding one file, for links planted in the data tree.
-class OutsideFolder {
- public:
-  OutsideFolder() {
-    std::string pattern = (fs::temp_directory_path() / "movara-outside-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp";
-    dir_ = pattern;
-    std::ofstream(victim(), std::ios::binary) << "$9";
-  }
-  ~OutsideFolder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path victim() const { return dir_ / "victim"; }
-  fs::path missing() const { return dir_ / "new"; }
-  bool Untouched() const {
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
-    std::ifstream in(victim(), std::ios::binary);
-    return entries == 1 && std::string(std::istreambuf_iterator<char>(in), {}) == "$9";
-  }
-
- private:
-  fs::path dir_;
-};
-
 // A link, a folder or a FIFO at the hand-over file, or no folder for it: the write fails
 // with the record layer's box, and whatever was there is as it was.
 TEST_F(HandOverTest, AFailedWriteLeavesWhatWasThere) {
-  OutsideFolder outside;
+  OutsideFolder outside("$9");
   const fs::path dcu = Host("C:\\tevo\\dcu.dat");
   struct Case {
     const char* label;
@@ -425,7 +400,7 @@ TEST_F(StartUpTest, SiblingProgramsAreFoundStartedOrReported) {
 // A link or a FIFO at the drive file: the record layer refuses it at once, and the data
 // drive keeps its value.
 TEST_F(StartUpTest, ALinkOrAFifoAtTheDriveFileIsRefused) {
-  OutsideFolder outside;
+  OutsideFolder outside("$9");
   const fs::path disco = Host("C:\\disco.ute");
   for (const auto& plant : std::vector<std::function<void()>>{
            [&] { fs::create_symlink(outside.victim(), disco); },

@@ -13,6 +13,7 @@
 #include "employee/employee_record.h"
 #include "platform/codepage/codepage.h"
 #include "platform/paths/safefile.h"
+#include "recordfiles/outside_folder.h"
 #include "telematic/report.h"
 #include "telematic_fixture.h"
 
@@ -360,17 +361,9 @@ TEST_F(TelematicBuild, ProducerCodeIsReadFromARegularFileOnly) {
 // Links planted at the output, at its report and at an archive: each is refused, the
 // run says so, and the file outside the data root is neither written nor replaced.
 TEST_F(TelematicBuild, LinksAtTheOutputTheReportOrAnArchiveAreRefused) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "movara-outside-XXXXXX").string();
-  ASSERT_TRUE(::mkdtemp(pattern.data()));
-  const std::filesystem::path outside = pattern;
-  const std::string employees = Read(kDati + "DCU7.018");
-  std::ofstream(outside / "victim", std::ios::binary) << employees;
-  const auto untouched = [&] {
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(outside)) ++entries;
-    std::ifstream in(outside / "victim", std::ios::binary);
-    return entries == 1 && std::string(std::istreambuf_iterator<char>(in), {}) == employees;
-  };
+  const OutsideFolder outsideFolder(Read(kDati + "DCU7.018"));
+  const std::filesystem::path& outside = outsideFolder.dir();
+  const auto untouched = [&] { return outsideFolder.Untouched(); };
 
   // At the output: the replacement is asked for, then refused.
   std::filesystem::create_symlink(outside / "victim", root_ / (kDati + "TCU7.019"));
@@ -411,7 +404,6 @@ TEST_F(TelematicBuild, LinksAtTheOutputTheReportOrAnArchiveAreRefused) {
   EXPECT_TRUE(prompt.ends_with("\\DCU7.018")) << prompt;
   EXPECT_FALSE(Exists(kDati + "TCU7.019"));
   EXPECT_TRUE(untouched());
-  std::filesystem::remove_all(outside);
 }
 
 // Puts `text` into field `n` of an employee record, blank-padded to the field's width.

@@ -10,33 +10,16 @@
 #include <sstream>
 #include <string>
 
+#include "../pdf_test_files.h"
+
 namespace pdf::filters::test {
 namespace fs = std::filesystem;
 
-inline std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteAll(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-// Runs a checking tool on paths the test made itself; returns its exit status and output.
-inline int RunTool(const std::string& command, std::string* out) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buf[4096];
-  std::size_t n;
-  out->clear();
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out->append(buf, n);
-  return pclose(pipe);
-}
+// Whole-file reads and writes and the checking tools are the PDF tests' shared ones.
+using test_files::Quoted;
+using test_files::ReadAll;
+using test_files::RunTool;
+using test_files::WriteAll;
 
 inline std::string OracleScript() { return Quoted(fs::path(MOVARA_SOURCE_DIR) / "tests/pdf/filters/zlib_oracle.py"); }
 

@@ -610,7 +610,7 @@ TEST_F(PlatformFormsTest, ScreenshotOfTheTestForm) {
   const std::string path = (dir.path() + "/testform.png").toStdString();
   ASSERT_TRUE(test::SaveScreenshot(f, path));
   EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 1000);
-  if (const char* keep = std::getenv("MOVARA_SCREENSHOT_DIR")) test::SaveScreenshot(f, std::string(keep) + "/testform.png");
+  if (const char* keep = std::getenv("MOVARA_SCREENSHOTS")) test::SaveScreenshot(f, std::string(keep) + "/testform.png");
 }
 
 }  // namespace

@@ -12,40 +12,12 @@
 #include <string>
 
 #include "platform/paths/paths.h"
+#include "recordfiles/outside_folder.h"
 #include "recordfiles/temp_home.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder outside the data root, holding one file, removed afterwards.
-class Outside {
- public:
-  Outside() {
-    std::string pattern = (fs::temp_directory_path() / "movara-outside-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp";
-    dir_ = pattern;
-    std::ofstream(dir_ / "victim", std::ios::binary) << "outside";
-  }
-  ~Outside() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& dir() const { return dir_; }
-  fs::path victim() const { return dir_ / "victim"; }
-  fs::path missing() const { return dir_ / "created"; }
-  // What the folder holds: its one file, unchanged, and nothing else.
-  bool Untouched() const {
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
-    std::ifstream in(victim(), std::ios::binary);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
-    return entries == 1 && text == "outside";
-  }
-
- private:
-  fs::path dir_;
-};
 
 class SafeFiles : public ::testing::Test {
  protected:
@@ -66,7 +38,7 @@ class SafeFiles : public ::testing::Test {
   }
 
   TempHome home;
-  Outside outside;
+  OutsideFolder outside;
 };
 
 // Every way to open a file refuses a link at the name or among the folders, pointing at an
