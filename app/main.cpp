@@ -11,6 +11,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "shell/windows/frmMain.h"
+#include "shell/startup.h"
 #include "shell/windows/scrol.h"
 #include "telematic/windows/createl.h"
 
@@ -18,7 +19,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::SetMessageBoxService(platform::MakeQtMessageBoxes());
   platform::SetFileDialogService(platform::MakeQtFileDialogs());
-  platform::EnsureFirstRunTree();
+  // Before the main window reads anything, so its message comes first when the data folder
+  // is unusable.
+  shell::PrepareDataFolder();
   shell::RegisterShellWindows();
   frontpage::RegisterFrontPageWindows();
   employee::RegisterEmployeeWindows();

@@ -152,12 +152,18 @@ CuSetView ReadCuSet(std::string_view code) {
   return view;
 }
 
-bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
+bool ArchiveTableCanBeSaved(std::string_view code) {
   const std::optional<int> number = recordfiles::ParseCuCode(code);
   if (!number || !platform::FileExists(FrontPagePath(*number))) {
     platform::MsgBox("Selezionare prima la certificazione", platform::kOkOnly | platform::kIconExclamation);
     return false;
   }
+  return true;
+}
+
+bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
+  if (!ArchiveTableCanBeSaved(code)) return false;
+  const std::optional<int> number = recordfiles::ParseCuCode(code);
   if (!OpenFrontPageFile(*number)) return false;
   const std::string record2 = JoinArchiveTableRecord(table);
   PutArchiveTableFieldValues(record2);
@@ -168,13 +174,15 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
   return written;
 }
 
+bool CuSetCanBeDeleted(std::string_view code) {
+  if (recordfiles::ParseCuCode(code)) return true;
+  platform::MsgBox("Selezionare prima la certificazione da eliminare", platform::kOkOnly | platform::kIconExclamation);
+  return false;
+}
+
 bool DeleteCuSet(std::string_view code) {
+  if (!CuSetCanBeDeleted(code)) return false;
   const std::optional<int> number = recordfiles::ParseCuCode(code);
-  if (!number) {
-    platform::MsgBox("Selezionare prima la certificazione da eliminare",
-                     platform::kOkOnly | platform::kIconExclamation);
-    return false;
-  }
   CloseAllChannels();
   // Front page first: once it is gone the set is no longer listed anywhere. The payments
   // file goes too, so that a set created later with this code starts without them.

@@ -65,10 +65,16 @@ CuSetView ReadCuSet(std::string_view code);
 // not touched). Refused with a message when `code` names no existing set. Returns whether
 // the record was written.
 bool SaveArchiveTable(std::string_view code, const ArchiveTable& table);
+// The check SaveArchiveTable makes first, for a window to make before it asks anything:
+// false, with the same message, when `code` names no existing set.
+bool ArchiveTableCanBeSaved(std::string_view code);
 
 // Closes every open file and deletes the four files of set `code`. Refused with a message
 // when no set is chosen. Stops at the first file that cannot be deleted, with a message;
 // only a complete deletion ends with "Certificazione eliminata".
 bool DeleteCuSet(std::string_view code);
+// The check DeleteCuSet makes first, for a window to make before it asks anything: false,
+// with the same message, when no set is chosen.
+bool CuSetCanBeDeleted(std::string_view code);
 
 }  // namespace shell

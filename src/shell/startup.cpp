@@ -20,6 +20,16 @@ bool IsDriveText(std::string_view text) {
 
 }  // namespace
 
+bool PrepareDataFolder() {
+  const std::filesystem::path folder = platform::EnsureFirstRunTree();
+  if (folder.empty()) return true;
+  platform::MsgBox("Impossibile creare o scrivere la cartella dei dati " + folder.string() +
+                       ": i dati non potranno essere letti ne' salvati. Controllare la variabile MOVARA_HOME "
+                       "e i permessi della cartella.",
+                   platform::kOkOnly | platform::kIconCritical, "Avvio");
+  return false;
+}
+
 void ReadDataDrive(bool keepChannelOpen) {
   SetChannel(10, kDriveFilePath, 10);
   if (OpenChannelForRead()) {

@@ -13,6 +13,11 @@ inline constexpr std::string_view kDriveFilePath = "c:\\disco.ute";
 inline constexpr std::string_view kVersionText = "Versione 19.93";
 inline constexpr std::string_view kMainCaption = "Certificazione Unica e Modello 770 Versione 2019";
 
+// The first start's data tree (platform::EnsureFirstRunTree). When the data folder cannot be
+// created or takes no new file, one message says so, naming the host folder, and false is
+// returned; the program goes on (every record-layer message comes after it).
+bool PrepareDataFolder();
+
 // Reads the data drive from record 1 of the drive file on channel 10 into dataDrive. The
 // file is not created when it is missing (the record layer says so and dataDrive keeps its
 // value); a record that does not begin with a drive letter and a colon leaves dataDrive

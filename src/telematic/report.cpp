@@ -133,8 +133,10 @@ std::string CheckReportText(const ReportInputs& in, const std::vector<std::strin
 
 bool WriteCheckReport(const ReportInputs& inputs, const std::vector<std::string>& problems,
                       const std::string& reportPath) {
+  // A report is read in the desktop's text viewers: UTF-8, unlike the archives and the
+  // telematic file, which stay in code page 1252.
   platform::OutputFile file(reportPath);
-  return file && file.Write(CheckReportText(inputs, problems)) && file.Commit();
+  return file && file.Write(platform::Cp1252ToUtf8(CheckReportText(inputs, problems))) && file.Commit();
 }
 
 std::string ReportPathFor(std::string_view telematicPath) {
@@ -150,7 +152,7 @@ bool WriteTelematicReport(const ReportInputs& inputs, const std::string& reportP
   // Written whole under a temporary name; an earlier report is replaced only by a
   // complete one.
   platform::OutputFile file(reportPath);
-  if (!file || !file.Write(TelematicReportText(inputs)) || !file.Commit()) {
+  if (!file || !file.Write(platform::Cp1252ToUtf8(TelematicReportText(inputs))) || !file.Commit()) {
     platform::MsgBox(platform::Cp1252ToUtf8("Non e' stato possibile scrivere il report " + reportPath),
                      platform::kOkOnly | platform::kIconExclamation, "Creazione Telematico");
     return false;

@@ -369,6 +369,9 @@ TEST_F(FrontWindows, NoLabelRunsUnderABox) {
   EXPECT_EQ(LabelsUnderControls(one), std::vector<std::string>{});
   EXPECT_EQ(LabelsUnderControls(FormInstance<inter>()), std::vector<std::string>{});
   EXPECT_EQ(LabelsUnderControls(FormInstance<quact>()), std::vector<std::string>{});
+  for (platform::Form* page : {static_cast<platform::Form*>(&one), static_cast<platform::Form*>(&FormInstance<inter>()),
+                               static_cast<platform::Form*>(&FormInstance<quact>())})
+    EXPECT_EQ(test_support::ControlsCutOff(*page), std::vector<std::string>{}) << page->Caption();
 }
 
 TEST_F(FrontWindows, PagesChainForwardAndBack) {

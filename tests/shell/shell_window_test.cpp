@@ -21,6 +21,8 @@
 #include "shell/windows/standard.h"
 #include "shell/windows/tabella.h"
 #include "shell_fixture.h"
+#include "shell/startup.h"
+#include "support/label_overlap.h"
 
 using namespace recordfiles;
 
@@ -339,6 +341,100 @@ TEST_F(ShellWindowTest, DeletionWindowDeletesTheShownSetAfterConfirming) {
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"Conferma ", "Conferma ", "Certificazione eliminata"}));
 }
 
+// With no set chosen, saving the table and deleting say that a set must be chosen first and
+// ask nothing: a question is asked only when its Yes can act.
+TEST_F(ShellWindowTest, SaveAndDeleteWithoutASetSayItAndAskNothing) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+  for (const char* code : {"", "0", "9"}) {
+    boxes_->log.clear();
+    boxes_->answers = {platform::kAnswerYes, platform::kAnswerYes};
+    Context().currentCuCode = code;
+    tabella& table = Open<tabella>();
+    t::ClickButton(table.conferma);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Selezionare prima la certificazione"}) << code;
+    table.Unload();
+    t::ProcessEvents();
+    EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
+    EXPECT_FALSE(Exists(Fcu(9)));
+  }
+  for (const char* code : {"", "0", "abc"}) {
+    boxes_->log.clear();
+    boxes_->answers = {platform::kAnswerYes};
+    Context().currentCuCode = code;
+    DeleteCuForm& deletion = Open<DeleteCuForm>();
+    boxes_->log.clear();
+    t::ClickButton(deletion.Command1);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Selezionare prima la certificazione da eliminare"}) << code;
+    deletion.Unload();
+    t::ProcessEvents();
+    EXPECT_TRUE(Exists(Fcu(7)));
+  }
+  // With a set, the question comes and its No keeps everything.
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerNo};
+  Context().currentCuCode = "7";
+  t::ClickButton(Open<tabella>().conferma);
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Conferma "});
+}
+
+// A data folder that cannot be made is said once, naming the host folder, before the main
+// window's start-up shows any message of the record layer.
+TEST_F(ShellWindowTest, AnUnusableDataFolderIsSaidOnceBeforeAnythingElse) {
+  Put("C:\\blocker", "a file where the data folder would go");
+  const fs::path home = home_.root() / "drive_c" / "blocker" / "home";
+  ::setenv("MOVARA_HOME", home.c_str(), 1);
+  EXPECT_FALSE(PrepareDataFolder());
+  const std::string expected = "Impossibile creare o scrivere la cartella dei dati " + (home / "drive_c").string();
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt.substr(0, expected.size()), expected);
+  EXPECT_EQ(boxes_->log[0].title, "Avvio");
+  Open<frmMain>();
+  ASSERT_GE(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt.substr(0, expected.size()), expected);
+  for (std::size_t i = 1; i < boxes_->log.size(); ++i)
+    EXPECT_EQ(boxes_->log[i].prompt.find("cartella dei dati"), std::string::npos) << boxes_->log[i].prompt;
+  platform::UnloadAllFormsExcept(nullptr);
+  t::ProcessEvents();
+  ::setenv("MOVARA_HOME", home_.root().c_str(), 1);
+
+  // A data folder that is there but is a file: the tree is named by its data folder.
+  boxes_->log.clear();
+  fs::remove_all(Host("C:\\tevo"));
+  Put("C:\\tevo\\brask\\2018", "not a folder");
+  EXPECT_FALSE(PrepareDataFolder());
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_NE(boxes_->log[0].prompt.find((home_.root() / "drive_c/tevo/brask/2018/DATI").string()), std::string::npos)
+      << boxes_->log[0].prompt;
+
+  // A usable tree says nothing.
+  boxes_->log.clear();
+  fs::remove(Host("C:\\tevo\\brask\\2018"));
+  EXPECT_TRUE(PrepareDataFolder());
+  EXPECT_TRUE(boxes_->log.empty());
+  EXPECT_TRUE(fs::is_directory(Host("C:\\tevo\\brask\\2018\\DATI")));
+  EXPECT_EQ(fs::directory_iterator(Host("C:\\tevo\\brask\\2018\\DATI")), fs::directory_iterator());
+}
+
+// Every window of the shell: no label runs under a control or out of itself, and every
+// control lies inside the client area.
+TEST_F(ShellWindowTest, EveryWindowShowsItsLabelsWholeAndItsControlsInside) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  const struct {
+    platform::Form* form;
+    const char* name;
+  } windows[] = {{&Open<frmMain>(), "frmMain"},       {&Open<mendip>(), "mendip"},
+                 {&Open<menlap>(), "menlap"},         {&Open<men770>(), "men770"},
+                 {&Open<crearchivio>(), "crearchivio"}, {&Open<tabella>(), "tabella"},
+                 {&Open<DeleteCuForm>(), "DeleteCuForm"}, {&Open<Selezionaditta>(), "Selezionaditta"},
+                 {&Open<sosti770>(), "sosti770"},     {&Open<gfront770>(), "gfront770"},
+                 {&Open<standard>(), "standard"},     {&Open<scrol>(), "scrol"},
+                 {&Open<scrol2>(), "scrol2"}};
+  for (const auto& w : windows) {
+    EXPECT_EQ(test_support::LabelsUnderControls(*w.form), std::vector<std::string>{}) << w.name;
+    EXPECT_EQ(test_support::ControlsCutOff(*w.form), std::vector<std::string>{}) << w.name;
+  }
+}
+
 TEST_F(ShellWindowTest, EmployeeMenuGuardsPicksHandsOverAndStarts) {
   Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
   PutSibling("sib17");
@@ -555,11 +651,12 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
   EXPECT_EQ(t::ModalDepth(), 0);
 }
 
-// A picture of the main window and of a section menu, when MOVARA_SCREENSHOT_DIR names a
+// A picture of the main window and of a section menu, when MOVARA_SCREENSHOTS names a
 // folder (looked at by hand; nothing is compared).
 TEST_F(ShellWindowTest, Screenshots) {
-  const char* dir = std::getenv("MOVARA_SCREENSHOT_DIR");
-  if (!dir) GTEST_SKIP() << "MOVARA_SCREENSHOT_DIR not set";
+  const char* dir = std::getenv("MOVARA_SCREENSHOTS");
+  if (!dir) dir = std::getenv("MOVARA_SCREENSHOT_DIR");
+  if (!dir) GTEST_SKIP() << "MOVARA_SCREENSHOTS not set";
   Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
   frmMain& main = Open<frmMain>();
   EXPECT_TRUE(t::SaveScreenshot(main, std::string(dir) + "/frmMain.png"));

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 namespace test_support {
 
 // The captions of the labels of `form` whose text runs under a box, combo or button of the
-// same container. A text may reach into the control's top edge only with its descenders.
+// same container, or out of the label itself (a word wider than a wrapping label, lines below
+// its bottom edge, a one-line text wider than the label): the part outside is not shown. A
+// text may reach into the control's top edge only with its descenders.
 inline std::vector<std::string> LabelsUnderControls(platform::Form& form) {
   QWidget* top = form.ContainerWidget();
   std::vector<std::string> out;
@@ -25,6 +28,11 @@ inline std::vector<std::string> LabelsUnderControls(platform::Form& form) {
                      ? fm.boundingRect(QRect(0, 0, label->width(), 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                                        label->text())
                      : QRect(0, 0, fm.horizontalAdvance(label->text()), fm.height());
+    const QRect inside = label->contentsRect();
+    if (text.width() > inside.width() || text.height() - fm.descent() > inside.height()) {
+      out.push_back(label->text().toStdString());
+      continue;
+    }
     text.translate(label->pos());
     text.setBottom(text.bottom() - fm.descent());
     for (QWidget* w : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -33,6 +41,27 @@ inline std::vector<std::string> LabelsUnderControls(platform::Form& form) {
     }
   }
   return out;
+}
+
+// The boxes, combos and buttons of `form` that its client area cuts off at the right or
+// bottom, each as its kind, tooltip or text, and its place in pixels.
+inline std::vector<std::string> ControlsCutOff(platform::Form& form) {
+  QWidget* top = form.ContainerWidget();
+  std::vector<std::string> cut;
+  for (QWidget* w : top->findChildren<QWidget*>()) {
+    const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w);
+    if (!control || !w->isVisibleTo(top) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+    const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    if (r.right() < top->width() && r.bottom() < top->height()) continue;
+    QString name = w->toolTip();
+    if (auto* b = qobject_cast<QAbstractButton*>(w); name.isEmpty() && b) name = b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w); name.isEmpty() && e) name = e->text();
+    cut.push_back(std::string(w->metaObject()->className()) + " '" + name.toStdString() + "' at " +
+                  std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                  std::to_string(r.height()) + " in " + std::to_string(top->width()) + "x" +
+                  std::to_string(top->height()));
+  }
+  return cut;
 }
 
 }  // namespace test_support

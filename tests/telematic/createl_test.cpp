@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "shell/archives.h"
 #include "shell/pick.h"
 #include "shell/registry.h"
+#include "support/label_overlap.h"
 #include "telematic_fixture.h"
 
 using namespace recordfiles;
@@ -107,6 +109,32 @@ TEST_F(TelematicWindow, FromThePickToTheFinishedFileAndReport) {
   bool success = false;
   for (const auto& box : boxes_->log) success |= box.prompt == "Memorizazione regolarmente effettuata...";
   EXPECT_TRUE(success);
+}
+
+// The set's code comes from the pick only: its box takes no typing, and its help says to pick.
+TEST_F(TelematicWindow, TheCodeBoxIsReadOnlyAndSaysToPick) {
+  picks_.answers = {1};
+  t::OnNextModal([&](platform::Form& f) {
+    auto& w = static_cast<createl&>(f);
+    EXPECT_TRUE(w.Tx(0).Locked());
+    t::ClickButton(w.Command4);
+    ASSERT_EQ(w.Tx(0).Text(), "7");
+    t::TypeInto(w.Tx(0), "3");
+    t::PressKey(w.Tx(0), platform::kKeyBack);
+    EXPECT_EQ(w.Tx(0).Text(), "7");
+    EXPECT_EQ(w.StatusBar1.SimpleText(), "Selezionare la CU dall'elenco con il pulsante Pagina avanti");
+    EXPECT_EQ(Context().currentCuCode, "7");
+    EXPECT_EQ(test_support::LabelsUnderControls(w), std::vector<std::string>{});
+    EXPECT_EQ(test_support::ControlsCutOff(w), std::vector<std::string>{});
+    if (const char* dir = ::getenv("MOVARA_SCREENSHOTS")) {
+      w.Tx(8).SetFocus();
+      t::ProcessEvents();
+      EXPECT_TRUE(t::SaveScreenshot(w, std::string(dir) + "/createl.png"));
+    }
+    t::ClickButton(w.command3);
+  });
+  OpenCreatel();
+  EXPECT_EQ(t::ClearModalHandlers(), 0);
 }
 
 TEST_F(TelematicWindow, FrontPageAnnulmentShowsInTheListAndTheBox) {

@@ -44,7 +44,8 @@ inline void StyleLabel(platform::Label& label, int left, int top, std::string_vi
   if (top < boxTop && boxLeft > left) {
     label.SetAutoSize(false);
     label.SetWordWrap(true);
-    label.Move(left, top, boxLeft - left - 60, 2 * kBoxHeight - 60);
+    // It reaches to a pixel before its box, so a long word ("complementare") shows whole.
+    label.Move(left, top, boxLeft - left - 15, 2 * kBoxHeight - 60);
   } else {
     label.SetAutoSize(true);
     label.Move(left, top);

@@ -192,7 +192,7 @@ void bascu::BuildLayout() {
   tipocom.Move(2640, 1560, 2655, 390);
   tipodit.Move(8040, 1560, 2655, 390);
   tipocert.Move(2640, 2160, 2655, 390);
-  Combo1.Move(12360, 600, 3255, 405);
+  Combo1.Move(12360, 600, 3240, 405);  // one pixel short of the right edge, so it shows whole
 
   ui::StyleButton(Command3, StandardPicture::Search, "Pagina avanti", 2160, 600, 495, 375);
   ui::StyleButton(Command4, StandardPicture::Open, "Pagina avanti", 14400, 1080, 495, 375);

@@ -59,7 +59,8 @@ platform::Label& Labels::Add(platform::Container* parent, const std::string& cap
 
 platform::Label& Labels::AddBefore(platform::Container* parent, const std::string& caption, int left, int top,
                                    int controlLeft) {
-  constexpr int kGap = 60;         // twips kept free before the control
+  constexpr int kGap = 45;         // twips kept free before the control (a word like
+                                   // "Cognome\Nome" fills the rest of its line whole)
   constexpr int kTwoLines = 600;   // two lines of the form's font
   platform::Label& label = Add(parent, caption, left, top);
   if (left + label.Width() > controlLeft && controlLeft - kGap > left) {

@@ -22,8 +22,12 @@
 #include <optional>
 #include <utility>
 
+#include "platform/codepage/codepage.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/forms_internal.h"
+#include <QClipboard>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace platform {
 
@@ -71,7 +75,35 @@ bool IsInput(QWidget* w) {
          qobject_cast<QPushButton*>(w) != nullptr;
 }
 
+// Whether code page 1252, the archives' code page, holds every character of `text`.
+bool FitsTheCodePage(const QString& text) {
+  for (const char32_t cp : text.toUcs4()) {
+    if (cp == U'?') continue;
+    const QString one = QString::fromUcs4(&cp, 1);
+    if (Utf8ToCp1252(one.toStdString()) == "?") return false;
+  }
+  return true;
+}
+
+// A box that takes typing: a text box, or the edit part of a combo.
+bool TakesText(QWidget* w) {
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return !line->isReadOnly();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return !plain->isReadOnly();
+  if (auto* cb = qobject_cast<QComboBox*>(w)) return cb->isEditable() && !cb->lineEdit()->isReadOnly();
+  return false;
+}
+
+int beeps = 0;
+
 }  // namespace
+
+namespace internal {
+void Beep() {
+  ++beeps;
+  QApplication::beep();
+}
+int BeepCount() { return beeps; }
+}  // namespace internal
 
 // ---------------------------------------------------------------------------------------------
 // Control
@@ -146,22 +178,38 @@ void Control::SetFont(const Font& font) {
 Font Control::GetFont() const { return impl_->font ? *impl_->font : form_->GetFont(); }
 
 namespace {
+// A container or a label takes its colours as its own background and text only: the boxes
+// and buttons inside a coloured frame keep their usual white field and button face. A locked
+// box without a colour of its own shows the face of the window, as a box that takes no typing.
 void ApplyColors(QWidget* w, Color fore, Color back) {
-  QPalette p = IsInput(w) ? QApplication::palette(w) : w->palette();
+  const bool input = IsInput(w);
+  QPalette p = input ? QApplication::palette(w) : w->palette();
   if (fore != kDefaultColor) {
     const QColor c = ToQColor(fore);
-    p.setColor(QPalette::Text, c);
     p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
+    if (input) {
+      p.setColor(QPalette::Text, c);
+      p.setColor(QPalette::ButtonText, c);
+    }
   }
   if (back != kDefaultColor) {
     const QColor c = ToQColor(back);
-    p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Button, c);
+    if (input) {
+      p.setColor(QPalette::Base, c);
+      p.setColor(QPalette::Button, c);
+    }
+  } else if (w->property("movaraLocked").toBool()) {
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+      p.setColor(group, QPalette::Base, p.color(group, QPalette::Window));
+  }
+  if (auto* cb = qobject_cast<QComboBox*>(w); cb != nullptr && !cb->isEditable()) {
+    // A drop-down list shows a text that is none of its items as its value, not as a hint.
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      p.setColor(group, QPalette::PlaceholderText, p.color(group, QPalette::ButtonText));
   }
   w->setPalette(p);
-  if (!IsInput(w) && !w->property("movaraOpaque").toBool()) w->setAutoFillBackground(back != kDefaultColor);
+  if (!input && !w->property("movaraOpaque").toBool()) w->setAutoFillBackground(back != kDefaultColor);
 }
 }  // namespace
 
@@ -278,6 +326,16 @@ bool ControlBridge::Key(QKeyEvent* e) {
     if (!st->loaded) return true;  // the handler unloaded the form: the key is spent
     if (code == 0) return true;
   }
+  if (TakesText(c.widget()) && !ci.lockedInput) {
+    // A character the archives cannot hold is refused with a beep, typed or pasted, rather
+    // than stored as "?" without a word.
+    const bool paste = e->matches(QKeySequence::Paste);
+    const QString text = paste ? QApplication::clipboard()->text() : e->text();
+    if ((paste || (!text.isEmpty() && text.at(0).unicode() >= 32)) && !FitsTheCodePage(text)) {
+      internal::Beep();
+      return true;
+    }
+  }
   int ascii = internal::KeyAsciiOf(*e);
   if (ascii != 0) {
     const int typed = ascii;
@@ -346,11 +404,15 @@ bool ControlBridge::eventFilter(QObject* watched, QEvent* event) {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       // Another window taking the focus for a while (a message box, a popup) is no loss.
       if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+      QPointer<QWidget> alive(c.widget());
       static_cast<QObject*>(c.widget())->event(event);
       if (fi.focus == &c) {
         fi.focus = nullptr;
         c.FireLostFocus();
       }
+      // A box left by the focus shows its text from the first character, however long.
+      if (auto* line = qobject_cast<QLineEdit*>(alive.data()); line != nullptr && !line->hasFocus())
+        line->setCursorPosition(0);
       return true;
     }
     case QEvent::MouseButtonPress:
@@ -408,13 +470,18 @@ void TextBox::SetText(const std::string& text) {
     if (As<QPlainTextEdit>(*this)->toPlainText() != Q(text)) As<QPlainTextEdit>(*this)->setPlainText(Q(text));
     return;
   }
-  As<QLineEdit>(*this)->setText(Q(text));
+  QLineEdit* e = As<QLineEdit>(*this);
+  e->setText(Q(text));
+  // A box without the focus shows a new text from its beginning.
+  if (!e->hasFocus()) e->setCursorPosition(0);
 }
 void TextBox::SetLocked(bool locked) {
   if (multiLine_)
     As<QPlainTextEdit>(*this)->setReadOnly(locked);
   else
     As<QLineEdit>(*this)->setReadOnly(locked);
+  widget()->setProperty("movaraLocked", locked);
+  ApplyColors(widget(), ForeColor(), BackColor());
 }
 bool TextBox::Locked() const {
   return multiLine_ ? As<QPlainTextEdit>(*this)->isReadOnly() : As<QLineEdit>(*this)->isReadOnly();
@@ -587,8 +654,29 @@ QIcon StandardIcon(StandardPicture picture) {
 
 }  // namespace
 
+namespace {
+
+// A push button that shows a dotted frame inside its edge while it has the focus, however the
+// focus came to it (the style draws one only after a Tab), so a picture button shows it too.
+class FocusButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPushButton::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(rect().adjusted(3, 3, -4, -4));
+  }
+};
+
+}  // namespace
+
 CommandButton::CommandButton(Container* parent) : Control(parent) {
-  auto* b = new QPushButton(ContainerWidgetOf(parent));
+  auto* b = new FocusButton(ContainerWidgetOf(parent));
   b->setAutoDefault(false);
   b->setDefault(false);
   QObject::connect(b, &QPushButton::clicked, b, [this] { FireClick(); });
@@ -694,6 +782,7 @@ ComboBox::ComboBox(Container* parent, ComboStyle style) : Control(parent), style
     QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [this] { FireChange(Change); });
   }
   cb->setMaxVisibleItems(8);
+  ApplyColors(cb, kDefaultColor, kDefaultColor);
   QObject::connect(cb, &QComboBox::activated, cb, [this](int) { FireClick(); });
   Attach(cb);
   ControlImplOf(*this).enterSwallowed = true;

@@ -800,6 +800,8 @@ int ClearModalHandlers() {
 
 int ModalDepth() { return static_cast<int>(G().frames.size()); }
 
+int BeepCount() { return internal::BeepCount(); }
+
 bool SaveScreenshot(Form& form, const std::string& hostPngPath) {
   QWidget* w = form.window();
   if (w == nullptr) return false;

@@ -706,6 +706,8 @@ void OnNextModal(std::function<void(Form&)> handler);
 int ClearModalHandlers();
 // How many modal shows are running now (nesting depth).
 int ModalDepth();
+// How many times the layer has beeped (a box refusing a character) since the program started.
+int BeepCount();
 // Saves a picture of the form as a PNG file; false on failure.
 bool SaveScreenshot(Form& form, const std::string& hostPngPath);
 

@@ -92,6 +92,9 @@ QFont ToQFont(const Font& f);
 int KeyCodeOf(const QKeyEvent& e);
 int ShiftOf(Qt::KeyboardModifiers m);
 int KeyAsciiOf(const QKeyEvent& e);
+// The system's beep, counted for tests.
+void Beep();
+int BeepCount();
 }  // namespace internal
 
 }  // namespace platform

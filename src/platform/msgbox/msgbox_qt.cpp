@@ -1,9 +1,15 @@
 // Message boxes on Qt widgets, with the original's buttons, icons, default button and answers.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <utility>
 #include <vector>
@@ -51,13 +57,45 @@ QMessageBox::Icon IconFor(int style) {
   }
 }
 
+// Breaks the lines of `text` at blanks only, so that each line fits in `width` pixels where
+// its words allow. The box's own wrapping of a long line may break anywhere, also inside a
+// path; lines made here fit, and a path stays whole on its line.
+QString WrapAtBlanks(const QString& text, const QFontMetrics& fm, int width) {
+  QStringList out;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    bool first = true;
+    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+      if (first) {
+        line = word;
+        first = false;
+      } else if (!word.isEmpty() && fm.horizontalAdvance(line + QLatin1Char(' ') + word) > width) {
+        out << line;
+        line = word;
+      } else {
+        line += QLatin1Char(' ') + word;
+      }
+    }
+    out << line;
+  }
+  return out.join(QLatin1Char('\n'));
+}
+
 class QtMessageBoxes : public MessageBoxService {
  public:
   int Show(const std::string& prompt, int style, const std::string& title) override {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(title));
-    box.setText(QString::fromStdString(prompt));
     box.setTextFormat(Qt::PlainText);
+    {
+      // The box widens up to half the screen (at most 500 pixels) before it wraps its text
+      // itself; lines that fit with the icon and the margins are left as they are.
+      const QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      const QScreen* screen = QApplication::primaryScreen();
+      const int width = std::min(screen != nullptr ? screen->availableGeometry().width() / 2 : 500, 500) - 120;
+      box.setText(WrapAtBlanks(QString::fromStdString(prompt), QFontMetrics(label != nullptr ? label->font() : box.font()),
+                               std::max(width, 200)));
+    }
     box.setIcon(IconFor(style));
 
     auto [specs, escapeAnswer] = ButtonsFor(style);

@@ -110,18 +110,26 @@ bool FolderExists(std::string_view systemPath) {
 
 bool DeleteFile(std::string_view systemPath) { return RemoveFile(systemPath); }
 
-void EnsureFirstRunTree() {
+fs::path EnsureFirstRunTree() {
   // The root and the drive folder are the user's; below them, the safe functions.
   std::error_code ec;
-  fs::create_directories(MovaraRoot() / "drive_c", ec);
+  const fs::path drive = MovaraRoot() / "drive_c";
+  fs::create_directories(drive, ec);
+  if (!fs::is_directory(drive, ec)) return drive;
   // Any entry at the drive file's name, in any case, is the user's: a link or a folder
   // there is refused when the file is read, never replaced here.
   if (fs::symlink_status(HostPath(kFirstRunDriveFile), ec).type() == fs::file_type::not_found) {
     OutputFile out(kFirstRunDriveFile);
-    if (out && out.Write("C:        ")) out.Commit();
+    if (!(out && out.Write("C:        ") && out.Commit())) return drive;
   }
-  CreateFolders("C:\\tevo\\brask\\2018\\DATI");
+  constexpr std::string_view kDataFolder = "C:\\tevo\\brask\\2018\\DATI";
+  const bool folders = CreateFolders(kDataFolder);
   CreateFolders("C:\\tevo\\tabcom");
+  if (!folders) return HostPath(kDataFolder);
+  // The folders may be there and still refuse new files: a probe file under a temporary
+  // name, removed again at once, tells.
+  if (!OutputFile(std::string(kDataFolder) + "\\movara.probe")) return HostPath(kDataFolder);
+  return {};
 }
 
 }  // namespace platform

@@ -27,6 +27,8 @@ bool DeleteFile(std::string_view systemPath);
 
 // Creates the first-run tree when <root>/drive_c/disco.ute is missing: the drive file
 // ("C:" and eight blanks) and the folders tevo\brask\2018\DATI and tevo\tabcom on C:.
-void EnsureFirstRunTree();
+// Returns the host folder that could not be created or does not take a new file (the
+// drive folder, or the data folder tevo\brask\2018\DATI); empty when the tree is usable.
+std::filesystem::path EnsureFirstRunTree();
 
 }  // namespace platform

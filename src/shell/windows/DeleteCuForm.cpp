@@ -39,6 +39,8 @@ DeleteCuForm::DeleteCuForm() {
     ShowNames();
   };
   Command1.Click = [] {
+    // Nothing is asked while there is no set to delete.
+    if (!CuSetCanBeDeleted(Context().currentCuCode)) return;
     ConfirmChange();
     if (Answers().confirmAnswer != 6) return;
     DeleteCuSet(Context().currentCuCode);

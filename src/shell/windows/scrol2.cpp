@@ -1,12 +1,15 @@
 #include "shell/windows/scrol2.h"
 
+#include <algorithm>
+
 #include "platform/codepage/codepage.h"
 #include "shell/pickstate.h"
 
 namespace shell {
 
 scrol2::scrol2() : PickWindow(11490, 9180) {
-  const int top = buttonsTop_;
+  // The filter row sits as low as the pick list lets it, and wholly inside the window.
+  const int top = std::min(buttonsTop_, 11490 - 675);
   Command3.Move(clientWidth_ - 1800, top, 720, 660);
   Command1.Move(clientWidth_ - 960, top, 720, 660);
   Label3.SetCaption("Filtra per descrizione");

@@ -91,6 +91,8 @@ tabella::tabella() {
     messaggi(Utf8(Answers().statusText));
   };
   conferma.Click = [this] {
+    // Nothing is asked while there is no set to save into.
+    if (!ArchiveTableCanBeSaved(Context().currentCuCode)) return;
     ConfirmChange();
     if (Answers().confirmAnswer != 6) return;
     auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };

@@ -33,7 +33,7 @@ const char* const kKinds[] = {"N=Normale", "A=Annullamento", "S=Sostituzione", "
 
 const char* HelpText(int index) {
   switch (index) {
-    case 0: return "Inserire il codice della CU";
+    case 0: return "Selezionare la CU dall'elenco con il pulsante Pagina avanti";
     case 1: return "Tipo fornitura";
     case 2: return "Protocollo 1 della CU da sostituire o annullare";
     case 3: return "Protocollo 2 della CU da sostituire o annullare";
@@ -122,6 +122,7 @@ createl::createl() {
     }
   }
   Tx(12).SetLocked(true);
+  Tx(0).SetLocked(true);  // the set comes from the pick only, as in the menus' code boxes
   Tx(1).SetLocked(true);  // follows the kind chosen in the list: what it shows is what runs
 
   AddLabel(&Frame1, "Tipo Fornitura ").Move(240, 360, 1500, 300);

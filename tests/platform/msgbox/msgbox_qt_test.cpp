@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -17,7 +18,7 @@ using namespace platform;
 
 // Shows a box and, once it is up, lets `act` work on it.
 int ShowAndAct(int style, const std::function<void(QMessageBox*)>& act, QString* seenTitle = nullptr,
-               QString* seenText = nullptr) {
+               QString* seenText = nullptr, const std::string& prompt = "Conferma \xC3\xA8") {
   auto boxes = MakeQtMessageBoxes();
   // Polls each turn of the box's loop until the box is up, then acts on it once.
   QTimer watcher;
@@ -34,7 +35,7 @@ int ShowAndAct(int style, const std::function<void(QMessageBox*)>& act, QString*
     }
   });
   watcher.start();
-  return boxes->Show("Conferma \xC3\xA8", style, "Modifica dei dati");
+  return boxes->Show(prompt, style, "Modifica dei dati");
 }
 
 void Key(QMessageBox* box, int key) {
@@ -94,6 +95,34 @@ TEST(QtMessageBoxes, ClickedButtonsGiveTheirAnswersAndTextIsUtf8) {
                          no->click();
                        }),
             kAnswerNo);
+}
+
+// A long message breaks its lines at blanks only: a path in it stays whole on one line, and
+// every line fits in the box's text as it is shown.
+TEST(QtMessageBoxes, ALongMessageNeverBreaksInsideAPath) {
+  const QString path = QStringLiteral("C:\\tevo\\brask\\2018\\dati\\reptel_TCU123.txt");
+  const std::string prompt =
+      "E'stato creato un report di questa comunicazione all'indirizzo C:\\tevo\\brask\\2018\\dati "
+      "col nome reptel_TCU123.txt e il file C:\\tevo\\brask\\2018\\dati\\reptel_TCU123.txt resta nella cartella";
+  QString text;
+  bool checked = false;
+  ShowAndAct(
+      kOkOnly,
+      [&](QMessageBox* box) {
+        const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QFontMetrics fm(label->font());
+        for (const QString& line : box->text().split(QLatin1Char('\n')))
+          EXPECT_LE(fm.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+        checked = true;
+        Key(box, Qt::Key_Return);
+      },
+      nullptr, &text, prompt);
+  EXPECT_TRUE(checked);
+  EXPECT_GT(text.count(QLatin1Char('\n')), 0);
+  EXPECT_TRUE(text.split(QLatin1Char('\n')).filter(path).size() == 1) << text.toStdString();
+  // Joined again at its breaks, the text is the message.
+  EXPECT_EQ(text.split(QLatin1Char('\n')).join(QLatin1Char(' ')), QString::fromStdString(prompt));
 }
 
 }  // namespace
