@@ -5,6 +5,7 @@
 #include <deque>
 #include <set>
 
+#include "pdf/document/internal/public_call.h"
 #include "pdf/document/internal/quire_impl.h"
 
 namespace pdf::internal {
@@ -265,15 +266,19 @@ namespace pdf {
 
 std::int32_t Quire::GetInfo(const std::string& Filename, std::string* PDFTitle, std::string* PDFSubject,
                             std::string* PDFAuthor, bool* PDFEncrypted, bool* PDFa) {
-  return impl->GetInfo(Filename, PDFTitle, PDFSubject, PDFAuthor, PDFEncrypted, PDFa);
+  return internal::PublicCall(
+      *impl, "GetInfo", [&] { return impl->GetInfo(Filename, PDFTitle, PDFSubject, PDFAuthor, PDFEncrypted, PDFa); });
 }
 bool Quire::GetInfoPage(const std::string& Filename, std::int32_t PageNumber, float* Width, float* Height,
                         std::int16_t* Rotate) {
-  return impl->GetInfoPage(Filename, PageNumber, Width, Height, Rotate);
+  return internal::PublicCall(
+      *impl, "GetInfoPage", [&] { return impl->GetInfoPage(Filename, PageNumber, Width, Height, Rotate); });
 }
 void Quire::ImportPage(const std::string& Filename, std::int32_t PageNumber, float DestX, float DestY, float xDim,
                        float YDim) {
-  impl->ImportPage(Filename, PageNumber, DestX, DestY, xDim, YDim);
+  internal::PublicCall(
+      *impl, "ImportPage", [&] { impl->ImportPage(Filename, PageNumber, DestX, DestY, xDim, YDim); }, DestX, DestY,
+      xDim, YDim);
 }
 
 }  // namespace pdf
