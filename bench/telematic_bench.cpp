@@ -9,6 +9,7 @@
 // Build it in Release: cmake --build <dir> --target telematic_bench.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,14 @@ long PeakKilobytes() {
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// The processor time (user and system) of this process so far, in seconds.
+double ProcessorSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // A full employee record: every field holds text of its whole width (numbers for amounts
 // and counts, real dates, capital letters elsewhere), with a valid fiscal code.
@@ -158,14 +167,16 @@ int RunOne(int employees) {
   // Each measure is the best of a few runs: the machine may be busy with other work.
   constexpr int kRuns = 5;
   const long peakBefore = PeakKilobytes();
-  double build = 1e9;
+  double build = 1e9, buildProcessor = 1e9;
   telematic::BuildResult result;
   std::error_code ec;
   for (int run = 0; run < kRuns; ++run) {
     fs::remove(dati / "TCU7.019", ec);
     const auto start = Clock::now();
+    const double processor = ProcessorSeconds();
     result = telematic::BuildTelematicFile(in);
     build = std::min(build, Seconds(start));
+    buildProcessor = std::min(buildProcessor, ProcessorSeconds() - processor);
     if (!result.done) break;
   }
   const long peakAfter = PeakKilobytes();
@@ -198,11 +209,11 @@ int RunOne(int employees) {
   const double plain = plainRead + plainWriteSync;
   std::printf(
       "employees %6d: in %7.1f MB, out %7.1f MB (%ld records: D %ld, G %ld)\n"
-      "  build %.4f s; plain read %.4f s + write %.4f s synced (%.4f s unsynced) = %.4f s; "
+      "  build %.4f s (processor %.4f s); plain read %.4f s + write %.4f s synced (%.4f s unsynced) = %.4f s; "
       "ratio %.2f (%.2f to unsynced I/O)\n"
       "  peak memory %ld kB before the builds, %ld kB after (+%ld kB)\n",
       employees, static_cast<double>(inBytes) / 1e6, static_cast<double>(outBytes) / 1e6,
-      static_cast<long>(outBytes / 1900), result.counts.d, result.counts.g, build, plainRead, plainWriteSync,
+      static_cast<long>(outBytes / 1900), result.counts.d, result.counts.g, build, buildProcessor, plainRead, plainWriteSync,
       plainWrite, plain, build / plain, build / (plainRead + plainWrite), peakBefore, peakAfter,
       peakAfter - peakBefore);
   fs::remove_all(root, ec);

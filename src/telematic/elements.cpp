@@ -84,10 +84,16 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       return;
     }
   }
-  // Only numbers that are used are read: most rows are texts or flags.
-  const bool numeric = row.when == When::Positive || row.encoding == Encoding::Amount ||
-                       row.encoding == Encoding::WholeNumber;
-  const double number = numeric ? TextToNumber(source) : 0.0;
+  // Only numbers that are used are read: most rows are texts or flags. A row that only
+  // asks whether its plain decimal source is above 0 needs no reading at all.
+  const bool valueIsNumber = row.encoding == Encoding::Amount || row.encoding == Encoding::WholeNumber;
+  double number = 0.0;
+  std::int64_t plainCents = 0;
+  if (valueIsNumber) {
+    number = TextToNumber(source);
+  } else if (row.when == When::Positive) {
+    number = PlainAmountCents(source, plainCents) ? static_cast<double>(plainCents > 0) : TextToNumber(source);
+  }
   // The trimmed source, for the rows that look at it.
   std::string_view trimmed;
   if (row.when == When::NotBlank || row.when == When::TwoChars || row.when == When::OneChar ||
