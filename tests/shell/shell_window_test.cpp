@@ -655,7 +655,6 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
 // folder (looked at by hand; nothing is compared).
 TEST_F(ShellWindowTest, Screenshots) {
   const char* dir = std::getenv("MOVARA_SCREENSHOTS");
-  if (!dir) dir = std::getenv("MOVARA_SCREENSHOT_DIR");
   if (!dir) GTEST_SKIP() << "MOVARA_SCREENSHOTS not set";
   Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
   frmMain& main = Open<frmMain>();
