@@ -16,6 +16,7 @@
 #include "recordfiles/certset.h"
 #include "recordfiles/checks.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 #include "telematic/employee_records.h"
 #include "telematic/report.h"
@@ -107,7 +108,7 @@ long RecordsIn(const std::string& path, long length) {
 
 // A live employee with a birth date (field 5 reads as a number other than 0) is exported.
 bool IsExportable(std::string_view record) {
-  return IsLiveRecord(record) && TextToNumber(CutField(record, employee::FindEmployeeField(5)->position, 8)) != 0;
+  return IsLiveRecord(record) && TextToNumber(CutField(record, employee::FindEmployeeField(5)->position, employee::EmployeeFieldWidth(5))) != 0;
 }
 
 // Reads record `number` of the employee file on its channel into its read buffer: true
@@ -396,13 +397,13 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   // asked for nor written.
   const bool intermediary = HasIntermediary(front);
   if (intermediary) {
-    if (TextToNumber(front[21]) == 0) front[21] = FitField(in.box[8], 1);
-    if (TextToNumber(front[22]) == 0) front[22] = FitField(in.box[9], 8);
+    if (TextToNumber(front[21]) == 0) front[21] = FitField(in.box[8], FrontPageFieldWidth(21));
+    if (TextToNumber(front[22]) == 0) front[22] = FitField(in.box[9], FrontPageFieldWidth(22));
     if (TextToNumber(front[22]) == 0) return Stop("Manca la data dell'impegno alla trasmissione "), result;
     if (TextToNumber(front[21]) == 0) return Stop("Manca la tipologia dell'impegno alla trasmissione "), result;
   } else {
-    front[21] = FitField("", 1);
-    front[22] = FitField("", 8);
+    front[21] = FitField("", FrontPageFieldWidth(21));
+    front[22] = FitField("", FrontPageFieldWidth(22));
   }
 
   // Checks that would otherwise stop the run half-way are made before anything is written.
@@ -459,13 +460,13 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
 
   // What the receiver refuses, for the front page and every employee to export, before
   // anything is written. The same pass lists the records to export.
-  const std::string protocol = in.box[2].substr(0, 17);
-  const std::string number = in.box[3].substr(0, 6);
+  const std::string protocol = in.box[2].substr(0, FrontPageFieldWidth(42));
+  const std::string number = in.box[3].substr(0, FrontPageFieldWidth(43));
   const std::string producer = in.producerTaxCode.empty() ? ProducerTaxCode() : in.producerTaxCode;
   {
     FrontFields checked = front;
-    checked[42] = FitField(protocol, 17);
-    checked[43] = FitField(number, 6);
+    checked[42] = FitField(protocol, FrontPageFieldWidth(42));
+    checked[43] = FitField(number, FrontPageFieldWidth(43));
     PreWriteChecks checks;
     checks.Front(checked, intermediary, producer);
     std::vector<long> exported;
@@ -539,8 +540,8 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
     }
     SplitEmployeeRecord(record, Record().fieldValues, Record().moreFieldValues);
     ++progressive;
-    front[42] = FitField(protocol, 17);
-    front[43] = FitField(number, 6);
+    front[42] = FitField(protocol, FrontPageFieldWidth(42));
+    front[43] = FitField(number, FrontPageFieldWidth(43));
     const std::string employeeCode = Record().fieldValues[1];
 
     EmployeeExport employee{writer, sources, result.totals, kind, progressive, familyKindLetter, {}};
