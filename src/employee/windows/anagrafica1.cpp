@@ -1,6 +1,7 @@
 #include "employee/windows/anagrafica1.h"
 
 #include "employee/windows/anagrafica2.h"
+#include "employee/windows/fiscal_windows.h"
 #include "employee/employee_pages.h"
 #include "employee/windows/page_style.h"
 #include "platform/msgbox/msgbox.h"
@@ -166,6 +167,9 @@ void OpenAnagrafica1() {
   platform::FormInstance<anagrafica1>().Show(platform::ShowMode::Modal);
 }
 
-void RegisterEmployeeWindows() { shell::RegisterWindowOpener("anagrafica1", OpenAnagrafica1); }
+void RegisterEmployeeWindows() {
+  shell::RegisterWindowOpener("anagrafica1", OpenAnagrafica1);
+  RegisterFiscalWindows();
+}
 
 }  // namespace employee
