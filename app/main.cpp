@@ -10,6 +10,7 @@
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "print770/windows/laser770.h"
 #include "shell/windows/frmMain.h"
 #include "shell/startup.h"
 #include "shell/windows/scrol.h"
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
   employee::RegisterEmployeeWindows();
   telematic::RegisterTelematicWindows();
   einvoice::RegisterEinvoiceWindows();
+  print770::RegisterPrint770Windows();
   return platform::RunApplication(platform::FormInstance<shell::frmMain>());
 }

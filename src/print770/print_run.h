@@ -1,0 +1,98 @@
+#pragma once
+// The print runs of the Modello 770 (front page, quadri ST and SV, quadro SX into 770out.pdf),
+// of the stand-alone quadro SX page and of the commitment-to-file sheet. The set's files are
+// only read; the one write into set data is the print mark (position 127) of the
+// withholding-payment records, made after the document is complete. Every run first checks
+// the set, the templates and the files it will update, and stops at its first failure with
+// a message (UTF-8) that names the file; a failed run leaves every file as it was.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "print770/print_records.h"
+
+namespace print770 {
+
+// System paths of the year folder's files: dataDrive + "\tevo\brask\2018\" + name.
+std::string YearFolderFile(const std::string& name);
+// The templates, looked for in the year folder.
+inline constexpr const char* kFrontPageTemplates[] = {"fr01.pdf", "fr02.pdf", "fr03.pdf"};
+inline constexpr const char* kSt01Template = "ST01.pdf";
+inline constexpr const char* kSt02Template = "ST02.pdf";
+inline constexpr const char* kSv01Template = "sv01.pdf";
+inline constexpr const char* kSxTemplate = "sx02.pdf";
+inline constexpr const char* kCommitmentTemplate = "impegno.pdf";
+inline constexpr const char* kPrintOutput = "770out.pdf";
+inline constexpr const char* kCommitmentOutput = "impt.pdf";
+// "qsx" + code + ".pdf", beside 770out.pdf.
+std::string StandaloneSxOutputName(int code);
+
+// The working context every print window sets on load: taxYear "2018", archiveExtension
+// ".018", the data drive from the drive file (channel 10, left open or closed). Nothing is
+// created.
+void PrepareContext(bool keepDriveChannelOpen);
+
+// The set a 770 print works on, read once on load.
+struct PrintSet {
+  int code = 0;
+  FrontPageFieldArray front;
+  long maxWithholdingPayments = 0;  // scan bound from the archive table
+  std::string sxRecord;             // record 4 of the front-page file as stored
+};
+// Reads the set's front-page file (records 1 to 4) without creating anything. Refused with
+// a message when the set's file is missing or its front page is not live.
+std::optional<PrintSet> LoadPrintSet(int code, std::string* message);
+
+struct PrintChoice {
+  bool frontPage = true;
+  bool quadriStSv = true;
+  bool quadroSx = true;
+};
+struct PrintOutcome {
+  bool done = false;
+  std::string message;             // why the run stopped (UTF-8); empty when done
+  std::filesystem::path document;  // host path of the finished file
+  int pages = 0;
+  int marksWritten = 0;            // print-mark bytes that changed
+};
+
+// The 770 print: checks, writes 770out.pdf whole (the old file is replaced only when the new
+// one is complete), then sets the print marks of the withholding payments it printed ("X")
+// and clears them on the other live records it read (" "), writing only the bytes that change.
+PrintOutcome Print770(const PrintSet& set, const PrintChoice& choice);
+
+// The stand-alone quadro SX page of the set named by the hand-over file, into
+// qsx<code>.pdf in the year folder.
+struct StandaloneSxSet {
+  int code = 0;
+  std::string taxCode;  // front-page field 3, 16 characters
+  std::string sxRecord;
+};
+std::optional<StandaloneSxSet> LoadStandaloneSxSet(std::string_view handOverRecord, std::string* message);
+PrintOutcome PrintStandaloneSx(const StandaloneSxSet& set);
+
+// The commitment-to-file sheet: the seven boxes (1..7, code page 1252) as its window shows them.
+struct CommitmentSheet {
+  std::array<std::string, 8> box;
+};
+inline constexpr const char* kPreparedBySender = "Predisposta dal sogg. trasmittente";
+inline constexpr const char* kPreparedByTaxpayer = "Predisposta dal contribuente";
+inline constexpr const char* kCertificationLine = "Certificazione Art.4,c.6-ter/6-quater DPR 22/7/1998 n.322 ";
+// Builds the boxes from the front page (record 1), the supplement (record 3) and the
+// intermediary's record of SOGGETO (empty when there is none). Records that are not live
+// give blanks; a company's name is joined where the front page split it.
+CommitmentSheet MakeCommitmentSheet(std::string_view record1, std::string_view record3,
+                                    std::string_view intermediary);
+// Reads the set's records and the intermediary table (never creating them).
+std::optional<CommitmentSheet> LoadCommitmentSheet(int code, std::string* message);
+// Prints boxes 1, 2, 6, 3, 4 and 7 (code page 1252) over impegno.pdf into impt.pdf.
+PrintOutcome PrintCommitmentSheet(const CommitmentSheet& sheet);
+
+// Hands a finished document to the desktop's file handler. Tests replace the handler.
+using DocumentOpener = std::function<bool(const std::filesystem::path&, std::string* error)>;
+void SetDocumentOpenerForTests(DocumentOpener opener);  // empty: the platform's handler
+bool OpenDocument(const std::filesystem::path& document, std::string* error);
+
+}  // namespace print770

@@ -1,0 +1,41 @@
+#pragma once
+// The window "Impegno alla presentazione telematica": shows who commits to file the chosen set
+// (the intermediary), the taxpayer and the commitment, read only, and prints the sheet over
+// impegno.pdf into impt.pdf, which the desktop's file handler then opens.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/forms.h"
+#include "print770/print_run.h"
+
+namespace print770 {
+
+class ImpeCU : public platform::Form {
+ public:
+  ImpeCU();
+
+  platform::Frame Frame1{this};
+  platform::Frame Frame2{this};
+  platform::Frame Frame3{this};
+  platform::ControlArray<platform::TextBox> Tx{this};
+  platform::CommandButton Command1{&Frame3};
+  platform::CommandButton esci{&Frame3};
+
+ protected:
+  void OnLoad() override;
+
+ private:
+  void Print();
+  void KeyInBox(int index, int& keyCode);
+  platform::Label& AddLabel(platform::Container* in, const std::string& caption, int left, int top, int width);
+
+  std::vector<std::unique_ptr<platform::Label>> labels_;
+  bool loaded_ = false;  // the set's records were read
+  std::string loadMessage_;
+};
+
+void OpenImpeCU();
+
+}  // namespace print770

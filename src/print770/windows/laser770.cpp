@@ -1,0 +1,109 @@
+#include "print770/windows/laser770.h"
+
+#include "platform/msgbox/msgbox.h"
+#include "print770/windows/ImpeCU.h"
+#include "print770/windows/vqsx.h"
+#include "recordfiles/certset.h"
+#include "shell/handover.h"
+#include "shell/registry.h"
+
+namespace print770 {
+namespace {
+constexpr platform::Color kWhite = platform::Rgb(255, 255, 255);
+constexpr platform::Color kTeal = 0x00808000u;
+constexpr platform::Color kNavy = 0x00800000u;
+}  // namespace
+
+laser770::laser770() {
+  SetCaption("Stampa modello 770");
+  SetClientSize(9000, 8700);
+  SetBorderStyle(platform::BorderStyle::FixedSingle);
+  SetStartPosition(platform::StartPosition::CenterScreen);
+  SetBackColor(kWhite);
+  SetFont({"Tahoma", 12});
+
+  Image2.Move(-120, 0, 2460, 2430);
+  Image1.Move(2400, 720, 5280, 1350);
+  Label1.Move(240, 2280, 2055, 1215);
+  Label1.SetCaption("2019");
+  Label1.SetFont({"Tahoma", 36, true});
+  Label1.SetForeColor(kTeal);
+  Label6.Move(3480, 3120, 2055, 615);
+  Label6.SetCaption("Stampa");
+  Label6.SetFont({"Tahoma", 21.75});
+  Label6.SetForeColor(kNavy);
+  Frame1.Move(1920, 3960, 5055, 3255);
+  Frame1.SetBackColor(kWhite);
+  struct Row {
+    platform::Label* label;
+    const char* caption;
+    int top;
+    int checkTop;
+  };
+  const Row rows[] = {{&Label2, "Frontespizio", 720, 600}, {&Label3, "Quadri ST/SV", 1560, 1440}, {&Label5, "Quadro SX", 2400, 2280}};
+  int index = 1;
+  for (const Row& r : rows) {
+    r.label->Move(1200, r.top, 2400, 400);
+    r.label->SetCaption(r.caption);
+    r.label->SetFont({"Tahoma", 14.25});
+    r.label->SetForeColor(kNavy);
+    r.label->SetTransparent(true);
+    platform::CheckBox& box = Check.Load(index++, &Frame1);
+    box.Move(4080, r.checkTop, 375, 375);
+    box.SetBackColor(kWhite);
+  }
+  Command1.Move(3360, 7560, 855, 855);
+  Command1.SetPicture(platform::StandardPicture::Print);
+  Esci.Move(4800, 7560, 855, 855);
+  Esci.SetPicture(platform::StandardPicture::Exit);
+  Esci.SetToolTipText("Torna al Menu' principale");
+
+  Command1.Click = [this] { Print(); };
+  Esci.Click = [this] { Unload(); };
+}
+
+void laser770::OnLoad() {
+  for (int i = 1; i <= 3; ++i) Check(i).SetValue(1);
+  PrepareContext(true);
+  set_.reset();
+  loadMessage_.clear();
+  const std::optional<int> code = recordfiles::ParseCuCode(shell::ReadHandOverCode());
+  if (!code) {
+    loadMessage_ = "Nessuna CU indicata nel file di passaggio: scegliere prima la CU dal menu.";
+    return;
+  }
+  recordfiles::SetCurrentCuCode(*code);
+  set_ = LoadPrintSet(*code, &loadMessage_);
+}
+
+void laser770::Print() {
+  if (!set_) {
+    platform::MsgBox(loadMessage_, platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
+    return;
+  }
+  PrintChoice choice;
+  choice.frontPage = Check(1).Value() == 1;
+  choice.quadriStSv = Check(2).Value() == 1;
+  choice.quadroSx = Check(3).Value() == 1;
+  const PrintOutcome outcome = Print770(*set_, choice);
+  if (!outcome.done) {
+    platform::MsgBox(outcome.message, platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
+    return;
+  }
+  std::string error;
+  if (!OpenDocument(outcome.document, &error)) {
+    platform::MsgBox("Il file " + outcome.document.string() + " e' stato scritto ma non puo' essere aperto: " + error,
+                     platform::kOkOnly | platform::kIconExclamation, "Stampa modello 770");
+  }
+  Unload();
+}
+
+void OpenLaser770() { platform::FormInstance<laser770>().Show(platform::ShowMode::Modal); }
+
+void RegisterPrint770Windows() {
+  shell::RegisterWindowOpener("laser770", OpenLaser770);
+  shell::RegisterWindowOpener("ImpeCU", OpenImpeCU);
+  shell::RegisterWindowOpener("vqsx", OpenVqsx);
+}
+
+}  // namespace print770

@@ -1,0 +1,451 @@
+// The print runs over stand-in templates, checked with independent tools: qpdf --check, page
+// counts, pdftotext -bbox positions, form objects, renderings, and the record files' bytes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <unistd.h>
+
+#include "platform/msgbox/msgbox.h"
+#include "platform/paths/paths.h"
+#include "print770/print_run.h"
+#include "print_fixtures.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/sharedareas.h"
+
+namespace print770 {
+namespace {
+
+using namespace testing;
+namespace tf = pdf::test_files;
+
+std::string Pad20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
+
+class PrintRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recordfiles::CloseAllChannels();
+    tree.InstallTemplates();
+    PrepareContext(false);
+  }
+  void TearDown() override { recordfiles::CloseAllChannels(); }
+
+  PrintSet Load() {
+    std::string message;
+    std::optional<PrintSet> set = LoadPrintSet(7, &message);
+    EXPECT_TRUE(set) << message;
+    return set.value_or(PrintSet{});
+  }
+
+  TempHome home;
+  SetTree tree{home};
+  platform::ScopedScriptedMessageBoxes boxes;
+};
+
+// Page markers of the output, in order: "TPL-<template>" found on each page.
+std::vector<std::string> PageTemplates(const std::vector<std::vector<Word>>& pages) {
+  std::vector<std::string> names;
+  for (const auto& page : pages) {
+    std::string name = "-";
+    for (const Word& w : page) {
+      if (w.text.rfind("TPL-", 0) == 0) name = w.text.substr(4);
+      if (w.text == "WRONG-PAGE") name = "page 2 of a template";
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+// A value at (x, y) in centimetres, its left end at x and its baseline at y, at `size`
+// points: pdftotext's box of a CourierNew Bold word is 0.786 × size high with the baseline
+// 0.157 × size above its bottom.
+struct Expect {
+  int page;  // 1-based
+  double x, y, size;
+  std::string text;
+};
+void ExpectWords(const std::vector<std::vector<Word>>& pages, const std::vector<Expect>& expected) {
+  for (const Expect& e : expected) {
+    ASSERT_LE(static_cast<std::size_t>(e.page), pages.size()) << e.text;
+    bool found = false;
+    for (const Word& w : pages[static_cast<std::size_t>(e.page - 1)]) {
+      if (w.text != e.text || std::fabs(w.xMin - e.x * kCm) > 0.05) continue;
+      const double size = (w.yMax - w.yMin) / 0.786;
+      const double baseline = w.yMax - 0.157 * size;
+      if (std::fabs(baseline - e.y * kCm) < 0.06 && std::fabs(size - e.size) < 0.02) found = true;
+    }
+    EXPECT_TRUE(found) << "page " << e.page << ": '" << e.text << "' at " << e.x << ", " << e.y << " size " << e.size;
+  }
+}
+
+int FormObjects(const fs::path& pdf, const fs::path& work) {
+  const fs::path qdf = work / "check.qdf.pdf";
+  tf::RunTool("qpdf --qdf --object-streams=disable " + Sh(pdf) + " " + Sh(qdf));
+  const std::string text = tf::ReadAll(qdf);
+  int count = 0;
+  for (std::size_t at = 0; (at = text.find("/Subtype /Form", at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
+std::vector<Payment> Payments(int count, char section) {
+  std::vector<Payment> ps(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    ps[static_cast<std::size_t>(i)].section = section;
+    char f13[16];
+    std::snprintf(f13, sizeof f13, "R%08d", i + 1);
+    ps[static_cast<std::size_t>(i)].f13 = f13;
+  }
+  return ps;
+}
+
+// Pages of each section for 0, 12, 13 and 25 records of one section: twelve rows a page,
+// at least one page; the templates each one form object however many pages use them.
+TEST_F(PrintRun, PagesPerSectionAndOneFormObjectPerTemplate) {
+  for (int count : {0, 12, 13, 25}) {
+    for (char section : {'1', '2', '3'}) {
+      SCOPED_TRACE(std::to_string(count) + " records of section " + section);
+      tree.WriteFrontFile(FrontRecord(), ArchiveTable(count));
+      tree.WritePayments(Payments(count, section));
+      const PrintOutcome o = Print770(Load(), PrintChoice{});
+      ASSERT_TRUE(o.done) << o.message;
+      std::string out;
+      EXPECT_EQ(tf::QpdfCheck(o.document, &out), 0) << out;
+      EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+      const int sectionPages = std::max(1, (count + 11) / 12);
+      std::vector<std::string> want = {"fr01", "fr02", "fr03"};
+      for (char s : {'1', '2', '3'}) {
+        const char* name = s == '1' ? "ST01" : s == '2' ? "ST02" : "sv01";
+        for (int p = 0; p < (s == section ? sectionPages : 1); ++p) want.push_back(name);
+      }
+      want.push_back("sx02");
+      const auto pages = PageWords(o.document);
+      EXPECT_EQ(PageTemplates(pages), want);
+      EXPECT_EQ(o.pages, static_cast<int>(want.size()));
+      EXPECT_EQ(FormObjects(o.document, home.root()), 7);
+      // Every record of the section is on a page, once.
+      std::set<std::string> rows;
+      for (const auto& page : pages) {
+        for (const Word& w : page) {
+          if (w.text.size() == 9 && w.text[0] == 'R') {
+            EXPECT_TRUE(rows.insert(w.text).second) << w.text;
+          }
+        }
+      }
+      EXPECT_EQ(rows.size(), static_cast<std::size_t>(count));
+    }
+  }
+}
+
+TEST_F(PrintRun, ValuesAtTheirCentimetrePositions) {
+  std::string r1 = FrontRecord("RSSMRA70C15H501Z", "ROSSI", "MARIO");
+  Put(r1, 245, "ATECO1");   // field 27
+  Put(r1, 207, "INTRMD80A01H501Q");  // field 20
+  std::string r3 = "$" + Blank(1199);
+  Put(r3, 2, "i");          // field 50: the "I" box
+  Put(r3, 29, "15031970");  // 53
+  Put(r3, 37, "f");         // 54: the "F" box
+  Put(r3, 42, "00000000");  // 58: zero, no date
+  Put(r3, 246, "1");        // 84
+  Put(r3, 248, "31122019"); // 86
+  Put(r3, 256, "01");       // 87
+  Put(r3, 278, "CODICE90");  // 90
+  Put(r3, 294, "91");       // 91
+  std::string r4 = "$" + Blank(1199);
+  Put(r4, 2, "1234.5");     // SX field 1
+  Put(r4, 170, "77");       // field 15 (12 × 15 − 10 = 170), drawn twice
+  Put(r4, 216, "1500.5");   // 23
+  Put(r4, 228, "0.01");     // 24
+  Put(r4, 211, "GATE2");    // 22
+  // Codes in mixed order: 2, 1, 3, then 13 more of code 1 (14 code-1 records: two ST01 pages).
+  std::vector<Payment> ps = Payments(16, '1');
+  ps[0].section = '2';
+  ps[2].section = '3';
+  tree.WriteFrontFile(r1, ArchiveTable(16), r3, r4);
+  tree.WritePayments(ps);
+  const PrintOutcome o = Print770(Load(), PrintChoice{});
+  ASSERT_TRUE(o.done) << o.message;
+  const auto pages = PageWords(o.document);
+  ASSERT_EQ(PageTemplates(pages), (std::vector<std::string>{"fr01", "fr02", "fr03", "ST01", "ST01", "ST02", "sv01", "sx02"}));
+  const double amountCell = 0.6 * 7.5 / kCm;  // one character of the SX values, in cm
+  ExpectWords(pages, {
+      {1, 1.1, 4.2, 10, "Originale"},
+      {2, 3.8, 1.3, 10, "RSSMRA70C15H501Z"},
+      {2, 7.9, 2.4, 10, "X"},   // field 50 "i"
+      {2, 19.3, 2.4, 10, "X"},  // field 87
+      {2, 4.1, 3.7, 10, "ROSSI"},
+      {2, 14.2, 5.0, 10, "15"}, {2, 15.3, 5.0, 10, "03"}, {2, 16.4, 5.0, 10, "1970"},
+      {2, 19.5, 5.0, 10, "X"},  // field 54 "f"
+      {2, 12.5, 6.2, 10, "ATECO1"},
+      {3, 13.8, 2.4, 10, "INTRMD80A01H501Q"},
+      {3, 19.25, 3.3, 10, "1"},
+      {3, 6.4, 5.0, 10, "31"}, {3, 7.1, 5.0, 10, "12"}, {3, 8.0, 5.0, 10, "2019"},
+      // ST01, first page: header, rows 1 and 12 (records 2, 4, ...), in file order.
+      {4, 9.0, 2.5, 12, "R"}, {4, 16.7, 4.1, 12, "1"}, {4, 10.8, 5.4, 10, "CODICE90"}, {4, 19.1, 5.4, 10, "91"},
+      {4, 4.7, 6.7, 10, "A1"}, {4, 5.9, 6.7, 10, "1001"}, {4, 8.2, 6.7, 10, "1234.50"}, {4, 11.2, 6.7, 10, "7.77"},
+      {4, 14.3, 6.7, 10, "1234.50"}, {4, 5.5, 7.9, 10, "-3.50"}, {4, 7.5, 7.9, 10, "X"}, {4, 8.6, 7.9, 10, "R00000002"},
+      {4, 11.9, 7.9, 10, "2018"}, {4, 13.6, 7.9, 10, "15"}, {4, 14.4, 7.9, 10, "03"}, {4, 15.3, 7.9, 10, "2018"},
+      {4, 8.6, 1.7 * 2 + 6.2, 10, "R00000004"},
+      {4, 8.6, 1.7 * 12 + 6.2, 10, "R00000014"}, {4, 4.7, 1.7 * 12 + 5.4, 10, "A1"},
+      // ST01 continuation: module 2, field 91 at 19.19, rows 1 and 2.
+      {5, 16.7, 4.1, 12, "2"}, {5, 19.19, 5.4, 10, "91"}, {5, 8.6, 7.9, 10, "R00000015"},
+      {5, 8.6, 1.7 * 2 + 6.2, 10, "R00000016"},
+      // ST02: the agent's code unspaced, module 1, row 1 at 2.9 / 4.15, field 2 at 6.0.
+      {6, 3.9, 1.2, 10, "RSSMRA70C15H501Z"}, {6, 11.9, 1.2, 10, "1"}, {6, 6.0, 2.9, 10, "1001"},
+      {6, 8.6, 4.15, 10, "R00000001"}, {6, 15.1, 4.15, 10, "15"}, {6, 16.1, 4.15, 10, "03"}, {6, 16.8, 4.15, 10, "2018"},
+      // SV.
+      {7, 9.0, 2.5, 12, "R"}, {7, 16.7, 4.1, 12, "1"}, {7, 8.6, 7.9, 10, "R00000003"},
+      // SX: header at 11, values at 7.5 right-aligned in 12 characters.
+      {8, 9.6, 2.3, 11, "R"}, {8, 16.8, 3.9, 11, "1"},
+      {8, 6.4 + 5 * amountCell, 5.9, 7.5, "1234.50"},
+      {8, 14.4 + 7 * amountCell, 5.9, 7.5, "77.00"}, {8, 14.4 + 7 * amountCell, 8.3, 7.5, "77.00"},
+      {8, 17.3, 25.8, 7.5, "GATE2"},
+      {8, 12.4 + 5 * amountCell, 26.6, 7.5, "1500"},  // the whole integer part
+      {8, 17.7 + 8 * amountCell, 26.6, 7.5, "0"},
+  });
+  // No value where the conditions say none: the "C" box, the zero date, the "M" boxes.
+  for (const Word& w : pages[1]) {
+    EXPECT_FALSE(w.text == "X" && std::fabs(w.xMin - 5.5 * kCm) < 0.1) << "C box";
+    EXPECT_FALSE(std::fabs(w.xMin - 12.4 * kCm) < 0.1 && std::fabs(w.yMax - 10.5 * kCm) < 2) << w.text;
+  }
+  std::string fonts;
+  tf::RunTool("pdffonts " + Sh(o.document), &fonts);
+  EXPECT_NE(fonts.find("CourierNew,Bold"), std::string::npos);
+  // Every page renders its template's grid under the values (dark pixels away from the text).
+  std::string pgm;
+  tf::RunTool("pdftoppm -f 6 -l 6 -r 20 -gray " + Sh(o.document) + " " + Sh(home.root() / "page"), nullptr);
+  for (const auto& entry : fs::directory_iterator(home.root())) {
+    if (entry.path().filename().string().rfind("page", 0) == 0) pgm = tf::ReadAll(entry.path());
+  }
+  ASSERT_GT(pgm.size(), 1000u);
+  const std::size_t grey = static_cast<std::size_t>(std::count_if(pgm.begin() + 20, pgm.end(), [](char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u > 100 && u < 250;
+  }));
+  EXPECT_GT(grey, 200u);
+}
+
+// The withholding-payment file after a run differs from before only at position 127: "X" on
+// the printed records, " " on the other live ones of the scan; not-live records and records
+// beyond the scan bound keep every byte.
+TEST_F(PrintRun, OnlyThePrintMarksChange) {
+  std::vector<Payment> ps = Payments(8, '1');
+  ps[1].mark = 'X';                      // printed again: no write
+  ps[2].section = '4';                   // printed nowhere: mark cleared
+  ps[2].mark = 'X';
+  ps[3].live = false;                    // not live: untouched
+  ps[3].mark = 'X';
+  ps[4].section = '3';
+  ps[5].section = ' ';
+  ps[5].mark = 'x';
+  ps[7].mark = ' ';                      // beyond the bound of 7: untouched
+  tree.WriteFrontFile(FrontRecord(), ArchiveTable(7));
+  tree.WritePayments(ps);
+  std::string dcu(6000, 'D');
+  home.Write("drive_c/tevo/brask/2018/DATI/DCU7.018", dcu);
+  home.Write("drive_c/tevo/brask/2018/DATI/ACU7.018", std::string(800, 'A'));
+  const std::vector<fs::path> others = {tree.Data("FCU7.018"), tree.Data("DCU7.018"), tree.Data("ACU7.018"),
+                                        home / "drive_c/tevo/dcu.dat", home / "drive_c/disco.ute"};
+  std::vector<std::string> before;
+  for (const fs::path& p : others) before.push_back(Md5(p));
+  const std::string old = tf::ReadAll(tree.Data("RCU7.018"));
+
+  const PrintOutcome o = Print770(Load(), PrintChoice{});
+  ASSERT_TRUE(o.done) << o.message;
+  const std::string now = tf::ReadAll(tree.Data("RCU7.018"));
+  ASSERT_EQ(now.size(), old.size());
+  std::vector<std::pair<int, char>> changes;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i] != old[i]) changes.emplace_back(static_cast<int>(i), now[i]);
+  }
+  const std::vector<std::pair<int, char>> want = {{126, 'X'}, {726, ' '}, {1326, 'X'}, {1626, ' '}, {1926, 'X'}};
+  EXPECT_EQ(changes, want);
+  EXPECT_EQ(o.marksWritten, 5);
+  for (std::size_t i = 0; i < others.size(); ++i) EXPECT_EQ(Md5(others[i]), before[i]) << others[i];
+  // A second run changes nothing more.
+  const PrintOutcome again = Print770(Load(), PrintChoice{});
+  ASSERT_TRUE(again.done) << again.message;
+  EXPECT_EQ(again.marksWritten, 0);
+  EXPECT_EQ(tf::ReadAll(tree.Data("RCU7.018")), now);
+  // Without the ST/SV pages the file is not opened for writing at all.
+  PrintChoice noPayments;
+  noPayments.quadriStSv = false;
+  ASSERT_TRUE(Print770(Load(), noPayments).done);
+  EXPECT_EQ(tf::ReadAll(tree.Data("RCU7.018")), now);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(tree.Year() / "DATI")) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"ACU7.018", "DCU7.018", "FCU7.018", "RCU7.018"}));
+}
+
+// A run that fails leaves the withholding-payment file and an earlier print as they were,
+// and no file takes the target's name.
+TEST_F(PrintRun, AFailedRunWritesNothing) {
+  std::vector<Payment> ps = Payments(3, '1');
+  tree.WriteFrontFile(FrontRecord(), ArchiveTable(3));
+  tree.WritePayments(ps);
+  const std::string payments = Md5(tree.Data("RCU7.018"));
+  const fs::path output = tree.Year() / "770out.pdf";
+  auto yearFiles = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(tree.Year())) names.insert(e.path().filename().string());
+    return names;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::function<void()> mend;
+    const char* named;
+  };
+  const fs::path st02 = tree.Year() / "ST02.pdf";
+  const fs::path sx02 = tree.Year() / "sx02.pdf";
+  const Case cases[] = {
+      {"missing template", [&] { fs::rename(st02, st02.string() + ".away"); },
+       [&] { fs::rename(st02.string() + ".away", st02); }, "ST02.pdf"},
+      {"encrypted template", [&] { fs::copy_file(Templates::Get()["encrypted.pdf"], sx02, fs::copy_options::overwrite_existing); },
+       [&] { fs::copy_file(Templates::Get()["sx02.pdf"], sx02, fs::copy_options::overwrite_existing); }, "sx02.pdf"},
+      {"output that cannot be written", [&] { fs::remove(output); fs::create_directory(output); },
+       [&] { fs::remove(output); }, "770out.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tf::WriteAll(output, "OLD PRINT");
+    c.spoil();
+    const std::set<std::string> before = yearFiles();
+    const PrintOutcome o = Print770(Load(), PrintChoice{});
+    EXPECT_FALSE(o.done);
+    EXPECT_NE(o.message.find(c.named), std::string::npos) << o.message;
+    EXPECT_EQ(Md5(tree.Data("RCU7.018")), payments);
+    EXPECT_EQ(yearFiles(), before);
+    if (fs::is_regular_file(output)) {
+      EXPECT_EQ(tf::ReadAll(output), "OLD PRINT");
+    }
+    c.mend();
+  }
+  if (::geteuid() != 0) {
+    // A read-only year folder: the new document cannot be created beside the old one.
+    tf::WriteAll(output, "OLD PRINT");
+    fs::permissions(tree.Year(), fs::perms::owner_write, fs::perm_options::remove);
+    const PrintOutcome o = Print770(Load(), PrintChoice{});
+    fs::permissions(tree.Year(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(o.done);
+    EXPECT_NE(o.message.find("770out.pdf"), std::string::npos) << o.message;
+    EXPECT_EQ(Md5(tree.Data("RCU7.018")), payments);
+    EXPECT_EQ(tf::ReadAll(output), "OLD PRINT");
+  }
+  // A withholding-payment file that cannot be updated stops the run before the document.
+  if (::geteuid() != 0) {
+    fs::remove(output);
+    fs::permissions(tree.Data("RCU7.018"), fs::perms::owner_write, fs::perm_options::remove);
+    const PrintOutcome o = Print770(Load(), PrintChoice{});
+    fs::permissions(tree.Data("RCU7.018"), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(o.done);
+    EXPECT_NE(o.message.find("RCU7.018"), std::string::npos);
+    EXPECT_FALSE(fs::exists(output));
+  }
+}
+
+TEST_F(PrintRun, TheSetMustExistAndBeLive) {
+  std::string message;
+  EXPECT_FALSE(LoadPrintSet(7, &message));
+  EXPECT_NE(message.find("FCU7.018"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(tree.Data("FCU7.018")));
+  std::string dead = FrontRecord();
+  dead[0] = ' ';
+  tree.WriteFrontFile(dead, ArchiveTable(1));
+  EXPECT_FALSE(LoadPrintSet(7, &message));
+  EXPECT_NE(message.find("non e' attiva"), std::string::npos) << message;
+  EXPECT_FALSE(LoadPrintSet(0, &message));
+  EXPECT_FALSE(LoadPrintSet(500, &message));
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(tree.Year() / "DATI")) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>{"FCU7.018"});
+}
+
+TEST_F(PrintRun, AnyChoiceOfSections) {
+  tree.WriteFrontFile(FrontRecord("01234567890"), ArchiveTable(0));
+  PrintChoice none{false, false, false};
+  PrintOutcome o = Print770(Load(), none);
+  ASSERT_TRUE(o.done) << o.message;
+  std::string info;
+  tf::RunTool("qpdf --show-npages " + Sh(o.document), &info);
+  EXPECT_EQ(info, "1\n");  // the writer's one empty page
+  PrintChoice onlyPayments{false, true, false};
+  o = Print770(Load(), onlyPayments);
+  ASSERT_TRUE(o.done) << o.message;
+  const auto pages = PageWords(o.document);
+  EXPECT_EQ(PageTemplates(pages), (std::vector<std::string>{"ST01", "ST02", "sv01"}));
+  // The spaced 11-digit code heads the ST01 and sv01 pages although the front page is not printed.
+  ExpectWords(pages, {{1, 9.0, 2.5, 12, "0"}, {3, 9.0 + 20 * 0.6 * 12 / kCm, 2.5, 12, "0"}});
+  EXPECT_FALSE(fs::exists(tree.Data("RCU7.018")));  // not created
+}
+
+TEST_F(PrintRun, StandaloneSxBesideThe770Print) {
+  std::string r4 = "$" + Blank(1199);
+  Put(r4, 2, "1234.5");
+  Put(r4, 216, "1500");
+  tree.WriteFrontFile(FrontRecord("01234567890"), ArchiveTable(0), "", r4);
+  std::string message;
+  const auto set = LoadStandaloneSxSet("$007", &message);
+  ASSERT_TRUE(set) << message;
+  EXPECT_EQ(set->code, 7);
+  const PrintOutcome o = PrintStandaloneSx(*set);
+  ASSERT_TRUE(o.done) << o.message;
+  EXPECT_EQ(o.document, platform::HostPath("C:\\tevo\\brask\\2018\\qsx7.pdf"));
+  std::string out;
+  EXPECT_EQ(tf::QpdfCheck(o.document, &out), 0) << out;
+  const auto pages = PageWords(o.document);
+  ASSERT_EQ(PageTemplates(pages), std::vector<std::string>{"sx02"});
+  const double cell = 0.6 * 7.5 / kCm;
+  ExpectWords(pages, {{1, 9.5, 2.3, 7.5, "0"}, {1, 9.5 + 3 * cell, 2.3, 7.5, "1"}, {1, 16.8, 3.9, 7.5, "1"},
+                      {1, 6.4 + 5 * cell, 5.9, 7.5, "1234.50"}, {1, 9.2 + 8 * cell, 5.9, 7.5, "0.00"},
+                      {1, 12.4 + 5 * cell, 26.6, 7.5, "1500"}, {1, 17.7 + 8 * cell, 26.6, 7.5, "0"}});
+  EXPECT_FALSE(LoadStandaloneSxSet("$abc", &message));
+  EXPECT_FALSE(LoadStandaloneSxSet("$0", &message));
+}
+
+TEST_F(PrintRun, CommitmentSheetOverItsTemplate) {
+  std::string r1 = FrontRecord("RSSMRA70C15H501Z", "COSTRUZIONI GENERALI ALF", "A SRL", 'S');
+  Put(r1, 203, "3");
+  Put(r1, 207, "INTRMD80A01H501Q");
+  std::string r3 = "$" + Blank(1199);
+  Put(r3, 246, "1");
+  tree.WriteFrontFile(r1, ArchiveTable(0), r3);
+  std::string message;
+  auto sheet = LoadCommitmentSheet(7, &message);
+  ASSERT_TRUE(sheet);
+  EXPECT_NE(message.find("SOGGETO"), std::string::npos);  // the table is missing: said, not created
+  EXPECT_FALSE(fs::exists(home / "drive_c/tevo/tabcom/SOGGETO"));
+  std::string table(1000, ' ');
+  table[500] = '$';
+  Put(table, 520, "STUDIO BIANCHI");
+  Put(table, 544, "LUCA");
+  home.Write("drive_c/tevo/tabcom/SOGGETO", table);
+  message.clear();
+  sheet = LoadCommitmentSheet(7, &message);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(message, "");  // record 3 of a two-record table reads as blanks: not live, no name
+  EXPECT_EQ(sheet->box[1], "");
+  Put(table, 1001, "$");
+  Put(table, 1020, "STUDIO VERDI");
+  Put(table, 1044, "ANNA");
+  home.Write("drive_c/tevo/tabcom/SOGGETO", table);
+  sheet = LoadCommitmentSheet(7, &message);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->box[1], "STUDIO VERDI " + Pad20("ANNA"));
+  const PrintOutcome o = PrintCommitmentSheet(*sheet);
+  ASSERT_TRUE(o.done) << o.message;
+  EXPECT_EQ(o.document, platform::HostPath("C:\\tevo\\brask\\2018\\impt.pdf"));
+  const auto pages = PageWords(o.document);
+  ASSERT_EQ(PageTemplates(pages), std::vector<std::string>{"impegno"});
+  ExpectWords(pages, {{1, 1.1, 4.2, 10, "STUDIO"}, {1, 1.1, 5.0, 10, "INTRMD80A01H501Q"},
+                      {1, 1.1, 5.9, 10, "Certificazione"}, {1, 1.1, 6.7, 10, "Predisposta"},
+                      {1, 1.1, 9.2, 10, "COSTRUZIONI"}, {1, 1.1 + 21 * 0.6 * 10 / kCm, 9.2, 10, "ALFA"},
+                      {1, 1.1, 10.0, 10, "RSSMRA70C15H501Z"}});
+  for (const Word& w : pages[0]) EXPECT_GT(std::fabs(w.yMax - 14.7 * kCm), 3) << w.text;  // blank date: nothing
+}
+
+}  // namespace
+}  // namespace print770
