@@ -1,1 +1,166 @@
+// The print windows, driven on the offscreen platform: reached through the window registry as
+// the 770 menu reaches them, printing through the stand-in templates, the finished document
+// handed to a recording opener in place of the desktop's file handler.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/forms/forms.h"
+#include "platform/msgbox/msgbox.h"
+#include "print770/windows/ImpeCU.h"
+#include "print770/windows/laser770.h"
+#include "print770/windows/vqsx.h"
+#include "print_fixtures.h"
+#include "recordfiles/basew1.h"
+#include "shell/registry.h"
+
+namespace print770 {
+namespace {
+
+namespace t = platform::test;
+using namespace testing;
+namespace tf = pdf::test_files;
+
+class PrintWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recordfiles::CloseAllChannels();
+    tree.InstallTemplates();
+    std::string r1 = FrontRecord("RSSMRA70C15H501Z", "ROSSI", "MARIO");
+    Put(r1, 203, "3");  // the intermediary's record in SOGGETO
+    Put(r1, 207, "INTRMD80A01H501Q");
+    std::string r3 = "$" + Blank(1199);
+    Put(r3, 246, "1");
+    Put(r3, 248, "05072019");
+    tree.WriteFrontFile(r1, ArchiveTable(2), r3);
+    tree.WritePayments({Payment{}, Payment{}});
+    SetDocumentOpenerForTests([this](const fs::path& p, std::string*) {
+      opened.push_back(p);
+      return true;
+    });
+    RegisterPrint770Windows();
+  }
+  void TearDown() override {
+    SetDocumentOpenerForTests({});
+    t::ClearModalHandlers();
+    recordfiles::CloseAllChannels();
+  }
+
+  TempHome home;
+  SetTree tree{home};
+  platform::ScopedScriptedMessageBoxes boxes;
+  std::vector<fs::path> opened;
+};
+
+TEST_F(PrintWindows, TheMenusStampaModello770PrintsAndOpensTheDocument) {
+  bool shown = false;
+  t::OnNextModal([&](platform::Form& f) {
+    auto& w = static_cast<laser770&>(f);
+    shown = true;
+    EXPECT_EQ(w.Caption(), "Stampa modello 770");
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(w.Check(i).Value(), 1) << i;
+    EXPECT_EQ(w.Esci.ToolTipText(), "Torna al Menu' principale");
+    w.Check(1).SetValue(0);
+    t::ClickButton(w.Command1);
+  });
+  EXPECT_TRUE(shell::OpenRegisteredWindow("laser770"));
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(platform::IsFormLoaded<laser770>());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], tree.Year() / "770out.pdf");
+  std::string pages;
+  tf::RunTool("qpdf --show-npages " + Sh(opened[0]), &pages);
+  EXPECT_EQ(pages, "4\n");  // ST01, ST02, sv01, sx02
+  EXPECT_TRUE(boxes->log.empty());
+  const std::string rcu = tf::ReadAll(tree.Data("RCU7.018"));
+  EXPECT_EQ(rcu[126], 'X');
+  EXPECT_EQ(rcu[426], 'X');
+}
+
+TEST_F(PrintWindows, EsciWritesNothingAndAFailedPrintKeepsTheWindow) {
+  const std::string before = Md5(tree.Data("RCU7.018"));
+  t::OnNextModal([&](platform::Form& f) { t::ClickButton(static_cast<laser770&>(f).Esci); });
+  shell::OpenRegisteredWindow("laser770");
+  EXPECT_FALSE(fs::exists(tree.Year() / "770out.pdf"));
+
+  fs::remove(tree.Year() / "fr02.pdf");
+  t::OnNextModal([&](platform::Form& f) {
+    auto& w = static_cast<laser770&>(f);
+    t::ClickButton(w.Command1);
+    EXPECT_TRUE(w.IsLoaded());  // no success: the window stays for another try
+    t::ClickButton(w.Esci);
+  });
+  shell::OpenRegisteredWindow("laser770");
+  ASSERT_EQ(boxes->log.size(), 1u);
+  EXPECT_NE(boxes->log[0].prompt.find("fr02.pdf"), std::string::npos) << boxes->log[0].prompt;
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(Md5(tree.Data("RCU7.018")), before);
+  EXPECT_FALSE(fs::exists(tree.Year() / "770out.pdf"));
+}
+
+TEST_F(PrintWindows, CommitmentSheetBoxesKeysAndPrint) {
+  t::OnNextModal([&](platform::Form& f) {
+    auto& w = static_cast<ImpeCU&>(f);
+    EXPECT_EQ(w.Caption(), "Impegno alla presentazione telematica");
+    EXPECT_EQ(w.Tx(2).Text(), "INTRMD80A01H501Q");
+    EXPECT_EQ(w.Tx(3).Text(), "ROSSI MARIO");
+    EXPECT_EQ(w.Tx(4).Text(), "RSSMRA70C15H501Z");
+    EXPECT_EQ(w.Tx(5).Text(), "1");
+    EXPECT_EQ(w.Tx(6).Text(), "Predisposta dal sogg. trasmittente");
+    EXPECT_EQ(w.Tx(7).Text(), "05/07/2019");
+    for (int i = 1; i <= 7; ++i) EXPECT_TRUE(w.Tx(i).Locked()) << i;
+    t::PressKey(w.Tx(3), platform::kKeyReturn);
+    EXPECT_EQ(t::FocusedControl(), &w.Tx(4));
+    t::PressKey(w.Tx(7), platform::kKeyReturn);
+    EXPECT_EQ(t::FocusedControl(), &w.Tx(1));
+    t::PressKey(w.Tx(1), platform::kKeyUp);
+    EXPECT_EQ(t::FocusedControl(), &w.Tx(1));
+    t::PressKey(w.Tx(5), platform::kKeyUp);
+    EXPECT_EQ(t::FocusedControl(), &w.Tx(4));
+    t::ClickButton(w.Command1);
+  });
+  EXPECT_TRUE(shell::OpenRegisteredWindow("ImpeCU"));
+  EXPECT_FALSE(platform::IsFormLoaded<ImpeCU>());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], tree.Year() / "impt.pdf");
+  // The intermediary is named but the table is not there: said, and not created.
+  ASSERT_EQ(boxes->log.size(), 1u);
+  EXPECT_NE(boxes->log[0].prompt.find("SOGGETO"), std::string::npos);
+  EXPECT_FALSE(fs::exists(home / "drive_c/tevo/tabcom/SOGGETO"));
+}
+
+TEST_F(PrintWindows, EscInABoxClosesEveryFile) {
+  t::OnNextModal([&](platform::Form& f) {
+    auto& w = static_cast<ImpeCU&>(f);
+    recordfiles::SetChannel(3, "c:\\disco.ute", 10);
+    ASSERT_TRUE(recordfiles::OpenChannelForRead());
+    t::PressKey(w.Tx(2), platform::kKeyEscape);
+  });
+  shell::OpenRegisteredWindow("ImpeCU");
+  EXPECT_FALSE(platform::IsFormLoaded<ImpeCU>());
+  EXPECT_FALSE(recordfiles::IsChannelOpen(3));
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(PrintWindows, StandaloneSxThroughTheRegistryWritesInTheYearFolder) {
+  ASSERT_TRUE(shell::HasWindowOpener("vqsx"));
+  home.Write("drive_c/tevo/dcu.dat", "$007");
+  EXPECT_TRUE(shell::OpenRegisteredWindow("vqsx"));
+  EXPECT_FALSE(platform::IsFormLoaded<vqsx>());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], tree.Year() / "qsx7.pdf");
+  std::string out;
+  EXPECT_EQ(tf::QpdfCheck(opened[0], &out), 0) << out;
+  // A hand-over file without a set: a message, no file.
+  home.Write("drive_c/tevo/dcu.dat", "$  ");
+  shell::OpenRegisteredWindow("vqsx");
+  EXPECT_EQ(opened.size(), 1u);
+  ASSERT_EQ(boxes->log.size(), 1u);
+  EXPECT_FALSE(fs::exists(tree.Year() / "qsx0.pdf"));
+  EXPECT_FALSE(fs::exists(tree.Data("FCU0.018")));
+}
+
+}  // namespace
+}  // namespace print770
