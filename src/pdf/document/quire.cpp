@@ -193,6 +193,7 @@ void QuireImpl::Abort() {
   formObjects.clear();
   encryptionOn = false;
   imageCount = 0;
+  images.clear();
   textFilter = imageFilter = embeddedFileFilter = filters::FilterChoice{};
   ResetSources();
   formFieldCount = 0;

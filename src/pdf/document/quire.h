@@ -223,6 +223,23 @@ class Quire {
   void ImportPage(const std::string& Filename, std::int32_t PageNumber, float DestX, float DestY,
                   float xDim = 0, float YDim = 0);
 
+  // --- images
+  // Registers an image given as the bytes of a file (the alias's extension, .JPG .PNG .GIF
+  // .BMP or .TGA, tells the kind) and returns the alias; empty for another extension. Data
+  // that does not load records an error and is never placed.
+  std::string AddImage(const std::string& Alias, const std::string& ImgSample, std::int16_t FrameNumber = 1,
+                       const std::string& ColorMask = "");
+  // Registers raw samples: 24-bit RGB without a palette, else palette indices (1 bit for 2
+  // entries, 4 for 16, 8 otherwise), rows from the top, each from a byte boundary.
+  std::string AddImagePattern(const std::string& Alias, std::int32_t ImgWidth, std::int32_t ImgHeight,
+                              const std::string& ImgSample, const std::string& ImgPalette,
+                              const std::string& ColorMask = "");
+  // Places an image file or a registered alias with its top-left corner at (DestX, DestY);
+  // 0 for a size derives it (both 0: one point per pixel). EPS, AI and WMF files are drawn as
+  // vector content each time. Files are read once per document, by the path as spelt.
+  void DrawImage(const std::string& Filename, float DestX, float DestY, float ImgWidth = 0, float ImgHeight = 0,
+                 std::int16_t FrameNumber = 1, const std::string& ColorMask = "");
+
   // --- barcodes
   // Draws a linear barcode with the top-left corner of its area (quiet zones included) at
   // (X, Y): 0 EAN-13, 1 Code 39, 2 Interleaved 2 of 5, 3 POSTNET, 4 Code 128, 5 EAN-8. Returns

@@ -30,6 +30,8 @@
 #include "pdf/document/internal/text_layout.h"
 #include "pdf/document/quire.h"
 #include "pdf/filters/filters.h"
+#include "pdf/filters/images.h"
+#include "pdf/filters/internal/image_state.h"
 #include "pdf/reader/internal/reader_state.h"
 
 namespace pdf::internal {
@@ -45,6 +47,7 @@ struct QuireImpl : ObjectState,
                    FontState,
                    TextLayoutState,
                    OutlineState,
+                   ImageState,
                    ReaderState {
   QuireImpl();
   ~QuireImpl();
@@ -216,6 +219,36 @@ struct QuireImpl : ObjectState,
   void ImportPage(const std::string& Filename, std::int32_t PageNumber, float DestX, float DestY,
                   float xDim = 0, float YDim = 0);
 
+
+  // --- images (../filters/quire_images.cpp)
+  std::string AddImage(const std::string& Alias, const std::string& ImgSample, std::int16_t FrameNumber = 1,
+                       const std::string& ColorMask = "");
+  std::string AddImagePattern(const std::string& Alias, std::int32_t ImgWidth, std::int32_t ImgHeight,
+                              const std::string& ImgSample, const std::string& ImgPalette,
+                              const std::string& ColorMask = "");
+  void DrawImage(const std::string& Filename, float DestX, float DestY, float ImgWidth = 0, float ImgHeight = 0,
+                 std::int16_t FrameNumber = 1, const std::string& ColorMask = "");
+  // Writes one image object (and its lookup table as the next object); returns its number.
+  std::int32_t WriteImageObject(std::uint8_t objectKind, const std::string& samples, const std::string& palette,
+                                std::int32_t pixelWidth, std::int32_t pixelHeight, std::uint8_t bitsPerComponent,
+                                const std::string& resourceName, const std::string& colorSpace,
+                                const std::string& filterName, const std::string& maskText,
+                                const std::string& decodeText = {});
+  void LoadJpeg(const std::string& sourceName, std::string& sourceBytes);
+  void LoadPng(const std::string& sourceName, std::string& sourceBytes);
+  void LoadTga(const std::string& sourceName, std::string& sourceBytes);
+  void LoadBmp(const std::string& sourceName, const std::string& colorMask, std::string& sourceBytes);
+  void LoadGif(const std::string& sourceName, std::string& sourceBytes, std::int16_t requestedFrame);
+  void LoadWmf(const std::string& path, float x, float y, float width, float height);
+  void LoadEps(const std::string& path, float x, float y, float width, float height);
+  // Their building blocks.
+  ImageEntry& NewImageEntry();
+  filters::KeyColor KeyColorOf(const std::string& colorMask) const;
+  bool ReadImageSource(const std::string& sourceName, std::string& sourceBytes);
+  void RegisterRasterImage(const std::string& sourceName, const filters::DecodedImage& image,
+                           std::uint8_t objectKind, std::uint8_t imageKind, std::uint8_t bits,
+                           const std::string& filterName, std::int16_t frameNumber);
+  void DrawPicture(bool wmf, const std::string& path, float x, float y, float width, float height);
 
   // --- barcodes (../filters/quire_barcodes.cpp)
   float DrawBarCode(std::int32_t BarCodeType, std::string code, float X, float Y,

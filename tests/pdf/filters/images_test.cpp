@@ -1,0 +1,270 @@
+// Images: each fixture is made by ImageMagick here, placed one point per pixel at the page's
+// top-left corner, and the rendering (pdftoppm at 72 dpi) compared with ImageMagick's own
+// reading of the source; pdfimages must list the image as the source has it and qpdf must
+// pass every document. Refused kinds write no image and record an error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../document/quire_internals.h"
+#include "../pdf_test_files.h"
+#include "pdf/document/quire.h"
+#include "pdf/filters/images.h"
+
+namespace pdf {
+namespace {
+namespace fs = std::filesystem;
+using test_files::QpdfCheck;
+using test_files::Quoted;
+using test_files::ReadAll;
+using test_files::RunTool;
+using test_files::WriteAll;
+
+struct Pixels {
+  int width = 0, height = 0;
+  std::string rgb;  // 3 bytes per pixel, rows from the top
+  unsigned char At(int x, int y, int c) const {
+    return static_cast<unsigned char>(rgb[static_cast<std::size_t>((y * width + x) * 3 + c)]);
+  }
+};
+
+// Reads a binary PPM (P6, maxval 255).
+Pixels ReadPpm(const fs::path& p) {
+  Pixels px;
+  std::ifstream in(p, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> px.width >> px.height >> maxval;
+  in.get();
+  if (magic != "P6" || maxval != 255) return Pixels{};
+  px.rgb.resize(static_cast<std::size_t>(px.width * px.height * 3));
+  in.read(px.rgb.data(), static_cast<std::streamsize>(px.rgb.size()));
+  return px;
+}
+
+// The source as ImageMagick reads it, flattened on white.
+Pixels Reference(const fs::path& source, const std::string& frame = "") {
+  const fs::path out = source.string() + ".ref.ppm";
+  EXPECT_EQ(RunTool("convert " + Quoted(source.string() + frame) +
+                    " -background white -flatten -colorspace sRGB -depth 8 " + Quoted("ppm:" + out.string())),
+            0);
+  return ReadPpm(out);
+}
+
+// The page's top-left w x h points, one pixel per point: rendered at 720 dpi and sampled at
+// the centre of each 10 x 10 block, so that the renderer's smoothing of image edges at 1:1
+// does not count.
+Pixels Render(const fs::path& pdf, int w, int h) {
+  const fs::path base = pdf.string() + ".render";
+  EXPECT_EQ(RunTool("pdftoppm -r 720 -aa no -aaVector no -singlefile -x 0 -y 0 -W " + std::to_string(10 * w) +
+                    " -H " + std::to_string(10 * h) + " " + Quoted(pdf) + " " + Quoted(base)),
+            0);
+  const Pixels big = ReadPpm(base.string() + ".ppm");
+  Pixels px;
+  if (big.width != 10 * w || big.height != 10 * h) return px;
+  px.width = w;
+  px.height = h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) px.rgb += static_cast<char>(big.At(10 * x + 5, 10 * y + 5, c));
+  return px;
+}
+
+// Largest difference of one colour component, and the mean difference.
+void Compare(const Pixels& a, const Pixels& b, int* maxDiff, double* meanDiff) {
+  *maxDiff = 255;
+  *meanDiff = 255;
+  if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size() || a.rgb.empty()) return;
+  int most = 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); ++i) {
+    const int d = std::abs(static_cast<unsigned char>(a.rgb[i]) - static_cast<unsigned char>(b.rgb[i]));
+    most = std::max(most, d);
+    sum += d;
+  }
+  *maxDiff = most;
+  *meanDiff = sum / static_cast<double>(a.rgb.size());
+}
+
+struct ListedImage {
+  int width = 0, height = 0, components = 0, bits = 0;
+  std::string color, encoding;
+};
+
+std::vector<ListedImage> ListImages(const fs::path& pdf) {
+  std::string out;
+  EXPECT_EQ(RunTool("pdfimages -list " + Quoted(pdf), &out), 0);
+  std::vector<ListedImage> list;
+  std::istringstream lines(out);
+  std::string line;
+  int n = 0;
+  while (std::getline(lines, line)) {
+    if (++n <= 2) continue;
+    std::istringstream f(line);
+    std::string page, num, type;
+    ListedImage im;
+    f >> page >> num >> type >> im.width >> im.height >> im.color >> im.components >> im.bits >> im.encoding;
+    if (type == "image") list.push_back(im);
+  }
+  return list;
+}
+
+class Images : public test_files::TempDirTest {
+ protected:
+  // Runs ImageMagick's convert with the arguments (the last one is the output file).
+  fs::path Make(const std::string& name, const std::string& arguments) {
+    const fs::path p = dir / name;
+    // A trailing "FORMAT:" prefixes the output file.
+    const std::size_t blank = arguments.rfind(' ');
+    std::string head = arguments, prefix;
+    if (!arguments.empty() && arguments.back() == ':' && blank != std::string::npos) {
+      head = arguments.substr(0, blank);
+      prefix = arguments.substr(blank + 1);
+    }
+    EXPECT_EQ(RunTool("cd " + Quoted(dir) + " && convert " + head + " " + Quoted(prefix + p.string())), 0)
+        << arguments;
+    return p;
+  }
+  // A document with the file drawn at the top-left corner, one point per pixel.
+  fs::path Place(const fs::path& file, std::int32_t* error, std::int16_t frame = 1,
+                 const std::string& colorMask = "", std::int32_t filterWord = 0) {
+    const fs::path pdf = file.string() + ".pdf";
+    Quire q;
+    q.BeginDoc(pdf.string());
+    if (filterWord != 0) q.SetCompression(0, filterWord, 0);
+    q.BeginPage();
+    q.DrawImage(file.string(), 0, 0, 0, 0, frame, colorMask);
+    *error = q.ErrNumber();
+    q.EndDoc();
+    std::string report;
+    EXPECT_EQ(QpdfCheck(pdf, &report), 0) << report;
+    return pdf;
+  }
+  void TearDown() override {
+    if (std::getenv("IMAGES_TEST_KEEP") == nullptr) TempDirTest::TearDown();
+    else std::printf("kept %s\n", dir.c_str());
+  }
+  void SetUp() override {
+    TempDirTest::SetUp();
+    // Four colours, none white, so that a keyed-out colour would show.
+    Make("four.png",
+         "-size 13x7 xc:red -fill blue -draw 'rectangle 2,1 6,4' -fill '#00ff00' -draw 'point 10,5' "
+         "-fill yellow -draw 'point 12,6'");
+    Make("two.png", "-size 11x5 xc:black -fill '#3366cc' -draw 'rectangle 2,1 6,3'");
+    Make("many.png", "-size 13x7 gradient:red-blue -fill '#00ff00' -draw 'rectangle 1,1 3,5'");
+    Make("rich.png", "-size 21x18 xc: -channel R -fx i/w -channel G -fx j/h -channel B -fx 0.4 +channel");
+  }
+};
+
+// Byte edits of a made fixture, for the variants ImageMagick does not write.
+std::uint32_t Le32(const std::string& d, std::size_t i) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(d[i]) | static_cast<unsigned char>(d[i + 1]) << 8 |
+                                    static_cast<unsigned char>(d[i + 2]) << 16 |
+                                    static_cast<unsigned char>(d[i + 3]) << 24);
+}
+void PutLe32(std::string& d, std::size_t i, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) d[i + static_cast<std::size_t>(k)] = static_cast<char>(v >> (8 * k));
+}
+// Reverses the order of `rows` rows of `stride` bytes starting at `at`.
+void ReverseRows(std::string& d, std::size_t at, std::size_t stride, std::size_t rows) {
+  for (std::size_t a = 0, b = rows - 1; a < b; ++a, --b)
+    std::swap_ranges(d.begin() + static_cast<std::ptrdiff_t>(at + a * stride),
+                     d.begin() + static_cast<std::ptrdiff_t>(at + (a + 1) * stride),
+                     d.begin() + static_cast<std::ptrdiff_t>(at + b * stride));
+}
+// An uncompressed top-origin TGA of 24 bits made bottom-origin: rows reversed, bit 5 clear.
+void TgaToBottomOrigin(std::string& d) {
+  const std::size_t w = static_cast<unsigned char>(d[12]) | static_cast<unsigned char>(d[13]) << 8;
+  const std::size_t h = static_cast<unsigned char>(d[14]) | static_cast<unsigned char>(d[15]) << 8;
+  ReverseRows(d, 18 + static_cast<unsigned char>(d[0]), w * 3, h);
+  d[17] = static_cast<char>(d[17] & ~0x20);
+}
+// A bottom-up 24-bit BMP made top-down: rows reversed, height negative.
+void BmpToTopDown(std::string& d) {
+  const std::uint32_t w = Le32(d, 18), h = Le32(d, 22);
+  ReverseRows(d, Le32(d, 10), (w * 3 + 3) / 4 * 4, h);
+  PutLe32(d, 22, static_cast<std::uint32_t>(-static_cast<std::int32_t>(h)));
+}
+
+struct LosslessCase {
+  const char* file;
+  const char* arguments;  // convert's arguments before the output file
+  const char* color;      // as pdfimages lists it
+  int components, bits;
+  void (*edit)(std::string&) = nullptr;
+};
+
+TEST_F(Images, LosslessImagesRenderAsTheirSource) {
+  const LosslessCase cases[] = {
+      // PNG
+      {"grey1.png", "two.png -colorspace Gray -threshold 50% -define png:color-type=0 -define png:bit-depth=1", "gray", 1, 1},
+      {"grey8.png", "many.png -colorspace Gray -define png:color-type=0 -define png:bit-depth=8", "gray", 1, 8},
+      {"pal1.png", "two.png -define png:color-type=3 -define png:bit-depth=1 -define png:exclude-chunks=bKGD", "index", 1, 1},
+      {"pal2.png", "four.png -define png:color-type=3 -define png:bit-depth=2 -define png:exclude-chunks=bKGD", "index", 1, 2},
+      {"pal4.png", "four.png -define png:color-type=3 -define png:bit-depth=4 -define png:exclude-chunks=bKGD", "index", 1, 4},
+      {"pal8.png", "rich.png -colors 40 -define png:color-type=3 -define png:bit-depth=8", "index", 1, 8},
+      {"rgb.png", "many.png -depth 8 -define png:color-type=2", "rgb", 3, 8},
+      {"trns-pal.png", "four.png -transparent blue PNG8:", "index", 1, 8},
+      {"trns-rgb.png", "four.png -transparent blue -define png:color-type=2 -define png:exclude-chunks=bKGD", "rgb", 3, 8},
+      // BMP
+      {"b1.bmp", "two.png -colors 2 -type Palette BMP3:", "index", 1, 1},
+      {"b4.bmp", "four.png -type Palette BMP3:", "index", 1, 4},
+      {"b8.bmp", "rich.png -colors 40 -type Palette BMP3:", "index", 1, 8},
+      {"b8v5.bmp", "rich.png -colors 40 -type Palette", "index", 1, 8},
+      {"b4v5.bmp", "four.png -type Palette", "index", 1, 4},
+      {"b16.bmp", "many.png -define bmp:subtype=RGB555", "rgb", 3, 8},
+      {"b16bf.bmp", "many.png -define bmp:subtype=RGB565", "rgb", 3, 8},
+      {"b24.bmp", "many.png -type TrueColor BMP3:", "rgb", 3, 8},
+      {"topdown.bmp", "many.png -type TrueColor BMP3:", "rgb", 3, 8, BmpToTopDown},
+      {"b32.bmp", "many.png -define bmp:subtype=ARGB8888", "rgb", 3, 8},
+      {"rle8.bmp", "rich.png -colors 40 -type Palette -compress RLE BMP3:", "index", 1, 8},
+      // TGA
+      // (ImageMagick marks the origin at the top only with -orient TopLeft.)
+      {"top.tga", "many.png -orient TopLeft -compress None", "rgb", 3, 8},
+      {"bottom.tga", "many.png -orient TopLeft -compress None", "rgb", 3, 8, TgaToBottomOrigin},
+      {"rle.tga", "many.png -orient TopLeft -compress RLE", "rgb", 3, 8},
+      {"alpha.tga", "four.png -transparent blue -alpha on -orient TopLeft -compress None", "rgb", 3, 8},
+      // GIF
+      {"global.gif", "four.png", "index", 1, 4},  // 8 entries: 4 bits
+      {"interlaced.gif", "rich.png -colors 40 -interlace GIF", "index", 1, 8},
+      {"transparent.gif", "four.png -transparent blue", "index", 1, 2},
+  };
+  for (const LosslessCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path source = Make(c.file, c.arguments);
+    // The picture as made; an edited variant must show the same.
+    const Pixels ref = Reference(source);
+    if (c.edit != nullptr) {
+      std::string bytes = ReadAll(source);
+      c.edit(bytes);
+      WriteAll(source, bytes);
+    }
+    std::int32_t error = -1;
+    const fs::path pdf = Place(source, &error);
+    EXPECT_EQ(error, 0);
+    const auto list = ListImages(pdf);
+    if (list.size() != 1u) {
+      ADD_FAILURE() << "images listed: " << list.size();
+      continue;
+    }
+    EXPECT_EQ(list[0].width, ref.width);
+    EXPECT_EQ(list[0].height, ref.height);
+    EXPECT_EQ(list[0].color, c.color);
+    EXPECT_EQ(list[0].components, c.components);
+    EXPECT_EQ(list[0].bits, c.bits);
+    int maxDiff = 0;
+    double mean = 0;
+    Compare(Render(pdf, ref.width, ref.height), ref, &maxDiff, &mean);
+    EXPECT_EQ(maxDiff, 0);
+  }
+}
+
+}  // namespace
+}  // namespace pdf
