@@ -185,7 +185,6 @@ void QuireImpl::Abort() {
     resourcePrefix = "A" + hex + "+";
   }
 
-  linkCount = 0;
   outlines.clear();
   AddBookmark(docTitle);
   boxBorder = 15;
@@ -196,12 +195,7 @@ void QuireImpl::Abort() {
   images.clear();
   textFilter = imageFilter = embeddedFileFilter = filters::FilterChoice{};
   ResetSources();
-  formFieldCount = 0;
-  formFieldRefs.clear();
-  calculationOrder.clear();
-  layerCount = 0;
-  conditionalLayerCount = 0;
-  embeddedFiles.clear();
+  ResetInteractive();
 }
 
 }  // namespace pdf::internal

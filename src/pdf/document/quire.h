@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pdf {
@@ -32,6 +33,18 @@ struct QuireLocalTime {
   int utcOffsetMinutes = 0;
 };
 using QuireClock = std::function<QuireLocalTime()>;
+
+// A value given as a number or as a text (DrawField's Param: a length, an item number or a
+// push button's script).
+struct QuireParam {
+  QuireParam(std::int32_t n = 0) : number(n) {}
+  QuireParam(double n) : number(n) {}
+  QuireParam(const char* t) : text(t), isText(true) {}
+  QuireParam(std::string t) : text(std::move(t)), isText(true) {}
+  double number = 0;
+  std::string text;
+  bool isText = false;
+};
 
 class Quire {
  public:
@@ -158,6 +171,41 @@ class Quire {
                           std::int32_t TypeOfBookmark = 0, float Param1 = 0, float Param2 = 0,
                           float Param3 = 0, float Param4 = 0, const std::string& LinkParam = "",
                           const std::string& Color = "", std::int32_t FontStyle = 0);
+
+  // --- links, named places, notes, attachments (the element drawn last is a link's area)
+  // Destination: "page:n", "page:#FIRST|LAST|NEXT|PREV", "page:+n", "page:-n", "bookmark:@n"
+  // (an AddBookmark result), "ref:name" (DefineRef), "http:", "https:", "mailto:", "file:name"
+  // (another document), "script:js", "layer:ON(a,b) OFF(c) TOGGLE(d)".
+  void LinkTo(const std::string& Destination, std::int16_t BorderWidth = 0, std::int32_t OnMouseDown = 0,
+              std::int32_t TypeOfLink = 0, float X = 0, float Y = 0, float Width = 0, float Height = 0,
+              float Zoom = 0);
+  void DefineRef(const std::string& RefName, std::int32_t TypeOfBookmark = 0, float X = 0, float Y = 0,
+                 float Width = 0, float Height = 0, float Zoom = 0);
+  void DrawNote(const std::string& Text, float X, float Y, float Width, float Height,
+                std::int32_t TextAlign = 1, std::int32_t Border = 0, float DashOn = 1, float DashOff = 1,
+                std::int32_t Flag = 0);
+  // 0-6 and others below 512 a note icon, 256-269 a stamp, 512 and above a file attachment
+  // (Content: the path, or the path, "|" and a description; it is cut to the path).
+  void DrawPlaceHolder(std::string& Content, std::int32_t PlaceHolder, float X = 0, float Y = 0,
+                       float Width = 0, float Height = 0, std::int32_t Flag = 4);
+  // Embeds a file in the document; an empty *Filename gets the file's own name.
+  bool AddAttach(const std::string& FilePath, std::string* Filename = nullptr,
+                 const std::string& Description = "");
+
+  // --- form fields and scripts (PDF/A documents refuse what they may not hold)
+  // FieldType: 0 text, 1 check box, 2 list, 3 combo, 4 radio button, 5 push button.
+  void DrawField(const std::string& FieldName, std::int32_t FieldType, float X, float Y, float xDim,
+                 float YDim, const std::string& Value, const QuireParam& Param = 0,
+                 const std::string& Tooltip = "", std::int32_t Options = 0);
+  void OnFieldEvent(std::int32_t OnEvent, const std::string& FieldName, const std::string& Action);
+  void OnDocEvent(std::int32_t EventType, const std::string& Script, bool ResetScript = false);
+
+  // --- optional-content layers
+  void BeginLayer(const std::string& Layer, bool StartState = true, bool ShowInList = true,
+                  const std::string& Parent = "");
+  void EndLayer();
+  void BeginConditionalLayer(const std::string& Layers, std::int32_t Visibility = 0);
+  void EndConditionalLayer();
 
   // --- fonts
   void SetFont(const std::string& FontFamily, float Size = 0, std::int32_t Style = 0,

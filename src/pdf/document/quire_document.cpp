@@ -46,6 +46,7 @@ std::string QuireImpl::ResourceText() const {
   t += "]\r";
   if (!xobjectResources.empty()) t += "/XObject <<\r" + xobjectResources + ">>\r";
   if (!extGStateResources.empty()) t += "/ExtGState << " + extGStateResources + " >>\r";
+  if (!propertiesResources.empty()) t += "/Properties <<" + propertiesResources + ">>\r";
   return t;
 }
 
@@ -157,6 +158,7 @@ void QuireImpl::EndDoc() {
 
   std::int32_t outlineRoot = 0;
   if (outlines.size() >= 2) outlineRoot = WriteOutlines();
+  const std::string interactive = WriteDocumentInteractive();
 
   WriteMissingObjects();
 
@@ -219,11 +221,7 @@ void QuireImpl::EndDoc() {
   const std::string labels = PageLabelsText();
   if (!labels.empty()) WriteLine("/PageLabels << /Nums [ " + labels + " ] >>");
   WriteLine("/Metadata " + std::to_string(metadata) + " 0 R");
-  if (!embeddedFiles.empty()) WriteLine("/Names <</EmbeddedFiles << /Names [ " + embeddedFiles + " ] >> >>");
-  if (!formFieldRefs.empty()) {
-    WriteLine("/AcroForm <</NeedAppearances true /Fields [" + formFieldRefs + "] /CO [" + calculationOrder +
-              "] /DR << /Font <<\r" + fontResources + ">> >> >>");
-  }
+  if (!interactive.empty()) WriteLine(interactive);
   WriteLine(ViewerPreferenceLines());
   WriteLine(">>");
   WriteEndObj();

@@ -25,33 +25,30 @@ std::string QuireImpl::AddBookmark(const std::string& Caption, std::int16_t Leve
   e.level = static_cast<std::int16_t>(level);
   e.page = currentPage < 1 ? 1 : currentPage;
   const float s = scaleFactor, H = pageHeight;
-  switch (TypeOfBookmark) {
-    case 0: e.destinationText = "/FitB"; break;
-    case 1: e.destinationText = "/FitV " + NumberText(Param1 * s); break;
-    case 2: e.destinationText = "/FitH " + NumberText(H - Param1 * s); break;
-    case 3: {
-      const float L = Param1 * s, T = H - Param2 * s;
-      e.destinationText = "/FitR " + NumberText(L) + " " + NumberText(T) + " " + NumberText(L + Param3 * s) +
-                          " " + NumberText(T - Param4 * s);
-      break;
-    }
-    case 4:
-      e.destinationText = "/XYZ " + NumberText(Param1 * s) + " " + NumberText(H - Param2 * s) + " " +
-                          NumberText(Param3 / 100);
-      break;
-    case 5: {
-      const bool file = LinkParam.rfind("file:", 0) == 0;
-      if ((file || LinkParam.rfind("http:", 0) == 0 || LinkParam.rfind("mailto:", 0) == 0) && Writing()) {
+  if (TypeOfBookmark >= 0 && TypeOfBookmark <= 4) {
+    // FitH takes its height from Param1; the other views take x from Param1 and y from Param2.
+    const float y = TypeOfBookmark == 2 ? H - Param1 * s : H - Param2 * s;
+    e.destinationText = ViewText(TypeOfBookmark, Param1 * s, y, Param3 * s, Param4 * s, Param3);
+  } else if (TypeOfBookmark == 5) {
+    const bool file = LinkParam.rfind("file:", 0) == 0;
+    const bool uri = LinkParam.rfind("http:", 0) == 0 || LinkParam.rfind("https:", 0) == 0 ||
+                     LinkParam.rfind("mailto:", 0) == 0;
+    const bool script = LinkParam.rfind("script:", 0) == 0;
+    if (script && RefusedInPdfa("AddBookmark", "script")) return std::string();
+    if ((file || uri || script) && Writing()) {
+      if (script) {
+        const std::int32_t js = WriteJavaScript(LinkParam.substr(7));
+        e.destinationText = "/A << /S /JavaScript /JS " + std::to_string(js) + " 0 R >>";
+      } else {
         const std::int32_t n = NewObject();
+        // A remote go-to opens the other document at its first page (index 0).
         WriteLine(file ? "<< /Type /Action /S /GoToR /F " + StringLiteral(LinkParam.substr(5)) +
-                             " /D [-1 /XYZ 0 0 0] >> "
+                             " /D [0 /Fit] >> "
                        : "<< /S /URI /URI " + StringLiteral(LinkParam) + " >> ");
         WriteEndObj();
         e.destinationText = "/A " + std::to_string(n) + " 0 R ";
       }
-      break;
     }
-    default: break;
   }
   if (!Color.empty()) {
     std::string colour = Color, alternate;

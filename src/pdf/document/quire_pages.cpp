@@ -52,8 +52,7 @@ std::int32_t QuireImpl::BeginPage(std::int32_t PageNumber) {
   }
   currentPage = PageNumber;
   pageAnnots.clear();
-  eventScripts[6].clear();
-  eventScripts[7].clear();
+  BeginPageInteractive();  // the page's scripts and form fields start empty
   pageContent.Reset();
   pageOpen = true;
   reopenedPage = false;
@@ -67,7 +66,6 @@ std::int32_t QuireImpl::BeginPage(std::int32_t PageNumber) {
   lineSpacing = 1;
   pageTransition = docTransition;
   pageTransitionTime = docTransitionTime;
-  formFieldCount = 0;
   return currentPage;
 }
 
@@ -104,6 +102,8 @@ void QuireImpl::EndPage() {
   data += pageContent.Text();
   pageContent.Reset();
 
+  // The page's scripts and widgets come first; the page object takes the next number.
+  const std::string interactive = WritePageInteractive(0);
   const std::int32_t n = NewObject(lastObjectNumber + 2);
   if (pageRecords.size() <= static_cast<std::size_t>(pageCount))
     pageRecords.resize(static_cast<std::size_t>(pageCount) + 1);
@@ -121,7 +121,7 @@ void QuireImpl::EndPage() {
   else if (pageView == 2) d += "/Rotate 180\r";
   else if (pageView == 3) d += "/Rotate 90\r";
   d += "/MediaBox [0 0 " + w + " " + h + "]\r/CropBox [0 0 " + w + " " + h + "]\r/BleedBox [0 0 " +
-       w + " " + h + "]\r/Resources 2 0 R";
+       w + " " + h + "]\r/Resources 2 0 R" + interactive;
   if (!pageTransition.empty())
     d += "\r/Dur " + NumberText(pageTransitionTime) + " /Trans " + pageTransition;
   d += ">>";
@@ -153,12 +153,28 @@ void QuireImpl::BeginOnPage(std::int32_t PageNumber) {
   currentX = currentY = 0;
   lineSpacing = 1;
   pageAnnots.clear();
+  BeginPageInteractive();
 }
 
 void QuireImpl::FinishReopenedPage() {
   CloseSpaces(pageContent);
   pageOpen = false;
   reopenedPage = false;
+  PageEntry& reopened = pageRecords[static_cast<std::size_t>(pageOrder[static_cast<std::size_t>(currentPage)])];
+  if (pageDictionaries[static_cast<std::size_t>(reopened.dictionary)].find("/AA <<") != std::string::npos) {
+    eventScripts[0].clear();  // the page has its scripts already
+    eventScripts[1].clear();
+  }
+  const std::string interactive = WritePageInteractive(reopened.objectNumber);
+  if (!interactive.empty()) {
+    // Page scripts given on a reopened page join its dictionary.
+    std::string d = pageDictionaries[static_cast<std::size_t>(reopened.dictionary)];
+    d.insert(d.size() - 2, interactive);
+    const auto [slot, added] =
+        pageDictionaryIndex.emplace(d, static_cast<std::int32_t>(pageDictionaries.size()));
+    if (added) pageDictionaries.push_back(std::move(d));
+    reopened.dictionary = slot->second;
+  }
   const std::int32_t n = NewObject();
   WriteLine("<<");
   WriteStream(pageContent.Text(), 0, "", 0, filters::StreamKind::Content);

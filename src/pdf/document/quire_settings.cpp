@@ -98,6 +98,12 @@ void QuireImpl::SetPDFa(bool Value) {
     CaptureError("SetPDFa", 5, "Un documento protetto non pu\xF2 essere PDF/A");
     return;
   }
+  // Nor hold scripts, embedded files, form fields or layers already written.
+  if (Value && pdfaForbiddenWritten) {
+    CaptureError("SetPDFa", 5,
+                 "Il documento contiene gi\xE0 script, allegati, campi o livelli: non pu\xF2 essere PDF/A");
+    return;
+  }
   pdfaMode = Value;
   if (Value) RequireVersion(1);
 }

@@ -32,6 +32,7 @@
 #include "pdf/filters/filters.h"
 #include "pdf/filters/images.h"
 #include "pdf/filters/internal/image_state.h"
+#include "pdf/reader/internal/interactive.h"
 #include "pdf/reader/internal/reader_state.h"
 
 namespace pdf::internal {
@@ -48,7 +49,8 @@ struct QuireImpl : ObjectState,
                    TextLayoutState,
                    OutlineState,
                    ImageState,
-                   ReaderState {
+                   ReaderState,
+                   InteractiveState {
   QuireImpl();
   ~QuireImpl();
   QuireImpl(const QuireImpl&) = delete;
@@ -218,6 +220,53 @@ struct QuireImpl : ObjectState,
                    float* Height = nullptr, std::int16_t* Rotate = nullptr);
   void ImportPage(const std::string& Filename, std::int32_t PageNumber, float DestX, float DestY,
                   float xDim = 0, float YDim = 0);
+
+  // --- links, notes, attachments, fields, scripts, layers (pdf/reader/quire_links.cpp,
+  // quire_annotations.cpp, quire_fields.cpp, quire_scripts.cpp, quire_layers.cpp)
+  void LinkTo(const std::string& Destination, std::int16_t BorderWidth = 0, std::int32_t OnMouseDown = 0,
+              std::int32_t TypeOfLink = 0, float X = 0, float Y = 0, float Width = 0, float Height = 0,
+              float Zoom = 0);
+  void DefineRef(const std::string& RefName, std::int32_t TypeOfBookmark = 0, float X = 0, float Y = 0,
+                 float Width = 0, float Height = 0, float Zoom = 0);
+  void DrawNote(const std::string& Text, float X, float Y, float Width, float Height,
+                std::int32_t TextAlign = 1, std::int32_t Border = 0, float DashOn = 1, float DashOff = 1,
+                std::int32_t Flag = 0);
+  void DrawPlaceHolder(std::string& Content, std::int32_t PlaceHolder, float X = 0, float Y = 0,
+                       float Width = 0, float Height = 0, std::int32_t Flag = 4);
+  bool AddAttach(const std::string& FilePath, std::string* Filename = nullptr,
+                 const std::string& Description = "");
+  void DrawField(const std::string& FieldName, std::int32_t FieldType, float X, float Y, float xDim,
+                 float YDim, const std::string& Value, const QuireParam& Param = 0,
+                 const std::string& Tooltip = "", std::int32_t Options = 0);
+  void OnFieldEvent(std::int32_t OnEvent, const std::string& FieldName, const std::string& Action);
+  void OnDocEvent(std::int32_t EventType, const std::string& Script, bool ResetScript = false);
+  void BeginLayer(const std::string& Layer, bool StartState = true, bool ShowInList = true,
+                  const std::string& Parent = "");
+  void EndLayer();
+  void BeginConditionalLayer(const std::string& Layers, std::int32_t Visibility = 0);
+  void EndConditionalLayer();
+  // Their building blocks.
+  // True (and an error recorded under the method) when PDF/A mode forbids what the call
+  // would write: scripts, embedded files, form fields, optional content.
+  bool RefusedInPdfa(std::string_view method, std::string_view what);
+  std::int32_t WriteJavaScript(const std::string& script);
+  // Completes and writes an annotation and lists it on the page or the form object being
+  // recorded; with fileBytes, the file is embedded under the annotation (next object).
+  void WriteAnnotation(std::string text, const std::string& contents, const std::string& title,
+                       const std::string& appearance, const std::string& path,
+                       const std::string* fileBytes, const std::string& fileName);
+  // The view operands of a destination (0 FitB, 1 FitV, 2 FitH, 3 FitR, 4 XYZ) in page space.
+  std::string ViewText(std::int32_t type, float x, float y, float width, float height, float zoom) const;
+  std::string LayerOrder(const std::string& parentName);
+  // Page end: writes the page's scripts and form fields (before the page's own objects) and
+  // returns the entries they add to the page dictionary; pageObject is the page's number,
+  // 0 for the next one after the widgets.
+  std::string WritePageInteractive(std::int32_t pageObject);
+  // Document end, after the outlines: writes destinations, layers, scripts and name trees and
+  // returns the catalog's lines for them.
+  std::string WriteDocumentInteractive();
+  // Clears what belongs to the page being begun.
+  void BeginPageInteractive();
 
 
   // --- images (../filters/quire_images.cpp)

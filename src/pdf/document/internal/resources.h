@@ -1,7 +1,7 @@
 #pragma once
 // Resources and catalog texts: form objects, patterns, graphics states, and the entries that
 // EndDoc writes into the shared resources and the catalog. Also the counters of the features
-// that other parts of the writer keep (links, layers, images, fields).
+// that other parts of the writer keep (images).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -22,12 +22,10 @@ struct ResourceState {
   std::vector<std::string> drawnObjectNames;
 
   std::string fontResources, xobjectResources, extGStateResources, patternResources;
-  std::string embeddedFiles, formFieldRefs, calculationOrder;
   std::array<bool, 101> alphaDefined{}, alphaFillDefined{}, alphaLineDefined{};
   std::array<bool, 16> blendDefined{};
 
-  std::int32_t linkCount = 0, layerCount = 0, conditionalLayerCount = 0, imageCount = 0;
-  std::int32_t formFieldCount = 0;
+  std::int32_t imageCount = 0;
 };
 
 }  // namespace pdf::internal

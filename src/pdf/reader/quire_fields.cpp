@@ -1,0 +1,260 @@
+// Form fields: one widget per field of the page, written when the page ends, and the
+// document's form dictionary.
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "pdf/document/internal/quire_impl.h"
+
+namespace pdf::internal {
+namespace {
+
+// Param as a whole number: a number rounded to even, a text that reads as one, else 0.
+std::int32_t WholeParam(const QuireParam& p) {
+  double v = p.number;
+  if (p.isText) {
+    char* end = nullptr;
+    v = std::strtod(p.text.c_str(), &end);
+    if (end == p.text.c_str()) return 0;
+  }
+  if (!std::isfinite(v)) return 0;
+  v = std::nearbyint(v);
+  if (v < -2147483648.0 || v > 2147483647.0) return 0;
+  return static_cast<std::int32_t>(v);
+}
+
+// A size in plain decimals with as many digits as it needs.
+std::string PlainNumber(float v) {
+  if (!std::isfinite(v)) return "0";
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
+}
+
+std::string ScriptAction(std::int32_t number) {
+  return "<< /S /JavaScript /JS " + std::to_string(number) + " 0 R";
+}
+
+}  // namespace
+
+void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, float X, float Y, float xDim,
+                          float YDim, const std::string& Value, const QuireParam& Param,
+                          const std::string& Tooltip, std::int32_t Options) {
+  // Fields without appearance streams need the viewer to make them, which PDF/A forbids.
+  if (RefusedInPdfa("DrawField", "campi modulo")) return;
+  const auto o = static_cast<std::uint32_t>(Options);
+  const float s = scaleFactor;
+  const float x = X * s, y = pageHeight - Y * s;
+  FormFieldEntry e;
+  std::int32_t ff = 0;
+  if (o & 8u) ff += 1;
+  if (o & 16u) ff += 4096;
+  if (o & 32u) ff += 8192;
+  if (o & 128u) ff += 2097152;
+  if (o & 256u) {
+    ff += 4194304;
+    RequireVersion(1);
+  }
+  if (o & 512u) {
+    ff += 8388608;
+    RequireVersion(1);
+  }
+  if (o & 1024u) {
+    ff += 16777216;
+    RequireVersion(2);
+  }
+  std::string w = "<< /Type /Annot /Subtype /Widget \r /Rect [ " + NumberText(x) + " " + NumberText(y) + " " +
+                  NumberText(x + xDim * s) + " " + NumberText(y - YDim * s) + "]";
+  const std::int32_t f = ((o & 1u) ? 2 : 0) + ((o & 2u) ? 0 : 4);
+  if (f != 0) w += " /F " + std::to_string(f) + " ";
+
+  std::string mk;
+  if (!(o & 4u) && !fillNone && !fillColor.empty() &&
+      (fillColor[0] == '#' || fillColor[0] == '@' || fillColor[0] == '%'))
+    mk = " /BG [ " + fillColor.substr(1) + " ] ";
+  if (!lineColor.empty() && lineColor[0] == '#' && !(o & 16384u) && !lineNone) {
+    w += "\r/BS << /Type /Border /W ";
+    w += (o & 32768u) ? "2 " : (o & 65536u) ? "3 " : "1 ";
+    w += (o & 131072u)   ? "/S /D /D [ 1 1 ]"
+         : (o & 524288u) ? "/S /I"
+         : (o & 262144u) ? "/S /B"
+         : (o & 1048576u) ? "/S /U"
+                          : "/S /S";
+    w += ">>";
+    mk = " /BC [ " + lineColor.substr(1) + " ] " + mk;
+  }
+  if (o & 67108864u) mk += "/R 90 ";
+  else if (o & 134217728u) mk += "/R 180 ";
+  else if (o & 268435456u) mk += "/R 270 ";
+
+  auto buttonPart = [&] {
+    w += " /FT /Btn /Ff " + std::to_string(ff);
+    std::string lower = Value;
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    e.checked = lower == "true";
+    // One on-state name for the value, the default value and the appearance state.
+    w += e.checked ? " /V /Yes /DV /Yes /AS /Yes " : " /V /Off /AS /Off ";
+  };
+  switch (FieldType) {
+    case 0: {
+      w += " /FT /Tx /Ff " + std::to_string(ff) + " ";
+      if (o & 2048u) w += "\r/Q 2 ";
+      else if (o & 4096u) w += "\r/Q 1 ";
+      const std::int32_t maxLength = WholeParam(Param);
+      if (maxLength > 0) w += " /MaxLen " + std::to_string(maxLength) + " ";
+      e.value = Value;
+      break;
+    }
+    case 1:
+      e.caption = (o & 4194304u)    ? "5"
+                  : (o & 8388608u)  ? "F"
+                  : (o & 2097152u)  ? "l"
+                  : (o & 16777216u) ? "H"
+                  : (o & 33554432u) ? "n"
+                                    : "4";
+      buttonPart();
+      break;
+    case 2:
+    case 3: {
+      if (FieldType == 3) ff += 131072;
+      w += " /FT /Ch /Ff " + std::to_string(ff) + " ";
+      e.value = Value;
+      const std::int32_t item = WholeParam(Param);
+      if (item >= 1) e.defaultItem = static_cast<std::int16_t>(item > 32767 ? 32767 : item);
+      break;
+    }
+    case 4:
+      ff += 32768 + 16384;
+      e.caption = "l";
+      buttonPart();
+      break;
+    case 5:
+      w += " /FT /Btn /Ff " + std::to_string(ff + 65536);
+      e.caption = Value;
+      // Only a script given as a text is a button's action: no script, no action.
+      if (Param.isText && !Param.text.empty()) {
+        if (!Writing()) {
+          CaptureError("DrawField", 91, "Nessun documento aperto", FieldName);
+          return;
+        }
+        e.activationAction = " /A " + ScriptAction(WriteJavaScript(Param.text)) + " >> ";
+      }
+      break;
+    default: break;
+  }
+  std::string font;
+  if (HasCurrentFont()) {
+    font = "/" + resourcePrefix + fontResourceName;
+  } else {
+    font = "/Helv";  // the form's own font while none has been chosen
+    defaultFontUsed = true;
+  }
+  e.appearanceString = font + " " + ((o & 8192u) ? std::string("0") : PlainNumber(fontSize)) + " Tf ";
+  if (!textColor.empty()) {
+    const std::string c = textColor.substr(1);
+    if (textColor[0] == '#') e.appearanceString += c + " rg ";
+    else if (textColor[0] == '@') e.appearanceString += c + " k ";
+    else if (textColor[0] == '%') e.appearanceString += c + " g ";
+  }
+  e.name = FieldName;
+  e.widgetText = std::move(w);
+  e.appearanceCharacteristics = std::move(mk);
+  e.tooltip = Tooltip;
+  e.fieldType = FieldType;
+  formFields.push_back(std::move(e));
+  pdfaForbiddenWritten = true;
+}
+
+void QuireImpl::OnFieldEvent(std::int32_t OnEvent, const std::string& FieldName, const std::string& Action) {
+  static constexpr const char* kKeys[10] = {"", " /D ", " /E ", " /X ", " /Fo ", " /Bl ", " /K ", " /V ", " /C ", " /F "};
+  if (Action.empty() || formFields.empty() || OnEvent < 0 || OnEvent > 9) return;
+  if (RefusedInPdfa("OnFieldEvent", "script")) return;
+  const std::int32_t js = WriteJavaScript(Action);
+  const std::string group = FieldName + ".";
+  for (FormFieldEntry& f : formFields) {
+    if (f.name != FieldName && f.name.rfind(group, 0) != 0) continue;
+    if (OnEvent == 0) {
+      f.activationAction = " /A " + ScriptAction(js) + " >> ";
+      continue;
+    }
+    // Scripts for one event run one after the other under its one key.
+    FieldEventActions* slot = nullptr;
+    for (FieldEventActions& a : f.eventActions)
+      if (a.key == kKeys[OnEvent]) slot = &a;
+    if (slot == nullptr) {
+      f.eventActions.push_back({kKeys[OnEvent], {}});
+      slot = &f.eventActions.back();
+    }
+    slot->actions.push_back(js);
+    if (OnEvent == 8) f.calculated = true;
+  }
+}
+
+void WritePageFields(QuireImpl& q, std::int32_t pageObject) {
+  if (q.formFields.empty()) return;
+  // The page object follows its widgets unless it exists already (a reopened page).
+  const std::int32_t page =
+      pageObject != 0 ? pageObject : q.lastObjectNumber + static_cast<std::int32_t>(q.formFields.size()) + 1;
+  for (const FormFieldEntry& f : q.formFields) {
+    const std::int32_t g = q.NewObject();
+    std::string t = " /DA " + q.StringLiteral(f.appearanceString) + " /T " + q.TextString(f.name);
+    if (!f.tooltip.empty()) t += " /TU " + q.TextString(f.tooltip);
+    switch (f.fieldType) {
+      case 0: {
+        const std::string v = q.TextString(f.value);
+        t += " /MK <<" + f.appearanceCharacteristics + ">> \r /V " + v + " /DV " + v + " ";
+        break;
+      }
+      case 2:
+      case 3: {
+        const std::vector<std::string> items = SplitText(f.value, "|");
+        t += " /MK <<" + f.appearanceCharacteristics + ">> /Opt [ ";
+        for (const std::string& item : items) t += q.TextString(item);
+        t += " ] ";
+        // An item number past the list names no item: the field then has no value.
+        if (f.defaultItem >= 1 && static_cast<std::size_t>(f.defaultItem) <= items.size()) {
+          const std::string v = q.TextString(items[static_cast<std::size_t>(f.defaultItem) - 1]);
+          t += " /DV " + v + " /V " + v;
+        }
+        break;
+      }
+      case 1:
+      case 4:
+      case 5: t += " /MK << /CA " + q.StringLiteral(f.caption) + " " + f.appearanceCharacteristics + ">> "; break;
+      default: break;
+    }
+    if (!f.eventActions.empty()) {
+      t += " /AA << ";
+      for (const FieldEventActions& a : f.eventActions) {
+        t += a.key + ScriptAction(a.actions.front());
+        if (a.actions.size() > 1) {
+          t += " /Next [ ";
+          for (std::size_t k = 1; k < a.actions.size(); ++k) t += ScriptAction(a.actions[k]) + " >> ";
+          t += "]";
+        }
+        t += " >>";
+      }
+      t += " >> ";
+      if (f.calculated) q.calculationOrder += std::to_string(g) + " 0 R ";
+    }
+    t += f.activationAction;
+    q.WriteLine(f.widgetText + t + " /P " + std::to_string(page) + " 0 R >>");
+    q.formFieldRefs += std::to_string(g) + " 0 R ";
+    q.WriteEndObj();
+    if (!q.formObjectOpen) q.pageAnnots += std::to_string(g) + " 0 R ";
+  }
+  q.formFields.clear();
+}
+
+std::string AcroFormText(QuireImpl& q) {
+  if (q.formFieldRefs.empty() && !q.notesDrawn) return {};
+  std::string t = "/AcroForm <<";
+  if (!q.formFieldRefs.empty()) t += "/NeedAppearances true ";
+  t += "/Fields [" + q.formFieldRefs + "] /CO [" + q.calculationOrder + "] /DR << /Font <<\r" + q.fontResources;
+  if (q.defaultFontUsed)
+    t += "/Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> ";
+  return t + ">> >> >>";
+}
+
+}  // namespace pdf::internal

@@ -1,0 +1,154 @@
+// Optional-content layers: marked content in the pages, groups and memberships at the end.
+#include "pdf/document/internal/quire_impl.h"
+
+namespace pdf::internal {
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string Trimmed(const std::string& s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// The number (1-based) of the first layer with this name in capitals, 0 for none.
+std::size_t FindLayer(const std::vector<LayerEntry>& layers, const std::string& name) {
+  const std::string key = Upper(name);
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (Upper(layers[i].name) == key) return i + 1;
+  return 0;
+}
+
+constexpr int kDeepestLayer = 256;  // nesting beyond this is not listed
+
+}  // namespace
+
+void QuireImpl::BeginLayer(const std::string& Layer, bool StartState, bool ShowInList, const std::string& Parent) {
+  if (RefusedInPdfa("BeginLayer", "livelli")) return;
+  std::size_t n = FindLayer(layers, Layer);
+  if (n == 0) {
+    LayerEntry e;
+    e.name = Layer;
+    e.startState = StartState;
+    e.shownInList = ShowInList;
+    e.parent = Parent;
+    layers.push_back(std::move(e));
+    n = layers.size();
+  }
+  pdfaForbiddenWritten = true;
+  AppendContent("/OC /" + resourcePrefix + "LAY_" + std::to_string(n) + " BDC");
+}
+
+void QuireImpl::BeginConditionalLayer(const std::string& Layers, std::int32_t Visibility) {
+  if (RefusedInPdfa("BeginConditionalLayer", "livelli")) return;
+  ConditionalLayerEntry e;
+  e.visibility = static_cast<std::int16_t>(Visibility);
+  e.layers = Layers;
+  conditionalLayers.push_back(std::move(e));
+  pdfaForbiddenWritten = true;
+  AppendContent("/OC /" + resourcePrefix + "GRLAY_" + std::to_string(conditionalLayers.size()) + " BDC");
+}
+
+void QuireImpl::EndLayer() {
+  if (!layers.empty()) AppendContent("EMC");
+}
+
+void QuireImpl::EndConditionalLayer() {
+  if (!conditionalLayers.empty()) AppendContent("EMC");
+}
+
+std::string QuireImpl::LayerOrder(const std::string& parentName) {
+  // Names are unique (in capitals) and each layer has one parent, so the walk from the top
+  // level cannot return to a layer; the depth bound only keeps the stack small.
+  struct Walk {
+    QuireImpl& q;
+    std::string operator()(const std::string& parent, int depth) {
+      std::string t;
+      for (std::size_t i = 0; i < q.layers.size(); ++i) {
+        if (q.layers[i].parent != parent) continue;
+        t += std::to_string(q.layers[i].objectNumber) + " 0 R ";
+        if (depth >= kDeepestLayer) continue;
+        const std::string children = (*this)(q.layers[i].name, depth + 1);
+        if (!children.empty()) {
+          q.layers[i].orderText = "[" + children + "] ";
+          t += q.layers[i].orderText;
+        }
+      }
+      return t;
+    }
+  };
+  return Walk{*this}(parentName, 0);
+}
+
+std::string WriteLayers(QuireImpl& q) {
+  std::string all, on, off, screen, printer;
+  for (std::size_t i = 0; i < q.layers.size(); ++i) {
+    LayerEntry& e = q.layers[i];
+    const std::int32_t g = q.NewObject();
+    q.WriteLine("<</Type /OCG /Name " + q.TextString(e.name));
+    if (e.name == "SCREEN") {
+      q.WriteLine("/Usage <</Print <</PrintState /OFF>> /View <</ViewState /ON>> >>");
+      e.startState = true;
+      screen = std::to_string(g);
+    } else if (e.name == "PRINTER") {
+      q.WriteLine("/Usage <</Print <</PrintState /ON>> /View <</ViewState /OFF>> >>");
+      e.startState = false;
+      printer = std::to_string(g);
+    }
+    q.WriteLine(">>");
+    q.WriteEndObj();
+    e.objectNumber = g;
+    q.propertiesResources += "/" + q.resourcePrefix + "LAY_" + std::to_string(i + 1) + " " + std::to_string(g) + " 0 R ";
+    all += std::to_string(g) + " 0 R ";
+    (e.startState ? on : off) += std::to_string(g) + " 0 R ";
+  }
+  std::string list;
+  if (!q.layers.empty()) {
+    q.RequireVersion(2);
+    q.LayerOrder("");
+    for (const LayerEntry& e : q.layers)
+      if (e.parent.empty() && e.shownInList) list += std::to_string(e.objectNumber) + " 0 R " + e.orderText;
+  }
+  // Every section gets its membership, an empty layer list included, so no mark names a
+  // property that the resources lack.
+  for (std::size_t i = 0; i < q.conditionalLayers.size(); ++i) {
+    const ConditionalLayerEntry& c = q.conditionalLayers[i];
+    std::string refs;
+    if (!c.layers.empty()) {
+      for (const std::string& name : SplitText(c.layers, ",")) {
+        const std::size_t n = FindLayer(q.layers, Trimmed(name));
+        if (n != 0) refs += std::to_string(q.layers[n - 1].objectNumber) + " 0 R ";
+      }
+    }
+    const std::int32_t m = q.NewObject();
+    q.WriteLine("<</Type /OCMD");
+    q.WriteLine("/OCGs [" + refs + "]");
+    static constexpr const char* kPolicies[4] = {"/P /AnyOn", "/P /AnyOff", "/P /AllOn", "/P /AllOff"};
+    if (c.visibility >= 0 && c.visibility <= 3) q.WriteLine(kPolicies[c.visibility]);
+    q.WriteLine(">>");
+    q.WriteEndObj();
+    q.propertiesResources +=
+        "/" + q.resourcePrefix + "GRLAY_" + std::to_string(i + 1) + " " + std::to_string(m) + " 0 R ";
+    q.RequireVersion(2);
+  }
+  if (q.layers.empty()) return {};
+  std::string u;
+  if (!printer.empty()) u += printer + " 0 R ";
+  if (!screen.empty()) u += screen + " 0 R ";
+  // An object of its own, so that the title's string is encrypted with that object's key.
+  const std::int32_t properties = q.NewObject();
+  std::string t = "<</OCGs [" + all + "] /D <</AS [ ";
+  if (!printer.empty()) t += "<</Event /Print /OCGs [" + u + "] /Category [/Print]>> ";
+  if (!screen.empty()) t += "<</Event /View /OCGs [" + u + "] /Category [/View]>> ";
+  t += "]\n/ON [" + on + "] \n/OFF [" + off + "] \n/Order [" + q.TextString(q.docTitle) + " " + list + "]>>  >>";
+  q.WriteLine(t);
+  q.WriteEndObj();
+  return "/OCProperties " + std::to_string(properties) + " 0 R";
+}
+
+}  // namespace pdf::internal
