@@ -47,11 +47,23 @@ DocumentOpener& Opener() {
   return opener;
 }
 
+constexpr const char* kNothingWritten = "Stampa annullata: nessun file e' stato modificato.";
+
+bool CheckTemplates(pdf::Quire& q, const std::vector<std::string>& names, std::string* message);
+
 // One document of a print: every step that can fail is checked, and the first failure
 // ends the document (the unfinished file is removed when the writer goes).
 class Document {
  public:
   explicit Document(std::string error) : failure_(std::move(error)) {}
+
+  bool Templates(const std::vector<std::string>& names) {
+    std::string message;
+    if (CheckTemplates(q_, names, &message)) return true;
+    message_ = message;
+    ok_ = false;
+    return false;
+  }
 
   bool Begin(const std::string& systemPath, bool fullSetUp, float firstFontSize) {
     path_ = systemPath;
@@ -130,11 +142,10 @@ class Document {
   int pages_ = 0;
 };
 
-constexpr const char* kNothingWritten = "Stampa annullata: nessun file e' stato modificato.";
-
 // Every template the run needs exists and the reader takes it (one page or more, not
-// encrypted), so that a run never stops halfway over a template.
-bool CheckTemplates(const std::vector<std::string>& names, std::string* message) {
+// encrypted), so that a run never stops halfway over a template. The document's own writer
+// reads them, so each is read once per run.
+bool CheckTemplates(pdf::Quire& q, const std::vector<std::string>& names, std::string* message) {
   for (const std::string& name : names) {
     const std::string path = YearFolderFile(name);
     if (!platform::FileExists(path)) {
@@ -143,12 +154,11 @@ bool CheckTemplates(const std::vector<std::string>& names, std::string* message)
                  kNothingWritten;
       return false;
     }
-    pdf::Quire probe;
     bool encrypted = false;
-    const std::int32_t count = probe.GetInfo(platform::HostPath(path).string(), nullptr, nullptr, nullptr, &encrypted);
-    if (count < 1 || probe.ErrNumber() != 0) {
+    const std::int32_t count = q.GetInfo(platform::HostPath(path).string(), nullptr, nullptr, nullptr, &encrypted);
+    if (count < 1 || q.ErrNumber() != 0) {
       *message = "Il modello di stampa " + Utf8(path) + " non puo' essere letto" +
-                 (encrypted ? " (documento cifrato)" : "") + ": " + Utf8(probe.ErrDescription()) + "\n" +
+                 (encrypted ? " (documento cifrato)" : "") + ": " + Utf8(q.ErrDescription()) + "\n" +
                  kNothingWritten;
       return false;
     }
@@ -457,12 +467,11 @@ PrintOutcome Print770(const PrintSet& set, const PrintChoice& choice) {
   if (choice.frontPage) templates.insert(templates.end(), std::begin(kFrontPageTemplates), std::end(kFrontPageTemplates));
   if (choice.quadriStSv) templates.insert(templates.end(), {kSt01Template, kSt02Template, kSv01Template});
   if (choice.quadroSx) templates.emplace_back(kSxTemplate);
+  Document doc(kNothingWritten);
+  if (!doc.Templates(templates)) return Failed(doc.message());
   std::string message;
-  if (!CheckTemplates(templates, &message)) return Failed(message);
   PaymentFile payments;
   if (choice.quadriStSv && !OpenPayments(set, payments, &message)) return Failed(message);
-
-  Document doc(kNothingWritten);
   if (!doc.Begin(YearFolderFile(kPrintOutput), true, 8)) return Failed(doc.message());
   const std::string spaced = SpacedTaxCode(set.front[3], 1);
   if (choice.frontPage && !FrontPageSection(doc, set.front)) return Failed(doc.message());
@@ -501,10 +510,9 @@ std::optional<StandaloneSxSet> LoadStandaloneSxSet(std::string_view handOverReco
 }
 
 PrintOutcome PrintStandaloneSx(const StandaloneSxSet& set) {
-  std::string message;
-  if (!CheckTemplates({kSxTemplate}, &message)) return Failed(message);
   const SxFields f = PrepareSxFields(set.sxRecord, SxForm::StandAlone);
   Document doc(kNothingWritten);
+  if (!doc.Templates({kSxTemplate})) return Failed(doc.message());
   if (!doc.Begin(YearFolderFile(StandaloneSxOutputName(set.code)), false, 10)) return Failed(doc.message());
   if (!doc.Page(kSxTemplate, 7.5f)) return Failed(doc.message());
   doc.Text(9.5f, 2.3f, SpacedTaxCode(set.taxCode, 2));
@@ -564,9 +572,8 @@ std::optional<CommitmentSheet> LoadCommitmentSheet(int code, std::string* messag
 }
 
 PrintOutcome PrintCommitmentSheet(const CommitmentSheet& sheet) {
-  std::string message;
-  if (!CheckTemplates({kCommitmentTemplate}, &message)) return Failed(message);
   Document doc(kNothingWritten);
+  if (!doc.Templates({kCommitmentTemplate})) return Failed(doc.message());
   if (!doc.Begin(YearFolderFile(kCommitmentOutput), false, 8)) return Failed(doc.message());
   if (!doc.Page(kCommitmentTemplate, 10)) return Failed(doc.message());
   doc.Text(1.1f, 4.2f, sheet.box[1]);
