@@ -7,7 +7,7 @@ namespace employee {
 
 namespace {
 
-constexpr int kAmount = 1668;  // BoxWidthForField(12)
+constexpr int kAmount = 1620;  // twelve characters
 
 constexpr GridCell kCells[] = {
     {1, "Esito", 0, 0, 0.5, 480},
@@ -45,7 +45,7 @@ constexpr GridCell kCells[] = {
 asfiscale1::asfiscale1()
     : FiscalRecordWindow("CU - Assistenza Fiscale - Pagina 1", false, 15960, 6045, "", "Pagina 2",
                          AssistancePage1Boxes(), false) {
-  PlaceGrid(kCells, 5, 6);
+  PlaceGrid(kCells, 5, 6, 2640);
   Label2.SetCaption("Record");
   Label2.SetForeColor(kLabelTextColor);
   Label2.SetTransparent(true);

@@ -7,7 +7,7 @@ namespace employee {
 
 namespace {
 
-constexpr int kAmount = 1668;  // BoxWidthForField(12)
+constexpr int kAmount = 1620;  // twelve characters
 
 constexpr GridCell kCells[] = {
     {1, "Richiedente", 0, 0, 1, 480},
@@ -38,7 +38,7 @@ constexpr GridCell kCells[] = {
 asfiscale2::asfiscale2()
     : FiscalRecordWindow("CU - Assistenza Fiscale - Pagina 2", false, 15675, 5130, "Pagina 1", "Pagina 3",
                          AssistancePage2Boxes(), false) {
-  PlaceGrid(kCells, 5, 5);
+  PlaceGrid(kCells, 5, 5, 2640);
   indietro.Click = [this] { TurnPage<asfiscale1>(*this); };
   avanti.Click = [this] { TurnPage<asfiscale3>(*this); };
 }

@@ -28,7 +28,7 @@ constexpr GridCell kCells[] = {
 }  // namespace
 
 asfiscale3::asfiscale3()
-    : LayoutWindow("CU - Assistenza Fiscale - Pagina 3", 16830, 5970, "Pagina 2", "Pagina 4", kCells, 5, 6) {
+    : LayoutWindow("CU - Assistenza Fiscale - Pagina 3", 16830, 5970, "Pagina 2", "Pagina 4", kCells, 5, 6, 2640) {
   indietro.Click = [this] { TurnPage<asfiscale2>(*this); };
   avanti.Click = [this] { TurnPage<asfiscale4>(*this); };
 }

@@ -70,6 +70,7 @@ FiscalDataWindow::FiscalDataWindow(std::string_view caption, int width, int heig
     keyAscii = 0;
     QApplication::beep();
   };
+  reco.GotFocus = [this] { reco.SelectAll(); };
   reco.KeyDown = [this](int& keyCode, int) {
     if (keyCode != platform::kKeyReturn) return;
     keyCode = 0;

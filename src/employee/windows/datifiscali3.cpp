@@ -7,7 +7,7 @@ namespace employee {
 
 namespace {
 
-constexpr int kBox = 1320;
+constexpr int kBox = 1200;
 
 constexpr GridCell kCells[] = {
     {49, "Compensi arretrati det.", 0, 0, 1, kBox},

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QWidget>
 
 #include "employee/windows/page_boxes.h"
 #include "employee/windows/page_style.h"
@@ -27,45 +30,14 @@ constexpr int kGridTop = 1080;
 constexpr int kStatusReserve = 480;  // the status bar and a little air above it
 constexpr int kButton = 495;
 
-// The width in twips of `text` on one line in the label's font.
-int TextWidth(platform::Label& label, const std::string& text) {
-  label.SetCaption(text);
-  return label.Width();
-}
-
-// A label on the left of its box, ending a little before it: on one line, level with the
-// box, when the caption fits; else wrapped at its blanks over as many lines as it needs,
-// centred on the box.
-void PlaceLabel(platform::Label& label, const char* caption, int left, int boxLeft, int boxTop, int maxHeight) {
-  constexpr int kGap = 90;
-  constexpr int kSlack = 45;  // the wrap of the label itself may need a little more room
-  const std::string text = platform::Cp1252ToUtf8(caption);
-  label.SetForeColor(kLabelTextColor);
-  label.SetTransparent(true);
-  label.SetAutoSize(true);
-  const int room = boxLeft - kGap - left;
-  const int line = TextWidth(label, "Ag") > 0 ? label.Height() : kBoxHeight;
-  int lines = 1;
-  std::string current;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(start, end - start);
-    const std::string joined = current.empty() ? word : current + " " + word;
-    if (!current.empty() && TextWidth(label, joined) > room - kSlack) {
-      ++lines;
-      current = word;
-    } else {
-      current = joined;
-    }
-    start = end + 1;
-  }
-  label.SetAutoSize(false);
-  label.SetWordWrap(true);
-  label.SetCaption(text);
-  const int height = std::min(lines * line + 30, maxHeight);
-  label.Move(left, boxTop + (kBoxHeight - height) / 2 + (lines == 1 ? 15 : 0), room, height);
+// How many lines `text` takes in `room` twips when the label wraps it at its blanks, and
+// the height of one line, in twips.
+int WrappedLines(platform::Label& label, const std::string& text, int room, int& lineHeight) {
+  const QFontMetrics fm(label.widget()->font());
+  lineHeight = platform::PixelsToTwips(fm.lineSpacing());
+  const QRect r = fm.boundingRect(QRect(0, 0, platform::TwipsToPixels(room), 100000),
+                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(text));
+  return std::max(1, (r.height() + fm.lineSpacing() - 1) / fm.lineSpacing());
 }
 
 }  // namespace
@@ -105,17 +77,56 @@ FiscalWindow::FiscalWindow(std::string_view caption, int width, int height, std:
 
 void FiscalWindow::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
 
-void FiscalWindow::PlaceGrid(std::span<const GridCell> cells, int columns, int rows) {
+void FiscalWindow::PlaceGrid(std::span<const GridCell> cells, int columns, int rows, int leadWidth) {
+  constexpr int kGap = 90;
   const int client = height_ - 90;
-  const int pitch = std::min(960, (client - kGridTop - kStatusReserve) / std::max(rows, 1));
-  const double columnWidth = static_cast<double>(width_ - 2 * kMargin) / columns;
+  const int basePitch = std::min(960, (client - kGridTop - kStatusReserve) / std::max(rows, 1));
+  const int inner = width_ - 2 * kMargin;
+  // Column x starts at: the lead column, when it has a width of its own, then equal columns.
+  const auto at = [&](double x) {
+    if (leadWidth <= 0) return kMargin + static_cast<int>(std::lround(x * inner / columns));
+    if (x <= 1) return kMargin + static_cast<int>(std::lround(x * leadWidth));
+    return kMargin + leadWidth + static_cast<int>(std::lround((x - 1) * (inner - leadWidth) / (columns - 1)));
+  };
+  struct Placed {
+    int left, boxLeft, lines;
+  };
+  std::vector<Placed> placed;
+  std::vector<int> rowHeight(static_cast<std::size_t>(std::max(rows, 1)), basePitch);
+  int lineHeight = kBoxHeight;
   for (const GridCell& c : cells) {
-    const int left = kMargin + static_cast<int>(std::lround(c.column * columnWidth));
-    const int right = kMargin + static_cast<int>(std::lround((c.column + c.span) * columnWidth)) - 150;
-    const int boxLeft = right - c.boxWidth;
-    const int boxTop = kGridTop + c.row * pitch + (pitch - kBoxHeight) / 2;
-    PlaceLabel(Labels.Load(c.box), c.caption, left, boxLeft, boxTop, pitch - 30);
-    StyleBox(Tx.Load(c.box), boxLeft, boxTop, c.boxWidth);
+    const int left = at(c.column);
+    const int boxLeft = at(c.column + c.span) - 150 - c.boxWidth;
+    platform::Label& label = Labels.Load(c.box);
+    label.SetForeColor(kLabelTextColor);
+    label.SetTransparent(true);
+    const std::string text = platform::Cp1252ToUtf8(c.caption);
+    const int lines = WrappedLines(label, text, boxLeft - kGap - left, lineHeight);
+    label.SetCaption(text);
+    placed.push_back({left, boxLeft, lines});
+    // A row as tall as its tallest label needs, and never lower than the page gives it.
+    auto& h = rowHeight[static_cast<std::size_t>(c.row)];
+    h = std::max(h, lines * lineHeight + 90);
+  }
+  std::vector<int> rowTop(rowHeight.size(), kGridTop);
+  for (std::size_t r = 1; r < rowTop.size(); ++r) rowTop[r] = rowTop[r - 1] + rowHeight[r - 1];
+  // A page whose labels need more room than its height grows to hold them.
+  const int needed = rowTop.back() + rowHeight.back() + kStatusReserve;
+  if (needed > client) {
+    height_ = needed + 90;
+    SetClientSize(width_, needed);
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const GridCell& c = cells[i];
+    const Placed& p = placed[i];
+    const auto row = static_cast<std::size_t>(c.row);
+    const int boxTop = rowTop[row] + (rowHeight[row] - kBoxHeight) / 2;
+    const int height = p.lines * lineHeight + 30;
+    platform::Label& label = Labels(c.box);
+    label.SetAutoSize(false);
+    label.SetWordWrap(true);
+    label.Move(p.left, boxTop + (kBoxHeight - height) / 2 + (p.lines == 1 ? 15 : 0), p.boxLeft - kGap - p.left, height);
+    StyleBox(Tx.Load(c.box), p.boxLeft, boxTop, c.boxWidth);
   }
 }
 

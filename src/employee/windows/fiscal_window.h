@@ -56,8 +56,10 @@ class FiscalWindow : public platform::Form {
   FiscalWindow(std::string_view caption, int width, int height, std::string_view back, std::string_view next);
 
   // Places the grid's labels and boxes below the band: `columns` columns over the form's
-  // width, the rows evenly in the height left above the status bar.
-  void PlaceGrid(std::span<const GridCell> cells, int columns, int rows);
+  // width (the first `leadWidth` twips wide when given, the others sharing the rest), the
+  // rows evenly in the height left above the status bar; a row whose labels need more lines
+  // is made taller, and the page with it.
+  void PlaceGrid(std::span<const GridCell> cells, int columns, int rows, int leadWidth = 0);
 
   // A page without data: the list, the record buttons and the save button have nothing
   // behind them and are disabled.
@@ -127,9 +129,9 @@ namespace employee {
 class LayoutWindow : public FiscalWindow {
  protected:
   LayoutWindow(std::string_view caption, int width, int height, std::string_view back, std::string_view next,
-               std::span<const GridCell> cells, int columns, int rows)
+               std::span<const GridCell> cells, int columns, int rows, int leadWidth = 0)
       : FiscalWindow(caption, width, height, back, next) {
-    PlaceGrid(cells, columns, rows);
+    PlaceGrid(cells, columns, rows, leadWidth);
     DisableDataButtons();
     esci.Click = [this] { Unload(); };
   }
