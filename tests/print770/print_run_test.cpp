@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <unistd.h>
@@ -168,6 +169,8 @@ TEST_F(PrintRun, ValuesAtTheirCentimetrePositions) {
   tree.WritePayments(ps);
   const PrintOutcome o = Print770(Load(), PrintChoice{});
   ASSERT_TRUE(o.done) << o.message;
+  // For looking at the pages by hand: PRINT770_KEEP=<file> keeps a copy of the document.
+  if (const char* keep = std::getenv("PRINT770_KEEP")) fs::copy_file(o.document, keep, fs::copy_options::overwrite_existing);
   const auto pages = PageWords(o.document);
   ASSERT_EQ(PageTemplates(pages), (std::vector<std::string>{"fr01", "fr02", "fr03", "ST01", "ST01", "ST02", "sv01", "sx02"}));
   const double amountCell = 0.6 * 7.5 / kCm;  // one character of the SX values, in cm

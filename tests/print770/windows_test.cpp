@@ -81,9 +81,13 @@ TEST_F(PrintWindows, TheMenusStampaModello770PrintsAndOpensTheDocument) {
 
 TEST_F(PrintWindows, EsciWritesNothingAndAFailedPrintKeepsTheWindow) {
   const std::string before = Md5(tree.Data("RCU7.018"));
+  const std::vector<fs::path> others = {tree.Data("FCU7.018"), home / "drive_c/tevo/dcu.dat", home / "drive_c/disco.ute"};
+  std::vector<std::string> sums;
+  for (const fs::path& p : others) sums.push_back(Md5(p));
   t::OnNextModal([&](platform::Form& f) { t::ClickButton(static_cast<laser770&>(f).Esci); });
   shell::OpenRegisteredWindow("laser770");
   EXPECT_FALSE(fs::exists(tree.Year() / "770out.pdf"));
+  for (std::size_t i = 0; i < others.size(); ++i) EXPECT_EQ(Md5(others[i]), sums[i]) << others[i];
 
   fs::remove(tree.Year() / "fr02.pdf");
   t::OnNextModal([&](platform::Form& f) {
@@ -98,6 +102,7 @@ TEST_F(PrintWindows, EsciWritesNothingAndAFailedPrintKeepsTheWindow) {
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(Md5(tree.Data("RCU7.018")), before);
   EXPECT_FALSE(fs::exists(tree.Year() / "770out.pdf"));
+  for (std::size_t i = 0; i < others.size(); ++i) EXPECT_EQ(Md5(others[i]), sums[i]) << others[i];
 }
 
 TEST_F(PrintWindows, CommitmentSheetBoxesKeysAndPrint) {
