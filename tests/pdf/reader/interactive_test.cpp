@@ -19,11 +19,15 @@ using test_files::RunTool;
 
 class Interactive : public test_files::TempDirTest {
  protected:
-  // The oracle's summary of a finished document, after qpdf --check found nothing to say.
+  // The oracle's summary of a finished document, after qpdf --check found nothing to say
+  // and pdfinfo and pdftotext read it.
   std::string Summary(const test_files::fs::path& file) {
     std::string check;
     EXPECT_EQ(test_files::QpdfCheck(file, &check), 0) << check;
     EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+    std::string info;
+    EXPECT_EQ(RunTool("pdfinfo " + Quoted(file), &info), 0) << info;
+    EXPECT_EQ(RunTool("pdftotext " + Quoted(file) + " -", &info), 0) << info;
     std::string out;
     EXPECT_EQ(RunTool("python3 " MOVARA_SOURCE_DIR "/tests/pdf/reader/interactive_oracle.py " + Quoted(file), &out), 0)
         << out;
@@ -298,6 +302,33 @@ TEST_F(Interactive, ScriptsOfTheDocumentAndItsPages) {
                     &page2),
             0);
   EXPECT_EQ(page2.find("/AA"), std::string::npos) << page2;
+}
+
+TEST_F(Interactive, LayerLinksAndSwappedPages) {
+  const auto file = dir / "switch.pdf";
+  Quire q;
+  ASSERT_FALSE(q.BeginDoc(file.string()).empty());
+  q.BeginPage();
+  q.BeginLayer("alfa");
+  q.EndLayer();
+  q.DefineRef("primo");
+  q.LinkTo("layer:ON(alfa, B) OFF( c ) TOGGLE(d'x)");
+  q.LinkTo("layer:ON(alfa");  // no closing bracket: refused, nothing written
+  EXPECT_EQ(q.ErrNumber(), 5);
+  q.BeginPage();
+  q.LinkTo("ref:primo");
+  q.SwapPages(1, 2);
+  q.EndDoc();
+  const std::string raw = test_files::ReadAll(file);
+  // Names are compared in capitals, as BeginLayer compares them.
+  EXPECT_NE(raw.find("if (ocgArray[i].name.toUpperCase() == 'ALFA') { ocgArray[i].state = true; };\r"
+                     "if (ocgArray[i].name.toUpperCase() == 'B') { ocgArray[i].state = true; };\r"
+                     "if (ocgArray[i].name.toUpperCase() == 'C') { ocgArray[i].state = false; };\r"
+                     "if (ocgArray[i].name.toUpperCase() == 'D\\'X') { ocgArray[i].state = !ocgArray[i].state; };\r}"),
+            std::string::npos);
+  const std::string s = Summary(file);
+  EXPECT_EQ(Count(s, "annot 2 /Link"), 1) << s;  // the first page moved to the second place
+  EXPECT_LINE(s, "dest /" + ResourcePrefix(q) + "REF_primo page=2 view=/FitB");
 }
 
 // Reads a binary PGM (P5) image.
