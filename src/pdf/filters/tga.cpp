@@ -17,8 +17,8 @@ DecodedImage DecodeTga(std::string_view d, const ImageLimits& limits) {
   if (type != 2 && type != 10) return Refuse("tipo di immagine TGA non supportato");
   if (depth != 24 && depth != 32) return Refuse("profondit\xE0 TGA non supportata");
   const unsigned alphaBits = descriptor & 15;
-  if ((depth == 24 && alphaBits != 0) || (depth == 32 && alphaBits != 8 && alphaBits != 0))
-    return Refuse("canale alfa TGA non valido");
+  // Alpha belongs to 32-bit pixels only; a 24-bit file's alpha bits are no concern.
+  if (depth == 32 && alphaBits != 8 && alphaBits != 0) return Refuse("canale alfa TGA non valido");
   if (const std::string problem = SizeProblem(width, height, limits); !problem.empty()) return Refuse(problem);
   // A colour map that a true-colour file carries is passed over.
   std::uint64_t p = 18 + idLength;

@@ -268,3 +268,161 @@ TEST_F(Images, LosslessImagesRenderAsTheirSource) {
 
 }  // namespace
 }  // namespace pdf
+
+namespace pdf {
+namespace {
+
+// The document's bytes with the file drawn by the calls of `draw`.
+template <typename F>
+std::string Document(const fs::path& pdf, F draw, std::int32_t filterWord = 0) {
+  Quire q;
+  q.BeginDoc(pdf.string());
+  if (filterWord != 0) q.SetCompression(0, filterWord, 0);
+  q.BeginPage();
+  draw(q);
+  q.EndDoc();
+  std::string report;
+  EXPECT_EQ(QpdfCheck(pdf, &report), 0) << report;
+  return ReadAll(pdf);
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(Images, JpegKindsAndTheirColourSpaces) {
+  struct Case {
+    const char* file;
+    const char* arguments;
+    const char* color;
+    int components;
+    bool decode;  // inverted CMYK
+  } cases[] = {
+      {"base.jpg", "rich.png -quality 95", "rgb", 3, false},
+      {"prog.jpg", "rich.png -quality 95 -interlace Plane", "rgb", 3, false},
+      {"grey.jpg", "rich.png -quality 95 -colorspace Gray", "gray", 1, false},
+      {"cmyk.jpg", "rich.png -quality 95 -colorspace CMYK", "cmyk", 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path source = Make(c.file, c.arguments);
+    std::int32_t error = -1;
+    const fs::path pdf = Place(source, &error);
+    EXPECT_EQ(error, 0);
+    const auto list = ListImages(pdf);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].width, 21);
+    EXPECT_EQ(list[0].height, 18);
+    EXPECT_EQ(list[0].color, c.color);
+    EXPECT_EQ(list[0].components, c.components);
+    EXPECT_EQ(list[0].bits, 8);
+    EXPECT_EQ(list[0].encoding, "jpeg");
+    EXPECT_EQ(ReadAll(pdf).find("/Decode [1 0 1 0 1 0 1 0]") != std::string::npos, c.decode);
+    int maxDiff = 0;
+    double mean = 0;
+    const Pixels ref = Reference(source);
+    Compare(Render(pdf, ref.width, ref.height), ref, &maxDiff, &mean);
+    // CMYK goes to RGB by each renderer's own formula; an inverted image would be far off.
+    EXPECT_LT(mean, c.components == 4 ? 20.0 : 6.0) << "largest difference " << maxDiff;
+  }
+}
+
+// Every refused file records an error, writes no image and names no resource.
+TEST_F(Images, RefusedFilesWriteNothingAndRecordAnError) {
+  const fs::path base = Make("r.jpg", "rich.png");
+  auto patched = [&](const char* name, const std::string& from, const std::string& to) {
+    std::string bytes = ReadAll(base);
+    const std::size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos);
+    bytes.replace(at, from.size(), to);
+    WriteAll(dir / name, bytes);
+    return dir / name;
+  };
+  std::string cut = ReadAll(Make("cut.png", "rich.png -depth 8 -define png:color-type=2"));
+  WriteAll(dir / "cut.png", cut.substr(0, cut.size() - 30));
+  const fs::path refused[] = {
+      Make("rgba.png", "four.png -transparent blue PNG32:"),
+      Make("deep.png", "rich.png -depth 16 PNG48:"),
+      Make("interlaced.png", "rich.png -depth 8 -interlace PNG -define png:color-type=2"),
+      Make("greyalpha.png", "four.png -transparent blue -colorspace Gray -define png:color-type=4"),
+      dir / "cut.png",
+      patched("lossless.jpg", "\xFF\xC0", "\xFF\xC3"),
+      patched("arithmetic.jpg", "\xFF\xC0", "\xFF\xC9"),
+      dir / "missing.png",
+      dir / "picture.tif",
+  };
+  for (const fs::path& file : refused) {
+    SCOPED_TRACE(file.filename().string());
+    const fs::path pdf = file.string() + ".pdf";
+    std::int32_t error = 0;
+    const std::string bytes = Document(pdf, [&](Quire& q) {
+      q.DrawImage(file.string(), 0, 0);
+      q.DrawImage(file.string(), 10, 10, 20);  // again, with one size: nothing, no division
+      error = q.ErrNumber();
+    });
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos);
+    EXPECT_EQ(bytes.find("IMG_"), std::string::npos);
+  }
+}
+
+TEST_F(Images, FilesAreReadByTheirSpellingAndPlacedOnce) {
+  const fs::path lower = Make("logo.png", "four.png -define png:color-type=2");
+  fs::create_directories(dir / "sub");
+  Make("sub/.hidden.bmp", "four.png BMP3:");
+  std::int32_t errorUpper = 0;
+  const std::string bytes = Document(dir / "names.pdf", [&](Quire& q) {
+    q.DrawImage(lower.string(), 0, 0);
+    q.DrawImage((dir / "." / "logo.png").string(), 20, 0);   // the same file, spelt otherwise
+    q.DrawImage((dir / "sub/.hidden.bmp").string(), 40, 0);  // a dot-file is a file like any other
+    EXPECT_EQ(q.ErrNumber(), 0);
+    q.DrawImage((dir / "LOGO.PNG").string(), 60, 0);  // no such file on this system
+    errorUpper = q.ErrNumber();
+    EXPECT_EQ(q.AddImage("Alias.PNG", ReadAll(lower)), "Alias.PNG");
+    q.DrawImage("alias.png", 0, 40, 0, 14);  // aliases match without regard to case
+    EXPECT_EQ(q.AddImage("x.tif", "data"), "");
+  });
+  EXPECT_EQ(errorUpper, 53);
+  EXPECT_EQ(Count(bytes, "/Subtype /Image"), 3u);  // logo once, the dot-file, the alias
+  EXPECT_EQ(Count(bytes, " Do Q"), 4u);
+  // Only the height given: the width follows the aspect (13 x 7 pixels).
+  EXPECT_NE(bytes.find("q 26 0 0 -14 0 54 cm"), std::string::npos);
+}
+
+TEST_F(Images, FlateImagesUnderTextFiltersKeepTheirPredictor) {
+  const fs::path png = Make("p.png", "rich.png -depth 8 -define png:color-type=2");
+  for (std::int32_t word : {8, 16, 24}) {
+    SCOPED_TRACE(word);
+    const fs::path pdf = dir / ("f" + std::to_string(word) + ".pdf");
+    const std::string bytes = Document(pdf, [&](Quire& q) { q.DrawImage(png.string(), 0, 0); }, word);
+    const std::string nulls = word == 24 ? "null null " : "null ";
+    EXPECT_NE(bytes.find("/DecodeParms [" + nulls + "<</Predictor 15"), std::string::npos);
+    int maxDiff = 0;
+    double mean = 0;
+    const Pixels ref = Reference(png);
+    Compare(Render(pdf, ref.width, ref.height), ref, &maxDiff, &mean);
+    EXPECT_EQ(maxDiff, 0);
+  }
+}
+
+TEST_F(Images, PatternsAndPalettesDeclareTheirRealEntries) {
+  // Three palette entries: 8-bit indices, highest index 2, a 9-byte table.
+  const std::string palette("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 9);
+  const std::string samples("\x00\x01\x02\x01\x02\x00", 6);
+  const std::string bytes = Document(dir / "pattern.pdf", [&](Quire& q) {
+    q.AddImagePattern("pat", 3, 2, samples, palette, "#0000FF");
+    q.DrawImage("PAT", 0, 0, 30, 20);
+    q.AddImagePattern("short", 30, 20, samples, "");  // too few samples: refused
+    EXPECT_EQ(q.ErrNumber(), 5);
+    q.DrawImage("short", 0, 30, 30, 20);
+  });
+  EXPECT_NE(bytes.find("/Mask [2 2 ]"), std::string::npos);
+  EXPECT_NE(bytes.find("/ColorSpace [/Indexed /DeviceRGB 2 "), std::string::npos);
+  EXPECT_EQ(Count(bytes, "/Subtype /Image"), 1u);
+  EXPECT_EQ(Count(bytes, " Do Q"), 1u);
+}
+
+}  // namespace
+}  // namespace pdf
