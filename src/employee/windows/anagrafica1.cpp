@@ -2,6 +2,7 @@
 
 #include "employee/windows/anagrafica2.h"
 #include "employee/windows/fiscal_windows.h"
+#include "employee/windows/supplementary_page.h"
 #include "employee/employee_pages.h"
 #include "employee/windows/page_style.h"
 #include "platform/msgbox/msgbox.h"
@@ -170,6 +171,7 @@ void OpenAnagrafica1() {
 void RegisterEmployeeWindows() {
   shell::RegisterWindowOpener("anagrafica1", OpenAnagrafica1);
   RegisterFiscalWindows();
+  RegisterSupplementaryWindows();
 }
 
 }  // namespace employee

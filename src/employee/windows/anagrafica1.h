@@ -48,7 +48,7 @@ class anagrafica1 : public platform::Form {
 // Shows page 1 modally (the employee menu's "Dati anagrafici generali").
 void OpenAnagrafica1();
 // Registers page 1 with the shell's window registry under "anagrafica1", and the
-// fiscal-data, tax-assistance and TFR pages under their names.
+// fiscal-data, tax-assistance, TFR and supplementary pages under their names.
 void RegisterEmployeeWindows();
 
 }  // namespace employee

@@ -1,0 +1,164 @@
+#include "employee/windows/datibonus.h"
+
+#include <string>
+
+#include "employee/windows/page_boxes.h"
+#include "employee/windows/page_style.h"
+#include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/sharedareas.h"
+
+using namespace recordfiles;
+
+namespace employee {
+
+using platform::StandardPicture;
+
+datibonus::datibonus() : SupplementaryPage(kDatibonusCaption, 11400, 5760, BonusBoxes(), false) {
+  Label1.SetCaption("Dipendente");
+  Label1.SetForeColor(kLabelTextColor);
+  Label1.SetAutoSize(true);
+  Label1.Move(240, 285);
+  StyleBox(reco, 1560, 240, 450);
+  reco.SetMaxLength(2);
+  StyleEmployeeList(lista, 2040, 240, 4095);
+  StyleRecordButtons(recop, recos, 6360, 6960, 240);
+  StyleButtonFrame(Shape1, 10080, 60, 1290, 615);
+  StyleButton(conferma, 10200, 120, 495, 495, StandardPicture::Save, "Memorizza il record modificato");
+  StyleButton(esci, 10800, 120, 495, 495, StandardPicture::Exit, "Esci");
+
+  PlaceBand(Shape2, Label2, "Dati relativi al rapporto di lavoro", 840, 495, 960);
+  PlaceBox(1, 1680, 1560, 1080);
+  PlaceLabel(1, "Data inizio", 240, 1680, 1560);
+  PlaceBox(2, 4680, 1560, 1080);
+  PlaceLabel(2, "Data fine", 3240, 4680, 1560);
+  PlaceBox(3, 7920, 1560, 480);
+  PlaceLabel(3, "GG detrazioni (dipendenti)", 6240, 7920, 1560);
+  PlaceBox(4, 10680, 1560, 480);
+  PlaceLabel(4, "GG detrazioni (marittimi)", 8880, 10680, 1560);
+  PlaceBox(5, 1680, 2280, 480);
+  PlaceLabel(5, "In forza al 31\\12", 240, 1680, 2280);
+  PlaceBox(6, 4680, 2280, 480);
+  PlaceLabel(6, "Periodi particolari", 3240, 4680, 2280);
+  // Surname and first name of the shown record, never shown and never saved.
+  PlaceBox(15, 7920, 2280, 1080);
+  PlaceBox(16, 10080, 2280, 1080);
+  Tx(15).SetVisible(false);
+  Tx(16).SetVisible(false);
+
+  PlaceBand(Shape3, Label3, "Dati relativi al Bonus Vardo 2016", 3000, 495, 3120);
+  PlaceBox(7, 1320, 3840, 480);
+  PlaceLabel(7, "Codice Bonus", 240, 1320, 3840);
+  PlaceBox(8, 3240, 3840, 1080);
+  PlaceLabel(8, "Bonus erogato", 2160, 3240, 3840);
+  PlaceBox(9, 6120, 3840, 960);
+  PlaceLabel(9, "Bonus non erogato", 4680, 6120, 3840);
+  PlaceBox(10, 9120, 3840, 960);
+  PlaceLabel(10, "Bonus recuperato", 7440, 9120, 3840);
+  PlaceBox(11, 1320, 4560, 480);
+  PlaceLabel(11, "Codice Bonus", 240, 1320, 4560);
+  PlaceBox(12, 3240, 4560, 1080);
+  PlaceLabel(12, "Bonus erogato", 2160, 3240, 4560);
+  PlaceBox(13, 6120, 4560, 960);
+  PlaceLabel(13, "Bonus non erogato", 4680, 6120, 4560);
+  PlaceBox(14, 9120, 4560, 2040);
+  PlaceLabel(14, "Codice fiscale sostituto", 7440, 9120, 4560);
+
+  Tx.GotFocus = [this](int index) {
+    TrimAndSelectAll(Tx(index));
+    messaggi(index);
+  };
+  Tx.KeyDown = [this](int index, int& keyCode, int) {
+    switch (keyCode) {
+      case platform::kKeyEscape:
+        // Leaves without saving and without asking; the unload closes the page's file.
+        keyCode = 0;
+        Unload();
+        return;
+      case platform::kKeyF9:
+        keyCode = 0;
+        SaveEmployeeRecord();
+        return;
+      case platform::kKeyUp:
+        keyCode = 0;
+        Tx(index > 1 && index <= kBonusEditedBoxes ? index - 1 : 1).SetFocus();
+        return;
+      case platform::kKeyReturn:
+        keyCode = 0;
+        Tx(index >= 1 && index < kBonusEditedBoxes ? index + 1 : 1).SetFocus();
+        return;
+      default:
+        return;
+    }
+  };
+  // The record box takes digits only; the steps go from the number typed there.
+  reco.KeyPress = [](int& keyAscii) {
+    if (keyAscii != 8 && (keyAscii < '0' || keyAscii > '9')) keyAscii = 0;
+  };
+  recop.Click = [this] {
+    stepping_ = true;
+    StepRecord(platform::Utf8ToCp1252(reco.Text()), -1);
+    stepping_ = false;
+  };
+  recos.Click = [this] {
+    stepping_ = true;
+    StepRecord(platform::Utf8ToCp1252(reco.Text()), +1);
+    stepping_ = false;
+  };
+  conferma.Click = [this] {
+    ConfirmChange();
+    if (Answers().confirmAnswer != platform::kAnswerYes) return;
+    SaveEmployeeRecord();
+    recos.SetFocus();
+  };
+  esci.Click = [this] { Leave(); };
+}
+
+std::vector<BonusEdit> datibonus::Edits() const {
+  std::vector<BonusEdit> edits;
+  for (int box = 1; box <= kBonusEditedBoxes; ++box) {
+    const auto shown = shown_.find(box);
+    edits.push_back({box, shown == shown_.end() ? std::string() : shown->second,
+                     platform::Utf8ToCp1252(Tx(box).Text())});
+  }
+  return edits;
+}
+
+bool datibonus::SaveEmployeeRecord() {
+  if (!opened_) return false;
+  const std::vector<BonusEdit> edits = Edits();
+  const BonusSaveOutcome outcome = SaveBonusEdits(shownRecord(), employeeCapacity(), edits, copy_);
+  if (outcome.result != BonusSaveResult::kSaved) {
+    if (outcome.box != 0) Tx(outcome.box).SetFocus();
+    return false;
+  }
+  // What is saved is what the boxes count as shown with from now on; the boxes keep their texts.
+  for (const SupplementaryBox& b : BonusBoxes()) shown_[b.box] = SupplementaryBoxText(copy_, b);
+  return true;
+}
+
+bool datibonus::MayLeaveRecord() {
+  if (!opened_ || !AnyBonusEdited(Edits())) return true;
+  const int answer = platform::MsgBox("Il record " + std::to_string(shownRecord()) +
+                                          " \xC3\xA8 stato modificato: memorizzare le modifiche?",
+                                      platform::kYesNoCancel | platform::kIconQuestion, "Modifica dei dati");
+  if (answer == platform::kAnswerYes) return SaveEmployeeRecord();
+  return answer == platform::kAnswerNo;
+}
+
+void datibonus::messaggi(int index) { ShowPageHelp(StatusBar1, BonusHelp(index)); }
+
+void datibonus::OnRecordShown() {
+  reco.SetMaxLength(RecordBoxLength(employeeCapacity()));
+  reco.SetText(opened_ ? std::to_string(shownRecord()) : "");
+  reco.SetLocked(!opened_ || !RecordSteppingOn(employeeCapacity()));
+  const std::string name = EmployeeListText(copy_);
+  lista.SetText(platform::Cp1252ToUtf8(stepping_ ? std::string(TrimBoth(name)) : name));
+  recop.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
+  recos.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
+  conferma.SetEnabled(opened_);
+}
+
+}  // namespace employee

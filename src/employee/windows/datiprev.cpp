@@ -1,0 +1,113 @@
+#include "employee/windows/datiprev.h"
+
+#include <string>
+
+#include "employee/windows/datiprevco.h"
+#include "employee/windows/page_style.h"
+#include "platform/codepage/codepage.h"
+
+namespace employee {
+
+using platform::Alignment;
+using platform::StandardPicture;
+
+namespace {
+
+constexpr const char* kMonths[12] = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu", "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
+
+}  // namespace
+
+datiprev::datiprev() : SupplementaryPage(kDatiprevCaption, 9660, 6180, SocialSecurityBoxes(), true) {
+  Label1.SetCaption("Dipendente");
+  Label1.SetForeColor(kLabelTextColor);
+  Label1.SetAutoSize(true);
+  Label1.Move(120, 285);
+  StyleBox(reco, 1560, 240, 450);
+  reco.SetMaxLength(2);
+  StyleEmployeeList(lista, 2040, 240, 4095);
+  StyleRecordButtons(recop, recos, 6360, 6960, 240);
+  StyleButtonFrame(Shape1, 8280, 60, 1320, 615);
+  StyleButton(conferma, 8400, 120, 495, 495, StandardPicture::Save, "Memorizza il record modificato");
+  StyleButton(esci, 9000, 120, 495, 495, StandardPicture::Exit, "Esci");
+
+  PlaceBox(1, 1560, 1080, 1320);
+  PlaceLabel(1, "Matricola azienda", 120, 1560, 1080);
+  PlaceBox(2, 3960, 1080, 360, Alignment::Center);
+  PlaceLabel(2, "INPS", 3120, 3960, 1080);
+  PlaceBox(3, 5760, 1080, 360, Alignment::Center);
+  PlaceLabel(3, "Altro ente", 4560, 5760, 1080);
+  PlaceBox(0, 7920, 1080, 720);
+  PlaceBox(29, 8760, 1080, 720);
+  Tx(0).SetVisible(false);
+  Tx(29).SetVisible(false);
+
+  PlaceBox(4, 1560, 1800, 1320);
+  PlaceLabel(4, "Imponibile previd.", 120, 1560, 1800);
+  PlaceBox(5, 4560, 1800, 1560);
+  PlaceLabel(5, "Imponibile IVS", 3000, 4560, 1800);
+  PlaceBox(6, 7920, 1800, 1560);
+  PlaceLabel(6, "Contributi dipendente", 6240, 7920, 1800);
+
+  PlaceBox(7, 1560, 2880, 360, Alignment::Center);
+  PlaceLabel(7, "Modelli EMENS", 120, 1560, 2880);
+  PlaceHeading(100, "T", 1560, 360, 2520);
+  for (int m = 1; m <= 12; ++m) {
+    PlaceBox(7 + m, 1920 + 600 * m, 2880, 360, Alignment::Center);
+    PlaceHeading(100 + m, kMonths[m - 1], 1920 + 600 * m, 360, 2520);
+  }
+
+  Shape2.SetShape(platform::ShapeKind::Rectangle);
+  Shape2.SetBorderColor(platform::Rgb(128, 128, 128));
+  Shape2.Move(60, 3480, 9480, 495);
+  Label2.SetCaption("Sezione INAIL");
+  Label2.SetFont(platform::Font{"Tahoma", 11.25, true});
+  Label2.SetForeColor(platform::Rgb(64, 64, 64));
+  Label2.SetAutoSize(true);
+  Label2.Move(240, 3600);
+
+  PlaceBox(20, 1560, 4200, 360, Alignment::Center);
+  PlaceLabel(20, "Qualifica", 120, 1560, 4200);
+  PlaceBox(21, 2040, 4200, 4080);
+  StyleButton(Command2, 6240, 4200, 495, kBoxHeight, StandardPicture::Forward, "Pagina avanti");
+  PlaceBox(22, 7920, 4200, 1560);
+  PlaceLabel(22, "PAT", 6960, 7920, 4200);
+  PlaceBox(23, 1560, 4920, 360, Alignment::Center);
+  PlaceBox(24, 1920, 4920, 360, Alignment::Center);
+  PlaceLabel(23, "Data inizio", 120, 1560, 4920);
+  PlaceBox(25, 3840, 4920, 360, Alignment::Center);
+  PlaceBox(26, 4200, 4920, 360, Alignment::Center);
+  PlaceLabel(25, "Data fine", 2400, 3840, 4920);
+  PlaceBox(27, 6000, 4920, 720, Alignment::Center);
+  PlaceLabel(27, "Codice comune", 4680, 6000, 4920);
+  PlaceBox(28, 7920, 4920, 480, Alignment::Center);
+  PlaceLabel(28, "Pers. viagg.", 6840, 7920, 4920);
+
+  // The page only shows: nothing to save.
+  conferma.SetEnabled(false);
+  // The record box takes digits only; the steps go from the number typed there.
+  reco.KeyPress = [](int& keyAscii) {
+    if (keyAscii != 8 && (keyAscii < '0' || keyAscii > '9')) keyAscii = 0;
+  };
+  recop.Click = [this] { StepRecord(platform::Utf8ToCp1252(reco.Text()), -1); };
+  recos.Click = [this] { StepRecord(platform::Utf8ToCp1252(reco.Text()), +1); };
+  Command2.Click = [this] {
+    // The co.co.co contributions of the same employee; the running modal show takes the page.
+    const long record = shownRecord();
+    Unload();
+    HandOverRecord(record);
+    platform::FormInstance<datiprevco>().Show(platform::ShowMode::Modal);
+  };
+  esci.Click = [this] { Leave(); };
+}
+
+void datiprev::OnRecordShown() {
+  reco.SetMaxLength(RecordBoxLength(employeeCapacity()));
+  reco.SetText(opened_ ? std::to_string(shownRecord()) : "");
+  reco.SetLocked(!opened_ || !RecordSteppingOn(employeeCapacity()));
+  lista.SetText(platform::Cp1252ToUtf8(EmployeeListText(copy_)));
+  recop.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
+  recos.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
+  Command2.SetEnabled(opened_);
+}
+
+}  // namespace employee

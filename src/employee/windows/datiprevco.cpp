@@ -1,0 +1,61 @@
+#include "employee/windows/datiprevco.h"
+
+#include "employee/windows/page_style.h"
+#include "platform/codepage/codepage.h"
+
+namespace employee {
+
+using platform::Alignment;
+using platform::StandardPicture;
+
+namespace {
+
+constexpr const char* kMonths[12] = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu", "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
+
+}  // namespace
+
+datiprevco::datiprevco() : SupplementaryPage(kDatiprevcoCaption, 10260, 3990, CocococBoxes(), true) {
+  Label1.SetCaption("Dipendente");
+  Label1.SetForeColor(kLabelTextColor);
+  Label1.SetAutoSize(true);
+  Label1.Move(240, 285);
+  StyleEmployeeList(lista, 1800, 240, 4575);
+  StyleRecordButtons(recp, recs, 6600, 7200, 240);
+  StyleButtonFrame(Shape1, 8880, 60, 1260, 615);
+  StyleButton(conferma, 9000, 120, 495, 495, StandardPicture::Save, "Memorizza il record modificato");
+  StyleButton(esci, 9600, 120, 495, 495, StandardPicture::Exit, "Esci");
+
+  PlaceBox(1, 1800, 1080, 1320);
+  PlaceLabel(1, "Aliquota contributiva", 240, 1800, 1080);
+  PlaceBox(2, 4920, 1080, 1320);
+  PlaceLabel(2, "Compensi corrisposti", 3240, 4920, 1080);
+  PlaceBox(3, 8040, 1080, 1320);
+  PlaceLabel(3, "Contributi dovuti", 6360, 8040, 1080);
+  StyleButton(Command1, 9480, 1080, 495, kBoxHeight, StandardPicture::Confirm, "Calcola contributi dovuti");
+  PlaceBox(4, 4920, 1800, 1320);
+  PlaceLabel(4, "Contributi trattenuti", 3240, 4920, 1800);
+  PlaceBox(5, 8040, 1800, 1320);
+  PlaceLabel(5, "Contributi versati", 6360, 8040, 1800);
+  StyleButton(Command2, 9480, 1800, 495, kBoxHeight, StandardPicture::Confirm, "Calcola contributi versati");
+
+  PlaceBox(6, 1200, 2880, 360, Alignment::Center);
+  PlaceLabel(6, "Modelli EMENS", 240, 1200, 2880);
+  for (int m = 1; m <= 12; ++m) {
+    PlaceBox(6 + m, 1200 + 600 * m, 2880, 360, Alignment::Center);
+    PlaceHeading(100 + m, kMonths[m - 1], 1200 + 600 * m, 360, 2520);
+  }
+
+  // The page only shows; the rate box and the two calculations have no rule behind them.
+  for (platform::CommandButton* b : {&conferma, &Command1, &Command2}) b->SetEnabled(false);
+  recp.Click = [this] { StepRecord("", -1); };
+  recs.Click = [this] { StepRecord("", +1); };
+  esci.Click = [this] { Leave(); };
+}
+
+void datiprevco::OnRecordShown() {
+  lista.SetText(platform::Cp1252ToUtf8(EmployeeListText(copy_)));
+  recp.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
+  recs.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
+}
+
+}  // namespace employee
