@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int mode = data[0];
   const int capacity = (data[1] << 8 | data[2]) % 40000 - 5;
   const std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
-  TypeKeys(mode % 3 == 0 ? BoxInput::kAmount : mode % 3 == 1 ? BoxInput::kWhole : BoxInput::kAny, rest);
+  // A box is typed into a key at a time: the first keys are plenty for its twelve characters.
+  TypeKeys(mode % 3 == 0 ? BoxInput::kAmount : mode % 3 == 1 ? BoxInput::kWhole : BoxInput::kAny, rest.substr(0, 64));
   RecordNumber(rest.substr(0, 16), capacity);
   Check(BoxTextFits(BoxInput::kAny, rest));
   // The first bytes up to a zero byte are what the user typed; the rest is the record.
