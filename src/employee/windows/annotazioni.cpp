@@ -17,7 +17,7 @@ annotazioni::annotazioni() : SupplementaryPage(kAnnotazioniCaption, 12450, 7830,
   PlaceBox(1, 1440, 240, 2040);
   PlaceLabel(1, "Cognome", 240, 1440, 240);
   PlaceBox(2, 4560, 240, 2040);
-  PlaceLabel(2, "Nome", 3840, 4560, 240);
+  PlaceLabel(2, "Nome", 3720, 4560, 240);
   PlaceBox(3, 8520, 240, 2040);
   PlaceLabel(3, "Codice Fiscale", 6960, 8520, 240);
 
