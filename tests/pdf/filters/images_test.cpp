@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +42,15 @@ Pixels ReadPpm(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::string magic;
   int maxval = 0;
-  in >> magic >> px.width >> px.height >> maxval;
+  auto field = [&](auto& value) {
+    // Comments (from "#" to the end of the line) may stand between the header's fields.
+    while (in >> std::ws && in.peek() == '#') in.ignore(1 << 20, '\n');
+    in >> value;
+  };
+  field(magic);
+  field(px.width);
+  field(px.height);
+  field(maxval);
   in.get();
   if (magic != "P6" || maxval != 255) return Pixels{};
   px.rgb.resize(static_cast<std::size_t>(px.width * px.height * 3));
@@ -422,6 +431,351 @@ TEST_F(Images, PatternsAndPalettesDeclareTheirRealEntries) {
   EXPECT_NE(bytes.find("/ColorSpace [/Indexed /DeviceRGB 2 "), std::string::npos);
   EXPECT_EQ(Count(bytes, "/Subtype /Image"), 1u);
   EXPECT_EQ(Count(bytes, " Do Q"), 1u);
+}
+
+}  // namespace
+}  // namespace pdf
+
+namespace pdf {
+namespace {
+
+using filters::DecodedImage;
+
+// The document's content streams as qpdf decodes them, lines ending in a line feed.
+std::string PendingContentOf(const fs::path& pdf) {
+  std::string out;
+  RunTool("qpdf --qdf --object-streams=disable " + Quoted(pdf) + " -", &out);
+  for (char& c : out)
+    if (c == '\r') c = '\n';
+  return out;
+}
+
+std::string Bmp4or8(unsigned bits, int width, int height, unsigned compression, const std::string& pixels) {
+  const std::uint32_t entries = 1u << bits, offset = 54 + 4 * entries;
+  std::string d(offset, '\0');
+  d[0] = 'B';
+  d[1] = 'M';
+  PutLe32(d, 2, static_cast<std::uint32_t>(offset + pixels.size()));
+  PutLe32(d, 10, offset);
+  PutLe32(d, 14, 40);
+  PutLe32(d, 18, static_cast<std::uint32_t>(width));
+  PutLe32(d, 22, static_cast<std::uint32_t>(height));
+  d[26] = 1;
+  d[28] = static_cast<char>(bits);
+  PutLe32(d, 30, compression);
+  for (std::uint32_t i = 0; i < entries; ++i) d[54 + 4 * i] = static_cast<char>(i);  // blue = index
+  return d + pixels;
+}
+
+// The index of pixel (x, y), y counted from the bottom row, in packed rows.
+unsigned IndexAt(const DecodedImage& img, int x, int y) {
+  const std::size_t row = (static_cast<std::size_t>(img.width) * img.bits + 7) / 8;
+  const unsigned byte = static_cast<unsigned char>(img.samples[static_cast<std::size_t>(y) * row +
+                                                               static_cast<std::size_t>(x) * img.bits / 8]);
+  if (img.bits == 8) return byte;
+  return x % 2 == 0 ? byte >> 4 : byte & 15;
+}
+
+TEST(ImageReaders, BmpRunLengthDeltasAndEnds) {
+  // RLE4: a run of 4 (1 2 1 2), a delta of (2, 1), a run of 2 (3 3), end of line, an absolute
+  // run of 5 (4 5 6 7 8) with its pad byte, end of bitmap.
+  const std::string rle4("\x04\x12\x00\x02\x02\x01\x02\x33\x00\x00\x00\x05\x45\x67\x80\x00\x00\x01", 18);
+  const DecodedImage a = filters::DecodeBmp(Bmp4or8(4, 8, 4, 2, rle4), {});
+  ASSERT_TRUE(a.ok) << a.error;
+  const unsigned row0[] = {1, 2, 1, 2, 0, 0, 0, 0}, row1[] = {0, 0, 0, 0, 0, 0, 3, 3},
+                 row2[] = {4, 5, 6, 7, 8, 0, 0, 0};
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(IndexAt(a, x, 0), row0[x]) << x;
+    EXPECT_EQ(IndexAt(a, x, 1), row1[x]) << x;
+    EXPECT_EQ(IndexAt(a, x, 2), row2[x]) << x;
+    EXPECT_EQ(IndexAt(a, x, 3), 0u) << x;
+  }
+  // RLE8: 3 x 7, delta (1, 1), 2 x 9, an absolute run of 3 with its pad byte.
+  const std::string rle8("\x03\x07\x00\x02\x01\x01\x02\x09\x00\x03\x01\x02\x03\x00\x00\x01", 16);
+  const DecodedImage b = filters::DecodeBmp(Bmp4or8(8, 8, 2, 1, rle8), {});
+  ASSERT_TRUE(b.ok) << b.error;
+  const unsigned r0[] = {7, 7, 7, 0, 0, 0, 0, 0}, r1[] = {0, 0, 0, 0, 9, 9, 1, 2};
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(IndexAt(b, x, 0), r0[x]) << x;
+    EXPECT_EQ(IndexAt(b, x, 1), r1[x]) << x;
+  }
+  EXPECT_EQ(b.palette.size(), 768u);
+  // Embedded JPEG data (compression 4) and a pixel array cut short are refused.
+  EXPECT_FALSE(filters::DecodeBmp(Bmp4or8(8, 8, 2, 4, rle8), {}).ok);
+  EXPECT_FALSE(filters::DecodeBmp(Bmp4or8(8, 8, 2, 0, std::string(10, '\1')), {}).ok);
+}
+
+// GIF LZW written without any clear code after the first, so that the table fills to code
+// 4095 and that code is used.
+std::string GifOf(int width, int height, const std::vector<unsigned>& indices, const std::string& extension) {
+  const int m = 2;
+  const unsigned clear = 1u << m;
+  std::string bits;
+  std::uint64_t acc = 0;
+  int count = 0, width_ = m + 1;
+  auto emit = [&](unsigned code) {
+    acc |= static_cast<std::uint64_t>(code) << count;
+    count += width_;
+    while (count >= 8) {
+      bits += static_cast<char>(acc & 255);
+      acc >>= 8;
+      count -= 8;
+    }
+  };
+  std::map<std::pair<unsigned, unsigned>, unsigned> table;
+  unsigned next = clear + 2;
+  emit(clear);
+  unsigned prefix = indices[0];
+  for (std::size_t i = 1; i < indices.size(); ++i) {
+    const auto it = table.find({prefix, indices[i]});
+    if (it != table.end()) {
+      prefix = it->second;
+      continue;
+    }
+    emit(prefix);
+    if (next < 4096) {
+      table[{prefix, indices[i]}] = next++;
+      if (next > (1u << width_) && width_ < 12) ++width_;
+    }
+    prefix = indices[i];
+  }
+  emit(prefix);
+  emit(clear + 1);
+  if (count > 0) bits += static_cast<char>(acc & 255);
+  std::string d = "GIF89a";
+  d += static_cast<char>(width & 255);
+  d += static_cast<char>(width >> 8);
+  d += static_cast<char>(height & 255);
+  d += static_cast<char>(height >> 8);
+  d += std::string("\xF1\x00\x00", 3);  // 4-entry global table, background 0
+  d += std::string("\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 12);
+  d += extension;
+  d += std::string("\x2C\x00\x00\x00\x00", 5);
+  d += static_cast<char>(width & 255);
+  d += static_cast<char>(width >> 8);
+  d += static_cast<char>(height & 255);
+  d += static_cast<char>(height >> 8);
+  d += '\0';
+  d += static_cast<char>(m);
+  for (std::size_t at = 0; at < bits.size(); at += 255) {
+    const std::string block = bits.substr(at, 255);
+    d += static_cast<char>(block.size());
+    d += block;
+  }
+  d += '\0';
+  d += ';';
+  return d;
+}
+
+TEST_F(Images, GifTablesFullToTheLastCodeExtensionsAndFrames) {
+  const int w = 200, h = 150;
+  std::vector<unsigned> indices(static_cast<std::size_t>(w * h));
+  std::uint32_t seed = 12345;
+  for (unsigned& v : indices) {
+    seed = seed * 1103515245u + 12345u;
+    v = (seed >> 16) % 4;
+  }
+  // An unknown extension before the image is passed over by its sub-blocks.
+  const std::string gif = GifOf(w, h, indices, std::string("\x21\xAA\x03\x2C\x3B\x21\x00", 7));
+  WriteAll(dir / "full.gif", gif);
+  const DecodedImage img = filters::DecodeGif(gif, 1);
+  ASSERT_TRUE(img.ok) << img.error;
+  EXPECT_TRUE(img.mask.empty());  // no graphic control: nothing keyed out, background included
+  std::size_t wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t at = static_cast<std::size_t>((h - 1 - y) * (w / 4) + x / 4);
+      const unsigned v = static_cast<unsigned char>(img.samples[at]) >> (6 - 2 * (x % 4)) & 3;
+      if (v != indices[static_cast<std::size_t>(y * w + x)]) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0u);
+  // ImageMagick reads the same file to the same picture.
+  const Pixels ref = Reference(dir / "full.gif");
+  ASSERT_EQ(ref.width, w);
+  std::size_t refWrong = 0;
+  for (int i = 0; i < w * h; ++i) {
+    const unsigned v = indices[static_cast<std::size_t>(i)];
+    const unsigned r = static_cast<unsigned char>(ref.rgb[static_cast<std::size_t>(3 * i)]);
+    if ((v == 1) != (r == 255)) ++refWrong;
+  }
+  EXPECT_EQ(refWrong, 0u);
+
+  // A graphic control block keys its transparent index only when its flag is set.
+  const std::string off = GifOf(4, 4, std::vector<unsigned>(16, 2), std::string("\x21\xF9\x04\x00\x00\x00\x02\x00", 8));
+  const std::string on = GifOf(4, 4, std::vector<unsigned>(16, 2), std::string("\x21\xF9\x04\x01\x00\x00\x02\x00", 8));
+  EXPECT_TRUE(filters::DecodeGif(off, 1).mask.empty());
+  EXPECT_EQ(filters::DecodeGif(on, 1).mask, "2 2 ");
+
+  // Frames: the second image of a two-frame file with a table of its own; a third is missing.
+  Make("other.png", "-size 13x7 xc:yellow -fill black -draw 'rectangle 0,0 5,6'");
+  const fs::path anim = Make("anim.gif", "four.png other.png");
+  std::int32_t error = -1;
+  const fs::path pdf = Place(anim, &error, 2);
+  EXPECT_EQ(error, 0);
+  const Pixels second = Reference(anim, "[1]");
+  int maxDiff = 0;
+  double mean = 0;
+  Compare(Render(pdf, 13, 7), second, &maxDiff, &mean);
+  EXPECT_EQ(maxDiff, 0);
+  const DecodedImage missing = filters::DecodeGif(ReadAll(anim), 3);
+  EXPECT_FALSE(missing.ok);
+}
+
+// A metafile: placeable header (units per inch) or not, then the records given.
+std::string Wmf(const std::string& records, int unitsPerInch) {
+  std::string d;
+  if (unitsPerInch > 0) {
+    d = std::string("\xD7\xCD\xC6\x9A\x00\x00", 6) + std::string(8, '\0');
+    d += static_cast<char>(unitsPerInch & 255);
+    d += static_cast<char>(unitsPerInch >> 8);
+    d += std::string(6, '\0');
+  }
+  std::string header("\x01\x00\x09\x00\x00\x03", 6);
+  header += std::string(12, '\0');
+  return d + header + records;
+}
+std::string Record(unsigned function, std::vector<int> params) {
+  std::string r;
+  const std::uint32_t size = 3 + static_cast<std::uint32_t>(params.size());
+  for (int k = 0; k < 4; ++k) r += static_cast<char>(size >> (8 * k));
+  r += static_cast<char>(function & 255);
+  r += static_cast<char>(function >> 8);
+  for (int p : params) {
+    r += static_cast<char>(p & 255);
+    r += static_cast<char>((p >> 8) & 255);
+  }
+  return r;
+}
+
+TEST_F(Images, WmfSignedCoordinatesUnitsAndEnds) {
+  // Window from (-100, -50), 200 x 100 units; a red brush, a null pen; a rectangle in the
+  // window's top-left quarter.
+  const std::string records = Record(0x20B, {-50, -100}) + Record(0x20C, {100, 200}) +
+                              Record(0x2FC, {0, 0x00FF, 0, 0}) + Record(0x2FA, {5, 0, 0, 0, 0}) +
+                              Record(0x12D, {0}) + Record(0x12D, {1}) +
+                              Record(0x324, {4, -100, -50, 0, -50, 0, 0, -100, 0});
+  // 72 units per inch: one unit per point, so the picture is 200 x 100 points.
+  WriteAll(dir / "quarter.wmf", Wmf(records + Record(0, {}), 72));
+  // Without a placeable header 1440 units make an inch: 10 x 5 points.
+  WriteAll(dir / "plain.wmf", Wmf(records + Record(0, {}), 0));
+  // A record of size 0 ends the picture: the second polygon is never drawn.
+  WriteAll(dir / "zero.wmf", Wmf(records + std::string(6, '\0') + Record(0x324, {3, 1, 1, 2, 2, 3, 1}), 72));
+  const fs::path pdf = dir / "wmf.pdf";
+  const std::string bytes = Document(pdf, [&](Quire& q) {
+    q.DrawImage((dir / "quarter.wmf").string(), 10, 20);
+    q.DrawImage((dir / "plain.wmf").string(), 300, 300);
+    q.DrawImage((dir / "zero.wmf").string(), 300, 400);
+    EXPECT_EQ(q.ErrNumber(), 0);
+  });
+  const Pixels page = Render(pdf, 220, 130);
+  auto red = [&](int x, int y) { return page.At(x, y, 0) > 200 && page.At(x, y, 1) < 60; };
+  EXPECT_TRUE(red(12, 22));
+  EXPECT_TRUE(red(108, 68));
+  EXPECT_FALSE(red(112, 40));  // right of the quarter
+  EXPECT_FALSE(red(50, 72));   // below it
+  EXPECT_FALSE(red(8, 40));    // left of the picture
+  const std::string lines = PendingContentOf(pdf);
+  EXPECT_NE(lines.find("0.05 0 0 0.05 300 300 cm"), std::string::npos);
+  EXPECT_NE(lines.find("-100 0 m\n0 0 l\n0 -50 l\n-100 -50 l\nf\n"), std::string::npos);
+  EXPECT_EQ(lines.find("1 1 m"), std::string::npos);
+  EXPECT_EQ(Count(lines, "q\n"), Count(lines, "Q\n"));
+}
+
+}  // namespace
+}  // namespace pdf
+
+namespace pdf {
+namespace {
+
+// An EPS drawing in the single-letter dialect with the prolog that makes it PostScript.
+const char kEps[] =
+    "%!PS-Adobe-3.0 EPSF-3.0\r\n"
+    "%%BoundingBox: (atend)\r\n"
+    "%%BeginProlog\r\n"
+    "/m {moveto} def /l {lineto} def /L {lineto} def /c {curveto} def /f {eofill} def /F {eofill} def\r\n"
+    "/S {stroke} def /w {setlinewidth} def /g {setgray} def /k {setcmykcolor} def /Xa {setrgbcolor} def\r\n"
+    "%%EndProlog\r\n"
+    "%%BeginSetup\r\n"
+    "%%EndSetup\r\n"
+    "0.5 1 1 add pop g\r\n"
+    "7 0.5 g\r\n"
+    "0 0 1 0 k\r\n"
+    "20 20 m\r\n"
+    "180 20 l\r\n"
+    "180 80 L\r\n"
+    "20 80 l\r\n"
+    "f\r\n"
+    "0.2 0.4 0.6 Xa\r\n"
+    "60 30 m\r\n"
+    "100 70 l\r\n"
+    "140 30 l\r\n"
+    "F\r\n"
+    "0 g\r\n"
+    "4 w\r\n"
+    "10 95 m\r\n"
+    "190 95 l\r\n"
+    "S\r\n"
+    "%%PageTrailer\r\n"
+    "showpage\r\n"
+    "%%Trailer\r\n"
+    "%%BoundingBox: 10 10 210 110\r\n"
+    "%%EOF\r\n";
+
+TEST_F(Images, EpsDrawsWhereAndAsLargeAsGhostscriptRendersIt) {
+  const fs::path eps = dir / "drawing.eps";
+  WriteAll(eps, kEps);
+  // A DOS EPS file: its binary header points at the same PostScript.
+  std::string dos("\xC5\xD0\xD3\xC6", 4);
+  for (std::uint32_t v : {30u, static_cast<std::uint32_t>(sizeof kEps - 1), 0u, 0u, 0u, 0u})
+    for (int k = 0; k < 4; ++k) dos += static_cast<char>(v >> (8 * k));
+  dos += "\xFF\xFF";
+  WriteAll(dir / "dos.eps", dos + kEps + std::string("\x01\x02\x03 binary preview", 18));
+  for (const char* name : {"drawing.eps", "dos.eps"}) {
+    SCOPED_TRACE(name);
+    const fs::path pdf = dir / (std::string(name) + ".pdf");
+    Document(pdf, [&](Quire& q) {
+      q.DrawImage((dir / name).string(), 0, 0);
+      EXPECT_EQ(q.ErrNumber(), 0);
+      q.DrawImage((dir / name).string(), 0, 200, 100);  // half as large below
+    });
+    const std::string content = PendingContentOf(pdf);
+    EXPECT_EQ(Count(content, "\nq\n"), 2u);
+    EXPECT_EQ(Count(content, "\nQ\n"), 2u);
+    EXPECT_EQ(content.find("add"), std::string::npos);    // PostScript never reaches the page
+    EXPECT_EQ(content.find("7 0.5 g"), std::string::npos);  // nor a wrong operand count
+    EXPECT_NE(content.find("0.2 0.4 0.6 rg"), std::string::npos);
+    // The box of 200 x 100 points, one point per unit, rendered by both.
+    const Pixels ours = Render(pdf, 200, 100);
+    // Ghostscript crops to the header's box only: its copy has the trailer's box there.
+    std::string header = kEps;
+    header.replace(header.find("(atend)"), 7, "10 10 210 110");
+    WriteAll(dir / "gs.eps", header);
+    const fs::path gsOut = dir / "gs.ppm";
+    ASSERT_EQ(RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r720 -sDEVICE=ppmraw -sOutputFile=" +
+                      Quoted(gsOut) + " " + Quoted(dir / "gs.eps")),
+              0);
+    const Pixels big = ReadPpm(gsOut);
+    ASSERT_EQ(big.width, 2000);
+    ASSERT_EQ(big.height, 1000);
+    std::size_t differ = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x)
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(ours.At(x, y, c) - big.At(10 * x + 5, 10 * y + 5, c)) > 24) {
+            ++differ;
+            break;
+          }
+    EXPECT_LT(differ, 200u);  // edges only: at most 1% of the pixels
+  }
+  // No bounding box: nothing drawn, an error recorded.
+  WriteAll(dir / "nobox.eps", "%!PS-Adobe-3.0 EPSF-3.0\r\n10 10 m\r\n%%PageTrailer\r\n");
+  std::int32_t error = 0;
+  const std::string bytes = Document(dir / "nobox.pdf", [&](Quire& q) {
+    q.DrawImage((dir / "nobox.eps").string(), 0, 0);
+    error = q.ErrNumber();
+  });
+  EXPECT_EQ(error, 481);
+  EXPECT_EQ(PendingContentOf(dir / "nobox.pdf").find("10 10 m"), std::string::npos);
 }
 
 }  // namespace
