@@ -780,3 +780,45 @@ TEST_F(Images, EpsDrawsWhereAndAsLargeAsGhostscriptRendersIt) {
 
 }  // namespace
 }  // namespace pdf
+
+namespace pdf {
+namespace {
+
+TEST(ImageReaders, TruncatedTgaAndUnusableJpegFramesAreRefused) {
+  // A 2 x 2 raw 24-bit TGA, whole and cut short; run-length data that ends early.
+  std::string tga(18, '\0');
+  tga[2] = 2;
+  tga[12] = 2;
+  tga[14] = 2;
+  tga[16] = 24;
+  tga[17] = 8;  // alpha bits on a 24-bit file: ignored, three bytes per pixel
+  const std::string pixels = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C";
+  const filters::DecodedImage whole = filters::DecodeTga(tga + pixels);
+  ASSERT_TRUE(whole.ok) << whole.error;
+  EXPECT_EQ(whole.samples.substr(0, 3), "\x03\x02\x01");
+  EXPECT_FALSE(filters::DecodeTga(tga + pixels.substr(0, 11)).ok);
+  std::string rle = tga;
+  rle[2] = 10;
+  EXPECT_FALSE(filters::DecodeTga(rle + "\x81\x01\x02\x03").ok);  // 2 of 4 pixels
+  EXPECT_TRUE(filters::DecodeTga(rle + "\x83\x01\x02\x03").ok);
+
+  // A frame header of 2 components, and one cut inside its segment.
+  const std::string start("\xFF\xD8\xFF\xE0\x00\x04\x00\x00", 8);
+  auto frame = [&](unsigned components) {
+    std::string f("\xFF\xC0\x00\x0B\x08\x00\x10\x00\x20", 9);
+    f += static_cast<char>(components);
+    return start + f + std::string("\x01\x11\x00\xFF\xD9", 5) + std::string(16, '\0');
+  };
+  EXPECT_TRUE(filters::DecodeJpeg(frame(3)).ok);
+  EXPECT_FALSE(filters::DecodeJpeg(frame(2)).ok);
+  EXPECT_FALSE(filters::DecodeJpeg(start + std::string("\xFF\xC0\x00\x0B\x08", 5)).ok);
+  // 4 components with the APP14 segment: inverted values.
+  const std::string app14 = std::string("\xFF\xEE\x00\x0E", 4) + "Adobe" + std::string("\x00\x64\x00\x00\x00\x00\x02", 7);
+  std::string cmyk = frame(4);
+  cmyk.insert(8, app14);
+  EXPECT_EQ(filters::DecodeJpeg(cmyk).decode, "1 0 1 0 1 0 1 0");
+  EXPECT_EQ(filters::DecodeJpeg(frame(4)).decode, "");
+}
+
+}  // namespace
+}  // namespace pdf
