@@ -1,6 +1,7 @@
 #include "employee/supplementary_pages.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "employee/employee_record.h"
 #include "platform/msgbox/msgbox.h"
@@ -221,6 +222,19 @@ std::string NotLiveMessage(long record) {
          " non contiene un dipendente; inserirlo prima con i dati anagrafici";
 }
 
+std::string PatchBonusFields(std::string record, std::span<const BonusEdit> edits) {
+  for (const BonusEdit& e : edits) {
+    const BonusBoxInfo* info = FindBonusBox(e.box);
+    if (info == nullptr || !BonusEdited(e)) continue;
+    const EmployeeField* field = FindEmployeeField(info->box.field);
+    const auto start = static_cast<std::size_t>(field->position - 1);
+    const auto width = static_cast<std::size_t>(field->width);
+    if (record.size() < start + width) record.resize(start + width, ' ');
+    record.replace(start, width, FitField(TrimBoth(e.now), field->width));
+  }
+  return record;
+}
+
 BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusEdit> edits, EmployeeRecordCopy& copy) {
   const auto refuse = [](const std::string& message, BonusSaveResult result, int box = 0) {
     Refuse(message);
@@ -269,15 +283,7 @@ BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusE
   }
 
   // Only the edited fields' bytes change.
-  for (const BonusEdit& e : edits) {
-    const BonusBoxInfo* info = FindBonusBox(e.box);
-    if (info == nullptr || !BonusEdited(e)) continue;
-    const EmployeeField* field = FindEmployeeField(info->box.field);
-    const auto start = static_cast<std::size_t>(field->position - 1);
-    const auto width = static_cast<std::size_t>(field->width);
-    if (record.size() < start + width) record.resize(start + width, ' ');
-    record.replace(start, width, FitField(TrimBoth(e.now), field->width));
-  }
+  record = PatchBonusFields(std::move(record), edits);
   ch.currentChannel = kEmployeeChannel;
   ch.currentRecord = shown;
   ch.writeBuffer[kEmployeeChannel] = record;

@@ -114,6 +114,11 @@ std::string BadDaysMessage(int daysInYear);
 // "Record non memorizzato: il record <n> non contiene un dipendente ...".
 std::string NotLiveMessage(long record);
 
+// The record `record` with the edited boxes' fields replaced (trimmed, fitted to the width);
+// every other byte as it was. A record that ends before an edited field is lengthened with
+// blanks up to that field's end. Boxes outside 1-14 are passed by.
+std::string PatchBonusFields(std::string record, std::span<const BonusEdit> edits);
+
 // Saves the edited boxes (1-14) into record `shown` of channel 1: only a record from 1 to the
 // capacity; each edited box at most its field's width, dates ggmmaaaa, day counts whole
 // numbers within the tax year, amounts digits and one point; the record is read afresh and

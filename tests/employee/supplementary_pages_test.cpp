@@ -202,6 +202,21 @@ TEST(SupplementaryBoxes, DatesDaysAndHelp) {
   EXPECT_EQ(BonusHelp(15), nullptr);
 }
 
+TEST(SupplementaryBoxes, PatchReplacesOnlyTheEditedFields) {
+  const std::string record = "$" + std::string(1999, 'a');
+  // A record that ends inside the page's fields: lengthened with blanks only to the edited
+  // field's end; boxes 15 and 16 and unedited boxes change nothing.
+  const std::vector<BonusEdit> edits = {{1, "x", " 01012018 "}, {7, "Q", "Q "}, {15, "", "ROSSI"}, {14, "", "AB"}};
+  const std::string patched = PatchBonusFields(record.substr(0, 1775), edits);
+  ASSERT_EQ(patched.size(), 1785u);
+  std::string expected = record.substr(0, 1775);
+  expected.replace(299, 8, "01012018");
+  expected.resize(1785, ' ');
+  expected.replace(1769, 16, "AB" + std::string(14, ' '));
+  EXPECT_EQ(patched, expected);
+  EXPECT_EQ(PatchBonusFields(record, {}), record);
+}
+
 class SupplementarySetTest : public EmployeeSetTest {
  protected:
   void SetUp() override {

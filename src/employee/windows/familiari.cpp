@@ -20,7 +20,7 @@ struct Column {
 
 constexpr Column kColumns[8] = {
     {2040, 375, nullptr},         {2760, 2175, "Codice Fiscale"}, {5760, 495, "Mesi a carico"},
-    {7200, 495, "Minore"},        {8760, 495, "% Detrazione"},    {10440, 495, "Affidamento"},
+    {7200, 495, "Minore"},        {8760, 900, "% Detrazione"},    {10440, 495, "Affidamento"},
     {12000, 495, "Disabile"},     {13680, 495, "Altro familiare"},
 };
 
