@@ -290,7 +290,7 @@ TEST_F(QuireFaults, BeginDocOnAFolderFailsAtOnce) {
   EXPECT_TRUE(fs::is_directory(folder));
 }
 
-// --- against the Part: the whole-turn test of a rotation looks at the rounded angle
+// --- rotations: the whole-turn test looks at the angle rounded to whole degrees
 
 struct TurnCase {
   float angle;
