@@ -253,10 +253,12 @@ bool FrontPageSection(Document& doc, const FrontPageFieldArray& f) {
 // section code and print mark, three bytes each (the records themselves are read again
 // one at a time when drawn, so memory stays flat).
 struct PaymentIndex {
-  std::vector<char> code;  // section code of a live record, 0 for a record that is not live
+  std::vector<char> code;  // section code of a live record, 0 for one that is not live or ends before its mark
   std::vector<char> mark;  // print mark as stored
   std::array<long, 4> count{};
 };
+
+constexpr char kNoMarkByte = 0;
 
 struct PaymentFile {
   platform::File file;
@@ -290,8 +292,10 @@ bool OpenPayments(const PrintSet& set, PaymentFile& payments, std::string* messa
       const std::size_t markAt = at + kPrintMarkPosition - 1;
       char code = live ? (codeAt < have ? block[codeAt] : ' ') : 0;
       if (live && code == 0) code = ' ';
+      // A record that ends before its mark is not taken: marking it would lengthen the file.
+      if (markAt >= have) code = 0;
       payments.index.code.push_back(code);
-      payments.index.mark.push_back(markAt < have ? block[markAt] : 0);
+      payments.index.mark.push_back(markAt < have ? block[markAt] : kNoMarkByte);
       if (code >= '1' && code <= '3') ++payments.index.count[static_cast<std::size_t>(code - '0')];
     }
     if (have < block.size()) {
@@ -374,7 +378,7 @@ bool PaymentSection(Document& doc, const SectionLayout& s, const PrintSet& set, 
     }
     if (!doc.EndPage()) return false;
     ++module;
-  } while (printed < total);
+  } while (printed < total && next < payments.index.code.size());
   return true;
 }
 

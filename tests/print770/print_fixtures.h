@@ -59,6 +59,10 @@ class Templates {
   }
 
  private:
+  ~Templates() {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
   Templates() {
     std::string pattern = (fs::temp_directory_path() / "print770-templates-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp";

@@ -350,6 +350,21 @@ TEST_F(PrintRun, AFailedRunWritesNothing) {
   }
 }
 
+// A last record that the file holds only in part (it ends before the mark) is not printed,
+// and the file is not lengthened.
+TEST_F(PrintRun, AShortLastRecordIsNotLengthened) {
+  tree.WriteFrontFile(FrontRecord(), ArchiveTable(3));
+  std::string file = PaymentRecord(Payments(1, '1')[0], 1) + PaymentRecord(Payments(1, '1')[0], 2).substr(0, 100);
+  home.Write("drive_c/tevo/brask/2018/DATI/RCU7.018", file);
+  const PrintOutcome o = Print770(Load(), PrintChoice{});
+  ASSERT_TRUE(o.done) << o.message;
+  const std::string now = tf::ReadAll(tree.Data("RCU7.018"));
+  ASSERT_EQ(now.size(), file.size());
+  EXPECT_EQ(now[126], 'X');
+  EXPECT_EQ(now.substr(127), file.substr(127));
+  EXPECT_EQ(PageTemplates(PageWords(o.document)).size(), 7u);
+}
+
 TEST_F(PrintRun, TheSetMustExistAndBeLive) {
   std::string message;
   EXPECT_FALSE(LoadPrintSet(7, &message));
