@@ -351,7 +351,8 @@ TEST_F(FiscalWindowTest, Page1SaveWritesOnlyTheEditedFieldsOfTheShownRecord) {
 }
 
 TEST_F(FiscalWindowTest, Page2SaveWritesOnlyTheEditedFields) {
-  Show<datifiscali1>();
+  auto& page1 = Show<datifiscali1>();
+  t::PressKey(page1.Tx(7), platform::kKeyReturn);  // box 8 and its help text
   bool ran = false;
   t::OnNextModal([&](platform::Form& form) {
     auto& page = dynamic_cast<datifiscali2&>(form);
@@ -361,6 +362,8 @@ TEST_F(FiscalWindowTest, Page2SaveWritesOnlyTheEditedFields) {
     EXPECT_EQ(Text(page.Tx(43)), first_.substr(2314, 12));  // field 227
     t::ClickButton(page.recs);
     t::TypeInto(page.Tx(25), "100");
+    // No box of page 2 has a help text of its own: the last one stays.
+    EXPECT_EQ(page.StatusBar1.SimpleText(), " Giorni personale marittimi");
     t::TypeInto(page.Tx(40), "20x17");  // the year takes digits only
     EXPECT_EQ(page.Tx(40).Text(), "2017");
     t::TypeInto(page.Tx(44), "0.5");

@@ -12,8 +12,8 @@ namespace employee {
 
 namespace {
 
-constexpr int kAmount = 1668;  // BoxWidthForField(12)
-constexpr int kDays = 552;     // BoxWidthForField(3)
+constexpr int kAmount = 1668;  // twelve characters whole
+constexpr int kDays = 552;     // three characters
 
 constexpr GridCell kCells[] = {
     {1, "Redditi tempo ind.", 0, 0, 1, kAmount},
@@ -46,7 +46,7 @@ constexpr GridCell kCells[] = {
 
 FiscalDataWindow::FiscalDataWindow(std::string_view caption, int width, int height, std::string_view back,
                                    std::string_view next, std::span<const FiscalBox> boxes)
-    : FiscalRecordWindow(caption, true, width, height, back, next, boxes, true) {
+    : FiscalRecordWindow(caption, true, width, height, back, next, boxes, true, FiscalPage1Help) {
   lista.SetVisible(false);
   StyleBox(reco, 1560, 255, 720);
   reco.SetMaxLength(5);

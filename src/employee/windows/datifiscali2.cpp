@@ -6,7 +6,7 @@ namespace employee {
 
 namespace {
 
-constexpr int kAmount = 1668;  // BoxWidthForField(12)
+constexpr int kAmount = 1668;  // twelve characters whole
 
 constexpr GridCell kCells[] = {
     {25, "Imposta lorda", 0, 0, 1, kAmount},

@@ -42,8 +42,6 @@ int WrappedLines(platform::Label& label, const std::string& text, int room, int&
 
 }  // namespace
 
-int BoxWidthForField(int characters) { return std::max(480, characters * 124 + 180); }
-
 FiscalWindow::FiscalWindow(std::string_view caption, int width, int height, std::string_view back,
                            std::string_view next)
     : width_(width), height_(height) {
@@ -137,12 +135,13 @@ void FiscalWindow::DisableDataButtons() {
 
 FiscalRecordWindow::FiscalRecordWindow(std::string_view caption, bool captionWithAgent, int width, int height,
                                        std::string_view back, std::string_view next,
-                                       std::span<const FiscalBox> boxes, bool saves)
+                                       std::span<const FiscalBox> boxes, bool saves, const char* (*help)(int box))
     : FiscalWindow(caption, width, height, back, next),
       caption_(caption),
       captionWithAgent_(captionWithAgent),
       boxes_(boxes),
-      saves_(saves) {
+      saves_(saves),
+      help_(help) {
   Tx.GotFocus = [this](int index) {
     TrimAndSelectAll(Tx(index));
     messaggi(index);
@@ -211,7 +210,7 @@ FiscalRecordWindow::FiscalRecordWindow(std::string_view caption, bool captionWit
 }
 
 void FiscalRecordWindow::messaggi(int index) {
-  ShowPageHelp(StatusBar1, caption_ == kFiscalPage1Caption ? FiscalPage1Help(index) : nullptr);
+  ShowPageHelp(StatusBar1, help_ != nullptr ? help_(index) : nullptr);
 }
 
 void FiscalRecordWindow::OnLoad() {

@@ -26,9 +26,6 @@ struct GridCell {
   int boxWidth;
 };
 
-// The width in twips of a box that shows a field of `characters` characters whole.
-int BoxWidthForField(int characters);
-
 class FiscalWindow : public platform::Form {
  public:
   // Puts a text (UTF-8) into the status bar.
@@ -98,8 +95,10 @@ class FiscalRecordWindow : public FiscalWindow {
   void messaggi(int index);
 
  protected:
+  // `help` gives a box's help text (null: none, the status bar keeps its text).
   FiscalRecordWindow(std::string_view caption, bool captionWithAgent, int width, int height, std::string_view back,
-                     std::string_view next, std::span<const FiscalBox> boxes, bool saves);
+                     std::string_view next, std::span<const FiscalBox> boxes, bool saves,
+                     const char* (*help)(int box) = nullptr);
 
   void OnLoad() override;
   // After each show and save: the page's record-number boxes.
@@ -114,6 +113,7 @@ class FiscalRecordWindow : public FiscalWindow {
   bool captionWithAgent_;
   std::span<const FiscalBox> boxes_;
   bool saves_;
+  const char* (*help_)(int box);
   EmployeeRecordCopy copy_;
   std::map<int, std::string> shown_;  // each box's text as the show put it (code page 1252)
   int capacity_ = 0;
