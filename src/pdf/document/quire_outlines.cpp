@@ -1,9 +1,35 @@
 // The outline tree: entries (the root first, named after the title) and their objects.
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 #include "pdf/document/internal/quire_impl.h"
 
 namespace pdf::internal {
+namespace {
+
+// An outline item's colour is RGB: gray and CMYK colours are written as their RGB equal.
+std::string OutlineRgb(const std::string& colour) {
+  std::vector<float> c;
+  for (const std::string& part : SplitText(colour.substr(1), " "))
+    if (!part.empty()) c.push_back(std::strtof(part.c_str(), nullptr));
+  auto text = [](float v) {
+    const float r = std::round(std::clamp(v, 0.0f, 1.0f) * 1000) / 1000;
+    std::string t = std::to_string(r);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (t.back() == '.') t.pop_back();
+    return t;
+  };
+  if (colour[0] == '%' && c.size() == 1) return text(c[0]) + " " + text(c[0]) + " " + text(c[0]);
+  if (colour[0] == '@' && c.size() == 4) {
+    const float k = 1 - c[3];
+    return text((1 - c[0]) * k) + " " + text((1 - c[1]) * k) + " " + text((1 - c[2]) * k);
+  }
+  return colour.substr(1);
+}
+
+}  // namespace
 
 std::string QuireImpl::AddBookmark(const std::string& Caption, std::int16_t Level,
                                    std::int32_t TypeOfBookmark, float Param1, float Param2,
@@ -54,7 +80,7 @@ std::string QuireImpl::AddBookmark(const std::string& Caption, std::int16_t Leve
     std::string colour = Color, alternate;
     if (ParseColor(colour, alternate) && !colour.empty() &&
         (colour[0] == '#' || colour[0] == '@' || colour[0] == '%'))
-      e.colour = colour.substr(1);
+      e.colour = OutlineRgb(colour);
     RequireVersion(1);
   }
   if (FontStyle != 0) {

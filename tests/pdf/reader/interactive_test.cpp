@@ -66,10 +66,12 @@ TEST_F(Interactive, OutlineTreeWithViewsActionsColoursAndStyles) {
   EXPECT_EQ(q.AddBookmark("Altro", 1, 5, 0, 0, 0, 0, "file:altro.pdf"), "@7");
   EXPECT_EQ(q.AddBookmark("Script", 1, 5, 0, 0, 0, 0, "script:app.alert(1);"), "@8");
   EXPECT_EQ(q.AddBookmark("Alto", 1, 2, 100), "@9");
+  EXPECT_EQ(q.AddBookmark("Grigio", 1, 0, 0, 0, 0, 0, "", "%50"), "@10");  // outline colours are RGB
+  EXPECT_EQ(q.AddBookmark("Quadricromia", 1, 0, 0, 0, 0, 0, "", "@0;100;100;0"), "@11");
   q.EndDoc();
   ASSERT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
   const std::string s = Summary(file);
-  EXPECT_LINE(s, "outline 0 Quadro page=1 view=/FitB count=6");
+  EXPECT_LINE(s, "outline 0 Quadro page=1 view=/FitB count=8");
   EXPECT_LINE(s, "outline 1 Primo page=1 view=/FitB");
   // FitR: left, bottom, right, top.
   EXPECT_LINE(s, "outline 2 Rettangolo page=1 view=/FitR 10 772 110 822 color=1 0 0 flags=3");
@@ -80,6 +82,8 @@ TEST_F(Interactive, OutlineTreeWithViewsActionsColoursAndStyles) {
   EXPECT_LINE(s, "outline 1 Altro action=gotor:altro.pdf:0 /Fit");
   EXPECT_LINE(s, "outline 1 Script action=js");
   EXPECT_LINE(s, "outline 1 Alto page=2 view=/FitH 742");
+  EXPECT_LINE(s, "outline 1 Grigio page=2 view=/FitB color=0.5 0.5 0.5");
+  EXPECT_LINE(s, "outline 1 Quadricromia page=2 view=/FitB color=1 0 0");
 }
 
 TEST_F(Interactive, LinksLandOnPagesEntriesNamesAndAddresses) {
