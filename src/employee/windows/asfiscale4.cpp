@@ -23,7 +23,7 @@ constexpr GridCell kCells[] = {
 }  // namespace
 
 asfiscale4::asfiscale4()
-    : LayoutWindow("CU - Assistenza Fiscale - Pagina 4", 10320, 4470, "Pagina 3", "", kCells, 3, 4) {
+    : LayoutWindow("CU - Assistenza Fiscale - Pagina 4", 10320, 4470, "Pagina 3", "", kCells, 3, 4, 2280) {
   indietro.Click = [this] { TurnPage<asfiscale3>(*this); };
 }
 
