@@ -38,7 +38,7 @@ constexpr GridCell kCells[] = {
 asfiscale2::asfiscale2()
     : FiscalRecordWindow("CU - Assistenza Fiscale - Pagina 2", false, 15675, 5130, "Pagina 1", "Pagina 3",
                          AssistancePage2Boxes(), false) {
-  PlaceGrid(kCells, 5, 5, 2640);
+  PlaceGrid(kCells, 5, 5, 2040);
   indietro.Click = [this] { TurnPage<asfiscale1>(*this); };
   avanti.Click = [this] { TurnPage<asfiscale3>(*this); };
 }
