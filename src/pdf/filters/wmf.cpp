@@ -21,7 +21,7 @@ struct WmfObject {
   enum Kind { Pen, Brush, Other } kind = Other;
   bool free = true;
   std::int32_t style = 0;
-  double penWidth = 0;
+  double penWidth = 0;  // picture units
   unsigned red = 0, green = 0, blue = 0;
 };
 
@@ -174,7 +174,8 @@ PictureResult TranslateWmf(std::string_view d, const PicturePlacement& place, co
         if (WmfObject* o = newObject()) {
           o->kind = WmfObject::Pen;
           o->style = param(0);
-          o->penWidth = static_cast<std::uint16_t>(param(1)) * 72.0 / (20.0 * place.scaleFactor);
+          // The width is in picture units, as the coordinates: the transform scales both.
+          o->penWidth = static_cast<std::uint16_t>(param(1));
           o->red = Byte(params, 6);
           o->green = Byte(params, 7);
           o->blue = Byte(params, 8);

@@ -416,6 +416,36 @@ TEST_F(Images, FlateImagesUnderTextFiltersKeepTheirPredictor) {
   }
 }
 
+TEST_F(Images, ImagesOfProtectedDocumentsAreEncrypted) {
+  const fs::path png = Make("e.png", "rich.png -colors 40 -define png:color-type=3 -define png:bit-depth=8");
+  const fs::path jpg = Make("e.jpg", "rich.png -quality 95");
+  for (const fs::path& file : {png, jpg}) {
+    SCOPED_TRACE(file.filename().string());
+    const fs::path pdf = file.string() + ".pdf";
+    {
+      Quire q;
+      q.SetProtection(4096 + 4, "proprietario", "");
+      q.BeginDoc(pdf.string());
+      q.BeginPage();
+      q.DrawImage(file.string(), 0, 0);
+      EXPECT_EQ(q.ErrNumber(), 0);
+      q.EndDoc();
+    }
+    std::string report;
+    EXPECT_EQ(QpdfCheck(pdf, &report), 0) << report;
+    // The samples are not in the file as they stand.
+    const std::string samples = file.extension() == ".jpg" ? ReadAll(file).substr(100, 40) : std::string();
+    if (!samples.empty()) {
+      EXPECT_EQ(ReadAll(pdf).find(samples), std::string::npos);
+    }
+    int maxDiff = 0;
+    double mean = 0;
+    const Pixels ref = Reference(file);
+    Compare(Render(pdf, ref.width, ref.height), ref, &maxDiff, &mean);
+    EXPECT_LT(mean, file.extension() == ".jpg" ? 6.0 : 0.001);
+  }
+}
+
 TEST_F(Images, PatternsAndPalettesDeclareTheirRealEntries) {
   // Three palette entries: 8-bit indices, highest index 2, a 9-byte table.
   const std::string palette("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 9);
@@ -609,6 +639,13 @@ TEST_F(Images, GifTablesFullToTheLastCodeExtensionsAndFrames) {
   // Frames: the second image of a two-frame file with a table of its own; a third is missing.
   Make("other.png", "-size 13x7 xc:yellow -fill black -draw 'rectangle 0,0 5,6'");
   const fs::path anim = Make("anim.gif", "four.png other.png");
+  {
+    // The second image carries a colour table of its own.
+    const std::string bytes = ReadAll(anim);
+    const std::size_t second = bytes.find(',', bytes.find(',', 13) + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_TRUE(static_cast<unsigned char>(bytes[second + 9]) & 0x80);
+  }
   std::int32_t error = -1;
   const fs::path pdf = Place(anim, &error, 2);
   EXPECT_EQ(error, 0);
@@ -679,6 +716,12 @@ TEST_F(Images, WmfSignedCoordinatesUnitsAndEnds) {
   EXPECT_NE(lines.find("-100 0 m\n0 0 l\n0 -50 l\n-100 -50 l\nf\n"), std::string::npos);
   EXPECT_EQ(lines.find("1 1 m"), std::string::npos);
   EXPECT_EQ(Count(lines, "q\n"), Count(lines, "Q\n"));
+  // A pen of 20 units is 20 units wide in the picture (1 point at 72 units per inch).
+  const std::string pen = Record(0x2FA, {0, 20, 0, 0, 0});
+  const filters::PictureResult r = filters::TranslateWmf(
+      Wmf(Record(0x20B, {0, 0}) + Record(0x20C, {100, 100}) + pen + Record(0x12D, {0}) + Record(0, {}), 72),
+      {0, 0, 0, 0, 1}, [](double v) { return std::to_string(static_cast<int>(v)); });
+  EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "20 w"), r.lines.end());
 }
 
 }  // namespace
