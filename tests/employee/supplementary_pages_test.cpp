@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -26,6 +27,19 @@ std::vector<std::size_t> DifferingBytes(const std::string& a, const std::string&
   std::vector<std::size_t> out;
   for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
     if (i >= a.size() || i >= b.size() || a[i] != b[i]) out.push_back(i);
+  return out;
+}
+
+// The 0-based offsets `cmp -l` lists between two files (the oracle beside our own compare).
+std::vector<std::size_t> CmpList(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::vector<std::size_t> out;
+  const std::string command = "cmp -l '" + a.string() + "' '" + b.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  unsigned long offset = 0;
+  unsigned int x = 0, y = 0;
+  while (std::fscanf(pipe, "%lu %o %o", &offset, &x, &y) == 3) out.push_back(offset - 1);
+  ::pclose(pipe);
   return out;
 }
 
@@ -275,6 +289,9 @@ TEST_F(SupplementarySetTest, SaveChangesOnlyTheEditedFieldsOfTheShownRecord) {
   EXPECT_FALSE(diff.empty());
   EXPECT_TRUE(InsideFields(diff, 2, kBonusFields));
   EXPECT_EQ(after.size(), before.size());
+  const std::filesystem::path saved = EmployeeFile().string() + ".before";
+  WriteFile(saved, before);
+  EXPECT_EQ(CmpList(saved, EmployeeFile()), diff);
   EXPECT_EQ(after.substr(6000 + 299, 16), "0103201831122018");
   EXPECT_EQ(after.substr(6000 + 293, 3), "300");
   EXPECT_EQ(after.substr(6000 + 2225, 3), "   ");
