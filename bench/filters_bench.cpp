@@ -146,27 +146,30 @@ int main(int argc, char** argv) {
       row(name, "own " + std::to_string(level), data.size(), z.size(), c, d);
     }
     // Our inflate on zlib's stream, beside zlib's own inflate.
-    std::string zlibOut;
     std::string cmd = "python3 " MOVARA_SOURCE_DIR "/bench/filters_bench.py '" + (folder / name).string() + "'";
+    // zlib's figures are all read before our inflate is timed, so the two never share the machine.
+    std::vector<std::string> lines;
     if (FILE* pipe = popen(cmd.c_str(), "r")) {
-      char line[512];
-      while (std::fgets(line, sizeof line, pipe)) {
-        char path[400];
-        int level = 0;
-        std::size_t size = 0;
-        double c = 0, d = 0;
-        if (std::sscanf(line, "%399s %d %zu %lf %lf", path, &level, &size, &c, &d) == 5) {
-          row(name, "zlib " + std::to_string(level), data.size(), size, c, d);
-          // Our inflate on zlib's own stream, for a like-for-like inflate figure.
-          const std::string z = ReadAll(std::string(path) + ".z" + std::to_string(level));
-          pdf::filters::InflateResult r;
-          const double ours = Seconds([&] { r = pdf::filters::InflateZlib(z); });
-          if (!r.ok() || r.data != data) std::printf("INFLATE OF ZLIB'S STREAM FAILED: %s\n", name.c_str());
-          std::printf("%-7s %-9s %10s %7s %9s %9.1f\n", name.c_str(), ("(ours " + std::to_string(level) + ")").c_str(), "", "",
-                      "", data.size() / ours / MB);
-        }
-      }
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, pipe)) lines.emplace_back(buffer);
       pclose(pipe);
+    }
+    for (const std::string& text : lines) {
+      const char* line = text.c_str();
+      char path[400];
+      int level = 0;
+      std::size_t size = 0;
+      double c = 0, d = 0;
+      if (std::sscanf(line, "%399s %d %zu %lf %lf", path, &level, &size, &c, &d) == 5) {
+        row(name, "zlib " + std::to_string(level), data.size(), size, c, d);
+        // Our inflate on zlib's own stream, for a like-for-like inflate figure.
+        const std::string z = ReadAll(std::string(path) + ".z" + std::to_string(level));
+        pdf::filters::InflateResult r;
+        const double ours = Seconds([&] { r = pdf::filters::InflateZlib(z); });
+        if (!r.ok() || r.data != data) std::printf("INFLATE OF ZLIB'S STREAM FAILED: %s\n", name.c_str());
+        std::printf("%-7s %-9s %10s %7s %9s %9.1f\n", name.c_str(), ("(ours " + std::to_string(level) + ")").c_str(), "", "",
+                    "", data.size() / ours / MB);
+      }
     }
   }
   return 0;
