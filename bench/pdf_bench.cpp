@@ -1,6 +1,5 @@
-// Writes the same document with the program's PDF writer (and, when built with it, with a peer
-// writer) and reports pages per second and the peak memory of each run. Every run is a child
-// process of its own, so each peak is its own.
+// Writes the same document with the program's PDF writer and reports pages per second and the
+// peak memory of each run. Every run is a child process of its own, so each peak is its own.
 //   pdf_bench [pages] [folder]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,10 +12,6 @@
 #include <string>
 
 #include "pdf/document/quire.h"
-
-#ifdef PDF_BENCH_HAVE_PEER
-bool WritePeerDocument(const std::string& path, int pages);
-#endif
 
 namespace {
 
@@ -64,14 +59,8 @@ int main(int argc, char** argv) {
   const std::string folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string();
   for (int round = 0; round < 3; ++round) {
     Measure("own", WriteOwnDocument, folder + "/pdf_bench_own.pdf", pages);
-#ifdef PDF_BENCH_HAVE_PEER
-    Measure("peer", WritePeerDocument, folder + "/pdf_bench_peer.pdf", pages);
-#endif
   }
   // The same document ten times longer: the peak of the own writer should barely move.
   Measure("own", WriteOwnDocument, folder + "/pdf_bench_own_long.pdf", pages * 10);
-#ifdef PDF_BENCH_HAVE_PEER
-  Measure("peer", WritePeerDocument, folder + "/pdf_bench_peer_long.pdf", pages * 10);
-#endif
   return 0;
 }
