@@ -2,44 +2,28 @@
 // their arguments (numbers from a table of awkward values or raw bits, texts from a table or raw
 // bytes). No call may crash or throw, and every document that ends without a write failure must
 // have a cross-reference table whose entries point at their objects.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "pdf/document/fuzz/quire_calls.h"
 #include "pdf/document/quire.h"
 
 namespace {
 namespace fs = std::filesystem;
+using quire_fuzz::Folder;
 
-fs::path& Folder() {
-  static fs::path folder;
-  return folder;
-}
-
-class Input {
+class Input : public quire_fuzz::CallInput {
  public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Done() const { return at_ >= size_; }
-  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  using CallInput::CallInput;
   std::int32_t Int() {
     static const std::int32_t kInts[] = {0, 1, 2, 3, 4, 5, 6, 7, -1, -2, 8, 9, 10, 15, 16, 32, 64, 128, 129, 130,
                                          131, 132, 134, 255, 256, 238, 204, 161, 1000000, 2147483647,
                                          -2147483647 - 1, 65535, 32767, -32768, 100, 360};
-    const std::uint8_t b = Byte();
-    if (b < 200) return kInts[b % (sizeof kInts / sizeof kInts[0])];
-    std::int32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = static_cast<std::int32_t>((static_cast<std::uint32_t>(v) << 8) | Byte());
-    return v;
+    return PickInt(kInts);
   }
   float Float() {
     static const float kFloats[] = {0, 1, -1, 0.5f, 2, 10, 12.5f, 100, 595, 842, -10, 0.4f, 359.6f, 360, 720,
@@ -47,13 +31,7 @@ class Input {
                                     std::numeric_limits<float>::quiet_NaN(),
                                     std::numeric_limits<float>::infinity(),
                                     -std::numeric_limits<float>::infinity(), -1e19f, 0.001f, 28.346457f};
-    const std::uint8_t b = Byte();
-    if (b < 220) return kFloats[b % (sizeof kFloats / sizeof kFloats[0])];
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits = (bits << 8) | Byte();
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+    return PickFloat(kFloats, 220);
   }
   std::string Text() {
     static const char* const kTexts[] = {"", "T1", "P", "F", "Arial", "Times", "CourierNew", "Symbol",
@@ -62,13 +40,7 @@ class Input {
                                          "@255;0;0", "T1|Red", "P|%20", "<b>", "</b>", "<t1>tag</t1> text",
                                          "Caff\xE8 \x80 5 \x93q\x94", "uno due tre quattro cinque sei sette",
                                          "dot", "dash", "3;2", "solid", "##F##", "a\r\nb"};
-    const std::uint8_t b = Byte();
-    if (b < 200) return kTexts[b % (sizeof kTexts / sizeof kTexts[0])];
-    const std::size_t n = Byte() % 24;
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(Byte()));
-    if (b & 1) s.push_back('\0');
-    return s;
+    return PickText(kTexts, true);
   }
   std::string Path() {
     switch (Byte() % 6) {
@@ -80,36 +52,7 @@ class Input {
       default: return (Folder() / "pipe").string();
     }
   }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
 };
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The cross-reference table of a finished file points every object at its header.
-void CheckFinished(const fs::path& path) {
-  const std::string f = ReadAll(path);
-  const std::size_t sx = f.rfind("startxref\n");
-  if (sx == std::string::npos) __builtin_trap();
-  const std::size_t xref = std::strtoull(f.c_str() + sx + 10, nullptr, 10);
-  if (f.compare(xref, 7, "xref\n0 ") != 0) __builtin_trap();
-  const std::size_t count = std::strtoull(f.c_str() + xref + 7, nullptr, 10);
-  std::size_t entry = f.find('\n', xref + 7) + 1 + 20;  // after the free entry
-  for (std::size_t i = 1; i < count; ++i, entry += 20) {
-    if (entry + 20 > f.size()) __builtin_trap();
-    const std::size_t offset = std::strtoull(f.c_str() + entry, nullptr, 10);
-    const std::string header = std::to_string(i) + " 0 obj\n";
-    if (f.compare(offset, header.size(), header) != 0) __builtin_trap();
-  }
-}
 
 void Run(pdf::Quire& q, Input& in) {
   switch (in.Byte() % 64) {
@@ -238,11 +181,7 @@ void Run(pdf::Quire& q, Input& in) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/quire_ops_fuzz_XXXXXX";
-  Folder() = mkdtemp(pattern);
-  setenv("TMPDIR", Folder().c_str(), 1);
-  setenv("MOVARA_HOME", Folder().c_str(), 1);
-  fs::create_directory(Folder() / "sub");
-  mkfifo((Folder() / "pipe").c_str(), 0600);
+  quire_fuzz::MakeFolder(pattern);
   return 0;
 }
 
@@ -258,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       q.EndDoc();
       std::error_code ec;
       if (fs::exists(out, ec)) {
-        CheckFinished(out);
+        quire_fuzz::CheckFinished(out);
         fs::rename(out, Folder() / "prev.pdf", ec);
       }
     }
