@@ -172,6 +172,15 @@ PrintOutcome Failed(std::string message) {
   return outcome;
 }
 
+// The outcome of a one-page print whose document is complete.
+PrintOutcome Printed(const Document& doc) {
+  PrintOutcome outcome;
+  outcome.done = true;
+  outcome.document = doc.hostPath();
+  outcome.pages = doc.pages();
+  return outcome;
+}
+
 // --- the 770 sections
 
 struct Drawn {
@@ -523,11 +532,7 @@ PrintOutcome PrintStandaloneSx(const StandaloneSxSet& set) {
   doc.Text(16.8f, 3.9f, "1");
   for (const SxValue& v : kSxDrawingTable) doc.Text(v.x, v.y, f[static_cast<std::size_t>(v.field)]);
   if (!doc.EndPage() || !doc.Finish()) return Failed(doc.message());
-  PrintOutcome outcome;
-  outcome.done = true;
-  outcome.document = doc.hostPath();
-  outcome.pages = doc.pages();
-  return outcome;
+  return Printed(doc);
 }
 
 CommitmentSheet MakeCommitmentSheet(std::string_view record1, std::string_view record3, std::string_view intermediary) {
@@ -588,11 +593,7 @@ PrintOutcome PrintCommitmentSheet(const CommitmentSheet& sheet) {
   doc.Text(1.1f, 10.0f, sheet.box[4]);
   doc.Text(1.1f, 14.7f, sheet.box[7]);
   if (!doc.EndPage() || !doc.Finish()) return Failed(doc.message());
-  PrintOutcome outcome;
-  outcome.done = true;
-  outcome.document = doc.hostPath();
-  outcome.pages = doc.pages();
-  return outcome;
+  return Printed(doc);
 }
 
 void SetDocumentOpenerForTests(DocumentOpener opener) { Opener() = std::move(opener); }
