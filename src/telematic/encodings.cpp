@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <system_error>
 
 #include "recordfiles/fields.h"
@@ -41,64 +42,67 @@ void CentsChars(std::uint64_t cents, ValueChars& value) {
   PutCents(static_cast<unsigned long long>(cents / 100), static_cast<unsigned>(cents % 100), value);
 }
 
-bool PlainAmountCents(std::string_view text, std::int64_t& cents) {
+namespace {
+
+// A plain decimal as the employee file stores it: blanks around it, a sign, 1 to 13 digits,
+// and a point with at most two decimals.
+struct PlainDecimal {
+  bool negative = false;
+  std::string_view digits;  // the whole part as it stands
+  std::int64_t whole = 0;
+  char decimals[2] = {'0', '0'};
+
+  std::int64_t Cents() const {
+    const std::int64_t cents = whole * 100 + (decimals[0] - '0') * 10 + (decimals[1] - '0');
+    return negative ? -cents : cents;
+  }
+};
+
+bool ReadPlainDecimal(std::string_view text, PlainDecimal& d) {
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end && *p == ' ') ++p;
   while (end > p && end[-1] == ' ') --end;
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  std::int64_t whole = 0;
-  int digits = 0;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits) whole = whole * 10 + (*p - '0');
-  if (digits == 0 || digits > 13) return false;
-  int decimals = 0;
-  std::int64_t fraction = 0;
+  if (p < end && (*p == '+' || *p == '-')) d.negative = *p++ == '-';
+  const char* digits = p;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) d.whole = d.whole * 10 + (*p - '0');
+  const auto count = p - digits;
+  if (count == 0 || count > 13) return false;
+  d.digits = std::string_view(digits, static_cast<size_t>(count));
   if (p < end && *p == '.') {
-    for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++decimals) fraction = fraction * 10 + (*p - '0');
-    if (decimals > 2) return false;
+    ++p;
+    for (int i = 0; i < 2 && p < end && *p >= '0' && *p <= '9'; ++i, ++p) d.decimals[i] = *p;
   }
-  if (p != end) return false;
-  if (decimals == 1) fraction *= 10;
-  cents = whole * 100 + fraction;
-  if (negative) cents = -cents;
+  return p == end;
+}
+
+}  // namespace
+
+bool PlainAmountCents(std::string_view text, std::int64_t& cents) {
+  PlainDecimal d;
+  if (!ReadPlainDecimal(text, d)) return false;
+  cents = d.Cents();
   return true;
 }
 
 bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& written, ValueChars& value) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end && *p == ' ') ++p;
-  while (end > p && end[-1] == ' ') --end;
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const char* digits = p;
-  std::int64_t whole = 0;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + (*p - '0');
-  const char* wholeEnd = p;
-  const auto count = p - digits;
-  if (count == 0 || count > 13) return false;
-  char decimals[2] = {'0', '0'};
-  if (p < end && *p == '.') {
-    ++p;
-    for (int i = 0; i < 2 && p < end && *p >= '0' && *p <= '9'; ++i, ++p) decimals[i] = *p;
-  }
-  if (p != end) return false;
-  cents = whole * 100 + (decimals[0] - '0') * 10 + (decimals[1] - '0');
-  if (negative) cents = -cents;
+  PlainDecimal d;
+  if (!ReadPlainDecimal(text, d)) return false;
+  cents = d.Cents();
   written = cents > 0;
   if (!written) return true;
   // The digits as they stand, without leading zeros, right-aligned before the comma.
-  while (digits < wholeEnd && *digits == '0') ++digits;
-  if (whole == 0) {
+  std::string_view digits = d.digits;
+  while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+  if (d.whole == 0) {
     value.fill('0');
   } else {
     value.fill(' ');
-    std::copy(digits, wholeEnd, value.begin() + (13 - (wholeEnd - digits)));
+    std::copy(digits.begin(), digits.end(), value.begin() + static_cast<std::ptrdiff_t>(13 - digits.size()));
   }
   value[13] = ',';
-  value[14] = decimals[0];
-  value[15] = decimals[1];
+  value[14] = d.decimals[0];
+  value[15] = d.decimals[1];
   return true;
 }
 
