@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
@@ -106,6 +107,15 @@ bool PickLine(const std::vector<std::string>& lines, std::string& picked) {
   shell::PickFromList();
   if (Answers().outcome != 0) return false;
   picked = p.pickedItem;
+  return true;
+}
+
+bool SaveEdits(int code, const std::vector<FrontPageEdit>& edits, FrontPageFields& stored) {
+  if (!SaveFrontPageFields(code, edits)) return false;
+  platform::MsgBox("Memorizzazione effettuata");
+  if (const std::optional<std::string> record = ReadFrontPageFileRecord(code, 1)) {
+    stored = SplitFrontPageFields(*record);
+  }
   return true;
 }
 

@@ -200,11 +200,7 @@ void quact::Save() {
     if (IsUpperCaseField(f)) text = platform::Cp1252ToUpper(text);
     if (text != stored_[f]) edits.emplace_back(f, text);
   }
-  if (!SaveFrontPageFields(cuCode_, edits)) return;
-  platform::MsgBox("Memorizzazione effettuata");
-  if (const std::optional<std::string> record = ReadFrontPageFileRecord(cuCode_, 1)) {
-    stored_ = SplitFrontPageFields(*record);
-  }
+  ui::SaveEdits(cuCode_, edits, stored_);
 }
 
 }  // namespace frontpage
