@@ -284,9 +284,7 @@ TEST_F(QuireImport, ImportsThatCannotBeMadeAreRefusedBeforeAnythingIsWritten) {
       {"zero width", [] { HandPdf h = OnePage("", kTemplateContent, "[0 0 0 842]"); h.Section("/Root 1 0 R"); return h.Bytes(); }(), 5},
       {"no box", [] { HandPdf h = OnePage("", kTemplateContent, "[0 0 595]"); h.Section("/Root 1 0 R"); return h.Bytes(); }(), 5},
       {"damaged part", [] {
-         HandPdf h;
-         h.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-         h.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+         HandPdf h = CatalogAndPages();
          h.Add(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents [4 0 R 6 0 R] >>");
          h.Add(4, StreamBody("", "0 0 1 rg 0 0 10 10 re f"));
          h.Add(5, kHelvetica);
@@ -295,9 +293,7 @@ TEST_F(QuireImport, ImportsThatCannotBeMadeAreRefusedBeforeAnythingIsWritten) {
          return h.Bytes();
        }(), 321},
       {"unknown filter in a part", [] {
-         HandPdf h;
-         h.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-         h.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+         HandPdf h = CatalogAndPages();
          h.Add(3, "<< /Type /Page /Parent 2 0 R /Contents [4 0 R 6 0 R] >>");
          h.Add(4, StreamBody("", "0 0 1 rg 0 0 10 10 re f"));
          h.Add(6, StreamBody("/Filter /LZWDecode", "\x80\x0b\x60\x50\x22\x0c\x0c\x85\x01"));

@@ -46,9 +46,7 @@ std::string Incremental() {
 
 // Hybrid file: the font lives in an object stream that only the /XRefStm stream lists.
 std::string Hybrid() {
-  HandPdf h;
-  h.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  h.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+  HandPdf h = CatalogAndPages();
   h.Add(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>");
   h.Add(4, StreamBody("", kTemplateContent));
   const std::string font = kHelvetica;
@@ -61,9 +59,7 @@ std::string Hybrid() {
 }
 
 std::string GenerationOne() {
-  HandPdf p;
-  p.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  p.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+  HandPdf p = CatalogAndPages();
   p.Add(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 1 R >> >> /Contents 4 0 R >>");
   p.Add(4, StreamBody("", kTemplateContent));
   p.Add(5, kHelvetica, 1);
@@ -73,9 +69,7 @@ std::string GenerationOne() {
 
 // " R" and "stream" inside strings of the resources, before and after real references.
 std::string StringWithR() {
-  HandPdf p;
-  p.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  p.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+  HandPdf p = CatalogAndPages();
   p.Add(3, "<< /Type /Page /Parent 2 0 R /Resources 7 0 R /Contents 4 0 R >>");
   p.Add(4, StreamBody("", kTemplateContent));
   p.Add(5, kHelvetica);
@@ -92,9 +86,7 @@ std::string StringWithR() {
 
 // A form whose /Resources is the page's own resources object: a reference cycle.
 std::string SharedResources() {
-  HandPdf p;
-  p.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  p.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+  HandPdf p = CatalogAndPages();
   p.Add(3, "<< /Type /Page /Parent 2 0 R /Resources 7 0 R /Contents 4 0 R >>");
   p.Add(4, StreamBody("", std::string(kTemplateContent) + "\n/Fm Do"));
   p.Add(5, kHelvetica);
@@ -110,9 +102,7 @@ std::string SharedResources() {
 
 // Two content parts: the first ends in Q with no line end, the second is compressed.
 std::string TwoParts(const fs::path& dir) {
-  HandPdf p;
-  p.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  p.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+  HandPdf p = CatalogAndPages();
   p.Add(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents [4 0 R 7 0 R] >>");
   p.Add(4, StreamBody("", "q 0 0 1 rg 100 400 200 150 re f Q"));
   p.Add(5, kHelvetica);
@@ -133,9 +123,7 @@ std::string FlatePredictor(const fs::path& dir) {
     for (std::size_t i = 0; i < columns; ++i) rows.push_back(static_cast<char>(content[at + i] - prior[i]));
     prior = content.substr(at, columns);
   }
-  HandPdf p;
-  p.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  p.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+  HandPdf p = CatalogAndPages();
   p.Add(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>");
   p.Add(4, StreamBody("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 16 >>", ZlibCompress(dir, rows)));
   p.Add(5, kHelvetica);
@@ -144,9 +132,7 @@ std::string FlatePredictor(const fs::path& dir) {
 }
 
 std::string NoResources() {
-  HandPdf p;
-  p.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  p.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+  HandPdf p = CatalogAndPages();
   p.Add(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
   p.Add(4, StreamBody("", "0 0 1 rg 100 400 200 150 re f"));
   p.Section("/Root 1 0 R");

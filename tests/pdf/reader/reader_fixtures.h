@@ -102,13 +102,19 @@ inline const char* kTemplateContent =
 
 inline const char* kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
 
+// The start of a one-page file: catalog 1, and pages 2 whose one page is object 3.
+inline HandPdf CatalogAndPages(const std::string& mediaBox = "[0 0 595 842]") {
+  HandPdf p;
+  p.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  p.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox " + mediaBox + " >>");
+  return p;
+}
+
 // A one-page file: catalog 1, pages 2, page 3 (with the extra page entries), content 4,
 // font 5, info 6.
 inline HandPdf OnePage(const std::string& pageExtras, const std::string& content = kTemplateContent,
                        const std::string& mediaBox = "[0 0 595 842]") {
-  HandPdf p;
-  p.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  p.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox " + mediaBox + " >>");
+  HandPdf p = CatalogAndPages(mediaBox);
   p.Add(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R " + pageExtras + " >>");
   p.Add(4, StreamBody("", content));
   p.Add(5, kHelvetica);
