@@ -9,12 +9,23 @@
 
 namespace einvoice_test {
 
+// Boxes and the texts expected in them.
+using ExpectedBoxes = std::vector<std::pair<int, std::string>>;
+
 struct Fixture {
   std::string name;
   Invoice invoice;
-  std::vector<std::pair<int, std::string>> boxes;
+  ExpectedBoxes boxes;
   std::string caption;
 };
+
+inline ExpectedBoxes Join(ExpectedBoxes a, const ExpectedBoxes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+inline ExpectedBoxes Join(ExpectedBoxes a, const ExpectedBoxes& b, const ExpectedBoxes& c) {
+  return Join(Join(std::move(a), b), c);
+}
 
 inline Party AlphaSeller() {
   Party p;
@@ -43,6 +54,22 @@ inline Party BetaBuyer() {
   return p;
 }
 
+// The boxes AlphaSeller() fills.
+inline ExpectedBoxes AlphaSellerBoxes() {
+  return {
+      {1, "01234567890"}, {2, "01234567890"}, {3, "SOCIETA' ALPHA SRL"},
+      {4, "VIALE ROMA"}, {5, "07100"}, {6, "SASSARI"}, {7, "SS"}, {8, "amministrazione@alpha.example"},
+  };
+}
+
+// The boxes BetaBuyer() fills, with the invoice's default recipient code.
+inline ExpectedBoxes BetaBuyerBoxes() {
+  return {
+      {9, "09876543210"}, {10, "ABC1234"}, {11, "DITTA BETA"}, {12, "VIA TORINO 38-B"},
+      {13, "00145"}, {14, "ROMA"}, {15, "RM"}, {16, "09876543210"},
+  };
+}
+
 inline Fixture Ordinary() {
   Fixture f;
   f.name = "ordinary";
@@ -60,16 +87,13 @@ inline Fixture Ordinary() {
   b.lines = {{"1", "DESCRIZIONE DELLA FORNITURA", "5.00", "1.00", "5.00", "22.00", ""}};
   b.summaries = {{"22.00", "", "5.00", "1.10"}};
   inv.bodies = {b};
-  f.boxes = {
-      {0, "ELE"}, {1, "01234567890"}, {2, "01234567890"}, {3, "SOCIETA' ALPHA SRL"},
-      {4, "VIALE ROMA"}, {5, "07100"}, {6, "SASSARI"}, {7, "SS"}, {8, "amministrazione@alpha.example"},
-      {9, "09876543210"}, {10, "ABC1234"}, {11, "DITTA BETA"}, {12, "VIA TORINO 38-B"},
-      {13, "00145"}, {14, "ROMA"}, {15, "RM"}, {16, "09876543210"},
+  f.boxes = Join(AlphaSellerBoxes(), BetaBuyerBoxes(), {
+      {0, "ELE"},
       {17, "TD01"}, {18, "Fattura"}, {19, "18/12/2014"}, {20, "123"}, {60, "6.10"},
       {64, "RF01"}, {65, "Ordinario"},
       {30, "DESCRIZIONE DELLA FORNITURA"}, {33, "5.00"}, {34, "22.00"},
       {59, "22.00"}, {57, "5.00"}, {53, "1.10"},
-  };
+  });
   f.caption = " N.123 Del 18/12/2014";
   return f;
 }
@@ -184,16 +208,14 @@ inline Fixture ForeignSeller() {
   b.lines = {{"1", "FORMAGGI STAGIONATI", "10.00", "12.00", "120.00", "10.00", ""}};
   b.summaries = {{"10.00", "", "120.00", "12.00"}};
   inv.bodies = {b};
-  f.boxes = {
+  f.boxes = Join(BetaBuyerBoxes(), {
       {0, "ELE"}, {1, "12345678901"}, {3, "FROMAGERIE DUPONT SARL"},
       {4, "RUE DE LA PAIX"}, {5, "75002"}, {6, "PARIS"},
-      {9, "09876543210"}, {10, "ABC1234"}, {11, "DITTA BETA"}, {12, "VIA TORINO 38-B"},
-      {13, "00145"}, {14, "ROMA"}, {15, "RM"}, {16, "09876543210"},
       {17, "TD01"}, {18, "Fattura"}, {19, "30/06/2021"}, {20, "2021/0456"},
       {64, "RF18"}, {65, "altro"},
       {30, "FORMAGGI STAGIONATI"}, {33, "120.00"}, {34, "10.00"},
       {59, "10.00"}, {57, "120.00"}, {53, "12.00"},
-  };
+  });
   f.caption = " N.2021/0456 Del 30/06/2021";
   return f;
 }
@@ -226,9 +248,8 @@ inline Fixture ZeroRate() {
                  {"22.00", "", "400.00", "88.00"},
                  {"0.00", "N4", "32.00", "0.00", "Art. 10 DPR 633/72"}};
   inv.bodies = {b};
-  f.boxes = {
-      {0, "ELE"}, {1, "01234567890"}, {2, "01234567890"}, {3, "SOCIETA' ALPHA SRL"},
-      {4, "VIALE ROMA"}, {5, "07100"}, {6, "SASSARI"}, {7, "SS"}, {8, "amministrazione@alpha.example"},
+  f.boxes = Join(AlphaSellerBoxes(), {
+      {0, "ELE"},
       {9, "123456789"}, {10, "XXXXXXX"}, {11, "MUSTER GMBH"}, {12, "HAUPTSTRASSE"},
       {13, "00000"}, {14, "BERLIN"},
       {17, "TD01"}, {18, "Fattura"}, {19, "31/01/2022"}, {20, "7"}, {60, "1522.00"},
@@ -241,7 +262,7 @@ inline Fixture ZeroRate() {
       {50, "0.00"}, {43, "N1"}, {46, "2.00"}, {45, "0.00"},
       {39, "22.00"}, {38, "400.00"}, {36, "88.00"},
       {31, "0.00"}, {27, "N4"}, {29, "32.00"}, {28, "0.00"},
-  };
+  });
   f.caption = " N.7 Del 31/01/2022";
   return f;
 }
@@ -274,17 +295,15 @@ inline Fixture Withholding() {
              {"2", "CONTRIBUTO INTEGRATIVO 4%", "", "40.00", "40.00", "22.00", ""}};
   b.summaries = {{"22.00", "", "1040.00", "228.80"}};
   inv.bodies = {b};
-  f.boxes = {
+  f.boxes = Join(BetaBuyerBoxes(), {
       {0, "ELE"}, {1, "11223344556"}, {2, "BNCLCU75C03F205X"}, {3, "LUCA BIANCHI"},
       {4, "CORSO ITALIA"}, {5, "10121"}, {6, "TORINO"}, {7, "TO"}, {8, "luca.bianchi@studio.example"},
-      {9, "09876543210"}, {10, "ABC1234"}, {11, "DITTA BETA"}, {12, "VIA TORINO 38-B"},
-      {13, "00145"}, {14, "ROMA"}, {15, "RM"}, {16, "09876543210"},
       {17, "TD06"}, {18, "Parcella"}, {19, "05/11/2023"}, {20, "23"}, {21, "200.00"}, {26, "40.00"},
       {60, "1268.80"}, {64, "RF01"}, {65, "Ordinario"},
       {30, "CONSULENZA FISCALE"}, {33, "1000.00"}, {34, "22.00"},
       {37, "CONTRIBUTO INTEGRATIVO 4%"}, {40, "40.00"}, {41, "22.00"},
       {59, "22.00"}, {57, "1040.00"}, {53, "228.80"},
-  };
+  });
   f.caption = " N.23 Del 05/11/2023";
   return f;
 }
@@ -347,11 +366,8 @@ inline Fixture SevenLines() {
   }
   b.summaries = {{"22.00", "", "280.00", "61.60"}};
   inv.bodies = {b};
-  f.boxes = {
-      {0, "ELE"}, {1, "01234567890"}, {2, "01234567890"}, {3, "SOCIETA' ALPHA SRL"},
-      {4, "VIALE ROMA"}, {5, "07100"}, {6, "SASSARI"}, {7, "SS"}, {8, "amministrazione@alpha.example"},
-      {9, "09876543210"}, {10, "ABC1234"}, {11, "DITTA BETA"}, {12, "VIA TORINO 38-B"},
-      {13, "00145"}, {14, "ROMA"}, {15, "RM"}, {16, "09876543210"},
+  f.boxes = Join(AlphaSellerBoxes(), BetaBuyerBoxes(), {
+      {0, "ELE"},
       {17, "TD01"}, {18, "Fattura"}, {19, "15/10/2018"}, {20, "1000"}, {60, "85.40"},
       {64, "RF01"}, {65, "Ordinario"},
       {30, "ARTICOLO 1"}, {33, "10.00"}, {34, "22.00"},
@@ -360,7 +376,7 @@ inline Fixture SevenLines() {
       {51, "ARTICOLO 4"}, {54, "40.00"}, {55, "22.00"},
       {58, "ARTICOLO 5"}, {61, "50.00"}, {62, "22.00"},
       {59, "22.00"}, {57, "280.00"}, {53, "61.60"},
-  };
+  });
   f.caption = " N.1000 Del 15/10/2018";
   return f;
 }
