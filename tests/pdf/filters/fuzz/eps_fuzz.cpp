@@ -2,20 +2,15 @@
 // Q last, no other q or Q) whose lines hold only numbers, dash arrays and known operators.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "pdf/filters/fuzz/picture_fuzz.h"
 #include "pdf/filters/images.h"
 
 namespace {
-std::string Number(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
-}
 bool Known(const std::string& op) {
   static const char* const kOps[] = {"m", "l", "c", "v", "y", "k", "K", "g", "G", "J", "j", "w", "M", "d",
                                      "n", "s", "S", "f*", "b*", "B*", "rg", "cm"};
@@ -30,14 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace pdf::filters;
   const unsigned option = data[0];
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  PicturePlacement place{5, 7, static_cast<double>(option & 3) * 50, static_cast<double>(option >> 2 & 3) * 40,
-                         (option & 16) ? 2.83465 : 1.0};
-  const PictureResult r = TranslateEps(bytes, place, Number);
-  if (r.lines.empty()) {
-    if (r.error.empty()) std::abort();
-    return 0;
-  }
-  if (r.lines.front() != "q" || r.lines.back() != "Q") std::abort();
+  const PictureResult r = TranslateEps(bytes, picture_fuzz::Placement(option, 5, 7), picture_fuzz::Number);
+  if (!picture_fuzz::Drawn(r)) return 0;
   for (std::size_t i = 1; i + 1 < r.lines.size(); ++i) {
     const std::string& l = r.lines[i];
     if (l.find_first_not_of("0123456789.+- []abcdfgjklmnsvwyBGJKMS*r") != std::string::npos) std::abort();
