@@ -38,6 +38,13 @@ constexpr int kSmallButton = 300;
 
 const platform::Font kLarge{"Tahoma", 12, true};
 
+// A small search button beside a box, with its tooltip.
+void PlaceSearchButton(platform::CommandButton& button, int left, int top, const std::string& toolTip) {
+  button.Move(left, top, kSmallButton, kBoxHeight);
+  button.SetPicture(platform::StandardPicture::Search);
+  button.SetToolTipText(toolTip);
+}
+
 // The label and box places of a party frame: caption, box, and the box's left and width.
 struct PartyRow {
   const char* caption;
@@ -149,9 +156,7 @@ void confel::Layout() {
   PlaceBox(kRegistrationDate, &FrameAccounts, boxLeft, y, 900);
   y += 480;
   AddLabel(&FrameAccounts, "Causale", 120, y + 30, labelWidth);
-  Command15.Move(boxLeft - 360, y, kSmallButton, kBoxHeight);
-  Command15.SetPicture(platform::StandardPicture::Search);
-  Command15.SetToolTipText("Causale contabile");
+  PlaceSearchButton(Command15, boxLeft - 360, y, "Causale contabile");
   PlaceBox(kPostingReason, &FrameAccounts, boxLeft, y, 540);
   PlaceBox(kPostingReasonText, &FrameAccounts, boxLeft + 600, y, 2880);
   y += 480;
@@ -224,19 +229,15 @@ void confel::Layout() {
     PlaceBox(h.box, &FrameDocument, h.left, 480, h.width);
   }
   AddLabel(&FrameDocument, "Operaz.Vendita ", 120, 900, 1500);
-  Command17.Move(120, 1140, kSmallButton, kBoxHeight);
+  PlaceSearchButton(Command17, 120, 1140, "Tipologia operazione di vendita");
   PlaceBox(kSaleType, &FrameDocument, 480, 1140, 420);
   PlaceBox(kSaleTypeText, &FrameDocument, 960, 1140, 3300);
   AddLabel(&FrameDocument, "Operaz.Acquisti", 4440, 900, 1500);
-  Command18.Move(4440, 1140, kSmallButton, kBoxHeight);
+  PlaceSearchButton(Command18, 4440, 1140, "Tipologia operazione di acquisto");
   PlaceBox(kPurchaseType, &FrameDocument, 4800, 1140, 420);
   PlaceBox(kPurchaseTypeText, &FrameDocument, 5280, 1140, 3300);
   AddLabel(&FrameDocument, "Filiale", 8760, 900, 900);
   PlaceBox(kBranch, &FrameDocument, 8760, 1140, 600);
-  for (platform::CommandButton* b : {&Command17, &Command18}) {
-    b->SetPicture(platform::StandardPicture::Search);
-    b->SetToolTipText(b == &Command17 ? "Tipologia operazione di vendita" : "Tipologia operazione di acquisto");
-  }
 
   FrameLines.Move(120, 1560, 10080, 2400);
   FrameLines.SetCaption("Righe di Dettaglio");
@@ -265,23 +266,14 @@ void confel::Layout() {
     const int top = 600 + i * kRowPitch;
     const int n = i + 1;
     AddLabel(&FrameSummaries, std::to_string(n), 120, top + 30, 240);
-    platform::CommandButton& vat = VatButton.Load(n);
-    vat.Move(360, top, kSmallButton, kBoxHeight);
-    vat.SetPicture(platform::StandardPicture::Search);
-    vat.SetToolTipText("Codice Iva");
+    PlaceSearchButton(VatButton.Load(n), 360, top, "Codice Iva");
     PlaceBox(r.vatCode, &FrameSummaries, 720, top, 600);
     PlaceBox(r.nature, &FrameSummaries, 1380, top, 660);
     PlaceBox(r.taxable, &FrameSummaries, 2100, top, 1380);
     PlaceBox(r.tax, &FrameSummaries, 3540, top, 1260);
-    platform::CommandButton& sub = SubAccountButton.Load(n);
-    sub.Move(4860, top, kSmallButton, kBoxHeight);
-    sub.SetPicture(platform::StandardPicture::Search);
-    sub.SetToolTipText("Sottoconto di contropartita");
+    PlaceSearchButton(SubAccountButton.Load(n), 4860, top, "Sottoconto di contropartita");
     PlaceBox(r.subAccount, &FrameSummaries, 5220, top, 720);
-    platform::CommandButton& vent = VentilationButton.Load(n);
-    vent.Move(6000, top, kSmallButton, kBoxHeight);
-    vent.SetPicture(platform::StandardPicture::Search);
-    vent.SetToolTipText("Ventilazione corrispettivi");
+    PlaceSearchButton(VentilationButton.Load(n), 6000, top, "Ventilazione corrispettivi");
     PlaceBox(r.ventilation, &FrameSummaries, 6360, top, 420);
     PlaceBox(r.description, &FrameSummaries, 6840, top, 3120);
   }
