@@ -7,6 +7,7 @@
 #include <set>
 
 #include "employee/foreign_states.h"
+#include "recordfiles/comma_locale.h"
 #include "recordfiles/numbers.h"
 
 namespace employee {
@@ -185,21 +186,15 @@ TEST(EmployeeRecord, ReadAmount) {
 // The window layer takes the user's locale; an Italian one writes numbers with a decimal
 // comma, while the record keeps a point.
 TEST(EmployeeRecord, ReadAmountIgnoresTheMachineLocale) {
-  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-  const char* comma = nullptr;
-  for (const char* name : {"it_IT.UTF-8", "it_IT.utf8", "it_IT", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
-    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-      comma = name;
-      break;
-    }
-  }
+  CommaLocale locale;
+  const char* comma = locale.name();
   if (comma == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
   const double read = recordfiles::ReadAmount("    1234.56 ");
   std::vector<std::string> fv(501);
   fv[176] = "F123";
   fv[177] = "0.50";
   const bool blanked = ApplySupplementaryPensionRule(fv);
-  std::setlocale(LC_NUMERIC, before.c_str());
+  locale.Restore();
   EXPECT_DOUBLE_EQ(read, 1234.56) << comma;
   EXPECT_FALSE(blanked) << comma;
   EXPECT_EQ(fv[176], "F123");

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "recordfiles/comma_locale.h"
+
 namespace {
 
 TEST(TextToNumber, BlanksAnywhereAndStopsAtTheFirstCharacterThatCannotGoOn) {
@@ -46,18 +48,12 @@ TEST(ReadAmount, LeadingBlanksThenDigitsWithAPoint) {
 // The window layer takes the user's locale; an Italian one writes numbers with a decimal
 // comma, while records keep a point.
 TEST(ReadAmount, IgnoresTheMachineLocale) {
-  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-  const char* comma = nullptr;
-  for (const char* name : {"it_IT.UTF-8", "it_IT.utf8", "it_IT", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
-    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-      comma = name;
-      break;
-    }
-  }
+  CommaLocale locale;
+  const char* comma = locale.name();
   if (comma == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
   const double amount = recordfiles::ReadAmount("    1234.56 ");
   const double number = recordfiles::TextToNumber("1 234.5e1");
-  std::setlocale(LC_NUMERIC, before.c_str());
+  locale.Restore();
   EXPECT_DOUBLE_EQ(amount, 1234.56) << comma;
   EXPECT_DOUBLE_EQ(number, 12345) << comma;
 }
