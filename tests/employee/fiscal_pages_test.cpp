@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -26,6 +28,20 @@ std::vector<std::size_t> DifferingBytes(const std::string& a, const std::string&
   std::vector<std::size_t> out;
   for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
     if (i >= a.size() || i >= b.size() || a[i] != b[i]) out.push_back(i);
+  return out;
+}
+
+// The 0-based offsets that `cmp -l` itself lists between two files: the independent oracle
+// beside the compare above.
+std::vector<std::size_t> CmpList(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::vector<std::size_t> out;
+  const std::string command = "cmp -l '" + a.string() + "' '" + b.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  unsigned long offset = 0;
+  unsigned int x = 0, y = 0;
+  while (std::fscanf(pipe, "%lu %o %o", &offset, &x, &y) == 3) out.push_back(offset - 1);
+  ::pclose(pipe);
   return out;
 }
 
@@ -177,6 +193,12 @@ class FiscalSaveTest : public EmployeeSetTest {
     return out;
   }
   std::string Stored() const { return ReadFile(EmployeeFile()); }
+  // The file as the set held it before the save, beside the set's folder, for cmp.
+  std::filesystem::path Before() const {
+    const std::filesystem::path before = EmployeeFile().parent_path().parent_path() / "DCU7.before";
+    WriteFile(before, first_ + second_);
+    return before;
+  }
 
   platform::ScopedScriptedMessageBoxes boxes_;
   std::string first_, second_;
@@ -193,6 +215,7 @@ TEST_F(FiscalSaveTest, Page1SaveChangesOnlyTheEditedFieldsOfTheShownRecord) {
   const auto diff = DifferingBytes(first_ + second_, stored);
   EXPECT_FALSE(diff.empty());
   EXPECT_TRUE(InsideFields(diff, 2, {22, 216, 48}));
+  EXPECT_EQ(CmpList(Before(), EmployeeFile()), diff);
   EXPECT_EQ(stored.substr(6000 + 233, 12), "1500.5      ");
   EXPECT_EQ(stored.substr(6000 + 2225, 3), "12 ");
   EXPECT_EQ(stored.substr(6000 + 497, 12), "7           ");
@@ -209,6 +232,7 @@ TEST_F(FiscalSaveTest, Page2SaveChangesOnlyTheEditedFields) {
   const auto diff = DifferingBytes(first_ + second_, Stored());
   EXPECT_FALSE(diff.empty());
   EXPECT_TRUE(InsideFields(diff, 1, {150, 165, 164, 228}));
+  EXPECT_EQ(CmpList(Before(), EmployeeFile()), diff);
 }
 
 TEST_F(FiscalSaveTest, TheFundCodeStaysAsStored) {
