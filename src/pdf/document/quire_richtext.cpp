@@ -87,9 +87,7 @@ std::string QuireImpl::DrawTextRich(float X, float Y, float Width, float Height,
   const float availableHeight = boxHeight - (boxPaddingBottom + boxPaddingTop) / sf;
 
   // The state in force at the start, restored at the end.
-  const std::string savedFamily = fontFamily, savedResource = fontResourceName;
-  const std::int32_t savedStyle = fontStyle, savedCharset = fontCharset, savedFont = currentFont;
-  const float savedSize = fontSize;
+  const FontChoice savedFont = CurrentFontChoice();
   const std::string savedText = textColor, savedTextAlternate = textAlternate;
   const bool savedFillNone = fillNone;
   std::vector<StyleEntry> stack(1);
@@ -314,12 +312,7 @@ std::string QuireImpl::DrawTextRich(float X, float Y, float Width, float Height,
   }
 
   SetXY(X, Options == 1 ? currentY / sf : Y + Height);
-  fontFamily = savedFamily;
-  fontResourceName = savedResource;
-  fontStyle = savedStyle;
-  fontCharset = savedCharset;
-  fontSize = savedSize;
-  currentFont = savedFont;
+  RestoreFontChoice(savedFont);
   textColor = savedText;
   textAlternate = savedTextAlternate;
   fillNone = savedFillNone;

@@ -206,9 +206,7 @@ float QuireImpl::DrawBarCode(std::int32_t BarCodeType, std::string code, float X
   const bool known = BarCodeType >= kEan13 && BarCodeType <= kEan8;
   // The font state as it stands, for a barcode whose text comes before any font was chosen.
   const bool noFontBefore = fontFamily.empty();
-  const std::string familyBefore = fontFamily, resourceBefore = fontResourceName;
-  const std::int32_t styleBefore = fontStyle, charsetBefore = fontCharset, fontBefore = currentFont;
-  const float sizeBefore = fontSize;
+  const FontChoice fontBefore = CurrentFontChoice();
   if (ShowCode) PushGraphicState();
   float width = 0;
   if (known) {
@@ -241,14 +239,7 @@ float QuireImpl::DrawBarCode(std::int32_t BarCodeType, std::string code, float X
     PopGraphicState();
     // Text drawn before any font was chosen leaves none chosen: the Courier of the text
     // stays registered in the document but is not the current font.
-    if (noFontBefore) {
-      fontFamily = familyBefore;
-      fontResourceName = resourceBefore;
-      fontStyle = styleBefore;
-      fontCharset = charsetBefore;
-      fontSize = sizeBefore;
-      currentFont = fontBefore;
-    }
+    if (noFontBefore) RestoreFontChoice(fontBefore);
   }
   return width;
 }

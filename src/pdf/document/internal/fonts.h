@@ -34,6 +34,25 @@ struct FontState {
   bool HasCurrentFont() const {
     return currentFont >= 1 && currentFont <= static_cast<std::int32_t>(fontRecords.size());
   }
+
+  // The font chosen, as an operation that draws text in a font of its own saves it and
+  // puts it back.
+  struct FontChoice {
+    std::string family, resourceName;
+    std::int32_t style = 0, charset = 0, font = 0;
+    float size = 0;
+  };
+  FontChoice CurrentFontChoice() const {
+    return {fontFamily, fontResourceName, fontStyle, fontCharset, currentFont, fontSize};
+  }
+  void RestoreFontChoice(const FontChoice& c) {
+    fontFamily = c.family;
+    fontResourceName = c.resourceName;
+    fontStyle = c.style;
+    fontCharset = c.charset;
+    fontSize = c.size;
+    currentFont = c.font;
+  }
 };
 
 }  // namespace pdf::internal
