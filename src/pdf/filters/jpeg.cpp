@@ -19,7 +19,7 @@ DecodedImage DecodeJpeg(std::string_view d) {
   }
   if (!start) return Refuse("inizio dell'immagine JPEG non trovato");
   p += 2;  // on the FF of the first marker
-  bool adobe = false;
+  bool colourTransformSegment = false;  // APP14 seen
   for (;;) {
     // Any bytes up to a marker, and fill bytes FF before its code, are passed over.
     while (p < n && Byte(d, p) != 0xFF) ++p;
@@ -53,7 +53,7 @@ DecodedImage DecodeJpeg(std::string_view d) {
         case 4:
           img.color = ImageColor::Cmyk;
           // The APP14 segment marks CMYK data stored inverted.
-          if (adobe) img.decode = "1 0 1 0 1 0 1 0";
+          if (colourTransformSegment) img.decode = "1 0 1 0 1 0 1 0";
           break;
         default: return Refuse("numero di componenti JPEG non supportato");
       }
@@ -64,7 +64,7 @@ DecodedImage DecodeJpeg(std::string_view d) {
       img.samples = std::string(d);
       return img;
     }
-    if (code == 0xEE && length >= 14 && d.substr(p + 3, 5) == "Adobe") adobe = true;
+    if (code == 0xEE && length >= 14 && d.substr(p + 3, 5) == "Adobe") colourTransformSegment = true;
     p += 1 + length;  // on the byte after the segment
   }
 }

@@ -307,6 +307,11 @@ std::string QuireImpl::AddImagePattern(const std::string& Alias, std::int32_t Im
 
 void QuireImpl::DrawImage(const std::string& Filename, float DestX, float DestY, float ImgWidth, float ImgHeight,
                           std::int16_t FrameNumber, const std::string& ColorMask) {
+  // Pictures and raster images alike need an open document.
+  if (!Writing()) {
+    CaptureError("DrawImage", 5, "Nessun documento aperto");
+    return;
+  }
   const std::string upper = Upper(Filename);
   const std::string ext4 = Tail(upper, 4);
   if (Tail(upper, 3) == ".AI" || ext4 == ".EPS") {
@@ -315,10 +320,6 @@ void QuireImpl::DrawImage(const std::string& Filename, float DestX, float DestY,
   }
   if (ext4 == ".WMF") {
     LoadWmf(Filename, DestX, DestY, ImgWidth, ImgHeight);
-    return;
-  }
-  if (!Writing()) {
-    CaptureError("DrawImage", 5, "Nessun documento aperto");
     return;
   }
   const std::string path = NormalPath(Filename);

@@ -377,6 +377,19 @@ TEST_F(Images, RefusedFilesWriteNothingAndRecordAnError) {
   }
 }
 
+TEST_F(Images, NothingIsPlacedWithoutAnOpenDocument) {
+  // Raster images, EPS and WMF pictures alike: refused with an error, the file left unread.
+  WriteAll(dir / "p.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n0 0 m 10 10 l S\n");
+  WriteAll(dir / "p.wmf", std::string(18, '\0'));
+  for (const char* name : {"four.png", "p.eps", "p.wmf"}) {
+    SCOPED_TRACE(name);
+    Quire q;
+    q.DrawImage((dir / name).string(), 0, 0, 10, 10);
+    EXPECT_EQ(q.ErrNumber(), 5);
+    EXPECT_EQ(q.ErrSource(), "Quire.DrawImage");
+  }
+}
+
 TEST_F(Images, FilesAreReadByTheirSpellingAndPlacedOnce) {
   const fs::path lower = Make("logo.png", "four.png -define png:color-type=2");
   fs::create_directories(dir / "sub");
