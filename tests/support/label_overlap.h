@@ -43,6 +43,26 @@ inline std::vector<std::string> LabelsUnderControls(platform::Form& form) {
   return out;
 }
 
+// The boxes, combos and buttons of `form` that another widget lies over at their centre, so
+// that a click there never reaches them (a label laid over a button, say), each as its kind,
+// tooltip or text.
+inline std::vector<std::string> ControlsCovered(platform::Form& form) {
+  QWidget* top = form.ContainerWidget();
+  std::vector<std::string> covered;
+  for (QWidget* w : top->findChildren<QWidget*>()) {
+    const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w);
+    if (!control || !w->isVisibleTo(top) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+    QWidget* hit = top->childAt(w->mapTo(top, w->rect().center()));
+    if (hit == w || (hit != nullptr && w->isAncestorOf(hit))) continue;
+    QString name = w->toolTip();
+    if (auto* b = qobject_cast<QAbstractButton*>(w); name.isEmpty() && b) name = b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w); name.isEmpty() && e) name = e->text();
+    covered.push_back(std::string(w->metaObject()->className()) + " '" + name.toStdString() + "' under " +
+                      (hit ? std::string(hit->metaObject()->className()) : std::string("nothing")));
+  }
+  return covered;
+}
+
 // The boxes, combos and buttons of `form` that its client area cuts off at the right or
 // bottom, each as its kind, tooltip or text, and its place in pixels.
 inline std::vector<std::string> ControlsCutOff(platform::Form& form) {

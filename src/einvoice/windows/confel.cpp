@@ -155,7 +155,8 @@ void confel::Layout() {
   AddLabel(&FrameAccounts, "Data Registr.", 120, y + 30, labelWidth);
   PlaceBox(kRegistrationDate, &FrameAccounts, boxLeft, y, 900);
   y += 480;
-  AddLabel(&FrameAccounts, "Causale", 120, y + 30, labelWidth);
+  // The label ends before its search button, which would otherwise lie under it and miss clicks.
+  AddLabel(&FrameAccounts, "Causale", 120, y + 30, boxLeft - 360 - 120 - 60);
   PlaceSearchButton(Command15, boxLeft - 360, y, "Causale contabile");
   PlaceBox(kPostingReason, &FrameAccounts, boxLeft, y, 540);
   PlaceBox(kPostingReasonText, &FrameAccounts, boxLeft + 600, y, 2880);
