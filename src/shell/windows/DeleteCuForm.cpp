@@ -14,10 +14,7 @@ namespace shell {
 
 DeleteCuForm::DeleteCuForm() {
   using namespace style;
-  SetCaption("Elimina Certificazione");
-  SetBorderStyle(platform::BorderStyle::Sizable);
-  SetStartPosition(platform::StartPosition::SystemDefault);
-  SetClientSize(9840, 2280);
+  SetSizableFrame(*this, "Elimina Certificazione", platform::StartPosition::SystemDefault, 9840, 2280);
   SetFont(kTahoma12);
 
   PlaceLabel(Label1, "Seleziona CU", 240, 240, 1560);

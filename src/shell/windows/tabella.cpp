@@ -34,10 +34,7 @@ std::string Utf8(const std::string& cp1252) { return platform::Cp1252ToUtf8(cp12
 
 tabella::tabella() {
   using namespace style;
-  SetCaption("Tabella archivi");
-  SetBorderStyle(platform::BorderStyle::Sizable);
-  SetStartPosition(platform::StartPosition::CenterOwner);
-  SetClientSize(9480, 4560);
+  SetSizableFrame(*this, "Tabella archivi", platform::StartPosition::CenterOwner, 9480, 4560);
   SetFont(kTahoma12);
 
   PlaceLabel(Label1.Load(1), "Seleziona Certificazione", 240, 240, 2760);

@@ -28,6 +28,15 @@ inline void SetFixedFrame(platform::Form& form, const std::string& caption, int 
   form.SetClientSize(clientWidth, clientHeight);
 }
 
+// The frame of the shell's sizable windows: caption, start position and client size.
+inline void SetSizableFrame(platform::Form& form, const std::string& caption, platform::StartPosition start,
+                            int clientWidth, int clientHeight) {
+  form.SetCaption(caption);
+  form.SetBorderStyle(platform::BorderStyle::Sizable);
+  form.SetStartPosition(start);
+  form.SetClientSize(clientWidth, clientHeight);
+}
+
 inline void PlaceLabel(platform::Label& label, const std::string& caption, int left, int top, int width,
                        const platform::Font& font = kTahoma12) {
   label.SetCaption(caption);
