@@ -370,8 +370,10 @@ TEST_F(FrontWindows, NoLabelRunsUnderABox) {
   EXPECT_EQ(LabelsUnderControls(FormInstance<inter>()), std::vector<std::string>{});
   EXPECT_EQ(LabelsUnderControls(FormInstance<quact>()), std::vector<std::string>{});
   for (platform::Form* page : {static_cast<platform::Form*>(&one), static_cast<platform::Form*>(&FormInstance<inter>()),
-                               static_cast<platform::Form*>(&FormInstance<quact>())})
+                               static_cast<platform::Form*>(&FormInstance<quact>())}) {
     EXPECT_EQ(test_support::ControlsCutOff(*page), std::vector<std::string>{}) << page->Caption();
+    EXPECT_EQ(test_support::ControlsCovered(*page), std::vector<std::string>{}) << page->Caption();
+  }
 }
 
 TEST_F(FrontWindows, PagesChainForwardAndBack) {

@@ -432,6 +432,7 @@ TEST_F(ShellWindowTest, EveryWindowShowsItsLabelsWholeAndItsControlsInside) {
   for (const auto& w : windows) {
     EXPECT_EQ(test_support::LabelsUnderControls(*w.form), std::vector<std::string>{}) << w.name;
     EXPECT_EQ(test_support::ControlsCutOff(*w.form), std::vector<std::string>{}) << w.name;
+    EXPECT_EQ(test_support::ControlsCovered(*w.form), std::vector<std::string>{}) << w.name;
   }
 }
 

@@ -126,6 +126,7 @@ TEST_F(TelematicWindow, TheCodeBoxIsReadOnlyAndSaysToPick) {
     EXPECT_EQ(Context().currentCuCode, "7");
     EXPECT_EQ(test_support::LabelsUnderControls(w), std::vector<std::string>{});
     EXPECT_EQ(test_support::ControlsCutOff(w), std::vector<std::string>{});
+    EXPECT_EQ(test_support::ControlsCovered(w), std::vector<std::string>{});
     if (const char* dir = ::getenv("MOVARA_SCREENSHOTS")) {
       w.Tx(8).SetFocus();
       t::ProcessEvents();
