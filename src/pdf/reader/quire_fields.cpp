@@ -114,6 +114,7 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
                   : (o & 33554432u) ? "n"
                                     : "4";
       buttonPart();
+      symbolFontUsed = true;
       break;
     case 2:
     case 3: {
@@ -128,6 +129,7 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
       ff += 32768 + 16384;
       e.caption = "l";
       buttonPart();
+      symbolFontUsed = true;
       break;
     case 5:
       w += " /FT /Btn /Ff " + std::to_string(ff + 65536);
@@ -254,6 +256,8 @@ std::string AcroFormText(QuireImpl& q) {
   t += "/Fields [" + q.formFieldRefs + "] /CO [" + q.calculationOrder + "] /DR << /Font <<\r" + q.fontResources;
   if (q.defaultFontUsed)
     t += "/Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> ";
+  // Viewers draw the mark of a check box or radio button (its /CA glyph) with the form's ZaDb.
+  if (q.symbolFontUsed) t += "/ZaDb << /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >> ";
   return t + ">> >> >>";
 }
 

@@ -246,6 +246,12 @@ TEST_F(Interactive, FormFieldsWithValuesFlagsAndActions) {
   const std::string font = "/" + ResourcePrefix(q) + "Arial";
   EXPECT_LINE(s, "annot 1 /Widget rect=10 832 110 812 f=4 da=" + font + " 10 Tf 0 0 0 rg ");
   EXPECT_NE(test_files::ReadAll(file).find("/DR << /Font <<\r" + font + " "), std::string::npos);
+  // The marks of the check boxes come from the form's symbol font, which a renderer finds.
+  EXPECT_NE(test_files::ReadAll(file).find("/ZaDb << /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"),
+            std::string::npos);
+  std::string rendered;
+  ASSERT_EQ(RunTool("pdftoppm -r 18 -gray -f 1 -l 1 " + Quoted(file) + " " + Quoted(dir / "f"), &rendered), 0);
+  EXPECT_EQ(rendered.find("Unknown font"), std::string::npos) << rendered;
   EXPECT_LINE(s, "annot 1 /FreeText rect=200 832 300 782 f=0 contents=Nota da=" + font + " 10 Tf 0 0 0 rg ");
   std::string acro;
   ASSERT_EQ(RunTool("qpdf --json --json-key=acroform " + Quoted(file), &acro), 0);

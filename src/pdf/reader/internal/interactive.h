@@ -64,6 +64,7 @@ struct InteractiveState {
   std::string formFieldRefs, calculationOrder;
   bool notesDrawn = false;       // a free-text note names a font of the form's resources
   bool defaultFontUsed = false;  // a note or field named the form's own Helvetica
+  bool symbolFontUsed = false;   // a check box or radio button: its mark is a symbol-font glyph
   std::vector<LayerEntry> layers;
   std::vector<ConditionalLayerEntry> conditionalLayers;
   std::string propertiesResources;  // "/name n 0 R " of every group and membership written
@@ -79,6 +80,7 @@ struct InteractiveState {
     calculationOrder.clear();
     notesDrawn = false;
     defaultFontUsed = false;
+    symbolFontUsed = false;
     layers.clear();
     conditionalLayers.clear();
     propertiesResources.clear();
