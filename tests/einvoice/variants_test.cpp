@@ -106,5 +106,12 @@ TEST_F(InvoiceVariants, EveryFormFillsTheBoxesAlike) {
   }
 }
 
+// The batch that the reader refuses is a well-formed invoice file too, so its refusal is
+// for the batch and not for broken XML.
+TEST_F(InvoiceVariants, TheBatchIsWellFormed) {
+  std::ofstream(dir_ / "batch.xml", std::ios::binary) << einvoice_test::WriteInvoice(einvoice_test::Batch());
+  EXPECT_EQ(Run("xmllint --noout batch.xml"), 0);
+}
+
 }  // namespace
 }  // namespace einvoice
