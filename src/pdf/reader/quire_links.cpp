@@ -137,22 +137,23 @@ void QuireImpl::LinkTo(const std::string& Destination, std::int16_t BorderWidth,
   } else if (StartsWith(d, "script:")) {
     text += "/A << /S /JavaScript /JS " + std::to_string(WriteJavaScript(d.substr(7))) + " 0 R >>";
   } else if (StartsWith(d, "layer:")) {
-    std::string spec = ReplaceText(d.substr(6), " ", "");
+    std::string states = ReplaceText(d.substr(6), " ", "");
     std::string lines;
     static constexpr std::pair<const char*, const char*> kWords[3] = {
         {"ON(", "state = true;"}, {"OFF(", "state = false;"}, {"TOGGLE(", "state = !ocgArray[i].state;"}};
     for (const auto& [word, change] : kWords) {
-      const std::size_t at = spec.find(word);
+      const std::size_t at = states.find(word);
       if (at == std::string::npos) continue;
       const std::size_t from = at + std::string_view(word).size();
-      const std::size_t close = spec.find(')', from);
+      const std::size_t close = states.find(')', from);
       if (close == std::string::npos) {
         CaptureError("LinkTo", 5, "Argomento non valido: manca la parentesi di chiusura", Destination);
         return;
       }
-      // Layers are matched without regard to case, as BeginLayer matches them.
-      for (const std::string& name : SplitText(spec.substr(from, close - from), ","))
-        lines += "if (ocgArray[i].name.toUpperCase() == '" + ScriptString(UpperAscii(name)) +
+      // Layers are matched without regard to case, as BeginLayer matches them, and without
+      // their blanks, which the link's text has lost, so that "Livello A" is found too.
+      for (const std::string& name : SplitText(states.substr(from, close - from), ","))
+        lines += "if (ocgArray[i].name.split(' ').join('').toUpperCase() == '" + ScriptString(UpperAscii(name)) +
                  "') { ocgArray[i]." + change + " };\r";
     }
     const std::string script =

@@ -325,19 +325,25 @@ TEST_F(Interactive, LayerLinksAndSwappedPages) {
   q.LinkTo("layer:ON(alfa, B) OFF( c ) TOGGLE(d'x)");
   q.LinkTo("layer:ON(alfa");  // no closing bracket: refused, nothing written
   EXPECT_EQ(q.ErrNumber(), 5);
+  q.BeginLayer("Livello A");
+  q.EndLayer();
+  q.LinkTo("layer:OFF(Livello A)");  // the link's blanks are gone: names are compared without theirs
   q.BeginPage();
   q.LinkTo("ref:primo");
   q.SwapPages(1, 2);
   q.EndDoc();
   const std::string raw = test_files::ReadAll(file);
   // Names are compared in capitals, as BeginLayer compares them.
-  EXPECT_NE(raw.find("if (ocgArray[i].name.toUpperCase() == 'ALFA') { ocgArray[i].state = true; };\r"
-                     "if (ocgArray[i].name.toUpperCase() == 'B') { ocgArray[i].state = true; };\r"
-                     "if (ocgArray[i].name.toUpperCase() == 'C') { ocgArray[i].state = false; };\r"
-                     "if (ocgArray[i].name.toUpperCase() == 'D\\'X') { ocgArray[i].state = !ocgArray[i].state; };\r}"),
+  EXPECT_NE(raw.find("if (ocgArray[i].name.split(' ').join('').toUpperCase() == 'ALFA') { ocgArray[i].state = true; };\r"
+                     "if (ocgArray[i].name.split(' ').join('').toUpperCase() == 'B') { ocgArray[i].state = true; };\r"
+                     "if (ocgArray[i].name.split(' ').join('').toUpperCase() == 'C') { ocgArray[i].state = false; };\r"
+                     "if (ocgArray[i].name.split(' ').join('').toUpperCase() == 'D\\'X') { ocgArray[i].state = !ocgArray[i].state; };\r}"),
+            std::string::npos);
+  EXPECT_NE(raw.find("if (ocgArray[i].name.split(' ').join('').toUpperCase() == 'LIVELLOA') "
+                     "{ ocgArray[i].state = false; };\r}"),
             std::string::npos);
   const std::string s = Summary(file);
-  EXPECT_EQ(Count(s, "annot 2 /Link"), 1) << s;  // the first page moved to the second place
+  EXPECT_EQ(Count(s, "annot 2 /Link"), 2) << s;  // the first page (two layer links) moved to the second place
   EXPECT_LINE(s, "dest /" + ResourcePrefix(q) + "REF_primo page=2 view=/FitB");
 }
 
