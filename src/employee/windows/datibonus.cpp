@@ -17,10 +17,7 @@ namespace employee {
 using platform::StandardPicture;
 
 datibonus::datibonus() : SupplementaryPage(kDatibonusCaption, 11400, 5760, BonusBoxes(), false) {
-  Label1.SetCaption("Dipendente");
-  Label1.SetForeColor(kLabelTextColor);
-  Label1.SetAutoSize(true);
-  Label1.Move(240, 285);
+  StyleEmployeeLabel(Label1, 240);
   StyleBox(reco, 1560, 240, 450);
   reco.SetMaxLength(2);
   StyleEmployeeList(lista, 2040, 240, 4095);

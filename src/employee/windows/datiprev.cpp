@@ -11,17 +11,8 @@ namespace employee {
 using platform::Alignment;
 using platform::StandardPicture;
 
-namespace {
-
-constexpr const char* kMonths[12] = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu", "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
-
-}  // namespace
-
 datiprev::datiprev() : SupplementaryPage(kDatiprevCaption, 9660, 6180, SocialSecurityBoxes(), true) {
-  Label1.SetCaption("Dipendente");
-  Label1.SetForeColor(kLabelTextColor);
-  Label1.SetAutoSize(true);
-  Label1.Move(120, 285);
+  StyleEmployeeLabel(Label1, 120);
   StyleBox(reco, 1560, 240, 450);
   reco.SetMaxLength(2);
   StyleEmployeeList(lista, 2040, 240, 4095);
@@ -51,10 +42,7 @@ datiprev::datiprev() : SupplementaryPage(kDatiprevCaption, 9660, 6180, SocialSec
   PlaceBox(7, 1560, 2880, 360, Alignment::Center);
   PlaceLabel(7, "Modelli EMENS", 120, 1560, 2880);
   PlaceHeading(100, "T", 1560, 360, 2520);
-  for (int m = 1; m <= 12; ++m) {
-    PlaceBox(7 + m, 1920 + 600 * m, 2880, 360, Alignment::Center);
-    PlaceHeading(100 + m, kMonths[m - 1], 1920 + 600 * m, 360, 2520);
-  }
+  PlaceMonthBoxes(8, 2520, 2880);
 
   Shape2.SetShape(platform::ShapeKind::Rectangle);
   Shape2.SetBorderColor(platform::Rgb(128, 128, 128));

@@ -8,17 +8,8 @@ namespace employee {
 using platform::Alignment;
 using platform::StandardPicture;
 
-namespace {
-
-constexpr const char* kMonths[12] = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu", "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
-
-}  // namespace
-
 datiprevco::datiprevco() : SupplementaryPage(kDatiprevcoCaption, 10260, 3990, CocococBoxes(), true) {
-  Label1.SetCaption("Dipendente");
-  Label1.SetForeColor(kLabelTextColor);
-  Label1.SetAutoSize(true);
-  Label1.Move(240, 285);
+  StyleEmployeeLabel(Label1, 240);
   StyleEmployeeList(lista, 1800, 240, 4575);
   StyleRecordButtons(recp, recs, 6600, 7200, 240);
   StyleButtonFrame(Shape1, 8880, 60, 1260, 615);
@@ -40,10 +31,7 @@ datiprevco::datiprevco() : SupplementaryPage(kDatiprevcoCaption, 10260, 3990, Co
 
   PlaceBox(6, 1200, 2880, 360, Alignment::Center);
   PlaceLabel(6, "Modelli EMENS", 240, 1200, 2880);
-  for (int m = 1; m <= 12; ++m) {
-    PlaceBox(6 + m, 1200 + 600 * m, 2880, 360, Alignment::Center);
-    PlaceHeading(100 + m, kMonths[m - 1], 1200 + 600 * m, 360, 2520);
-  }
+  PlaceMonthBoxes(7, 1800, 2880);
 
   // The page only shows; the rate box and the two calculations have no rule behind them.
   for (platform::CommandButton* b : {&conferma, &Command1, &Command2}) b->SetEnabled(false);

@@ -30,10 +30,7 @@ constexpr int kRowPitch = 600;
 }  // namespace
 
 familiari::familiari() : SupplementaryPage(kFamiliariCaption, 14805, 7635, DependantBoxes(), true) {
-  Label1.SetCaption("Dipendente");
-  Label1.SetForeColor(kLabelTextColor);
-  Label1.SetAutoSize(true);
-  Label1.Move(240, 285);
+  StyleEmployeeLabel(Label1, 240);
   StyleEmployeeList(lista, 1800, 240, 4575);
   StyleRecordButtons(recp, recs, 6720, 7320, 240);
   StyleButtonFrame(Shape1, 12840, 60, 1860, 615);

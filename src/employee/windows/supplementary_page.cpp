@@ -149,10 +149,27 @@ void SupplementaryPage::PlaceBand(platform::Shape& band, platform::Label& headin
   heading.Move(240, headingTop);
 }
 
+void SupplementaryPage::PlaceMonthBoxes(int firstBox, int firstLeft, int top) {
+  static constexpr const char* kMonths[12] = {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu",
+                                              "Lug", "Ago", "Set", "Ott", "Nov", "Dic"};
+  for (int m = 1; m <= 12; ++m) {
+    const int left = firstLeft + 600 * (m - 1);
+    PlaceBox(firstBox + m - 1, left, top, 360, platform::Alignment::Center);
+    PlaceHeading(100 + m, kMonths[m - 1], left, 360, top - 360);
+  }
+}
+
 void StyleRecordButtons(platform::CommandButton& previous, platform::CommandButton& next, int previousLeft,
                         int nextLeft, int top) {
   StyleButton(previous, previousLeft, top, 495, kBoxHeight, StandardPicture::Previous, "Record precedente");
   StyleButton(next, nextLeft, top, 495, kBoxHeight, StandardPicture::Next, "Record successivo");
+}
+
+void StyleEmployeeLabel(platform::Label& label, int left) {
+  label.SetCaption("Dipendente");
+  label.SetForeColor(kLabelTextColor);
+  label.SetAutoSize(true);
+  label.Move(left, 285);
 }
 
 void StyleEmployeeList(platform::ComboBox& list, int left, int top, int width) {

@@ -57,6 +57,9 @@ class SupplementaryPage : public platform::Form {
   // A shaded band across the page with a bold heading.
   void PlaceBand(platform::Shape& band, platform::Label& heading, const char* caption, int top, int height,
                  int headingTop);
+  // The twelve month boxes of a row, from box `firstBox` and `firstLeft` on (one every 600
+  // twips) at `top`, each under its month's heading (labels 101 to 112).
+  void PlaceMonthBoxes(int firstBox, int firstLeft, int top);
 
   // The texts the boxes were shown with (code page 1252).
   std::map<int, std::string> shown_;
@@ -76,6 +79,8 @@ class SupplementaryPage : public platform::Form {
 void StyleRecordButtons(platform::CommandButton& previous, platform::CommandButton& next, int previousLeft,
                         int nextLeft, int top);
 void StyleEmployeeList(platform::ComboBox& list, int left, int top, int width);
+// The "Dipendente" label before a page's record box or list.
+void StyleEmployeeLabel(platform::Label& label, int left);
 
 // Registers "annotazioni", "datiprev", "datiprevco", "datibonus" and "familiari" with the
 // shell's window registry. Each opens only on a chosen set whose files exist.
