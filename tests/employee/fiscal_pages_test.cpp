@@ -12,6 +12,7 @@
 #include "employee/employee_record.h"
 #include "employee_fixture.h"
 #include "platform/msgbox/msgbox.h"
+#include "record_compare.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 
@@ -20,44 +21,10 @@ using namespace recordfiles;
 namespace employee {
 namespace {
 
+using testing::CmpList;
+using testing::DifferingBytes;
 using testing::EmployeeSetTest;
-
-// The 0-based offsets where two files differ, as cmp -l lists them (a byte one file lacks
-// counts as a difference).
-std::vector<std::size_t> DifferingBytes(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
-    if (i >= a.size() || i >= b.size() || a[i] != b[i]) out.push_back(i);
-  return out;
-}
-
-// The 0-based offsets that `cmp -l` itself lists between two files: the independent oracle
-// beside the compare above.
-std::vector<std::size_t> CmpList(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::vector<std::size_t> out;
-  const std::string command = "cmp -l '" + a.string() + "' '" + b.string() + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  unsigned long offset = 0;
-  unsigned int x = 0, y = 0;
-  while (std::fscanf(pipe, "%lu %o %o", &offset, &x, &y) == 3) out.push_back(offset - 1);
-  ::pclose(pipe);
-  return out;
-}
-
-// Whether every offset lies in record `record` inside one of the fields.
-bool InsideFields(const std::vector<std::size_t>& offsets, long record, const std::set<int>& fields) {
-  for (const std::size_t off : offsets) {
-    bool inside = false;
-    for (const int field : fields) {
-      const EmployeeField* f = FindEmployeeField(field);
-      const std::size_t start = static_cast<std::size_t>(record - 1) * 6000 + static_cast<std::size_t>(f->position - 1);
-      if (off >= start && off < start + static_cast<std::size_t>(f->width)) inside = true;
-    }
-    if (!inside) return false;
-  }
-  return true;
-}
+using testing::InsideFields;
 
 TEST(FiscalPages, BoxesEditTheFieldsOfTheirLabels) {
   // Page 1: boxes 1-24 edit fields 22-28, 216 and 33-48; page 2 boxes 25-44 fields 150-167, 227, 228.
