@@ -17,7 +17,7 @@
 #include "employee/windows/anagrafica1.h"
 #include "employee/windows/anagrafica2.h"
 #include "employee/employee_record.h"
-#include "employee_fixture.h"
+#include "employee_window_fixture.h"
 #include "platform/codepage/codepage.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
@@ -40,7 +40,7 @@ using platform::kAnswerYes;
 using test_support::LabelsUnderControls;
 
 // Records 1 and 2 live, with a known name in record 2; room for 3 employees.
-class PageTest : public testing::EmployeeSetTest {
+class PageTest : public testing::EmployeeWindowTest {
  protected:
   void SetUp() override {
     EmployeeSetTest::SetUp();
@@ -52,19 +52,12 @@ class PageTest : public testing::EmployeeSetTest {
     second_.replace(165, 68, std::string(68, ' '));  // fields 17-21 blank
     WriteFile(EmployeeFile(), first_ + second_);
   }
-  void TearDown() override {
-    for (platform::Form* f : platform::LoadedForms()) f->Unload();
-    t::ProcessEvents();
-    t::ClearModalHandlers();
-    EmployeeSetTest::TearDown();
-  }
   anagrafica1& ShowPage1() {
     anagrafica1& page = platform::FormInstance<anagrafica1>();
     page.Show(platform::ShowMode::Modeless);
     t::ProcessEvents();
     return page;
   }
-  static std::string Text(const platform::TextBox& box) { return platform::Utf8ToCp1252(box.Text()); }
   std::string Stored() const { return ReadFile(EmployeeFile()); }
 
   platform::ScopedScriptedMessageBoxes boxes_;

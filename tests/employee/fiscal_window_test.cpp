@@ -31,7 +31,7 @@
 #include "employee/windows/tfr2.h"
 #include "employee/windows/tfr3.h"
 #include "employee/windows/tfr4.h"
-#include "employee_fixture.h"
+#include "employee_window_fixture.h"
 #include "platform/codepage/codepage.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
@@ -92,7 +92,7 @@ bool AnyChannelOpen() {
 }
 
 // Records 1 and 2 live with known names; room for 3 employees.
-class FiscalWindowTest : public testing::EmployeeSetTest {
+class FiscalWindowTest : public testing::EmployeeWindowTest {
  protected:
   void SetUp() override {
     EmployeeSetTest::SetUp();
@@ -104,20 +104,6 @@ class FiscalWindowTest : public testing::EmployeeSetTest {
     WriteFile(EmployeeFile(), first_ + second_);
     RegisterEmployeeWindows();
   }
-  void TearDown() override {
-    for (platform::Form* f : platform::LoadedForms()) f->Unload();
-    t::ProcessEvents();
-    t::ClearModalHandlers();
-    EmployeeSetTest::TearDown();
-  }
-  template <class Page>
-  Page& Show() {
-    Page& page = platform::FormInstance<Page>();
-    page.Show(platform::ShowMode::Modeless);
-    t::ProcessEvents();
-    return page;
-  }
-  static std::string Text(const platform::TextBox& box) { return platform::Utf8ToCp1252(box.Text()); }
   std::string Stored() const { return ReadFile(EmployeeFile()); }
   std::string Original() const { return first_ + second_; }
 

@@ -13,7 +13,7 @@
 #include "employee/windows/datiprev.h"
 #include "employee/windows/datiprevco.h"
 #include "employee/windows/familiari.h"
-#include "employee_fixture.h"
+#include "employee_window_fixture.h"
 #include "platform/codepage/codepage.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
@@ -32,7 +32,7 @@ using platform::kAnswerNo;
 using platform::kAnswerYes;
 
 // Records 1 and 2 live, record 3 free; room for 3 employees.
-class SupplementaryTest : public testing::EmployeeSetTest {
+class SupplementaryTest : public testing::EmployeeWindowTest {
  protected:
   void SetUp() override {
     EmployeeSetTest::SetUp();
@@ -45,20 +45,6 @@ class SupplementaryTest : public testing::EmployeeSetTest {
     WriteFile(EmployeeFile(), first_ + second_ + third_);
     front_ = ReadFile(FrontPageFile());
   }
-  void TearDown() override {
-    for (platform::Form* f : platform::LoadedForms()) f->Unload();
-    t::ProcessEvents();
-    t::ClearModalHandlers();
-    EmployeeSetTest::TearDown();
-  }
-  template <class Page>
-  Page& Show() {
-    Page& page = platform::FormInstance<Page>();
-    page.Show(platform::ShowMode::Modeless);
-    t::ProcessEvents();
-    return page;
-  }
-  static std::string Text(const platform::TextBox& box) { return platform::Utf8ToCp1252(box.Text()); }
   static std::string Field(const std::string& record, const SupplementaryBox& b) {
     const EmployeeField* f = b.extra ? FindExtraEmployeeField(b.field) : FindEmployeeField(b.field);
     return record.substr(static_cast<std::size_t>(f->position - 1), static_cast<std::size_t>(f->width));

@@ -1,0 +1,30 @@
+#pragma once
+// The employee windows' tests: the set EmployeeSetTest makes, every window unloaded at the
+// end, a page shown as the menus show it, and a box's text as record bytes.
+#include <string>
+
+#include "employee_fixture.h"
+#include "platform/codepage/codepage.h"
+#include "platform/forms/forms.h"
+
+namespace employee::testing {
+
+class EmployeeWindowTest : public EmployeeSetTest {
+ protected:
+  void TearDown() override {
+    for (platform::Form* f : platform::LoadedForms()) f->Unload();
+    platform::test::ProcessEvents();
+    platform::test::ClearModalHandlers();
+    EmployeeSetTest::TearDown();
+  }
+  template <class Page>
+  Page& Show() {
+    Page& page = platform::FormInstance<Page>();
+    page.Show(platform::ShowMode::Modeless);
+    platform::test::ProcessEvents();
+    return page;
+  }
+  static std::string Text(const platform::TextBox& box) { return platform::Utf8ToCp1252(box.Text()); }
+};
+
+}  // namespace employee::testing
