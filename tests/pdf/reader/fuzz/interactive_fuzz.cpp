@@ -2,54 +2,34 @@
 // named places, outline entries, notes, placeholders, attachments, form fields, field and
 // document scripts, layers) between pages. No call may crash or throw, and every document
 // that ends must have a cross-reference table whose entries point at their objects.
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 
+#include "pdf/document/fuzz/quire_calls.h"
 #include "pdf/document/quire.h"
 
 namespace {
 namespace fs = std::filesystem;
+using quire_fuzz::Folder;
 
-fs::path& Folder() {
-  static fs::path folder;
-  return folder;
-}
-
-class Input {
+class Input : public quire_fuzz::CallInput {
  public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Done() const { return at_ >= size_; }
-  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  using CallInput::CallInput;
   std::int32_t Int() {
     static const std::int32_t kInts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, -2, 255, 256, 260, 269, 270, 300, 511,
                                          512, 515, 516, 600, 8192, 2048, 4096, 16384, 65536, 2097152, 67108864,
                                          2147483647, -2147483647 - 1, 32767, -32768, 254};
-    const std::uint8_t b = Byte();
-    if (b < 200) return kInts[b % (sizeof kInts / sizeof kInts[0])];
-    std::int32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = static_cast<std::int32_t>((static_cast<std::uint32_t>(v) << 8) | Byte());
-    return v;
+    return PickInt(kInts);
   }
   float Float() {
     static const float kFloats[] = {0, 1, -1, 0.5f, 10, 100, 595, 842, 150, 1e8f, 3e38f,
                                     std::numeric_limits<float>::quiet_NaN(),
                                     std::numeric_limits<float>::infinity()};
-    const std::uint8_t b = Byte();
-    if (b < 230) return kFloats[b % (sizeof kFloats / sizeof kFloats[0])];
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits = (bits << 8) | Byte();
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+    return PickFloat(kFloats, 230);
   }
   std::string Text() {
     static const char* const kTexts[] = {
@@ -59,12 +39,7 @@ class Input {
         "layer:ON(a, B) OFF(c) TOGGLE(x)", "layer:ON(a", "layer:OFF()", "a", "A", "a.b", "a.b.c", "ab",
         "SCREEN", "PRINTER", "Screen", "uno|due|tre", "|", "true", "TRUE", "(x)\\", "a,b,,c", " a , zz ",
         "Caff\xE8", "x\ry", "Red", "%50", "@0;0;0;100", "Arial", "#"};
-    const std::uint8_t b = Byte();
-    if (b < 200) return kTexts[b % (sizeof kTexts / sizeof kTexts[0])];
-    const std::size_t n = Byte() % 24;
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(Byte()));
-    return s;
+    return PickText(kTexts, false);
   }
   std::string Path() {
     switch (Byte() % 5) {
@@ -75,35 +50,7 @@ class Input {
       default: return (Folder() / "pipe").string();
     }
   }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
 };
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void CheckFinished(const fs::path& path) {
-  const std::string f = ReadAll(path);
-  const std::size_t sx = f.rfind("startxref\n");
-  if (sx == std::string::npos) __builtin_trap();
-  const std::size_t xref = std::strtoull(f.c_str() + sx + 10, nullptr, 10);
-  if (f.compare(xref, 7, "xref\n0 ") != 0) __builtin_trap();
-  const std::size_t count = std::strtoull(f.c_str() + xref + 7, nullptr, 10);
-  std::size_t entry = f.find('\n', xref + 7) + 1 + 20;
-  for (std::size_t i = 1; i < count; ++i, entry += 20) {
-    if (entry + 20 > f.size()) __builtin_trap();
-    const std::size_t offset = std::strtoull(f.c_str() + entry, nullptr, 10);
-    const std::string header = std::to_string(i) + " 0 obj\n";
-    if (f.compare(offset, header.size(), header) != 0) __builtin_trap();
-  }
-}
 
 void Run(pdf::Quire& q, Input& in) {
   switch (in.Byte() % 24) {
@@ -168,11 +115,7 @@ void Run(pdf::Quire& q, Input& in) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/interactive_fuzz_XXXXXX";
-  Folder() = mkdtemp(pattern);
-  setenv("TMPDIR", Folder().c_str(), 1);
-  setenv("MOVARA_HOME", Folder().c_str(), 1);
-  fs::create_directory(Folder() / "sub");
-  mkfifo((Folder() / "pipe").c_str(), 0600);
+  quire_fuzz::MakeFolder(pattern);
   std::ofstream(Folder() / "small.txt") << "x";
   std::ofstream(Folder() / "empty.txt");
   return 0;
@@ -189,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int calls = 0; calls < 200 && !in.Done(); ++calls) Run(q, in);
     q.EndDoc();
     std::error_code ec;
-    if (fs::exists(out, ec)) CheckFinished(out);
+    if (fs::exists(out, ec)) quire_fuzz::CheckFinished(out);
     fs::remove(out, ec);
   }
   return 0;
