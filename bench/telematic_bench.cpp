@@ -4,7 +4,8 @@
 // of bytes, each in 1 MiB blocks, the written file synced like the build syncs its own.
 //
 //   telematic_bench            runs 500, 5000 and 20000 employees, each in a process of its own
-//   telematic_bench N          one run of N employees (prints times, ratio and peak memory)
+//   telematic_bench N [R]      one run of N employees, each measure the best of R (5) builds
+//                              (prints times, ratio and peak memory)
 //
 // Build it in Release: cmake --build <dir> --target telematic_bench.
 #include <fcntl.h>
@@ -119,7 +120,7 @@ bool PlainWrite(const fs::path& path, std::uintmax_t bytes, bool sync) {
   return ::close(fd) == 0 && ok;
 }
 
-int RunOne(int employees) {
+int RunOne(int employees, int runs) {
   char pattern[] = "/tmp/movara-bench-XXXXXX";
   if (!::mkdtemp(pattern)) return 1;
   const fs::path root = pattern;
@@ -165,7 +166,7 @@ int RunOne(int employees) {
   in.reportSwitch = false;
 
   // Each measure is the best of a few runs: the machine may be busy with other work.
-  constexpr int kRuns = 5;
+  const int kRuns = runs;
   const long peakBefore = PeakKilobytes();
   double build = 1e9, buildProcessor = 1e9;
   telematic::BuildResult result;
@@ -233,7 +234,7 @@ int RunInChild(const std::string& employees) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) return RunOne(std::atoi(argv[1]));
+  if (argc > 1) return RunOne(std::atoi(argv[1]), argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
   int failed = 0;
   for (const char* n : {"500", "5000", "20000"}) failed += RunInChild(n);
   return failed == 0 ? 0 : 1;

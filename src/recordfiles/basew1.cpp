@@ -244,10 +244,10 @@ bool ReadRecords(long count, std::string& records) {
   int fd = -1;
   off_t offset = 0;
   long length = 0;
-  records.clear();
-  if (!RecordOffset(kReadText, fd, offset, length)) return false;
-  if (count < 1) return true;
+  if (!RecordOffset(kReadText, fd, offset, length)) return records.clear(), false;
+  if (count < 1) return records.clear(), true;
   if (count > std::numeric_limits<long>::max() / length) count = std::numeric_limits<long>::max() / length;
+  // A buffer of the block's size already is not filled again before the read.
   records.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(length));
   std::size_t got = 0;
   while (got < records.size()) {

@@ -141,7 +141,7 @@ class EmployeeReader {
   }
 
  private:
-  static constexpr long kRecordsPerRead = 175;  // 1,050,000 bytes
+  static constexpr long kRecordsPerRead = 175;
   long Held() const { return static_cast<long>((block_.size() + kEmployeeLength - 1) / kEmployeeLength); }
 
   std::string block_;
@@ -458,114 +458,133 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
     return Stop("Il nome del file telematico non e' utilizzabile: " + outPath), result;
   }
 
-  // What the receiver refuses, for the front page and every employee to export, before
-  // anything is written. The same pass lists the records to export.
+  // What the receiver refuses, for the front page and every employee to export, is
+  // checked before the file takes its name. Several employees are checked and composed
+  // in one pass over the employee file, under the file's temporary name, for as long as no
+  // problem has turned up; a single employee is checked before anything is composed.
   const std::string protocol = in.box[2].substr(0, FrontPageFieldWidth(42));
   const std::string number = in.box[3].substr(0, FrontPageFieldWidth(43));
   const std::string producer = in.producerTaxCode.empty() ? ProducerTaxCode() : in.producerTaxCode;
-  {
-    FrontFields checked = front;
-    checked[42] = FitField(protocol, FrontPageFieldWidth(42));
-    checked[43] = FitField(number, FrontPageFieldWidth(43));
-    PreWriteChecks checks;
-    checks.Front(checked, intermediary, producer);
-    std::vector<long> exported;
-    if (oneEmployee) {
-      exported.push_back(chosenRecord);
-      checks.Employee(chosenRecord, Channels().readBuffer[kEmployeeChannel]);
+  FrontFields checked = front;
+  checked[42] = FitField(protocol, FrontPageFieldWidth(42));
+  checked[43] = FitField(number, FrontPageFieldWidth(43));
+  PreWriteChecks checks;
+  checks.Front(checked, intermediary, producer);
+  const std::string chosen = oneEmployee ? Channels().readBuffer[kEmployeeChannel] : std::string();
+  if (oneEmployee) checks.Employee(chosenRecord, chosen);
+
+  // A set that fails the checks: nothing is written, and the message and the check report
+  // list every problem.
+  auto refuse = [&] {
+    CloseAllChannels();
+    result.totals.fill(0);
+    result.exported.clear();
+    result.problems = checks.Problems();
+    std::string reportPath;
+    if (in.reportSwitch) {
+      ReportInputs report{code, kindBox, outPath, &checked, &result.totals};
+      reportPath = ReportPathFor(outPath);
+      if (!WriteCheckReport(report, result.problems, reportPath)) reportPath.clear();
     }
+    platform::MsgBox(platform::Cp1252ToUtf8(ProblemsMessage(result.problems, reportPath)),
+                     platform::kOkOnly | platform::kIconCritical, "Creazione Telematico");
+    return result;
+  };
+  // An earlier file is replaced only when the user says so.
+  auto replaceAllowed = [&] {
+    if (!platform::FileExists(outPath)) return true;
+    const int answer = platform::MsgBox(platform::Cp1252ToUtf8("Il file " + outPath + " esiste gia'. Sostituirlo ?"),
+                                        platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2,
+                                        "Creazione Telematico");
+    return answer == platform::kAnswerYes;
+  };
+  if (oneEmployee) {
+    if (!checks.Problems().empty()) return refuse();
+    if (!replaceAllowed()) return CloseAllChannels(), result;
+  }
+
+  // The file is written under a temporary name and replaces an earlier one only when
+  // the run completes. With a front page that fails its checks nothing is composed: the
+  // pass only lists the employees' problems.
+  const bool composing = checks.Problems().empty();
+  std::optional<BlockSink> sink;
+  std::optional<TelematicWriter> writer;
+  if (composing) {
+    SetChannel(kTelematicChannel, outPath, kRecordLength);
+    if (!CreateChannelOutput()) return Abandon(true), result;
+    sink.emplace();
+    writer.emplace(*sink);
+    writer->WritePositional(RecordA(front));
+    // Record B carries the number of D records, known once every employee is composed: it
+    // is written again then.
+    writer->WritePositional(RecordB(front, kind, producer, 0));
+    if (front[16] == "X") {
+      writer->BeginElementRecord(CHeader(front));
+      AppendElementsC(*writer, front);
+      writer->CloseRecord();
+    }
+    front[42] = checked[42];
+    front[43] = checked[43];
+  }
+
+  // The employees, one at a time, read straight from the employee file's blocks.
+  std::string familyKindLetter;
+  ElementSources sources(front);
+  long progressive = 0;
+  // False when the user declined the annulment or replacement.
+  auto compose = [&](std::string_view employeeRecord) {
+    sources.SetRecord(employeeRecord);
+    ++progressive;
+    const std::string_view employeeCode = sources.Get(Source::Field, 1);
+    EmployeeExport employee{*writer, sources, result.totals, kind, progressive, familyKindLetter, {}};
+    employee.confirmAnnulReplace = [&sources] {
+      const std::string name = std::string(sources.Get(Source::Field, 2)) + std::string(sources.Get(Source::Field, 3));
+      int answer = platform::MsgBox(
+          platform::Cp1252ToUtf8("Confermi la funzione di Annul/Sostit. del dipendente " + name + " ?"),
+          platform::kYesNo | platform::kIconQuestion);
+      return answer == platform::kAnswerYes;
+    };
+    writer->BeginElementRecord(DHeader(front, employeeCode, progressive, protocol, number, kind));
+    if (!AppendElementsD(employee)) return false;
+    writer->CloseRecord();
+    if (kind == 'A') return true;
+    writer->BeginElementRecord(GHeader(front, employeeCode, progressive));
+    result.totals[1] += 1;
+    AppendElementsG(employee);
+    writer->CloseRecord();
+    return true;
+  };
+
+  if (oneEmployee) {
+    result.exported.push_back(chosenRecord);
+    if (!compose(chosen)) return Abandon(false), result;
+  } else {
     for (long k = 1; k <= last; ++k) {
       if (!reader.Read(k, record)) return CloseAllChannels(), result;
       if (!IsExportable(record)) continue;
-      exported.push_back(k);
+      result.exported.push_back(k);
       checks.Employee(k, record);
+      if (!composing || !checks.Problems().empty()) continue;
+      compose(record);
+      if (!writer->Ok()) return Abandon(true), result;
     }
-    if (exported.empty()) {
+    if (result.exported.empty()) {
       CloseAllChannels();
       return Stop("Nessun dipendente da trasmettere: la fornitura sarebbe vuota e il file telematico non e' stato "
                   "creato "),
              result;
     }
-    if (!checks.Problems().empty()) {
-      CloseAllChannels();
-      result.problems = checks.Problems();
-      std::string reportPath;
-      if (in.reportSwitch) {
-        ReportInputs report{code, kindBox, outPath, &checked, &result.totals};
-        reportPath = ReportPathFor(outPath);
-        if (!WriteCheckReport(report, result.problems, reportPath)) reportPath.clear();
-      }
-      platform::MsgBox(platform::Cp1252ToUtf8(ProblemsMessage(result.problems, reportPath)),
-                       platform::kOkOnly | platform::kIconCritical, "Creazione Telematico");
-      return result;
-    }
-    result.exported = std::move(exported);
+    if (!checks.Problems().empty()) return refuse();
   }
 
-  // An earlier file is replaced only when the user says so.
-  if (platform::FileExists(outPath)) {
-    int answer = platform::MsgBox(platform::Cp1252ToUtf8("Il file " + outPath + " esiste gia'. Sostituirlo ?"),
-                                  platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2,
-                                  "Creazione Telematico");
-    if (answer != platform::kAnswerYes) return CloseAllChannels(), result;
-  }
-
-  // The file is written under a temporary name and replaces an earlier one only when
-  // the run completes.
-  SetChannel(kTelematicChannel, outPath, kRecordLength);
-  if (!CreateChannelOutput()) return Abandon(true), result;
-
-  // Record B counts the certifications the file holds: one D record per exported employee.
+  result.counts = {writer->Count('B'), writer->Count('C'), writer->Count('D'), writer->Count('G')};
+  writer->WritePositional(RecordZ(result.counts));
   const long certifications = static_cast<long>(result.exported.size());
-  BlockSink sink;
-  TelematicWriter writer(sink);
-  writer.WritePositional(RecordA(front));
-  writer.WritePositional(RecordB(front, kind, producer, certifications));
-  if (front[16] == "X") {
-    writer.BeginElementRecord(CHeader(front));
-    AppendElementsC(writer, front);
-    writer.CloseRecord();
-  }
-
-  // The employees, one at a time.
-  std::string familyKindLetter;
-  ElementSources sources{Record().fieldValues, Record().moreFieldValues, front};
-  long progressive = 0;
-  for (const long k : result.exported) {
-    if (!writer.Ok()) break;
-    // The file was checked a moment ago: a record that changed since is not sent unchecked.
-    PreWriteChecks recheck;
-    if (!reader.Read(k, record) || !IsExportable(record) || (recheck.Employee(k, record), !recheck.Problems().empty())) {
-      return Abandon(true), result;
-    }
-    SplitEmployeeRecord(record, Record().fieldValues, Record().moreFieldValues);
-    ++progressive;
-    front[42] = FitField(protocol, FrontPageFieldWidth(42));
-    front[43] = FitField(number, FrontPageFieldWidth(43));
-    const std::string employeeCode = Record().fieldValues[1];
-
-    EmployeeExport employee{writer, sources, result.totals, kind, progressive, familyKindLetter, {}};
-    employee.confirmAnnulReplace = [] {
-      const auto& f = Record().fieldValues;
-      int answer = platform::MsgBox(
-          platform::Cp1252ToUtf8("Confermi la funzione di Annul/Sostit. del dipendente " + f[2] + f[3] + " ?"),
-          platform::kYesNo | platform::kIconQuestion);
-      return answer == platform::kAnswerYes;
-    };
-    writer.BeginElementRecord(DHeader(front, employeeCode, progressive, protocol, number, kind));
-    if (!AppendElementsD(employee)) return Abandon(false), result;
-    writer.CloseRecord();
-    if (kind == 'A') continue;
-
-    writer.BeginElementRecord(GHeader(front, employeeCode, progressive));
-    result.totals[1] += 1;
-    AppendElementsG(employee);
-    writer.CloseRecord();
-  }
-
-  result.counts = {writer.Count('B'), writer.Count('C'), writer.Count('D'), writer.Count('G')};
-  writer.WritePositional(RecordZ(result.counts));
-  if (!writer.Ok() || result.counts.d != certifications || !sink.Flush()) return Abandon(true), result;
+  if (!writer->Ok() || result.counts.d != certifications || !sink->Flush()) return Abandon(true), result;
+  Channels().currentChannel = kTelematicChannel;
+  Channels().currentRecord = 2;
+  if (!WriteRecords(FramePositional(RecordB(front, kind, producer, certifications)))) return Abandon(true), result;
+  if (!oneEmployee && !replaceAllowed()) return CloseAllChannels(), result;
   Channels().currentChannel = kTelematicChannel;
   if (!CommitChannelOutput()) return Abandon(true), result;
   CloseAllChannels();

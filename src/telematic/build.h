@@ -2,13 +2,16 @@
 // The build run behind "Elabora Telematico": a certification set becomes the CU
 // telematic file and its check report.
 //
-// Every check runs before anything is written: the transmission data, the set's counts,
-// and what the receiver refuses (fiscal codes, dates, bytes the format does not carry).
-// A set that fails one of the last is not written: the message and the check report list
-// every problem. The file is composed in memory blocks of whole records, written in large
-// writes under a temporary name in its folder, and takes its name only when the run
-// completes; a run that stops leaves no partial file and any earlier file as it was, and
-// never shows the success message.
+// Every check runs before the file takes its name: the transmission data, the set's
+// counts, and what the receiver refuses (fiscal codes, dates, bytes the format does not
+// carry). A set that fails one of the last is not written: the message and the check
+// report list every problem. The file is composed in memory blocks of whole records,
+// written in large writes under a temporary name in its folder, and takes its name only
+// when the run completes; a run that stops leaves no partial file and any earlier file as
+// it was, and never shows the success message. Several employees are checked and composed
+// in one pass over the employee file, and an earlier file's replacement is asked for once
+// that pass has succeeded; a single employee (kinds A, S and T) is checked, and the
+// replacement asked for, before it is composed.
 #include <array>
 #include <string>
 #include <string_view>

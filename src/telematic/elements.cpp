@@ -3,11 +3,99 @@
 #include <algorithm>
 #include <cmath>
 
+#include "employee/employee_record.h"
 #include "recordfiles/fields.h"
+#include "telematic/split.h"
 
 using namespace recordfiles;
 
 namespace telematic {
+namespace {
+
+// Where each field of the builder's cut stands in the record, and where the cut ends.
+struct Places {
+  std::array<ElementSources::Place, employee::kMainFieldCount + 1> fields{};
+  std::array<ElementSources::Place, kLastExportedExtraField + 1> extras{};
+  size_t cutEnd = 0;
+};
+
+const Places& CutPlaces() {
+  static const Places places = [] {
+    Places p;
+    for (const employee::EmployeeField& f : employee::EmployeeFieldTable()) {
+      if (f.extra && f.index > kLastExportedExtraField) continue;
+      auto& slot = f.extra ? p.extras[static_cast<size_t>(f.index)] : p.fields[static_cast<size_t>(f.index)];
+      slot = {static_cast<std::uint16_t>(f.position - 1), static_cast<std::uint16_t>(f.width)};
+      p.cutEnd = std::max(p.cutEnd, static_cast<size_t>(f.position - 1 + f.width));
+    }
+    return p;
+  }();
+  return places;
+}
+
+}  // namespace
+
+ElementSources::ElementSources(FrontFields& frontFields)
+    : front(frontFields), fieldPlaces_(CutPlaces().fields.data()), extraPlaces_(CutPlaces().extras.data()) {
+  static_assert(employee::kMainFieldCount + 1 == kFieldPlaces && kLastExportedExtraField + 1 == kExtraPlaces);
+  replacements_.reserve(4);
+  SetRecord({});
+}
+
+ElementSources::ElementSources(std::vector<std::string>& fields, std::vector<std::string>& extras,
+                               FrontFields& frontFields)
+    : front(frontFields), fields_(&fields), extras_(&extras) {}
+
+void ElementSources::SetRecord(std::string_view record) {
+  replaced_ = 0;
+  const size_t cutEnd = CutPlaces().cutEnd;
+  if (record.size() >= cutEnd) {
+    record_ = record;
+    return;
+  }
+  // A short record: what it lacks reads as blanks, as the field arrays would hold it.
+  padded_.assign(record);
+  padded_.resize(cutEnd, ' ');
+  record_ = padded_;
+}
+
+std::string& ElementSources::Slot(Source source, int index) {
+  std::vector<std::string>* values = source == Source::Extra ? extras_ : fields_;
+  const auto at = static_cast<size_t>(index < 0 ? 0 : index);
+  if (at >= values->size()) values->resize(at + 1);
+  return (*values)[at];
+}
+
+const std::string* ElementSources::Replaced(Source source, int index) const {
+  for (size_t i = 0; i < replaced_; ++i) {
+    if (replacements_[i].source == source && replacements_[i].index == index) return &replacements_[i].text;
+  }
+  return nullptr;
+}
+
+void ElementSources::Replace(Source source, int index, std::string_view text) {
+  if (source == Source::Front) {
+    front[static_cast<size_t>(index >= 1 && index <= 50 ? index : 0)].assign(text);
+    return;
+  }
+  if (fields_ != nullptr) {
+    Slot(source, index).assign(text);
+    return;
+  }
+  for (size_t i = 0; i < replaced_; ++i) {
+    if (replacements_[i].source == source && replacements_[i].index == index) {
+      replacements_[i].text.assign(text);
+      return;
+    }
+  }
+  // A slot of an earlier employee keeps its storage.
+  if (replaced_ == replacements_.size()) replacements_.emplace_back();
+  Replacement& r = replacements_[replaced_++];
+  r.source = source;
+  r.index = index;
+  r.text.assign(text);
+}
+
 double ValueNumber(std::string_view value) {
   // An amount value: its digits are the cents.
   if (value.size() == kValueLength && value[13] == ',') {
@@ -64,32 +152,40 @@ void Put(const ElementRow& row, const ValueChars& chars, TelematicWriter& writer
   }
 }
 
+// The usual amount, a plain decimal of at most two places, is its cents at once: the same
+// value as through its number, without the reading and the rounding. False, with nothing
+// done, for a row or a text of another kind. Most rows of a record are such amounts.
+inline bool EmitPlainAmount(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
+                            ReportTotals& totals) {
+  if (row.encoding != Encoding::Amount || row.when != When::ByEncoding) return false;
+  std::int64_t cents = 0;
+  bool written = false;
+  // Composed where the record keeps it: a value made aside and copied in would be read
+  // back before its bytes are stored.
+  if (!PlainAmountChars(sources.Get(row.source, row.index), cents, written, writer.ValueRoom())) return false;
+  if (written) {
+    writer.TakeElement(row.code);
+    AddTotal(totals, row.total, cents);
+    AddTotal(totals, row.secondTotal, cents);
+  }
+  return true;
+}
+
 }  // namespace
 
 void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                  ReportTotals& totals) {
-  std::string& source = sources.Get(row.source, row.index);
-  // The usual amount, a plain decimal of at most two places, is its cents at once: the
-  // same value as through its number, without the reading and the rounding.
-  if (row.encoding == Encoding::Amount && row.when == When::ByEncoding) {
-    std::int64_t cents = 0;
-    bool written = false;
-    ValueChars chars;
-    if (PlainAmountChars(source, cents, written, chars)) {
-      if (written) {
-        writer.AppendElement(row.code, chars);
-        AddTotal(totals, row.total, cents);
-        AddTotal(totals, row.secondTotal, cents);
-      }
-      return;
-    }
-  }
+  if (EmitPlainAmount(row, sources, writer, totals)) return;
+  std::string_view source = sources.Get(row.source, row.index);
   // Only numbers that are used are read: most rows are texts or flags. A row that only
   // asks whether its plain decimal source is above 0 needs no reading at all.
   const bool valueIsNumber = row.encoding == Encoding::Amount || row.encoding == Encoding::WholeNumber;
   double number = 0.0;
   std::int64_t plainCents = 0;
-  if (valueIsNumber) {
+  if (row.encoding == Encoding::WholeNumber) {
+    // A plain decimal's cents give the same whole part and sign as its full reading.
+    number = PlainAmountCents(source, plainCents) ? static_cast<double>(plainCents) / 100 : TextToNumber(source);
+  } else if (valueIsNumber) {
     number = TextToNumber(source);
   } else if (row.when == When::Positive) {
     number = PlainAmountCents(source, plainCents) ? static_cast<double>(plainCents > 0) : TextToNumber(source);
@@ -188,7 +284,11 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       Put(row, chars, writer, totals);
       break;
     case Encoding::DayCount:
-      if (DayCountChars(source, chars)) Put(row, chars, writer, totals);
+      if (DayCountChars(source, chars)) {
+        // A count above 365 stays 365 for the rest of the employee.
+        if (TextToNumber(source) > 365) sources.Replace(row.source, row.index, "365");
+        Put(row, chars, writer, totals);
+      }
       break;
     case Encoding::Computed:
       if (row.value != nullptr && row.value(sources, chars)) Put(row, chars, writer, totals);
@@ -198,7 +298,9 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
 
 void EmitElements(std::span<const ElementRow> table, ElementSources& sources,
                   TelematicWriter& writer, ReportTotals& totals) {
-  for (const ElementRow& row : table) EmitElement(row, sources, writer, totals);
+  for (const ElementRow& row : table) {
+    if (!EmitPlainAmount(row, sources, writer, totals)) EmitElement(row, sources, writer, totals);
+  }
 }
 
 }  // namespace telematic

@@ -60,27 +60,67 @@ enum class When : std::uint8_t {
   Custom,      // `test` decides
 };
 
-// The sources an element row reads: the employee's field arrays and the front page.
-struct ElementSources {
-  std::vector<std::string>& fields;  // fieldValues, from index 1
-  std::vector<std::string>& extras;  // moreFieldValues, from index 1
+// The sources an element row reads: the employee's fields and the front page. In the
+// builder they are read straight from the employee record as stored (the builder's cut:
+// fieldValues(1..500, not 49) and moreFieldValues(1..103), each at its width, a short
+// record reading as blank-filled), so that no field is copied; the field-array form
+// reads the shared areas' arrays (or a test's).
+class ElementSources {
+ public:
+  // Reads from the record set by SetRecord.
+  explicit ElementSources(FrontFields& front);
+  // Reads from (and replaces in) the arrays, from index 1; a missing slot reads empty.
+  ElementSources(std::vector<std::string>& fields, std::vector<std::string>& extras, FrontFields& front);
+  ElementSources(const ElementSources&) = delete;
+  ElementSources& operator=(const ElementSources&) = delete;
+
+  // The next employee's record; the texts replaced for the last one are dropped. The
+  // record must stay where it is while its elements are composed.
+  void SetRecord(std::string_view record);
+
+  // The text of a source; valid until the next SetRecord or Replace of the same source.
+  std::string_view Get(Source source, int index) {
+    if (source == Source::Front) return front[static_cast<size_t>(index >= 1 && index <= 50 ? index : 0)];
+    if (fields_ != nullptr) return Slot(source, index);
+    if (replaced_ > 0) [[unlikely]] {
+      if (const std::string* text = Replaced(source, index)) return *text;
+    }
+    const Place place = source == Source::Extra
+                            ? (index >= 1 && index < kExtraPlaces ? extraPlaces_[index] : Place{})
+                            : (index >= 1 && index < kFieldPlaces ? fieldPlaces_[index] : Place{});
+    return std::string_view(record_.data() + place.offset, place.width);
+  }
+  // Replaces a source's text for the rest of the employee (a day count capped at 365, a
+  // severance part limited to the amount due).
+  void Replace(Source source, int index, std::string_view text);
+
   FrontFields& front;
 
-  std::string& Get(Source source, int index) {
-    std::vector<std::string>* values = &fields;
-    switch (source) {
-      case Source::Front:
-        return front[static_cast<size_t>(index >= 1 && index <= 50 ? index : 0)];
-      case Source::Extra:
-        values = &extras;
-        break;
-      case Source::Field:
-        break;
-    }
-    const auto at = static_cast<size_t>(index < 0 ? 0 : index);
-    if (at >= values->size()) values->resize(at + 1);
-    return (*values)[at];
-  }
+  // A field's place in the record: its offset and width.
+  struct Place {
+    std::uint16_t offset = 0;
+    std::uint16_t width = 0;
+  };
+
+ private:
+  struct Replacement {
+    Source source = Source::Field;
+    int index = 0;
+    std::string text;
+  };
+  static constexpr int kFieldPlaces = 501;  // fields 1 to 500
+  static constexpr int kExtraPlaces = 104;  // extra fields 1 to 103
+  std::string& Slot(Source source, int index);
+  const std::string* Replaced(Source source, int index) const;
+
+  std::vector<std::string>* fields_ = nullptr;
+  std::vector<std::string>* extras_ = nullptr;
+  const Place* fieldPlaces_ = nullptr;
+  const Place* extraPlaces_ = nullptr;
+  std::string_view record_;
+  std::string padded_;  // a short record, blank-filled to the cut
+  std::vector<Replacement> replacements_;  // the first replaced_ are this employee's
+  size_t replaced_ = 0;
 };
 
 struct ElementRow {

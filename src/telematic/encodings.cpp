@@ -86,23 +86,42 @@ bool PlainAmountCents(std::string_view text, std::int64_t& cents) {
 }
 
 bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& written, ValueChars& value) {
-  PlainDecimal d;
-  if (!ReadPlainDecimal(text, d)) return false;
-  cents = d.Cents();
+  return PlainAmountChars(text, cents, written, value.data());
+}
+
+bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& written, char* value) {
+  // One pass over the text: the builder reads hundreds of amounts per employee.
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* digits = p;
+  while (p < end && *p == '0') ++p;
+  const char* significant = p;
+  std::int64_t whole = 0;
+  for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) whole = whole * 10 + (*p - '0');
+  const auto count = p - digits;
+  if (count == 0 || count > 13) return false;
+  const auto wholeDigits = static_cast<size_t>(p - significant);
+  char tenths = '0', hundredths = '0';
+  if (p < end && *p == '.') {
+    ++p;
+    if (p < end && static_cast<unsigned char>(*p - '0') <= 9) tenths = *p++;
+    if (p < end && static_cast<unsigned char>(*p - '0') <= 9) hundredths = *p++;
+  }
+  if (p != end) return false;
+  cents = whole * 100 + (tenths - '0') * 10 + (hundredths - '0');
+  if (negative) cents = -cents;
   written = cents > 0;
   if (!written) return true;
   // The digits as they stand, without leading zeros, right-aligned before the comma.
-  std::string_view digits = d.digits;
-  while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
-  if (d.whole == 0) {
-    value.fill('0');
-  } else {
-    value.fill(' ');
-    std::copy(digits.begin(), digits.end(), value.begin() + static_cast<std::ptrdiff_t>(13 - digits.size()));
-  }
+  std::fill_n(value, 13, wholeDigits == 0 ? '0' : ' ');
+  for (size_t i = 0; i < wholeDigits; ++i) value[13 - wholeDigits + i] = significant[i];
   value[13] = ',';
-  value[14] = d.decimals[0];
-  value[15] = d.decimals[1];
+  value[14] = tenths;
+  value[15] = hundredths;
   return true;
 }
 
@@ -244,17 +263,17 @@ std::string ZeroFilledValue(std::string_view text, int width) {
 
 std::string FlagValue() { return std::string(15, ' ') + "1"; }
 
-bool DayCountChars(std::string& source, ValueChars& value) {
+bool DayCountChars(std::string_view source, ValueChars& value) {
   const double days = TextToNumber(source);
-  if (days > 365) source = "365";
   if (!(days > 0)) return false;
-  ZeroFilledChars(source, 3, value);
+  ZeroFilledChars(days > 365 ? std::string_view("365") : source, 3, value);
   return true;
 }
 
 std::optional<std::string> DayCountValue(std::string& source) {
   ValueChars value;
   if (!DayCountChars(source, value)) return std::nullopt;
+  if (TextToNumber(source) > 365) source = "365";
   return std::string(value.data(), value.size());
 }
 
@@ -276,10 +295,15 @@ bool StringSink::Put(long number, std::string_view record) {
   return true;
 }
 
-bool TelematicWriter::Emit(std::string& record) {
+std::string FramePositional(std::string_view record) {
+  std::string framed(record.substr(0, kDataEnd));
+  framed.resize(kDataEnd, ' ');
+  framed += "A\r\n";
+  return framed;
+}
+
+bool TelematicWriter::Emit(std::string_view record) {
   if (!ok_) return false;
-  record.resize(kDataEnd, ' ');
-  record += "A\r\n";
   ++recordNumber_;
   if (!sink_.Put(recordNumber_, record)) {
     ok_ = false;
@@ -295,14 +319,7 @@ bool TelematicWriter::EmitElementRecord() {
   record[kDataEnd] = 'A';
   record[kDataEnd + 1] = '\r';
   record[kDataEnd + 2] = '\n';
-  const char type = record[0];
-  ++recordNumber_;
-  if (!sink_.Put(recordNumber_, std::string_view(record, kRecordLength))) {
-    ok_ = false;
-    return false;
-  }
-  ++counts_[static_cast<unsigned char>(type)];
-  return true;
+  return Emit(std::string_view(record, kRecordLength));
 }
 
 void TelematicWriter::StartElementRecord() {
@@ -315,8 +332,7 @@ void TelematicWriter::StartElementRecord() {
 
 bool TelematicWriter::WritePositional(std::string_view record) {
   if (open_) CloseRecord();
-  std::string buffer(record.substr(0, kDataEnd));
-  return Emit(buffer);
+  return Emit(FramePositional(record));
 }
 
 void TelematicWriter::BeginElementRecord(std::string_view header) {

@@ -92,6 +92,8 @@ bool PlainAmountCents(std::string_view text, std::int64_t& cents);
 // The same, composing the amount's value from the text's digits when they are above 0
 // (`written`); false, with nothing composed, for any other text.
 bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& written, ValueChars& value);
+// The same into 16 characters at `value` (left as they were when nothing is composed).
+bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& written, char* value);
 bool WholeNumberChars(double number, ValueChars& value);
 bool TaxCodeChars(std::string_view text, ValueChars& value);
 void TextChars(std::string_view text, ValueChars& value);
@@ -99,8 +101,11 @@ void RightAlignedChars(std::string_view text, int width, ValueChars& value);
 void TrimmedRightAlignedChars(std::string_view text, int width, ValueChars& value);
 void ZeroFilledChars(std::string_view text, int width, ValueChars& value);
 void FlagChars(ValueChars& value);
-// DayCountValue in place.
-bool DayCountChars(std::string& source, ValueChars& value);
+// DayCountValue's value in place; the source is left as it is (the caller caps it).
+bool DayCountChars(std::string_view source, ValueChars& value);
+
+// A positional record framed: its data cut or blank-filled to position 1897, then "A", CR, LF.
+std::string FramePositional(std::string_view record);
 
 // Code + value, blank-padded (or cut) to 24 characters.
 std::string MakeElement(std::string_view code, std::string_view value);
@@ -159,6 +164,24 @@ class TelematicWriter {
     std::copy_n(value.data(), kValueLength, at + kCodeLength);
     ++elements_;
   }
+  // Room for the next element's 16-character value, so that a value can be composed where
+  // the record keeps it: the next place of the open record, or a scratch value when that
+  // record is full (or none is open). TakeElement(code) then appends it; room that is not
+  // taken is simply left, and the next room is the same place.
+  char* ValueRoom() {
+    if (!open_ || !ok_ || elements_ == kMaxElements) return scratch_.data();
+    return openRecord_ + kHeaderLength + static_cast<std::ptrdiff_t>(elements_) * kElementLength + kCodeLength;
+  }
+  void TakeElement(std::string_view code) {
+    if (!open_ || !ok_ || elements_ == kMaxElements) {
+      AppendElement(code, std::string_view(scratch_.data(), scratch_.size()));
+      return;
+    }
+    char* at = openRecord_ + kHeaderLength + static_cast<std::ptrdiff_t>(elements_) * kElementLength;
+    code = code.substr(0, kCodeLength);
+    std::copy(code.begin(), code.end(), at);
+    ++elements_;
+  }
   // Writes the open element record (its header and elements, blank-filled).
   bool CloseRecord();
 
@@ -170,7 +193,7 @@ class TelematicWriter {
   long Count(char type) const { return counts_[static_cast<unsigned char>(type)]; }
 
  private:
-  bool Emit(std::string& record);
+  bool Emit(std::string_view record);
   // Frames the open element record in place and hands it to the sink.
   bool EmitElementRecord();
   // The element record afresh: the header, then blanks.
@@ -180,6 +203,7 @@ class TelematicWriter {
   std::array<char, kRecordLength> record_{};
   char* openRecord_ = record_.data();  // where the open element record is composed
   std::array<char, kHeaderLength> header_{};
+  ValueChars scratch_{};
   int elements_ = 0;
   bool open_ = false;
   bool ok_ = true;

@@ -26,7 +26,7 @@ bool SpecialPeriodsDue(ElementSources& s) {
 
 // DB001054 and DB001055: the first and the second character of field 121, each a digit 1-9.
 bool DigitOf121(ElementSources& s, size_t at, ValueChars& value) {
-  const std::string& field = s.Get(Source::Field, 121);
+  const std::string_view field = s.Get(Source::Field, 121);
   if (field.size() <= at) return false;
   const char digit = field[at];
   if (!(TextToNumber(std::string_view(&digit, 1)) > 0)) return false;
@@ -82,7 +82,7 @@ bool InailStart(ElementSources& s, ValueChars& value) { return TwoPairs(s, 442, 
 bool InailEnd(ElementSources& s, ValueChars& value) { return TwoPairs(s, 444, value); }
 
 bool QualificationGiven(ElementSources& s) {
-  const std::string& field = s.Get(Source::Field, 440);
+  const std::string_view field = s.Get(Source::Field, 440);
   return !field.empty() && field[0] != ' ';
 }
 
@@ -152,7 +152,7 @@ struct DependantCode {
 void AppendDependants(EmployeeExport& e) {
   ElementSources& s = e.sources;
   TelematicWriter& w = e.writer;
-  auto field = [&](int n) -> std::string& { return s.Get(Source::Field, n); };
+  auto field = [&](int n) { return s.Get(Source::Field, n); };
   // Each employee's rows stand on their own: no letter comes from another employee.
   e.familyKindLetter.clear();
   ValueChars value;
@@ -192,7 +192,7 @@ void AppendDependants(EmployeeExport& e) {
       ZeroFilledChars(field(d.minor), 2, value);
       w.AppendElement(DependantCode(row, "006"), value);
     }
-    const std::string& percentage = field(d.percentage);
+    const std::string_view percentage = field(d.percentage);
     if (!percentage.empty() && percentage[0] == 'C') {
       TextChars("C", value);
       w.AppendElement(DependantCode(row, "B07"), value);
@@ -216,7 +216,7 @@ void LimitSeveranceTaxedPart(ElementSources& s) {
   if (due < part + other) {
     char text[64];
     auto [end, ec] = std::to_chars(text, text + sizeof text, due - other);
-    s.Get(Source::Extra, 18) = ec == std::errc() ? std::string(text, end) : std::string("0");
+    s.Replace(Source::Extra, 18, ec == std::errc() ? std::string_view(text, static_cast<size_t>(end - text)) : "0");
   }
 }
 

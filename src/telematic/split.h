@@ -2,7 +2,8 @@
 // The builder's cut of an employee record, on the employee field table: fieldValues(1..500,
 // not 49) and moreFieldValues(1..103), each exactly as stored. Positions from 5260 on
 // (extra field 104 and beyond) are not read, and the slots it does not write keep what
-// they held.
+// they held. The builder itself reads the same cut where the record stands
+// (ElementSources::SetRecord); these arrays are its field-array form.
 #include <string>
 #include <string_view>
 #include <vector>

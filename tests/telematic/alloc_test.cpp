@@ -1,5 +1,5 @@
-// Composing an employee's elements allocates nothing once the writer and the field areas
-// are in use: every value is formatted in place. The count covers the whole program, so
+// Composing an employee's elements allocates nothing once the writer is in use: the fields
+// are read from the record where it stands and every value is formatted in place. The count covers the whole program, so
 // this test has its own executable.
 #include <gtest/gtest.h>
 
@@ -9,10 +9,8 @@
 #include <iterator>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "telematic/employee_records.h"
-#include "telematic/split.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -46,19 +44,18 @@ TEST(TelematicAllocations, NoneWhileAnEmployeesElementsAreComposed) {
   std::ifstream in(std::string(MOVARA_FIXTURES_DIR) + "/telematic/full_employee.rec", std::ios::binary);
   const std::string record((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(record.size(), 6000u);
-  std::vector<std::string> fields, extras;
   FrontFields front;
   for (int n = 1; n <= 44; ++n) front[static_cast<size_t>(n)] = std::string(static_cast<size_t>(FrontFieldPlace(n).width), 'F');
   std::string letter;
   ReportTotals totals{};
   CountingSink sink;
   TelematicWriter writer(sink);
-  ElementSources sources{fields, extras, front};
+  ElementSources sources(front);
   const std::string dHeader(kHeaderLength, 'D'), gHeader(kHeaderLength, 'G');
 
   long perEmployee[3] = {};
   for (long& count : perEmployee) {
-    SplitEmployeeRecord(record, fields, extras);
+    sources.SetRecord(record);
     EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
     const long before = allocations.load();
     writer.BeginElementRecord(dHeader);

@@ -365,14 +365,14 @@ TEST_F(TelematicBuild, LinksAtTheOutputTheReportOrAnArchiveAreRefused) {
   const std::filesystem::path& outside = outsideFolder.dir();
   const auto untouched = [&] { return outsideFolder.Untouched(); };
 
-  // At the output: the replacement is asked for, then refused.
+  // At the output: refused as the file is opened, before its replacement is asked for.
   std::filesystem::create_symlink(outside / "victim", root_ / (kDati + "TCU7.019"));
   boxes_->answers = {platform::kAnswerYes};
   BuildResult r = BuildTelematicFile(Inputs("N"));
   EXPECT_FALSE(r.done);
-  ASSERT_GE(boxes_->log.size(), 3u);
-  EXPECT_EQ(boxes_->log[1].prompt, "Errore tipo  75 nella creazione del file ");
-  EXPECT_EQ(boxes_->log[2].prompt, "Elaborazione interrotta: il file telematico non e' stato creato");
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[0].prompt, "Errore tipo  75 nella creazione del file ");
+  EXPECT_EQ(boxes_->log[1].prompt, "Elaborazione interrotta: il file telematico non e' stato creato");
   EXPECT_TRUE(std::filesystem::is_symlink(root_ / (kDati + "TCU7.019")));
   EXPECT_TRUE(untouched());
   std::filesystem::remove(root_ / (kDati + "TCU7.019"));
@@ -470,6 +470,21 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
                 report.find(platform::Cp1252ToUtf8(problem) + "\r\n") != std::string::npos)
         << problem;
   }
+
+  // With a sound front page the seven good employees are composed before record 8 turns
+  // up: the unfinished file goes with the run, and the earlier file stays as it was.
+  WriteSet(7, Front(), "$1  50");
+  before = DataFiles();
+  before.erase("reptel_TCU7.txt");
+  boxes_->log.clear();
+  r = BuildTelematicFile(Inputs("N"));
+  EXPECT_FALSE(r.done);
+  EXPECT_EQ(r.problems, std::vector<std::string>(expected.begin() + 1, expected.end()));
+  EXPECT_EQ(r.totals, ReportTotals{});
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  after = DataFiles();
+  after.erase("reptel_TCU7.txt");
+  EXPECT_EQ(after, before);
 
   // A front-page field of the file with an accented letter, a producer's code with a
   // control byte, and a delivery date that is no date: each named.

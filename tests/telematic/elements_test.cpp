@@ -10,7 +10,7 @@ namespace {
 
 std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
-bool SecondFieldIsA(ElementSources& s) { return s.fields[2] == "A"; }
+bool SecondFieldIsA(ElementSources& s) { return s.Get(Source::Field, 2) == "A"; }
 
 TEST(TelematicElements, TableRowsEncodeTestAndTotal) {
   std::vector<std::string> fields(10), extras(10);

@@ -484,29 +484,35 @@ TEST(TelematicTables, FullEmployeeRecordsByteForByte) {
   std::vector<std::string> fields, extras;
   SplitEmployeeRecord(record, fields, extras);
 
-  StringSink sink;
-  TelematicWriter writer(sink);
-  ReportTotals totals{};
-  std::string letter;
-  ElementSources sources{fields, extras, front};
-  EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
-  writer.BeginElementRecord(DHeader(front, fields[1], 1, "", "", 'N'));
-  ASSERT_TRUE(AppendElementsD(e));
-  writer.CloseRecord();
-  writer.BeginElementRecord(GHeader(front, fields[1], 1));
-  AppendElementsG(e);
-  writer.CloseRecord();
+  // The builder reads the fields straight from the record; the field arrays give the same.
+  ElementSources fromRecord(front);
+  fromRecord.SetRecord(record);
+  ElementSources fromArrays{fields, extras, front};
+  for (ElementSources* sources : {&fromRecord, &fromArrays}) {
+    SCOPED_TRACE(sources == &fromRecord ? "from the record" : "from the field arrays");
+    StringSink sink;
+    TelematicWriter writer(sink);
+    ReportTotals totals{};
+    std::string letter;
+    EmployeeExport e{writer, *sources, totals, 'N', 1, letter, {}};
+    writer.BeginElementRecord(DHeader(front, fields[1], 1, "", "", 'N'));
+    ASSERT_TRUE(AppendElementsD(e));
+    writer.CloseRecord();
+    writer.BeginElementRecord(GHeader(front, fields[1], 1));
+    AppendElementsG(e);
+    writer.CloseRecord();
 
-  ASSERT_EQ(sink.bytes.size(), expected.size());
-  for (size_t at = 0; at < expected.size(); at += 1900) {
-    SCOPED_TRACE("record " + std::to_string(at / 1900 + 1));
-    for (size_t slot = 0; slot < 76; ++slot) {
-      const size_t from = slot == 0 ? 0 : 89 + 24 * (slot - 1);
-      const size_t length = slot == 0 ? 89 : 24;
-      EXPECT_EQ(sink.bytes.substr(at + from, length), expected.substr(at + from, length)) << "slot " << slot;
+    ASSERT_EQ(sink.bytes.size(), expected.size());
+    for (size_t at = 0; at < expected.size(); at += 1900) {
+      SCOPED_TRACE("record " + std::to_string(at / 1900 + 1));
+      for (size_t slot = 0; slot < 76; ++slot) {
+        const size_t from = slot == 0 ? 0 : 89 + 24 * (slot - 1);
+        const size_t length = slot == 0 ? 89 : 24;
+        EXPECT_EQ(sink.bytes.substr(at + from, length), expected.substr(at + from, length)) << "slot " << slot;
+      }
     }
+    EXPECT_EQ(sink.bytes, expected);
   }
-  EXPECT_EQ(sink.bytes, expected);
 }
 
 }  // namespace

@@ -48,19 +48,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!(TextToNumber(fields[5]) != 0)) return 0;
   FrontFields front;
   for (int n = 1; n <= 44; ++n) front[static_cast<std::size_t>(n)] = std::string(static_cast<std::size_t>(FrontFieldPlace(n).width), 'F');
-  std::string letter;
+  // The builder's form, reading the record where it stands, and the field arrays' form
+  // compose the same bytes and the same totals.
+  auto compose = [&](ElementSources& sources, StringSink& sink, ReportTotals& totals) {
+    std::string letter;
+    TelematicWriter writer(sink);
+    EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
+    writer.BeginElementRecord(DHeader(front, fields[1], 1, "", "", 'N'));
+    Check(AppendElementsD(e));
+    writer.CloseRecord();
+    writer.BeginElementRecord(GHeader(front, fields[1], 1));
+    AppendElementsG(e);
+    writer.CloseRecord();
+    Check(writer.Ok());
+  };
   ReportTotals totals{};
   StringSink sink;
-  TelematicWriter writer(sink);
-  ElementSources sources{fields, extras, front};
-  EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
-  writer.BeginElementRecord(DHeader(front, fields[1], 1, "", "", 'N'));
-  Check(AppendElementsD(e));
-  writer.CloseRecord();
-  writer.BeginElementRecord(GHeader(front, fields[1], 1));
-  AppendElementsG(e);
-  writer.CloseRecord();
-  Check(writer.Ok());
+  ElementSources fromRecord(front);
+  fromRecord.SetRecord(record);
+  compose(fromRecord, sink, totals);
+  ReportTotals arrayTotals{};
+  StringSink arraySink;
+  ElementSources fromArrays{fields, extras, front};
+  compose(fromArrays, arraySink, arrayTotals);
+  Check(sink.bytes == arraySink.bytes && totals == arrayTotals);
 
   const std::string& bytes = sink.bytes;
   Check(bytes.size() % kRecordLength == 0 && bytes.size() >= 2 * kRecordLength);
