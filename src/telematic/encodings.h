@@ -166,8 +166,8 @@ class TelematicWriter {
   }
   // Room for the next element's 16-character value, so that a value can be composed where
   // the record keeps it: the next place of the open record, or a scratch value when that
-  // record is full (or none is open). TakeElement(code) then appends it; room that is not
-  // taken is simply left, and the next room is the same place.
+  // record is full (or none is open). TakeElement(code) then appends it. Only a value that
+  // is then taken may be written there: the record keeps whatever its room holds.
   char* ValueRoom() {
     if (!open_ || !ok_ || elements_ == kMaxElements) return scratch_.data();
     return openRecord_ + kHeaderLength + static_cast<std::ptrdiff_t>(elements_) * kElementLength + kCodeLength;
