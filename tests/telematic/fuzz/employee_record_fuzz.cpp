@@ -84,8 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : r.substr(0, kDataEnd)) Check(IsTransmittableByte(c));
   }
   if (problems.empty()) {
-    // DA002005 carries the birth date.
-    const std::size_t at = bytes.find("DA002005");
+    // DA002005 carries the birth date: the element of record D with that code (a text
+    // value may hold the same eight characters).
+    std::size_t at = std::string::npos;
+    for (std::size_t slot = kHeaderLength; slot + kElementLength <= kRecordLength - 11; slot += kElementLength) {
+      if (bytes.compare(slot, kCodeLength, "DA002005") == 0) at = slot;
+    }
     Check(at != std::string::npos && IsRealDate(std::string_view(bytes).substr(at + 16, 8)));
   }
   for (std::size_t t = 2; t < totals.size(); ++t) Check(totals[t] >= 0);
