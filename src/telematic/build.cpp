@@ -473,12 +473,24 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   const std::string chosen = oneEmployee ? Channels().readBuffer[kEmployeeChannel] : std::string();
   if (oneEmployee) checks.Employee(chosenRecord, chosen);
 
+  // A run that stops keeps none of the figures of the employees it composed: the totals,
+  // the counts and the records exported belong to a finished file.
+  auto forget = [&] {
+    result.totals.fill(0);
+    result.counts = {};
+    result.exported.clear();
+  };
+  // Stops the run once the file has been opened: no partial file, no figures.
+  auto stop = [&](bool tell) {
+    Abandon(tell);
+    forget();
+    return result;
+  };
   // A set that fails the checks: nothing is written, and the message and the check report
   // list every problem.
   auto refuse = [&] {
     CloseAllChannels();
-    result.totals.fill(0);
-    result.exported.clear();
+    forget();
     result.problems = checks.Problems();
     std::string reportPath;
     if (in.reportSwitch) {
@@ -557,16 +569,16 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
 
   if (oneEmployee) {
     result.exported.push_back(chosenRecord);
-    if (!compose(chosen)) return Abandon(false), result;
+    if (!compose(chosen)) return stop(false);
   } else {
     for (long k = 1; k <= last; ++k) {
-      if (!reader.Read(k, record)) return CloseAllChannels(), result;
+      if (!reader.Read(k, record)) return stop(false);
       if (!IsExportable(record)) continue;
       result.exported.push_back(k);
       checks.Employee(k, record);
       if (!composing || !checks.Problems().empty()) continue;
       compose(record);
-      if (!writer->Ok()) return Abandon(true), result;
+      if (!writer->Ok()) return stop(true);
     }
     if (result.exported.empty()) {
       CloseAllChannels();
@@ -580,13 +592,13 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   result.counts = {writer->Count('B'), writer->Count('C'), writer->Count('D'), writer->Count('G')};
   writer->WritePositional(RecordZ(result.counts));
   const long certifications = static_cast<long>(result.exported.size());
-  if (!writer->Ok() || result.counts.d != certifications || !sink->Flush()) return Abandon(true), result;
+  if (!writer->Ok() || result.counts.d != certifications || !sink->Flush()) return stop(true);
   Channels().currentChannel = kTelematicChannel;
   Channels().currentRecord = 2;
-  if (!WriteRecords(FramePositional(RecordB(front, kind, producer, certifications)))) return Abandon(true), result;
-  if (!oneEmployee && !replaceAllowed()) return CloseAllChannels(), result;
+  if (!WriteRecords(FramePositional(RecordB(front, kind, producer, certifications)))) return stop(true);
+  if (!oneEmployee && !replaceAllowed()) return stop(false);
   Channels().currentChannel = kTelematicChannel;
-  if (!CommitChannelOutput()) return Abandon(true), result;
+  if (!CommitChannelOutput()) return stop(true);
   CloseAllChannels();
 
   result.done = true;

@@ -1,6 +1,8 @@
 #include "telematic/build.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -235,6 +237,10 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
     BuildResult r = BuildTelematicFile(c.in);
     EXPECT_FALSE(r.done);
     EXPECT_EQ(DataFiles(), before);
+    // Nothing of the employees composed before the stop is reported.
+    EXPECT_EQ(r.totals, ReportTotals{});
+    EXPECT_EQ(r.counts.d, 0);
+    EXPECT_TRUE(r.exported.empty());
     for (const auto& box : boxes_->log) EXPECT_NE(box.prompt, "Memorizazione regolarmente effettuata...");
     if (!c.message.empty()) {
       ASSERT_FALSE(boxes_->log.empty());
@@ -245,6 +251,31 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
     TearDown();
   }
   platform::SetTemporaryNamePartsForTesting({});
+}
+
+// A write that fails once employees are composed (a file size the system refuses) stops
+// the run: no partial file, the earlier file as it was, no figures.
+TEST_F(TelematicBuild, AFailedWriteLeavesNoFileAndKeepsTheEarlierOne) {
+  Write(kDati + "TCU7.019", "earlier file");
+  const auto before = DataFiles();
+  boxes_->answers = {platform::kAnswerYes};
+  struct sigaction ignore {}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit limit{}, old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  limit = old;
+  limit.rlim_cur = 3 * 1900;  // A, B and C fit; the employees' records do not
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const BuildResult r = BuildTelematicFile(Inputs("N"));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_FALSE(r.done);
+  EXPECT_EQ(DataFiles(), before);
+  EXPECT_EQ(r.totals, ReportTotals{});
+  ASSERT_FALSE(boxes_->log.empty());
+  EXPECT_EQ(boxes_->log.back().prompt, "Elaborazione interrotta: il file telematico non e' stato creato");
+  for (const auto& box : boxes_->log) EXPECT_NE(box.prompt, "Memorizazione regolarmente effettuata...");
 }
 
 // An employee file shorter than its table says, a huge count, a last record cut short:
