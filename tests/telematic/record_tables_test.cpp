@@ -76,6 +76,27 @@ struct GRun {
   }
 };
 
+// The same employee as the employee file holds it: each field at its place. With `cut`
+// the record ends after the last field given, as a short last record does. Empty when a
+// text is longer than its field (the arrays can hold it, the record cannot).
+std::string RecordOf(const FieldMap& f, const FieldMap& x, bool cut) {
+  std::string record(6000, ' ');
+  record[0] = '$';
+  size_t end = 1;
+  for (const auto* changes : {&f, &x}) {
+    for (const auto& [n, text] : *changes) {
+      const employee::EmployeeField* field =
+          changes == &x ? employee::FindExtraEmployeeField(n) : employee::FindEmployeeField(n);
+      if (field == nullptr || text.size() > static_cast<size_t>(field->width)) return {};
+      const auto at = static_cast<size_t>(field->position - 1);
+      record.replace(at, text.size(), text);
+      end = std::max(end, at + text.size());
+    }
+  }
+  if (cut) record.resize(end);
+  return record;
+}
+
 // The value of `code` in `elements`, or "<none>"; several values joined by "|".
 std::string ValueOf(const Elements& elements, const std::string& code) {
   std::string out;
@@ -207,12 +228,37 @@ TEST(TelematicTables, RowsWithLogicOfTheirOwn) {
       {"annotations", {}, {{75, "AB"}, {76, "A "}, {87, "00"}, {93, " 1"}},
        {{"DN001001", "AB" + B(14)}, {"DN001002", "<none>"}, {"DN001013", "00" + B(14)}, {"DN001019", "<none>"}}},
   };
+  // The builder's form reads the same fields where the record stands. One source serves
+  // every case in turn, as the employees of one file: nothing replaced for one (a day
+  // count capped, a severance part limited) reaches the next.
+  FrontFields front;
+  ElementSources fromRecord(front);
+  std::string record;
+  size_t compared = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GRun run;
     const Elements e = run.G(c.fields, c.extras);
     for (const auto& [code, value] : c.expect) EXPECT_EQ(ValueOf(e, code), value) << code;
+
+    record = RecordOf(c.fields, c.extras, compared % 2 == 1);
+    if (record.empty()) continue;
+    ++compared;
+    fromRecord.SetRecord(record);
+    StringSink sink;
+    TelematicWriter writer(sink);
+    ReportTotals totals{};
+    std::string letter;
+    EmployeeExport employee{writer, fromRecord, totals, 'N', 1, letter, {}};
+    writer.BeginElementRecord("G");
+    AppendElementsG(employee);
+    writer.CloseRecord();
+    const Elements fromTheRecord = ElementsOf(sink.bytes);
+    for (const auto& [code, value] : c.expect) EXPECT_EQ(ValueOf(fromTheRecord, code), value) << code << " from the record";
+    EXPECT_EQ(sink.bytes, run.sink.bytes);
+    EXPECT_EQ(totals, run.totals);
   }
+  EXPECT_GT(compared, 40u);
 }
 
 // The second bonus group's agent code and the TFR section's deceased and entitled
