@@ -517,6 +517,22 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   after.erase("reptel_TCU7.txt");
   EXPECT_EQ(after, before);
 
+  // One employee (kinds S, A, T) is checked before the earlier file's replacement or the
+  // annulment is asked for: a failing one is refused at once.
+  for (const std::string kind : {"S", "A", "T"}) {
+    SCOPED_TRACE(kind);
+    boxes_->log.clear();
+    boxes_->answers = {platform::kAnswerYes, platform::kAnswerYes};
+    r = BuildTelematicFile(Inputs(kind, "8"));
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.problems, std::vector<std::string>(expected.begin() + 1, expected.begin() + 2));
+    ASSERT_EQ(boxes_->log.size(), 1u);
+    EXPECT_EQ(boxes_->log[0].prompt.rfind("Il file telematico non e' stato creato: 1 dato non accettato", 0), 0u);
+    after = DataFiles();
+    after.erase("reptel_TCU7.txt");
+    EXPECT_EQ(after, before);
+  }
+
   // A front-page field of the file with an accented letter, a producer's code with a
   // control byte, and a delivery date that is no date: each named.
   WriteSet(7, Front({{5, "CAFF\xC8 ROMA"}, {26, "29022019"}}), "$1  50");
