@@ -17,6 +17,7 @@
 
 #include "employee/employee_record.h"
 #include "telematic/employee_records.h"
+#include "compose_employee.h"
 #include "telematic/split.h"
 
 namespace telematic {
@@ -537,16 +538,8 @@ TEST(TelematicTables, FullEmployeeRecordsByteForByte) {
   for (ElementSources* sources : {&fromRecord, &fromArrays}) {
     SCOPED_TRACE(sources == &fromRecord ? "from the record" : "from the field arrays");
     StringSink sink;
-    TelematicWriter writer(sink);
     ReportTotals totals{};
-    std::string letter;
-    EmployeeExport e{writer, *sources, totals, 'N', 1, letter, {}};
-    writer.BeginElementRecord(DHeader(front, fields[1], 1, "", "", 'N'));
-    ASSERT_TRUE(AppendElementsD(e));
-    writer.CloseRecord();
-    writer.BeginElementRecord(GHeader(front, fields[1], 1));
-    AppendElementsG(e);
-    writer.CloseRecord();
+    ASSERT_TRUE(ComposeEmployee(*sources, front, fields[1], sink, totals));
 
     ASSERT_EQ(sink.bytes.size(), expected.size());
     for (size_t at = 0; at < expected.size(); at += 1900) {

@@ -11,6 +11,7 @@
 #include "telematic/build.h"
 #include "telematic/employee_records.h"
 #include "telematic/split.h"
+#include "../compose_employee.h"
 
 namespace {
 
@@ -51,16 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The builder's form, reading the record where it stands, and the field arrays' form
   // compose the same bytes and the same totals.
   auto compose = [&](ElementSources& sources, StringSink& sink, ReportTotals& totals) {
-    std::string letter;
-    TelematicWriter writer(sink);
-    EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
-    writer.BeginElementRecord(DHeader(front, fields[1], 1, "", "", 'N'));
-    Check(AppendElementsD(e));
-    writer.CloseRecord();
-    writer.BeginElementRecord(GHeader(front, fields[1], 1));
-    AppendElementsG(e);
-    writer.CloseRecord();
-    Check(writer.Ok());
+    Check(ComposeEmployee(sources, front, fields[1], sink, totals));
   };
   ReportTotals totals{};
   StringSink sink;
