@@ -92,8 +92,44 @@ bool PlainAmountCents(std::string_view text, std::int64_t& cents);
 // The same, composing the amount's value from the text's digits when they are above 0
 // (`written`); false, with nothing composed, for any other text.
 bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& written, ValueChars& value);
-// The same into 16 characters at `value` (left as they were when nothing is composed).
-bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& written, char* value);
+// The same into 16 characters at `value` (left as they were when nothing is composed);
+// inline, as the builder reads hundreds of amounts per employee.
+inline bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& written, char* value) {
+  // One pass over the text.
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* digits = p;
+  while (p < end && *p == '0') ++p;
+  const char* significant = p;
+  std::int64_t whole = 0;
+  for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) whole = whole * 10 + (*p - '0');
+  const auto count = p - digits;
+  if (count == 0 || count > 13) return false;
+  const auto wholeDigits = static_cast<size_t>(p - significant);
+  char tenths = '0', hundredths = '0';
+  if (p < end && *p == '.') {
+    ++p;
+    if (p < end && static_cast<unsigned char>(*p - '0') <= 9) tenths = *p++;
+    if (p < end && static_cast<unsigned char>(*p - '0') <= 9) hundredths = *p++;
+  }
+  if (p != end) return false;
+  cents = whole * 100 + (tenths - '0') * 10 + (hundredths - '0');
+  if (negative) cents = -cents;
+  written = cents > 0;
+  if (!written) return true;
+  // The digits as they stand, without leading zeros, right-aligned before the comma.
+  std::fill_n(value, 13, wholeDigits == 0 ? '0' : ' ');
+  for (size_t i = 0; i < wholeDigits; ++i) value[13 - wholeDigits + i] = significant[i];
+  value[13] = ',';
+  value[14] = tenths;
+  value[15] = hundredths;
+  return true;
+}
+
 bool WholeNumberChars(double number, ValueChars& value);
 bool TaxCodeChars(std::string_view text, ValueChars& value);
 void TextChars(std::string_view text, ValueChars& value);
