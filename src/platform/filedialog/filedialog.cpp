@@ -49,12 +49,4 @@ std::optional<PrinterChoice> ScriptedFileDialogs::ChoosePrinter(const PrinterCho
   return choice;
 }
 
-ScopedScriptedFileDialogs::ScopedScriptedFileDialogs() {
-  auto dialogs = std::make_unique<ScriptedFileDialogs>();
-  dialogs_ = dialogs.get();
-  previous_ = SetFileDialogService(std::move(dialogs));
-}
-
-ScopedScriptedFileDialogs::~ScopedScriptedFileDialogs() { SetFileDialogService(std::move(previous_)); }
-
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_service.h"
+
 namespace platform {
 
 // What the printer dialog chose: the printer by name, or a PDF file to print into.
@@ -47,19 +49,7 @@ class ScriptedFileDialogs : public FileDialogService {
 };
 
 // Installs a fresh ScriptedFileDialogs for the life of the object (tests).
-class ScopedScriptedFileDialogs {
- public:
-  ScopedScriptedFileDialogs();
-  ~ScopedScriptedFileDialogs();
-  ScopedScriptedFileDialogs(const ScopedScriptedFileDialogs&) = delete;
-  ScopedScriptedFileDialogs& operator=(const ScopedScriptedFileDialogs&) = delete;
-  ScriptedFileDialogs& operator*() { return *dialogs_; }
-  ScriptedFileDialogs* operator->() { return dialogs_; }
-
- private:
-  ScriptedFileDialogs* dialogs_;
-  std::unique_ptr<FileDialogService> previous_;
-};
+using ScopedScriptedFileDialogs = ScopedService<ScriptedFileDialogs, FileDialogService, SetFileDialogService>;
 
 // The Qt implementation (target movara_platform_filedialog_qt).
 std::unique_ptr<FileDialogService> MakeQtFileDialogs();

@@ -52,12 +52,4 @@ int ScriptedMessageBoxes::Show(const std::string& prompt, int style, const std::
   return answer;
 }
 
-ScopedScriptedMessageBoxes::ScopedScriptedMessageBoxes() {
-  auto boxes = std::make_unique<ScriptedMessageBoxes>();
-  boxes_ = boxes.get();
-  previous_ = SetMessageBoxService(std::move(boxes));
-}
-
-ScopedScriptedMessageBoxes::~ScopedScriptedMessageBoxes() { SetMessageBoxService(std::move(previous_)); }
-
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_service.h"
+
 namespace platform {
 
 // Style bits, as the callers combine them (buttons + icon + default button).
@@ -56,19 +58,7 @@ class ScriptedMessageBoxes : public MessageBoxService {
 };
 
 // Installs a fresh ScriptedMessageBoxes for the life of the object (tests).
-class ScopedScriptedMessageBoxes {
- public:
-  ScopedScriptedMessageBoxes();
-  ~ScopedScriptedMessageBoxes();
-  ScopedScriptedMessageBoxes(const ScopedScriptedMessageBoxes&) = delete;
-  ScopedScriptedMessageBoxes& operator=(const ScopedScriptedMessageBoxes&) = delete;
-  ScriptedMessageBoxes& operator*() { return *boxes_; }
-  ScriptedMessageBoxes* operator->() { return boxes_; }
-
- private:
-  ScriptedMessageBoxes* boxes_;
-  std::unique_ptr<MessageBoxService> previous_;
-};
+using ScopedScriptedMessageBoxes = ScopedService<ScriptedMessageBoxes, MessageBoxService, SetMessageBoxService>;
 
 // The Qt implementation (target platform_msgbox_qt): Esc and the close box of a Yes/No
 // box answer No.
