@@ -69,6 +69,19 @@ TableRead ReadTable(const std::string& path, std::string& bytes) {
   return TableRead::Read;
 }
 
+// Reads a table the window needs whole; false when it cannot be read. A missing one is
+// told as `missing` followed by its path, or not at all when `missing` is empty.
+bool ReadNeededTable(const std::string& path, std::string& bytes, std::string_view missing) {
+  switch (ReadTable(path, bytes)) {
+    case TableRead::Read: return true;
+    case TableRead::Failed: return false;
+    case TableRead::Missing:
+      if (!missing.empty()) MsgBox(std::string(missing) + Cp1252ToUtf8(path), platform::kIconExclamation, "");
+      return false;
+  }
+  return false;
+}
+
 void ShowNoYear(const ConfelState& state) {
   MsgBox("Esercizio contabile non disponibile: manca o non e' valido il file " +
              Cp1252ToUtf8(AccountingYearPath(state.Text6)) +
@@ -102,16 +115,7 @@ bool ReadChart(const ConfelState& state, std::string& chart, bool quietWhenMissi
     return false;
   }
   const std::string path = ChartPath(state.Text6, state.companyCode, state.accountingExtension, state.chartNamingMode);
-  switch (ReadTable(path, chart)) {
-    case TableRead::Read: return true;
-    case TableRead::Failed: return false;
-    case TableRead::Missing:
-      if (!quietWhenMissing) {
-        MsgBox("Il piano dei conti dell'Azienda non esiste: " + Cp1252ToUtf8(path), platform::kIconExclamation, "");
-      }
-      return false;
-  }
-  return false;
+  return ReadNeededTable(path, chart, quietWhenMissing ? "" : "Il piano dei conti dell'Azienda non esiste: ");
 }
 
 std::string TwelveCharacterAmountProblem(const InvoiceBoxes& b) {
@@ -258,14 +262,7 @@ void PickSubAccount(ConfelState& state, int row) {
 void PickVatCode(ConfelState& state, int row) {
   if (row < 0 || row >= kGridRows) return;
   std::string table;
-  const std::string path = VatCodePath(state.Text6);
-  switch (ReadTable(path, table)) {
-    case TableRead::Failed: return;
-    case TableRead::Missing:
-      MsgBox("La tabella dei codici Iva non esiste: " + Cp1252ToUtf8(path), platform::kIconExclamation, "");
-      return;
-    case TableRead::Read: break;
-  }
+  if (!ReadNeededTable(VatCodePath(state.Text6), table, "La tabella dei codici Iva non esiste: ")) return;
   const std::optional<std::string> picked = Pick(VatCodeLines(table));
   if (!picked) return;
   const SummaryRowBoxes& r = kSummaryRows[static_cast<std::size_t>(row)];
@@ -282,13 +279,8 @@ void PickVentilation(ConfelState& state, int row) {
 
 void PickPostingReason(ConfelState& state) {
   std::string table;
-  const std::string path = PostingReasonPath(state.Text6);
-  switch (ReadTable(path, table)) {
-    case TableRead::Failed: return;
-    case TableRead::Missing:
-      MsgBox("La tabella delle causali contabili non esiste: " + Cp1252ToUtf8(path), platform::kIconExclamation, "");
-      return;
-    case TableRead::Read: break;
+  if (!ReadNeededTable(PostingReasonPath(state.Text6), table, "La tabella delle causali contabili non esiste: ")) {
+    return;
   }
   const std::optional<std::string> picked = Pick(PostingReasonLines(table));
   if (!picked) return;

@@ -360,9 +360,20 @@ TEST_F(ConfelWork, TablesThatAreOnlyReadAreNeverCreated) {
   PickPostingReason(state_);
   EXPECT_EQ(Boxes().log.size(), 3u);  // each says its table is missing
   EXPECT_NE(Boxes().log[0].prompt.find("C:\\tevo\\coge\\12\\sottg12"), std::string::npos);
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{
+                           "Il piano dei conti dell'Azienda non esiste: C:\\tevo\\coge\\12\\sottg12",
+                           "La tabella dei codici Iva non esiste: C:\\tevo\\coge\\peivg",
+                           "La tabella delle causali contabili non esiste: C:\\tevo\\coge\\causa",
+                       }));
+  for (const auto& e : Boxes().log) {
+    EXPECT_EQ(e.style, platform::kIconExclamation);
+    EXPECT_EQ(e.title, "");
+  }
+  Boxes().log.clear();
   Dialogs().files = {InvoiceFile("a.xml", einvoice_test::SaleInvoice())};
   AnalyseInvoice(state_);
   EXPECT_EQ(state_.boxes[kPartyAccountName], "Codice inesistente");
+  EXPECT_TRUE(Boxes().log.empty());  // the analysis finds nothing in a missing chart, quietly
   for (const char* rel : {"12/sottg12", "12/sottg12.019", "causa", "peivg", "12/imfe12.019"}) {
     EXPECT_FALSE(Exists(kCoge + rel)) << rel;
   }
