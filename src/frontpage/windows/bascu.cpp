@@ -133,13 +133,9 @@ constexpr int kTabOrder[] = {1,  2,  3,  kTipocom, kTipodit, kTipocert, 4,  5,  
 
 }  // namespace
 
-struct bascu::LabelSet {
-  ui::Labels labels;
-};
-
 bascu::~bascu() = default;
 
-bascu::bascu() : labels_(std::make_unique<LabelSet>()) { BuildLayout(); }
+bascu::bascu() : labels_(std::make_unique<ui::Labels>()) { BuildLayout(); }
 
 void bascu::BuildLayout() {
   ui::SetWindowFrame(*this, "Frontespizio - Dati sostituto", 15600, 8925);
@@ -147,23 +143,21 @@ void bascu::BuildLayout() {
   representativeFrame_.SetShape(platform::ShapeKind::Rectangle);
   representativeFrame_.SetBorderColor(ui::kTeal);
   representativeFrame_.Move(120, 4680, 15375, 1455);
-  buttonPlate_.SetShape(platform::ShapeKind::RoundedRectangle);
-  buttonPlate_.SetFillColor(ui::kInactiveBorder);
-  buttonPlate_.Move(13440, 7800, 1935, 735);
+  ui::PlaceButtonPlate(buttonPlate_, 13440, 7800);
 
   for (const LabelPlace& l : kLabels) {
     if (l.controlLeft > 0) {
-      labels_->labels.AddBefore(this, l.caption, l.left, l.top, l.controlLeft);
+      labels_->AddBefore(this, l.caption, l.left, l.top, l.controlLeft);
     } else {
-      labels_->labels.Add(this, l.caption, l.left, l.top);
+      labels_->Add(this, l.caption, l.left, l.top);
     }
   }
-  platform::Label& heading = labels_->labels.Add(this, "Dati del rappresentante", 6720, 4320, ui::kTeal);
+  platform::Label& heading = labels_->Add(this, "Dati del rappresentante", 6720, 4320, ui::kTeal);
   platform::Font bold = ui::FormFont();
   bold.size = 11.25;
   bold.bold = true;
   heading.SetFont(bold);
-  labels_->labels.Add(this, "Pagina 1/3", 14280, 120, ui::kTeal);
+  labels_->Add(this, "Pagina 1/3", 14280, 120, ui::kTeal);
 
   for (int i = 0; i <= 47; ++i) {
     platform::TextBox& box = Tx.Load(i);
@@ -257,11 +251,10 @@ void bascu::OnLoad() {
   if (const std::optional<int> code = recordfiles::CurrentCuCode()) ShowSet(*code);
 }
 
-void bascu::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(platform::Cp1252ToUtf8(text)); }
+void bascu::Messaggio(const std::string& text) { ui::ShowStatus(StatusBar1, text); }
 
 void bascu::messaggi(int index) {
-  if (const char* text = HelpText(index)) Answers().statusText = text;
-  Messaggio(Answers().statusText);
+  ui::ShowHelp(StatusBar1, HelpText(index));
 }
 
 void bascu::ClearSet() {
@@ -287,7 +280,7 @@ void bascu::ShowSet(int code) {
   stored_ = SplitFrontPageFields(*record);
   working_ = stored_;
   working_[17] = "X";
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = working_[i];
+  ui::PublishFields(working_);
   SetBoxText(Text1, AgentDisplayName(working_));
   for (int i = 1; i <= kFrontPageFieldCount; ++i) SetBoxText(Tx(i), working_[i]);
   Tx(47).SetText(std::to_string(code));

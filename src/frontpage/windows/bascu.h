@@ -1,12 +1,17 @@
 #pragma once
 // Page 1 of 3 of the front page: the withholding agent, its address and activity, its
 // legal representative, the counts of certifications and the company-import source.
+#include <memory>
 #include <string>
 
 #include "platform/forms/forms.h"
 #include "recordfiles/frontpage_record.h"
 
 namespace frontpage {
+
+namespace ui {
+class Labels;
+}  // namespace ui
 
 class bascu : public platform::Form {
  public:
@@ -62,8 +67,7 @@ class bascu : public platform::Form {
   recordfiles::FrontPageFields working_{};  // the working fields: stored, then imports and the today button
   platform::Shape representativeFrame_{this};
   platform::Shape buttonPlate_{this};
-  struct LabelSet;
-  std::unique_ptr<LabelSet> labels_;
+  std::unique_ptr<ui::Labels> labels_;
 };
 
 }  // namespace frontpage

@@ -47,6 +47,21 @@ void CloseOnEscape(platform::Form& form, int& keyCode) {
   form.Unload();
 }
 
+void PlaceButtonPlate(platform::Shape& plate, int left, int top) {
+  plate.SetShape(platform::ShapeKind::RoundedRectangle);
+  plate.SetFillColor(kInactiveBorder);
+  plate.Move(left, top, 1935, 735);
+}
+
+void ShowStatus(platform::StatusBar& bar, const std::string& text) {
+  bar.SetSimpleText(platform::Cp1252ToUtf8(text));
+}
+
+void ShowHelp(platform::StatusBar& bar, const char* help) {
+  if (help != nullptr) Answers().statusText = help;
+  ShowStatus(bar, Answers().statusText);
+}
+
 platform::Label& Labels::Add(platform::Container* parent, const std::string& caption, int left, int top,
                              platform::Color color) {
   auto label = std::make_unique<platform::Label>(parent);
@@ -90,6 +105,16 @@ std::string BoxText(const platform::TextBox& box) { return platform::Utf8ToCp125
 void SetBoxText(platform::TextBox& box, const std::string& cp1252) {
   box.SetText(platform::Cp1252ToUtf8(cp1252));
   box.SetSelStart(0);  // show the text from its start, not scrolled to the padding
+}
+
+void ClearBoxesButCode(platform::ControlArray<platform::TextBox>& boxes) {
+  for (int i : boxes.Indices()) {
+    if (i != 1) boxes(i).SetText("");
+  }
+}
+
+void PublishFields(const FrontPageFields& fields) {
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = fields[i];
 }
 
 void TrimAndSelect(platform::TextBox& box) {

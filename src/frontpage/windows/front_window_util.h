@@ -29,6 +29,14 @@ void SetWindowFrame(platform::Form& form, const std::string& caption, int client
 // Escape pressed in a box: the key is taken, the open files closed and `form` unloaded.
 void CloseOnEscape(platform::Form& form, int& keyCode);
 
+// The rounded plate behind a page's buttons, at `left`, `top`.
+void PlaceButtonPlate(platform::Shape& plate, int left, int top);
+
+// The status line: `text` (code page 1252) as it stands; and a box's help, which `help`
+// (nullptr for a box without one) replaces before the line shows it.
+void ShowStatus(platform::StatusBar& bar, const std::string& text);
+void ShowHelp(platform::StatusBar& bar, const char* help);
+
 // The labels of a window, owned by it.
 class Labels {
  public:
@@ -58,6 +66,12 @@ void StyleButton(platform::CommandButton& button, platform::StandardPicture pict
 // Box text as record bytes (code page 1252), and record bytes into a box.
 std::string BoxText(const platform::TextBox& box);
 void SetBoxText(platform::TextBox& box, const std::string& cp1252);
+
+// Empties every field box but box 1, the set's code.
+void ClearBoxesButCode(platform::ControlArray<platform::TextBox>& boxes);
+
+// The shown record's fields 1..46 into the shared field values.
+void PublishFields(const recordfiles::FrontPageFields& fields);
 
 // GotFocus of a field box: the text without surrounding blanks, all of it selected.
 void TrimAndSelect(platform::TextBox& box);

@@ -48,20 +48,14 @@ constexpr BoxPlace kBoxes[] = {
 
 }  // namespace
 
-struct inter::LabelSet {
-  ui::Labels labels;
-};
-
 inter::~inter() = default;
 
-inter::inter() : labels_(std::make_unique<LabelSet>()) {
+inter::inter() : labels_(std::make_unique<ui::Labels>()) {
   ui::SetWindowFrame(*this, "Dati dell'Intermediario", 11550, 6735);
 
-  buttonPlate_.SetShape(platform::ShapeKind::RoundedRectangle);
-  buttonPlate_.SetFillColor(ui::kInactiveBorder);
-  buttonPlate_.Move(8880, 5400, 1935, 735);
+  ui::PlaceButtonPlate(buttonPlate_, 8880, 5400);
 
-  auto& l = labels_->labels;
+  ui::Labels& l = *labels_;
   l.AddBefore(this, "Codice CU", 240, 240, 2160);
   l.AddBefore(this, "Codice Intermediario", 240, 840, 2160);
   l.AddBefore(this, "Codice fiscale intermediario", 240, 1800, 3240);
@@ -114,31 +108,24 @@ void inter::OnLoad() {
   if (const std::optional<int> code = recordfiles::CurrentCuCode()) ShowSet(*code);
 }
 
-void inter::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(platform::Cp1252ToUtf8(text)); }
+void inter::Messaggio(const std::string& text) { ui::ShowStatus(StatusBar1, text); }
 
 void inter::messaggi(int index) {
-  if (const char* text = HelpText(index)) Answers().statusText = text;
-  Messaggio(Answers().statusText);
-}
-
-void inter::ClearBoxes() {
-  for (int i : Tx.Indices()) {
-    if (i != 1) Tx(i).SetText("");
-  }
+  ui::ShowHelp(StatusBar1, HelpText(index));
 }
 
 void inter::ShowSet(int code) {
   const std::optional<std::string> record = ReadLiveFrontPage(code);
   if (!record) {
     cuCode_ = 0;
-    ClearBoxes();
+    ui::ClearBoxesButCode(Tx);
     return;
   }
   cuCode_ = code;
   stored_ = SplitFrontPageFields(*record);
   FrontPageFields shown = stored_;
   shown[23] = "X";  // the intermediary signs when the page opens
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = shown[i];
+  ui::PublishFields(shown);
   Tx(1).SetText(std::to_string(code));
   SetBoxText(Tx(2), shown[5] + " " + shown[6]);
   for (int f : kOwnFields) SetBoxText(Tx(f), shown[f]);

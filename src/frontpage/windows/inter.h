@@ -2,12 +2,17 @@
 // Page 2 of 3 of the front page: the intermediary and the commitment to file. The page is
 // shown modeless: it keeps its own set and its own copy of the stored record, so windows
 // opened meanwhile from the main menu cannot change what it saves, or where.
+#include <memory>
 #include <string>
 
 #include "platform/forms/forms.h"
 #include "recordfiles/frontpage_record.h"
 
 namespace frontpage {
+
+namespace ui {
+class Labels;
+}  // namespace ui
 
 class inter : public platform::Form {
  public:
@@ -34,7 +39,6 @@ class inter : public platform::Form {
 
  private:
   void ShowSet(int code);
-  void ClearBoxes();
   void ChooseSet();
   void PickIntermediary();
   void PickCommitment();
@@ -43,8 +47,7 @@ class inter : public platform::Form {
   int cuCode_ = 0;
   recordfiles::FrontPageFields stored_{};
   platform::Shape buttonPlate_{this};
-  struct LabelSet;
-  std::unique_ptr<LabelSet> labels_;
+  std::unique_ptr<ui::Labels> labels_;
 };
 
 }  // namespace frontpage

@@ -52,24 +52,18 @@ const char* HelpText(int index) {
 
 }  // namespace
 
-struct quact::LabelSet {
-  ui::Labels labels;
-};
-
 quact::~quact() = default;
 
-quact::quact() : labels_(std::make_unique<LabelSet>()) {
+quact::quact() : labels_(std::make_unique<ui::Labels>()) {
   ui::SetWindowFrame(*this, "Quadro CT", 14130, 8250);
 
   sectionA.Move(-120, 2400, 14295, 1815);
   sectionA.SetBackColor(platform::Rgb(255, 224, 192));
   sectionB.Move(-120, 4200, 14295, 2415);
   sectionB.SetBackColor(platform::Rgb(192, 192, 255));
-  buttonPlate_.SetShape(platform::ShapeKind::RoundedRectangle);
-  buttonPlate_.SetFillColor(ui::kInactiveBorder);
-  buttonPlate_.Move(12120, 6960, 1935, 735);
+  ui::PlaceButtonPlate(buttonPlate_, 12120, 6960);
 
-  auto& l = labels_->labels;
+  ui::Labels& l = *labels_;
   l.Add(this, "Codice CU", 240, 240);
   l.Add(this, "Cellulare D.L.", 1920, 1080);
   l.Add(this, "Tipo Scelta A/B", 11280, 1080);
@@ -134,11 +128,10 @@ void quact::OnLoad() {
   if (const std::optional<int> code = recordfiles::CurrentCuCode()) ShowSet(*code, true);
 }
 
-void quact::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(platform::Cp1252ToUtf8(text)); }
+void quact::Messaggio(const std::string& text) { ui::ShowStatus(StatusBar1, text); }
 
 void quact::messaggi(int index) {
-  if (const char* text = HelpText(index)) Answers().statusText = text;
-  Messaggio(Answers().statusText);
+  ui::ShowHelp(StatusBar1, HelpText(index));
   if (index == 33) ApplySectionRule(Moment::GotFocus);
 }
 
@@ -157,22 +150,16 @@ void quact::ApplySectionRule(Moment moment) {
   }
 }
 
-void quact::ClearBoxes() {
-  for (int i : Tx.Indices()) {
-    if (i != 1) Tx(i).SetText("");
-  }
-}
-
 void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
   const std::optional<std::string> record = ReadLiveFrontPage(code);
   if (!record) {
     cuCode_ = 0;
-    ClearBoxes();
+    ui::ClearBoxesButCode(Tx);
     return;
   }
   cuCode_ = code;
   stored_ = SplitFrontPageFields(*record);
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = stored_[i];
+  ui::PublishFields(stored_);
   Tx(1).SetText(std::to_string(code));
   SetBoxText(Tx(2), AgentDisplayName(stored_));
   if (warnWithoutQuadroCt && platform::Cp1252ToUpper(stored_[16]) != "X") {

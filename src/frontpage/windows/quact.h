@@ -2,12 +2,17 @@
 // Page 3 of 3 of the front page: quadro CT, the section chosen (A directly by the agent,
 // B through an intermediary) and the Entratel office codes. Shown modeless, it keeps its
 // own set and its own copy of the stored record, as page 2 does.
+#include <memory>
 #include <string>
 
 #include "platform/forms/forms.h"
 #include "recordfiles/frontpage_record.h"
 
 namespace frontpage {
+
+namespace ui {
+class Labels;
+}  // namespace ui
 
 class quact : public platform::Form {
  public:
@@ -35,15 +40,13 @@ class quact : public platform::Form {
   enum class Moment { Load, GotFocus, LostFocus };
   void ApplySectionRule(Moment moment);
   void ShowSet(int code, bool warnWithoutQuadroCt);
-  void ClearBoxes();
   void ChooseSet();
   void Save();
 
   int cuCode_ = 0;
   recordfiles::FrontPageFields stored_{};
   platform::Shape buttonPlate_{this};
-  struct LabelSet;
-  std::unique_ptr<LabelSet> labels_;
+  std::unique_ptr<ui::Labels> labels_;
 };
 
 }  // namespace frontpage
