@@ -122,15 +122,6 @@ constexpr LabelPlace kLabels[] = {
     {"Cod.fiscale Operazioni Straordinarie", 11040, 6960, 0},
 };
 
-// The Tab order after the two page buttons, as box numbers; negative numbers name the other
-// controls in the order of the form.
-enum Other { kTipocom = -1, kTipodit = -2, kTipocert = -3, kCmd1 = -4, kCmd2 = -5, kCarica = -6, kAteco = -7,
-             kCmd3 = -8, kText1 = -9, kCombo1 = -10, kCmd4 = -11, kIndietro = -12, kCmd5 = -13 };
-constexpr int kTabOrder[] = {1,  2,  3,  kTipocom, kTipodit, kTipocert, 4,  5,  6,      7,      29,        30,
-                             31, 28, 27, kCmd1,    9,        10,        11, kCmd2, 12,  13,     14,        25,
-                             15, 44, 16, 17,       kCarica,  kAteco,    kCmd3, kText1, kCombo1, 0, kCmd4, 46,
-                             24, 26, 47, kIndietro, 45,      8,         kCmd5};
-
 }  // namespace
 
 bascu::~bascu() = default;
@@ -197,26 +188,12 @@ void bascu::BuildLayout() {
   ui::StyleButton(conferma, StandardPicture::Save, "Memorizza il record modificato", 14160, 7920, 480, 495);
   ui::StyleButton(avanti, StandardPicture::Forward, "Pagina avanti", 14760, 7920, 495, 495);
 
-  std::vector<platform::Control*> order{&conferma, &avanti};
-  for (int t : kTabOrder) {
-    switch (t) {
-      case kTipocom: order.push_back(&tipocom); break;
-      case kTipodit: order.push_back(&tipodit); break;
-      case kTipocert: order.push_back(&tipocert); break;
-      case kCmd1: order.push_back(&Command1); break;
-      case kCmd2: order.push_back(&Command2); break;
-      case kCarica: order.push_back(&carica); break;
-      case kAteco: order.push_back(&ateco); break;
-      case kCmd3: order.push_back(&Command3); break;
-      case kText1: order.push_back(&Text1); break;
-      case kCombo1: order.push_back(&Combo1); break;
-      case kCmd4: order.push_back(&Command4); break;
-      case kIndietro: order.push_back(&indietro); break;
-      case kCmd5: order.push_back(&Command5); break;
-      default: order.push_back(&Tx(t)); break;
-    }
-  }
-  SetTabOrder(order);
+  // The Tab order: the save and forward buttons, then the controls in the order of the form.
+  SetTabOrder({&conferma, &avanti,   &Tx(1),   &Tx(2),    &Tx(3),   &tipocom,  &tipodit,  &tipocert, &Tx(4),
+               &Tx(5),    &Tx(6),    &Tx(7),   &Tx(29),   &Tx(30),  &Tx(31),   &Tx(28),   &Tx(27),   &Command1,
+               &Tx(9),    &Tx(10),   &Tx(11),  &Command2, &Tx(12),  &Tx(13),   &Tx(14),   &Tx(25),   &Tx(15),
+               &Tx(44),   &Tx(16),   &Tx(17),  &carica,   &ateco,   &Command3, &Text1,    &Combo1,   &Tx(0),
+               &Command4, &Tx(46),   &Tx(24),  &Tx(26),   &Tx(47),  &indietro, &Tx(45),   &Tx(8),    &Command5});
   conferma.SetFocus();
 
   Tx.GotFocus = [this](int i) {
