@@ -144,22 +144,8 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
 
   // Content streams: one is kept as it is (with its filter); several are decoded and joined.
   std::vector<std::int32_t> parts;
-  reader::SourceCursor c;
-  c.SetReaderText(pageText);
-  c.SetObjectReader([&r](std::int32_t n) { return r.ObjectText(n); });
-  if (c.FindKey("Contents")) {
-    c.SkipBlanks();
-    const std::size_t at = c.SourceGetPos();
-    const std::int32_t single = c.ReadRef();
-    if (single != 0) {
-      const std::string target = r.ObjectText(single);
-      if (reader::NextToken(target, 0).kind == reader::TokenKind::ArrayOpen) c.ParseRefArray(target, parts);
-      else parts.assign(1, single);
-    } else {
-      c.SourceSetPos(at);
-      c.ReadRefArray(parts);
-    }
-  }
+  reader::SourceCursor c = r.NewCursor(pageText);
+  if (c.FindKey("Contents")) c.ReadRefList(parts);
   std::string data, filter, decodeParms;
   if (parts.size() == 1) {
     reader::SourceObject o;

@@ -12,20 +12,13 @@ namespace {
 constexpr std::int32_t kMaxPages = 1 << 20;
 constexpr int kMaxTreeDepth = 64;
 
-reader::SourceCursor CursorOn(reader::SourceReader& r, std::string text) {
-  reader::SourceCursor c;
-  c.SetReaderText(std::move(text));
-  c.SetObjectReader([&r](std::int32_t n) { return r.ObjectText(n); });
-  return c;
-}
-
 // A text string of the document information, a reference to one resolved.
 std::string InfoString(reader::SourceReader& r, reader::SourceCursor& c) {
   c.SkipBlanks();
   std::string value;
   const std::int32_t ref = c.ReadRef();
   if (ref != 0) {
-    reader::SourceCursor o = CursorOn(r, r.ObjectText(ref));
+    reader::SourceCursor o = r.NewCursor(r.ObjectText(ref));
     value = o.ReadValue(false);
   } else {
     value = c.ReadValue(false);
@@ -59,7 +52,7 @@ std::string QuireImpl::InheritedValue(reader::SourceReader& r, const std::string
   std::string node = text;
   // Up the /Parent chain; a chain that comes back on itself is cut.
   for (int step = 0; step < kMaxTreeDepth; ++step) {
-    reader::SourceCursor c = CursorOn(r, node);
+    reader::SourceCursor c = r.NewCursor(node);
     if (c.FindKey(key)) return c.ReadValue(true);
     if (!c.FindKey("Parent")) return {};
     const std::int32_t parent = c.ReadRef();
@@ -72,24 +65,13 @@ std::string QuireImpl::InheritedValue(reader::SourceReader& r, const std::string
 void QuireImpl::WalkPageTree(reader::SourceReader& r, SourceDocument& d, std::int32_t node,
                              std::set<std::int32_t>& visited, int depth) {
   if (depth > kMaxTreeDepth) return;
-  reader::SourceCursor c = CursorOn(r, r.ObjectText(node));
+  reader::SourceCursor c = r.NewCursor(r.ObjectText(node));
   if (!c.FindKey("Kids")) return;
   std::vector<std::int32_t> kids;
-  c.SkipBlanks();
-  const std::size_t at = c.SourceGetPos();
-  const std::int32_t single = c.ReadRef();
-  if (single != 0) {
-    // A reference: to an array object of kids, or to a single kid.
-    const std::string target = r.ObjectText(single);
-    if (reader::NextToken(target, 0).kind == reader::TokenKind::ArrayOpen) c.ParseRefArray(target, kids);
-    else kids.assign(1, single);
-  } else {
-    c.SourceSetPos(at);
-    c.ReadRefArray(kids);
-  }
+  c.ReadRefList(kids);
   for (const std::int32_t kid : kids) {
     if (!visited.insert(kid).second) continue;  // a tree that contains itself is cut here
-    reader::SourceCursor k = CursorOn(r, r.ObjectText(kid));
+    reader::SourceCursor k = r.NewCursor(r.ObjectText(kid));
     if (!k.FindKey("Type")) continue;
     const std::string type = k.ReadValue(false);
     if (type == "/Page") {
@@ -152,14 +134,14 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
       return 0;
     }
     if (info != 0) {
-      reader::SourceCursor c = CursorOn(r, r.ObjectText(info));
+      reader::SourceCursor c = r.NewCursor(r.ObjectText(info));
       if (c.FindKey("Title")) d.title = InfoString(r, c);
       if (c.FindKey("Author")) d.author = InfoString(r, c);
       if (c.FindKey("Creator")) d.creator = InfoString(r, c);
       if (c.FindKey("Producer")) d.producer = InfoString(r, c);
       if (c.FindKey("Subject")) d.subject = InfoString(r, c);
     }
-    reader::SourceCursor cat = CursorOn(r, root != 0 ? r.ObjectText(root) : std::string());
+    reader::SourceCursor cat = r.NewCursor(root != 0 ? r.ObjectText(root) : std::string());
     if (root == 0) r.Fail(321, "Catalogo del documento (/Root) mancante");
     if (cat.FindKey("Pages")) {
       const std::int32_t pagesRoot = cat.ReadRef();

@@ -420,6 +420,18 @@ void SourceCursor::ParseRefArray(std::string_view text, std::vector<std::int32_t
   Restore(std::move(saved));
 }
 
+void SourceCursor::ReadRefList(std::vector<std::int32_t>& list) {
+  SkipBlanks();
+  const std::int32_t single = ReadRef();  // the cursor stays where it was when there is none
+  if (single == 0) {
+    ReadRefArray(list);
+    return;
+  }
+  const std::string target = objectText ? objectText(single) : std::string();
+  if (NextToken(target, 0).kind == TokenKind::ArrayOpen) ParseRefArray(target, list);
+  else list.assign(1, single);
+}
+
 bool SourceCursor::FindKey(std::string_view key, std::size_t start) {
   while (!key.empty() && IsBlank(static_cast<unsigned char>(key.back()))) key.remove_suffix(1);
   if (!key.empty() && key.front() == '/') key.remove_prefix(1);

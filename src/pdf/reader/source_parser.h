@@ -110,6 +110,10 @@ class SourceCursor {
   void ReadRefArray(std::vector<std::int32_t>& list);
   // The same for an array that begins the given text; the cursor is left unchanged.
   void ParseRefArray(std::string_view text, std::vector<std::int32_t>& list);
+  // The object numbers of a value that lists objects (/Kids, /Contents): an array at the
+  // cursor, a single reference, or a reference to an array object (read through the object
+  // reader). The list is left as it was when none is found.
+  void ReadRefList(std::vector<std::int32_t>& list);
   // True when the key (without its slash; a trailing blank is ignored) is an entry of the
   // first dictionary found from start; the cursor is then right after the key's name.
   bool FindKey(std::string_view key, std::size_t start = 0);

@@ -115,6 +115,8 @@ class SourceReader {
   std::string ObjectText(std::int32_t number);
   // Unpacks an object stream unless that is done; false when it cannot be.
   bool LoadObjectStream(std::int32_t number);
+  // A cursor on text whose references resolve through this reader.
+  SourceCursor NewCursor(std::string text);
 
   const std::vector<ReaderError>& Errors() const { return errors_; }
   void Fail(std::int32_t number, std::string description);
@@ -129,7 +131,6 @@ class SourceReader {
   void TrailerValues(const std::string& dictionary, std::int32_t& root, std::int32_t& info,
                      bool& encrypted, std::int64_t& prev, std::int64_t* xrefStm);
   SourceXrefEntry* EntryToSet(std::int64_t number);
-  SourceCursor NewCursor(std::string text);
 
   const ByteSource& source_;
   std::vector<SourceXrefEntry>& xref_;

@@ -145,6 +145,30 @@ TEST(SourceParser, ReferencesAndNumbers) {
   EXPECT_EQ(cur.SourcePeek(2), "/X");  // the caller's cursor is left as it was
 }
 
+// A list of objects given as an array, as one reference, or as a reference to an array object.
+TEST(SourceParser, ObjectListsResolveAnArrayObject) {
+  struct Case {
+    const char* text;
+    std::vector<std::int32_t> refs;
+  } cases[] = {
+      {"[3 0 R 4 0 R]", {3, 4}},
+      {"7 0 R", {1, 2}},  // object 7 is an array
+      {"8 0 R", {8}},     // object 8 is a dictionary: a single entry
+      {"  [5 0 R] /X", {5}},
+      {"/X", {99}},
+  };
+  for (const Case& c : cases) {
+    SourceCursor cur;
+    cur.SetObjectReader([](std::int32_t n) {
+      return n == 7 ? std::string(" [1 0 R 2 0 R]") : n == 8 ? std::string("<< /Type /Page >>") : std::string();
+    });
+    cur.SetReaderText(c.text);
+    std::vector<std::int32_t> list{99};
+    cur.ReadRefList(list);
+    EXPECT_EQ(list, c.refs) << c.text;
+  }
+}
+
 TEST(SourceParser, TextStringsBecomeCodePage1252) {
   EXPECT_EQ(TextStringToCp1252(std::string("\xFE\xFF\x00Q\x00u\x00" "a\x00" "d\x00r\x00o\x00\xE8", 16)), "Quadro\xE8");
   EXPECT_EQ(TextStringToCp1252(std::string("\xFE\xFF\x20\xAC\xD8\x3D\xDE\x00", 8)), "\x80?");

@@ -33,9 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string out, why;
       DecodeStreamData(o.data, o.filter, o.decodeParms, out, why, 1 << 20);
     }
-    SourceCursor c;
-    c.SetReaderText(o.text);
-    c.SetObjectReader([&reader](std::int32_t k) { return reader.ObjectText(k); });
+    SourceCursor c = reader.NewCursor(o.text);
     for (const char* key : {"Type", "Kids", "Resources", "MediaBox", "Contents", "Length"}) {
       if (!c.FindKey(key)) continue;
       const std::size_t at = c.SourceGetPos();
@@ -43,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       c.SourceSetPos(at);
       std::vector<std::int32_t> refs;
       c.ReadRefArray(refs);
+      c.SourceSetPos(at);
+      c.ReadRefList(refs);
     }
     TextStringToCp1252(o.text);
   }
