@@ -24,16 +24,19 @@ function(movara_add_test)
     PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# movara_add_fuzz(NAME name_fuzz SOURCES ... [LIBS ...])
+# movara_add_fuzz(NAME name_fuzz SOURCES ... [SRC ...] [LIBS ...])
 # A libFuzzer target of a reader of outside data, built with clang under -DMOVARA_FUZZ=ON. Its name
 # ends in _fuzz, so that scripts/fuzz-smoke.sh builds it and runs it for a smoke time, seeded from
-# the folder corpus/<name> (or corpus/) beside the CMakeLists.txt that adds it.
+# the folder corpus/<name> (or corpus/) beside the CMakeLists.txt that adds it. SRC names program
+# sources by their path below src/ (e.g. einvoice/scanner.cpp): they are compiled into the target
+# with the sanitizers, as SOURCES are.
 function(movara_add_fuzz)
-  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME" "SOURCES;SRC;LIBS" ${ARGN})
   if(NOT F_NAME MATCHES "_fuzz$")
     message(FATAL_ERROR "fuzz target ${F_NAME}: the name must end in _fuzz")
   endif()
-  add_executable(${F_NAME} ${F_SOURCES})
+  list(TRANSFORM F_SRC PREPEND ${PROJECT_SOURCE_DIR}/src/)
+  add_executable(${F_NAME} ${F_SOURCES} ${F_SRC})
   # Shared harness parts are included from the tests' root, as the tests' fixtures are.
   target_include_directories(${F_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
