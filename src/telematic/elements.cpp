@@ -59,6 +59,12 @@ void ElementSources::SetRecord(std::string_view record) {
   record_ = padded_;
 }
 
+std::string_view ElementSources::ArraySlot(Source source, int index) const {
+  const std::vector<std::string>& values = source == Source::Extra ? *extras_ : *fields_;
+  const auto at = static_cast<size_t>(index < 0 ? 0 : index);
+  return at < values.size() ? std::string_view(values[at]) : std::string_view();
+}
+
 std::string& ElementSources::Slot(Source source, int index) {
   std::vector<std::string>* values = source == Source::Extra ? extras_ : fields_;
   const auto at = static_cast<size_t>(index < 0 ? 0 : index);

@@ -81,7 +81,7 @@ class ElementSources {
   // The text of a source; valid until the next SetRecord or Replace of the same source.
   std::string_view Get(Source source, int index) {
     if (source == Source::Front) return front[static_cast<size_t>(index >= 1 && index <= 50 ? index : 0)];
-    if (fields_ != nullptr) return Slot(source, index);
+    if (fields_ != nullptr) return ArraySlot(source, index);
     if (replaced_ > 0) [[unlikely]] {
       if (const std::string* text = Replaced(source, index)) return *text;
     }
@@ -110,6 +110,9 @@ class ElementSources {
   };
   static constexpr int kFieldPlaces = 501;  // fields 1 to 500
   static constexpr int kExtraPlaces = 104;  // extra fields 1 to 103
+  // A slot of the field arrays as it stands (empty past their end: reading never resizes
+  // them, so a text read earlier stays valid), and the slot to replace, made when missing.
+  std::string_view ArraySlot(Source source, int index) const;
   std::string& Slot(Source source, int index);
   const std::string* Replaced(Source source, int index) const;
 
