@@ -1,16 +1,12 @@
 // Writes the same document with the program's PDF writer and reports pages per second and the
 // peak memory of each run. Every run is a child process of its own, so each peak is its own.
 //   pdf_bench [pages] [folder]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "child_run.h"
 #include "pdf/document/quire.h"
 
 namespace {
@@ -37,19 +33,12 @@ bool WriteOwnDocument(const std::string& path, int pages) {
 using Writer = bool (*)(const std::string&, int);
 
 void Measure(const char* name, Writer writer, const std::string& path, int pages) {
-  std::fflush(stdout);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) _exit(writer(path, pages) ? 0 : 1);
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const bench::ChildRun run = bench::RunInChild([&] { return writer(path, pages); });
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   std::printf("%-8s %6d pages  %8.0f pages/s  %7.3f s  peak %7ld KiB  file %10llu bytes%s\n", name, pages,
-              pages / seconds, seconds, usage.ru_maxrss, static_cast<unsigned long long>(size),
-              status == 0 ? "" : "  FAILED");
+              pages / run.seconds, run.seconds, run.peakKiB, static_cast<unsigned long long>(size),
+              run.ok ? "" : "  FAILED");
 }
 
 }  // namespace

@@ -3,17 +3,13 @@
 // Reports time and peak memory of each run; every run is a child process of its own, so each
 // peak is its own.
 //   print770_bench [records] [folder]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "child_run.h"
 #include "pdf/document/quire.h"
 #include "platform/msgbox/msgbox.h"
 #include "print770/print_run.h"
@@ -88,18 +84,11 @@ bool RunPrint() {
 void Measure(const char* name, const fs::path& root, int records, bool blank) {
   WriteSet(root, records);
   for (const char* t : kTemplates) WriteTemplate(root / "drive_c/tevo/brask/2018" / t, blank);
-  std::fflush(stdout);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) _exit(RunPrint() ? 0 : 1);
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const bench::ChildRun run = bench::RunInChild(RunPrint);
   std::error_code ec;
   const auto size = fs::file_size(root / "drive_c/tevo/brask/2018/770out.pdf", ec);
-  std::printf("%-9s %6d records  %7.3f s  peak %7ld KiB  file %10llu bytes%s\n", name, records, seconds, usage.ru_maxrss,
-              static_cast<unsigned long long>(size), status == 0 ? "" : "  FAILED");
+  std::printf("%-9s %6d records  %7.3f s  peak %7ld KiB  file %10llu bytes%s\n", name, records, run.seconds,
+              run.peakKiB, static_cast<unsigned long long>(size), run.ok ? "" : "  FAILED");
 }
 
 }  // namespace

@@ -2,16 +2,12 @@
 // does) beside the same run without the template. Reports time and peak memory of each run;
 // every run is a child process of its own, so each peak is its own.
 //   reader_bench [pages] [folder]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "child_run.h"
 #include "pdf/document/quire.h"
 
 namespace {
@@ -47,18 +43,11 @@ bool WriteRun(const std::string& path, int pages, bool withTemplate) {
 }
 
 void Measure(const char* name, const std::string& path, int pages, bool withTemplate) {
-  std::fflush(stdout);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) _exit(WriteRun(path, pages, withTemplate) ? 0 : 1);
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const bench::ChildRun run = bench::RunInChild([&] { return WriteRun(path, pages, withTemplate); });
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
-  std::printf("%-9s %6d pages  %7.3f s  peak %7ld KiB  file %10llu bytes%s\n", name, pages, seconds,
-              usage.ru_maxrss, static_cast<unsigned long long>(size), status == 0 ? "" : "  FAILED");
+  std::printf("%-9s %6d pages  %7.3f s  peak %7ld KiB  file %10llu bytes%s\n", name, pages, run.seconds,
+              run.peakKiB, static_cast<unsigned long long>(size), run.ok ? "" : "  FAILED");
 }
 
 }  // namespace
