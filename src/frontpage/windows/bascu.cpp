@@ -282,9 +282,8 @@ void bascu::PickActivity() {
 }
 
 void bascu::PickRole() {
-  const auto& roles = RoleCodeLines();
   std::string picked;
-  if (ui::PickLine(std::vector<std::string>(roles.begin(), roles.end()), picked)) {
+  if (ui::PickLine(RoleCodeLines(), picked)) {
     SetBoxText(Tx(10), picked.substr(0, 2));
     SetBoxText(carica, picked.size() > 5 ? picked.substr(5, 60) : "");
   }

@@ -124,7 +124,7 @@ void TrimAndSelect(platform::TextBox& box) {
   box.SelectAll();
 }
 
-bool PickLine(const std::vector<std::string>& lines, std::string& picked) {
+bool PickLine(std::span<const std::string> lines, std::string& picked) {
   PickAreas& p = Pick();
   const int count = static_cast<int>(std::min<std::size_t>(lines.size(), p.pickList.size() - 1));
   for (int i = 1; i < static_cast<int>(p.pickList.size()); ++i) p.pickList[i] = i <= count ? lines[i - 1] : "";

@@ -2,6 +2,7 @@
 // What the three front-page windows share: their look, text at the UI boundary, the pick
 // dialog round trip and the save of a page's edits.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ void TrimAndSelect(platform::TextBox& box);
 
 // Puts `lines` (code page 1252, at most the pick list's 2000) into the pick areas, runs the
 // pick dialog and returns the confirmed line, or nothing on Annulla.
-bool PickLine(const std::vector<std::string>& lines, std::string& picked);
+bool PickLine(std::span<const std::string> lines, std::string& picked);
 
 // Saves a page's `edits` of set `code` and says so; `stored` then becomes the record as
 // stored, which the page's next save compares with. False when the save failed.

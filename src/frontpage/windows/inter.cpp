@@ -163,9 +163,8 @@ void inter::PickIntermediary() {
 }
 
 void inter::PickCommitment() {
-  const auto& lines = CommitmentLines();
   std::string picked;
-  if (!ui::PickLine(std::vector<std::string>(lines.begin(), lines.end()), picked)) return;
+  if (!ui::PickLine(CommitmentLines(), picked)) return;
   SetBoxText(Tx(21), picked.substr(0, 1));
   SetBoxText(Tx(7), picked.size() > 4 ? picked.substr(4, 50) : "");
 }
