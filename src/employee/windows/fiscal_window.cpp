@@ -142,46 +142,8 @@ FiscalRecordWindow::FiscalRecordWindow(std::string_view caption, bool captionWit
       boxes_(boxes),
       saves_(saves),
       help_(help) {
-  Tx.GotFocus = [this](int index) {
-    TrimAndSelectAll(Tx(index));
-    messaggi(index);
-  };
-  Tx.KeyDown = [this](int index, int& keyCode, int) {
-    const std::vector<int> loaded = Tx.Indices();
-    if (loaded.empty()) return;
-    const int first = loaded.front();
-    const int last = loaded.back();
-    switch (keyCode) {
-      case platform::kKeyEscape:
-        keyCode = 0;
-        CloseAllChannels();
-        Unload();
-        return;
-      case platform::kKeyF10:
-        if (!saves_) return;
-        keyCode = 0;
-        SaveBoxes();
-        return;
-      case platform::kKeyReturn: {
-        keyCode = 0;
-        int n = index;
-        do n = n >= last ? first : n + 1;
-        while (!Tx.Exists(n));
-        Tx(n).SetFocus();
-        return;
-      }
-      case platform::kKeyUp: {
-        keyCode = 0;
-        int n = index;
-        while (n > first && !Tx.Exists(--n)) {
-        }
-        if (Tx.Exists(n)) Tx(n).SetFocus();
-        return;
-      }
-      default:
-        return;
-    }
-  };
+  WireBoxFocusAndKeys(Tx, *this, [this](int index) { messaggi(index); }, platform::kKeyF10,
+                      saves_ ? std::function<void()>([this] { SaveBoxes(); }) : nullptr);
   Tx.KeyPress = [this](int index, int& keyAscii) {
     BoxInput input = BoxInput::kAny;
     for (const FiscalBox& b : boxes_)

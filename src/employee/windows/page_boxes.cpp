@@ -1,6 +1,6 @@
 #include "employee/windows/page_boxes.h"
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "employee/employee_record.h"
@@ -27,45 +27,7 @@ void PageBoxes::LimitToFields() {
 
 void PageBoxes::WireFocusAndKeys(platform::Form& page, std::function<void(int index)> help,
                                  std::function<void()> save) {
-  boxes_.GotFocus = [this, help = std::move(help)](int index) {
-    TrimAndSelectAll(boxes_(index));
-    help(index);
-  };
-  boxes_.KeyDown = [this, &page, save = std::move(save)](int index, int& keyCode, int) {
-    const std::vector<int> loaded = boxes_.Indices();
-    if (loaded.empty()) return;
-    const int first = *std::min_element(loaded.begin(), loaded.end());
-    const int last = *std::max_element(loaded.begin(), loaded.end());
-    switch (keyCode) {
-      case platform::kKeyEscape:
-        keyCode = 0;
-        CloseAllChannels();
-        page.Unload();
-        return;
-      case platform::kKeyF9:
-        keyCode = 0;
-        save();
-        return;
-      case platform::kKeyReturn: {
-        keyCode = 0;
-        int next = index;
-        do next = next >= last ? first : next + 1;
-        while (!boxes_.Exists(next));
-        boxes_(next).SetFocus();
-        return;
-      }
-      case platform::kKeyUp: {
-        keyCode = 0;
-        int previous = index;
-        while (previous > first && !boxes_.Exists(--previous)) {
-        }
-        if (boxes_.Exists(previous)) boxes_(previous).SetFocus();
-        return;
-      }
-      default:
-        return;
-    }
-  };
+  WireBoxFocusAndKeys(boxes_, page, std::move(help), platform::kKeyF9, std::move(save));
 }
 
 void PageBoxes::Show() {
@@ -84,6 +46,52 @@ bool PageBoxes::Save() {
   if (!SaveEmployeeRecordAreas(Context().shownRecord)) return false;
   for (const PageBox& b : edited_) shown_[b.box] = Record().fieldValues[static_cast<std::size_t>(b.field)];
   return true;
+}
+
+void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platform::Form& page,
+                         std::function<void(int index)> help, int saveKey, std::function<void()> save) {
+  boxes.GotFocus = [&boxes, help = std::move(help)](int index) {
+    TrimAndSelectAll(boxes(index));
+    help(index);
+  };
+  boxes.KeyDown = [&boxes, &page, saveKey, save = std::move(save)](int index, int& keyCode, int) {
+    const std::vector<int> loaded = boxes.Indices();
+    if (loaded.empty()) return;
+    const int first = loaded.front();
+    const int last = loaded.back();
+    if (keyCode == platform::kKeyEscape) {
+      keyCode = 0;
+      CloseAllChannels();
+      page.Unload();
+      return;
+    }
+    if (keyCode == saveKey) {
+      if (!save) return;
+      keyCode = 0;
+      save();
+      return;
+    }
+    switch (keyCode) {
+      case platform::kKeyReturn: {
+        keyCode = 0;
+        int next = index;
+        do next = next >= last ? first : next + 1;
+        while (!boxes.Exists(next));
+        boxes(next).SetFocus();
+        return;
+      }
+      case platform::kKeyUp: {
+        keyCode = 0;
+        int previous = index;
+        while (previous > first && !boxes.Exists(--previous)) {
+        }
+        if (boxes.Exists(previous)) boxes(previous).SetFocus();
+        return;
+      }
+      default:
+        return;
+    }
+  };
 }
 
 void ShowPageHelp(platform::StatusBar& bar, const char* help) {

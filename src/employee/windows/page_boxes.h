@@ -22,9 +22,7 @@ class PageBoxes {
   // Each box takes at most its field's width; echo boxes are locked. Call once the boxes are loaded.
   void LimitToFields();
 
-  // A box taking the focus is trimmed of blanks, selected whole and `help` is told its index.
-  // Keys: Esc closes the files and the page, F9 saves at once, Enter moves to the next box
-  // (from the last to the first), Up to the previous one (staying on the first).
+  // The boxes' focus and keys (WireBoxFocusAndKeys), with F9 saving at once.
   void WireFocusAndKeys(platform::Form& page, std::function<void(int index)> help, std::function<void()> save);
 
   // Reads record Channels().currentRecord into the shared areas and shows its fields.
@@ -42,6 +40,13 @@ class PageBoxes {
   bool upperCase_;
   std::map<int, std::string> shown_;  // each box's text as the show put it (code page 1252)
 };
+
+// A box taking the focus is trimmed of blanks, selected whole and `help` is told its index.
+// Keys: Esc closes the files and the page, `saveKey` saves at once through `save` (without
+// `save` the key is left to the box), Enter moves to the next box (from the last to the
+// first), Up to the previous one (staying on the first).
+void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platform::Form& page,
+                         std::function<void(int index)> help, int saveKey, std::function<void()> save);
 
 // Shows a page's help text in its status bar; with none (nullptr), the last help text again.
 void ShowPageHelp(platform::StatusBar& bar, const char* help);
