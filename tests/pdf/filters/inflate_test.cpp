@@ -73,13 +73,19 @@ struct ClCode {
   void Send(BitWriter& w, int sym) const { w.Code(codes[sym], lengths[sym]); }
 };
 
-// Block header and a complete code-length code: lengths 0..14 get 4 bits, 15..18 get 6.
-ClCode ClHeader(BitWriter& w, bool last, unsigned hlit, unsigned hdist) {
+// The first fields of a dynamic block as they stand in the stream: the last-block bit, the
+// block type, then HLIT (codes - 257), HDIST (codes - 1) and HCLEN (code-length codes - 4).
+void DynamicFields(BitWriter& w, bool last, unsigned hlitField, unsigned hdistField, unsigned hclenField) {
   w.Put(last, 1);
   w.Put(2, 2);
-  w.Put(hlit - 257, 5);
-  w.Put(hdist - 1, 5);
-  w.Put(19 - 4, 4);
+  w.Put(hlitField, 5);
+  w.Put(hdistField, 5);
+  w.Put(hclenField, 4);
+}
+
+// Block header and a complete code-length code: lengths 0..14 get 4 bits, 15..18 get 6.
+ClCode ClHeader(BitWriter& w, bool last, unsigned hlit, unsigned hdist) {
+  DynamicFields(w, last, hlit - 257, hdist - 1, 19 - 4);
   ClCode cl{std::vector<int>(19, 4), {}};
   cl.lengths[15] = cl.lengths[16] = cl.lengths[17] = cl.lengths[18] = 6;
   for (int i = 0; i < 19; ++i) w.Put(static_cast<std::uint32_t>(cl.lengths[kOrder[i]]), 3);
@@ -277,7 +283,7 @@ const Damage kDamages[] = {
     {"over-subscribed code-length code",
      [] {
        BitWriter w;
-       w.Put(1, 1), w.Put(2, 2), w.Put(0, 5), w.Put(0, 5), w.Put(0, 4);
+       DynamicFields(w, true, 0, 0, 0);
        w.Put(1, 3), w.Put(1, 3), w.Put(1, 3), w.Put(1, 3);  // four codes of one bit
        return w.Bytes() + std::string(64, '\0');
      },
@@ -285,7 +291,7 @@ const Damage kDamages[] = {
     {"incomplete code-length code",
      [] {
        BitWriter w;
-       w.Put(1, 1), w.Put(2, 2), w.Put(0, 5), w.Put(0, 5), w.Put(0, 4);
+       DynamicFields(w, true, 0, 0, 0);
        w.Put(1, 3), w.Put(0, 3), w.Put(0, 3), w.Put(0, 3);  // one code of one bit
        return w.Bytes() + std::string(64, '\0');
      },
@@ -293,14 +299,14 @@ const Damage kDamages[] = {
     {"too many literal/length codes",
      [] {
        BitWriter w;
-       w.Put(1, 1), w.Put(2, 2), w.Put(30, 5), w.Put(0, 5), w.Put(0, 4);
+       DynamicFields(w, true, 30, 0, 0);
        return w.Bytes() + std::string(64, '\0');
      },
      InflateError::BadCodeLengths},
     {"too many distance codes",
      [] {
        BitWriter w;
-       w.Put(1, 1), w.Put(2, 2), w.Put(0, 5), w.Put(30, 5), w.Put(0, 4);
+       DynamicFields(w, true, 0, 30, 0);
        return w.Bytes() + std::string(64, '\0');
      },
      InflateError::BadCodeLengths},
