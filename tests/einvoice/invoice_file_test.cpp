@@ -10,20 +10,15 @@
 
 #include "fixtures.h"
 #include "platform/msgbox/msgbox.h"
+#include "temp_folder.h"
 
 namespace einvoice {
 namespace {
 
 namespace fs = std::filesystem;
 
-class InvoiceFileTest : public ::testing::Test {
+class InvoiceFileTest : public einvoice_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "einvoice_file_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   fs::path Write(const std::string& name, const std::string& bytes) {
     const fs::path p = dir_ / name;
     std::ofstream(p, std::ios::binary) << bytes;
@@ -41,7 +36,6 @@ class InvoiceFileTest : public ::testing::Test {
     b.invoiceCaption = " N.1 Del 01/01/2019";
     return b;
   }
-  fs::path dir_;
   platform::ScopedScriptedMessageBoxes boxes_;
 };
 

@@ -4,7 +4,6 @@
 // must fill the boxes exactly as the plain file does. Where the tools can prove that a form
 // is the same XML (canonical form), that is checked too.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "einvoice/readers.h"
 #include "fixtures.h"
+#include "temp_folder.h"
 
 namespace einvoice {
 namespace {
@@ -53,14 +53,8 @@ const Variant kVariants[] = {
      true},
 };
 
-class InvoiceVariants : public ::testing::Test {
+class InvoiceVariants : public einvoice_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "einvoice_variants_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   int Run(const std::string& command) const {
     return std::system(("cd '" + dir_.string() + "' && " + command).c_str());
   }
@@ -70,7 +64,6 @@ class InvoiceVariants : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir_;
 };
 
 TEST_F(InvoiceVariants, EveryFormFillsTheBoxesAlike) {
