@@ -503,7 +503,6 @@ bool ImportInvoice(ConfelState& state, const ImportDate& today) {
   const std::string path = RegisterPath(state.Text6, state.companyCode, state.accountingExtension);
   recordfiles::SetChannel(kRegisterChannel, path, kImportRecordLength);
   if (!platform::FileExists(path) && !recordfiles::CreateChannelFile()) return false;
-  recordfiles::SetChannel(kRegisterChannel, path, kImportRecordLength);
   if (!recordfiles::OpenChannel()) return false;
   std::string registerBytes;
   int error = 0;
