@@ -15,14 +15,19 @@ std::string Components(const std::string& colour, bool none) {
   return colour.substr(1);
 }
 
-// Reads an attachment; false (error recorded under the method) when it cannot be read.
-bool ReadAttachment(QuireImpl& q, std::string_view method, const std::string& path, std::string& bytes) {
-  switch (ReadRegularFile(path, bytes)) {
+// True when an attachment was read; else false, with the reason recorded under the method.
+bool AttachmentRead(QuireImpl& q, std::string_view method, const std::string& path, InputFileResult result) {
+  switch (result) {
     case InputFileResult::Read: return true;
     case InputFileResult::Missing: q.CaptureError(method, 53, "File non trovato", path); return false;
     case InputFileResult::TooLarge: q.CaptureError(method, 7, "File troppo grande", path); return false;
     default: q.CaptureError(method, 75, "Errore di accesso al file", path); return false;
   }
+}
+
+// Reads an attachment; false (error recorded under the method) when it cannot be read.
+bool ReadAttachment(QuireImpl& q, std::string_view method, const std::string& path, std::string& bytes) {
+  return AttachmentRead(q, method, path, ReadRegularFile(path, bytes));
 }
 
 }  // namespace
@@ -143,10 +148,7 @@ void QuireImpl::DrawPlaceHolder(std::string& Content, std::int32_t PlaceHolder, 
     std::string bytes;
     const InputFileResult r = ReadRegularFile(Content, bytes);
     if (r == InputFileResult::Missing) return;  // no file, no icon
-    if (r != InputFileResult::Read) {
-      ReadAttachment(*this, "DrawPlaceHolder", Content, bytes);  // records why
-      return;
-    }
+    if (!AttachmentRead(*this, "DrawPlaceHolder", Content, r)) return;
     t += "\r/Subtype /FileAttachment \r/Rect [" + x + " " + y + " " + x + " " + y + "]";
     if (PlaceHolder <= 515) t += std::string("\r") + kAttachments[PlaceHolder - 512];
     WriteAnnotation(std::move(t), description, docAuthor, {}, Content, &bytes, FileNameOf(Content));

@@ -176,6 +176,12 @@ TEST_F(Interactive, AttachmentsComeBackByteForByteUnderTheirOwnNames) {
   EXPECT_EQ(icon, b.string());
   std::string missing = (dir / "manca.txt").string();
   q.DrawPlaceHolder(missing, 514, 10, 10);
+  // A folder gives no icon either, and says why.
+  std::string folder = (dir / "cartella").string();
+  q.DrawPlaceHolder(folder, 512, 10, 10);
+  EXPECT_EQ(q.ErrNumber(), 75);
+  EXPECT_EQ(q.ErrSource(), "Quire.DrawPlaceHolder");
+  Internals(q).errNumber = 0;
   q.OnDocEvent(8, "var x = 1;");
   q.EndDoc();
   ASSERT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
