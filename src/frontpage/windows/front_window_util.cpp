@@ -5,7 +5,6 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
-#include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
 
@@ -55,11 +54,6 @@ void PlaceButtonPlate(platform::Shape& plate, int left, int top) {
 
 void ShowStatus(platform::StatusBar& bar, const std::string& text) {
   bar.SetSimpleText(platform::Cp1252ToUtf8(text));
-}
-
-void ShowHelp(platform::StatusBar& bar, const char* help) {
-  if (help != nullptr) Answers().statusText = help;
-  ShowStatus(bar, Answers().statusText);
 }
 
 platform::Label& Labels::Add(platform::Container* parent, const std::string& caption, int left, int top,
@@ -115,13 +109,6 @@ void ClearBoxesButCode(platform::ControlArray<platform::TextBox>& boxes) {
 
 void PublishFields(const FrontPageFields& fields) {
   for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = fields[i];
-}
-
-void TrimAndSelect(platform::TextBox& box) {
-  const std::string text = box.Text();
-  const std::string trimmed(TrimBoth(text));
-  if (trimmed != text) box.SetText(trimmed);
-  box.SelectAll();
 }
 
 bool PickLine(std::span<const std::string> lines, std::string& picked) {

@@ -9,6 +9,7 @@
 #include "frontpage/frontpage_store.h"
 #include "platform/forms/forms.h"
 #include "recordfiles/frontpage_record.h"
+#include "shell/windows/windowstyle.h"
 
 namespace frontpage {
 
@@ -33,10 +34,10 @@ void CloseOnEscape(platform::Form& form, int& keyCode);
 // The rounded plate behind a page's buttons, at `left`, `top`.
 void PlaceButtonPlate(platform::Shape& plate, int left, int top);
 
-// The status line: `text` (code page 1252) as it stands; and a box's help, which `help`
-// (nullptr for a box without one) replaces before the line shows it.
+// The status line: `text` (code page 1252) as it stands; a box's help goes there with
+// ShowHelp, as on the shell's windows.
 void ShowStatus(platform::StatusBar& bar, const std::string& text);
-void ShowHelp(platform::StatusBar& bar, const char* help);
+using shell::style::ShowHelp;
 
 // The labels of a window, owned by it.
 class Labels {
@@ -75,7 +76,7 @@ void ClearBoxesButCode(platform::ControlArray<platform::TextBox>& boxes);
 void PublishFields(const recordfiles::FrontPageFields& fields);
 
 // GotFocus of a field box: the text without surrounding blanks, all of it selected.
-void TrimAndSelect(platform::TextBox& box);
+using shell::style::TrimAndSelect;
 
 // Puts `lines` (code page 1252, at most the pick list's 2000) into the pick areas, runs the
 // pick dialog and returns the confirmed line, or nothing on Annulla.

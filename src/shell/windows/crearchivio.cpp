@@ -118,8 +118,7 @@ void crearchivio::OnLoad() {
 void crearchivio::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
 
 void crearchivio::messaggi(int index) {
-  if (const char* help = HelpText(index)) Answers().statusText = help;
-  Messaggio(platform::Cp1252ToUtf8(Answers().statusText));
+  style::ShowHelp(StatusBar1, HelpText(index));
 }
 
 }  // namespace shell

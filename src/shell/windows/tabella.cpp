@@ -78,14 +78,8 @@ tabella::tabella() {
   Tx.GotFocus = [this](int index) {
     // A value shows its stored blanks ("50  "), which would fill the box to its maximum
     // length and refuse every key typed into it: the blanks go once the user enters it.
-    if (index >= 1) {
-      platform::TextBox& box = Tx(index);
-      const std::string trimmed(TrimBoth(box.Text()));
-      if (trimmed != box.Text()) box.SetText(trimmed);
-      box.SelectAll();
-    }
-    if (const char* help = HelpText(index)) Answers().statusText = help;
-    messaggi(Utf8(Answers().statusText));
+    if (index >= 1) TrimAndSelect(Tx(index));
+    ShowHelp(StatusBar1, HelpText(index));
   };
   conferma.Click = [this] {
     // Nothing is asked while there is no set to save into.
