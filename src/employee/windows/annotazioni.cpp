@@ -50,8 +50,7 @@ annotazioni::annotazioni() : SupplementaryPage(kAnnotazioniCaption, 12450, 7830,
   StyleButton(esci, 11880, 6720, 495, 495, StandardPicture::Exit, "Esci");
   // The page only shows: nothing to save.
   conferma.SetEnabled(false);
-  recp.Click = [this] { StepRecord("", -1); };
-  recos.Click = [this] { StepRecord("", +1); };
+  WireRecordSteps(recp, recos);
   esci.Click = [this] { Leave(); };
 }
 

@@ -7,7 +7,6 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
-#include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
 using namespace recordfiles;
@@ -23,8 +22,7 @@ datibonus::datibonus() : SupplementaryPage(kDatibonusCaption, 11400, 5760, Bonus
   StyleEmployeeList(lista, 2040, 240, 4095);
   StyleRecordButtons(recop, recos, 6360, 6960, 240);
   StyleButtonFrame(Shape1, 10080, 60, 1290, 615);
-  StyleButton(conferma, 10200, 120, 495, 495, StandardPicture::Save, "Memorizza il record modificato");
-  StyleButton(esci, 10800, 120, 495, 495, StandardPicture::Exit, "Esci");
+  StyleSaveAndExitButtons(conferma, esci, 10200);
 
   PlaceBand(Shape2, Label2, "Dati relativi al rapporto di lavoro", 840, 495, 960);
   PlaceBox(1, 1680, 1560, 1080);
@@ -90,20 +88,8 @@ datibonus::datibonus() : SupplementaryPage(kDatibonusCaption, 11400, 5760, Bonus
         return;
     }
   };
-  // The record box takes digits only; the steps go from the number typed there.
-  reco.KeyPress = [](int& keyAscii) {
-    if (keyAscii != 8 && (keyAscii < '0' || keyAscii > '9')) keyAscii = 0;
-  };
-  recop.Click = [this] {
-    stepping_ = true;
-    StepRecord(platform::Utf8ToCp1252(reco.Text()), -1);
-    stepping_ = false;
-  };
-  recos.Click = [this] {
-    stepping_ = true;
-    StepRecord(platform::Utf8ToCp1252(reco.Text()), +1);
-    stepping_ = false;
-  };
+  // The steps go from the number typed in the record box.
+  WireRecordSteps(recop, recos, &reco);
   conferma.Click = [this] {
     ConfirmChange();
     if (Answers().confirmAnswer != platform::kAnswerYes) return;
@@ -148,13 +134,8 @@ bool datibonus::MayLeaveRecord() {
 void datibonus::messaggi(int index) { ShowPageHelp(StatusBar1, BonusHelp(index)); }
 
 void datibonus::OnRecordShown() {
-  reco.SetMaxLength(RecordBoxLength(employeeCapacity()));
-  reco.SetText(opened_ ? std::to_string(shownRecord()) : "");
-  reco.SetLocked(!opened_ || !RecordSteppingOn(employeeCapacity()));
-  const std::string name = EmployeeListText(copy_);
-  lista.SetText(platform::Cp1252ToUtf8(stepping_ ? std::string(TrimBoth(name)) : name));
-  recop.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
-  recos.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
+  // A record step shows the name in the list without blanks around it.
+  ShowRecordControls(lista, recop, recos, &reco, stepping());
   conferma.SetEnabled(opened_);
 }
 

@@ -37,7 +37,6 @@ class datibonus : public SupplementaryPage {
 
  private:
   std::vector<BonusEdit> Edits() const;
-  bool stepping_ = false;  // a record step is showing the combo's text trimmed
 };
 
 }  // namespace employee

@@ -1,10 +1,7 @@
 #include "employee/windows/datiprev.h"
 
-#include <string>
-
 #include "employee/windows/datiprevco.h"
 #include "employee/windows/page_style.h"
-#include "platform/codepage/codepage.h"
 
 namespace employee {
 
@@ -18,8 +15,7 @@ datiprev::datiprev() : SupplementaryPage(kDatiprevCaption, 9660, 6180, SocialSec
   StyleEmployeeList(lista, 2040, 240, 4095);
   StyleRecordButtons(recop, recos, 6360, 6960, 240);
   StyleButtonFrame(Shape1, 8280, 60, 1320, 615);
-  StyleButton(conferma, 8400, 120, 495, 495, StandardPicture::Save, "Memorizza il record modificato");
-  StyleButton(esci, 9000, 120, 495, 495, StandardPicture::Exit, "Esci");
+  StyleSaveAndExitButtons(conferma, esci, 8400);
 
   PlaceBox(1, 1560, 1080, 1320);
   PlaceLabel(1, "Matricola azienda", 120, 1560, 1080);
@@ -72,12 +68,8 @@ datiprev::datiprev() : SupplementaryPage(kDatiprevCaption, 9660, 6180, SocialSec
 
   // The page only shows: nothing to save.
   conferma.SetEnabled(false);
-  // The record box takes digits only; the steps go from the number typed there.
-  reco.KeyPress = [](int& keyAscii) {
-    if (keyAscii != 8 && (keyAscii < '0' || keyAscii > '9')) keyAscii = 0;
-  };
-  recop.Click = [this] { StepRecord(platform::Utf8ToCp1252(reco.Text()), -1); };
-  recos.Click = [this] { StepRecord(platform::Utf8ToCp1252(reco.Text()), +1); };
+  // The steps go from the number typed in the record box.
+  WireRecordSteps(recop, recos, &reco);
   Command2.Click = [this] {
     // The co.co.co contributions of the same employee; the running modal show takes the page.
     const long record = shownRecord();
@@ -89,12 +81,7 @@ datiprev::datiprev() : SupplementaryPage(kDatiprevCaption, 9660, 6180, SocialSec
 }
 
 void datiprev::OnRecordShown() {
-  reco.SetMaxLength(RecordBoxLength(employeeCapacity()));
-  reco.SetText(opened_ ? std::to_string(shownRecord()) : "");
-  reco.SetLocked(!opened_ || !RecordSteppingOn(employeeCapacity()));
-  lista.SetText(platform::Cp1252ToUtf8(EmployeeListText(copy_)));
-  recop.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
-  recos.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
+  ShowRecordControls(lista, recop, recos, &reco);
   Command2.SetEnabled(opened_);
 }
 

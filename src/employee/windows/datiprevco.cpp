@@ -1,7 +1,6 @@
 #include "employee/windows/datiprevco.h"
 
 #include "employee/windows/page_style.h"
-#include "platform/codepage/codepage.h"
 
 namespace employee {
 
@@ -13,8 +12,7 @@ datiprevco::datiprevco() : SupplementaryPage(kDatiprevcoCaption, 10260, 3990, Co
   StyleEmployeeList(lista, 1800, 240, 4575);
   StyleRecordButtons(recp, recs, 6600, 7200, 240);
   StyleButtonFrame(Shape1, 8880, 60, 1260, 615);
-  StyleButton(conferma, 9000, 120, 495, 495, StandardPicture::Save, "Memorizza il record modificato");
-  StyleButton(esci, 9600, 120, 495, 495, StandardPicture::Exit, "Esci");
+  StyleSaveAndExitButtons(conferma, esci, 9000);
 
   PlaceBox(1, 1800, 1080, 1320);
   PlaceLabel(1, "Aliquota contributiva", 240, 1800, 1080);
@@ -35,15 +33,12 @@ datiprevco::datiprevco() : SupplementaryPage(kDatiprevcoCaption, 10260, 3990, Co
 
   // The page only shows; the rate box and the two calculations have no rule behind them.
   for (platform::CommandButton* b : {&conferma, &Command1, &Command2}) b->SetEnabled(false);
-  recp.Click = [this] { StepRecord("", -1); };
-  recs.Click = [this] { StepRecord("", +1); };
+  WireRecordSteps(recp, recs);
   esci.Click = [this] { Leave(); };
 }
 
 void datiprevco::OnRecordShown() {
-  lista.SetText(platform::Cp1252ToUtf8(EmployeeListText(copy_)));
-  recp.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
-  recs.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
+  ShowRecordControls(lista, recp, recs);
 }
 
 }  // namespace employee

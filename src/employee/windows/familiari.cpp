@@ -3,7 +3,6 @@
 #include <string>
 
 #include "employee/windows/page_style.h"
-#include "platform/codepage/codepage.h"
 
 namespace employee {
 
@@ -35,8 +34,7 @@ familiari::familiari() : SupplementaryPage(kFamiliariCaption, 14805, 7635, Depen
   StyleRecordButtons(recp, recs, 6720, 7320, 240);
   StyleButtonFrame(Shape1, 12840, 60, 1860, 615);
   StyleButton(annulla, 12960, 120, 495, 495, StandardPicture::Cancel, "Annulla le modifiche");
-  StyleButton(conferma, 13560, 120, 495, 495, StandardPicture::Save, "Memorizza il record modificato");
-  StyleButton(esci, 14160, 120, 495, 495, StandardPicture::Exit, "Esci");
+  StyleSaveAndExitButtons(conferma, esci, 13560);
 
   Shape2.SetShape(platform::ShapeKind::Rectangle);
   Shape2.SetFillColor(platform::Rgb(212, 212, 212));
@@ -78,15 +76,12 @@ familiari::familiari() : SupplementaryPage(kFamiliariCaption, 14805, 7635, Depen
   // The page only shows: nothing to save or to cancel.
   annulla.SetEnabled(false);
   conferma.SetEnabled(false);
-  recp.Click = [this] { StepRecord("", -1); };
-  recs.Click = [this] { StepRecord("", +1); };
+  WireRecordSteps(recp, recs);
   esci.Click = [this] { Leave(); };
 }
 
 void familiari::OnRecordShown() {
-  lista.SetText(platform::Cp1252ToUtf8(EmployeeListText(copy_)));
-  recp.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
-  recs.SetEnabled(opened_ && RecordSteppingOn(employeeCapacity()));
+  ShowRecordControls(lista, recp, recs);
 }
 
 }  // namespace employee

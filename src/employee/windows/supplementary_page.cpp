@@ -10,6 +10,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
@@ -97,6 +98,37 @@ void SupplementaryPage::StepRecord(std::string_view recordBoxText, int delta) {
   ShowRecord(*to);
 }
 
+void SupplementaryPage::WireRecordSteps(platform::CommandButton& previous, platform::CommandButton& next,
+                                        platform::TextBox* recordBox) {
+  if (recordBox != nullptr) {
+    recordBox->KeyPress = [](int& keyAscii) {
+      if (keyAscii != 8 && (keyAscii < '0' || keyAscii > '9')) keyAscii = 0;
+    };
+  }
+  const auto step = [this, recordBox](int delta) {
+    stepping_ = true;
+    StepRecord(recordBox != nullptr ? platform::Utf8ToCp1252(recordBox->Text()) : std::string(), delta);
+    stepping_ = false;
+  };
+  previous.Click = [step] { step(-1); };
+  next.Click = [step] { step(+1); };
+}
+
+void SupplementaryPage::ShowRecordControls(platform::ComboBox& list, platform::CommandButton& previous,
+                                           platform::CommandButton& next, platform::TextBox* recordBox,
+                                           bool trimmedName) {
+  const bool steps = opened_ && RecordSteppingOn(capacity_);
+  if (recordBox != nullptr) {
+    recordBox->SetMaxLength(RecordBoxLength(capacity_));
+    recordBox->SetText(opened_ ? std::to_string(shownRecord_) : "");
+    recordBox->SetLocked(!steps);
+  }
+  const std::string name = EmployeeListText(copy_);
+  list.SetText(platform::Cp1252ToUtf8(trimmedName ? std::string(TrimBoth(name)) : name));
+  previous.SetEnabled(steps);
+  next.SetEnabled(steps);
+}
+
 void SupplementaryPage::Leave() {
   if (!MayLeaveRecord()) return;
   Unload();
@@ -163,6 +195,11 @@ void StyleRecordButtons(platform::CommandButton& previous, platform::CommandButt
                         int nextLeft, int top) {
   StyleButton(previous, previousLeft, top, 495, kBoxHeight, StandardPicture::Previous, "Record precedente");
   StyleButton(next, nextLeft, top, 495, kBoxHeight, StandardPicture::Next, "Record successivo");
+}
+
+void StyleSaveAndExitButtons(platform::CommandButton& save, platform::CommandButton& exit, int left) {
+  StyleButton(save, left, 120, 495, 495, StandardPicture::Save, "Memorizza il record modificato");
+  StyleButton(exit, left + 600, 120, 495, 495, StandardPicture::Exit, "Esci");
 }
 
 void StyleEmployeeLabel(platform::Label& label, int left) {

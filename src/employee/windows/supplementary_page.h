@@ -45,6 +45,18 @@ class SupplementaryPage : public platform::Form {
   void ShowRecord(long number);
   // One record back (-1) or forward (+1) from `recordBoxText` (see SteppedRecord).
   void StepRecord(std::string_view recordBoxText, int delta);
+  // The record buttons step one record back and forward: from the number typed in
+  // `recordBox` when the page has one (it takes digits only), else from the record shown.
+  void WireRecordSteps(platform::CommandButton& previous, platform::CommandButton& next,
+                       platform::TextBox* recordBox = nullptr);
+  // After a show: the record box (when the page has one) holds the record's number and takes
+  // typing only where the records step; the list names the employee (without blanks around
+  // the name when `trimmedName`); the record buttons act where the file is open and the set
+  // has room.
+  void ShowRecordControls(platform::ComboBox& list, platform::CommandButton& previous, platform::CommandButton& next,
+                          platform::TextBox* recordBox = nullptr, bool trimmedName = false);
+  // Whether the show under way comes from a record button.
+  bool stepping() const { return stepping_; }
   // The exit through the page's button.
   void Leave();
 
@@ -70,6 +82,7 @@ class SupplementaryPage : public platform::Form {
   std::string caption_;
   std::span<const SupplementaryBox> boxes_;
   bool locked_;
+  bool stepping_ = false;
   int capacity_ = 0;
   long shownRecord_ = 1;
 };
@@ -79,6 +92,8 @@ class SupplementaryPage : public platform::Form {
 void StyleRecordButtons(platform::CommandButton& previous, platform::CommandButton& next, int previousLeft,
                         int nextLeft, int top);
 void StyleEmployeeList(platform::ComboBox& list, int left, int top, int width);
+// The save and exit picture buttons of a page's top right panel, from `left` on.
+void StyleSaveAndExitButtons(platform::CommandButton& save, platform::CommandButton& exit, int left);
 // The "Dipendente" label before a page's record box or list.
 void StyleEmployeeLabel(platform::Label& label, int left);
 
