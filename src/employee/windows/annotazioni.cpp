@@ -14,12 +14,9 @@ annotazioni::annotazioni() : SupplementaryPage(kAnnotazioniCaption, 12450, 7830,
   PlaceBand(Shape1, Label1, "Annotazioni automatiche", 840, 495, 960);
   PlaceBand(Shape2, Label2, "Annotazioni libere", 2400, 495, 2520);
 
-  PlaceBox(1, 1440, 240, 2040);
-  PlaceLabel(1, "Cognome", 240, 1440, 240);
-  PlaceBox(2, 4560, 240, 2040);
-  PlaceLabel(2, "Nome", 3720, 4560, 240);
-  PlaceBox(3, 8520, 240, 2040);
-  PlaceLabel(3, "Codice Fiscale", 6960, 8520, 240);
+  PlaceLabelledBox(1, "Cognome", 240, 1440, 240, 2040);
+  PlaceLabelledBox(2, "Nome", 3720, 4560, 240, 2040);
+  PlaceLabelledBox(3, "Codice Fiscale", 6960, 8520, 240, 2040);
 
   constexpr int kAutomaticLeft[12] = {600, 1560, 2520, 3480, 4440, 5400, 6360, 7320, 8280, 9360, 10440, 11640};
   for (int i = 0; i < 12; ++i) {

@@ -25,18 +25,12 @@ datibonus::datibonus() : SupplementaryPage(kDatibonusCaption, 11400, 5760, Bonus
   StyleSaveAndExitButtons(conferma, esci, 10200);
 
   PlaceBand(Shape2, Label2, "Dati relativi al rapporto di lavoro", 840, 495, 960);
-  PlaceBox(1, 1680, 1560, 1080);
-  PlaceLabel(1, "Data inizio", 240, 1680, 1560);
-  PlaceBox(2, 4680, 1560, 1080);
-  PlaceLabel(2, "Data fine", 3240, 4680, 1560);
-  PlaceBox(3, 7920, 1560, 480);
-  PlaceLabel(3, "GG detrazioni (dipendenti)", 6240, 7920, 1560);
-  PlaceBox(4, 10680, 1560, 480);
-  PlaceLabel(4, "GG detrazioni (marittimi)", 8880, 10680, 1560);
-  PlaceBox(5, 1680, 2280, 480);
-  PlaceLabel(5, "In forza al 31\\12", 240, 1680, 2280);
-  PlaceBox(6, 4680, 2280, 480);
-  PlaceLabel(6, "Periodi particolari", 3240, 4680, 2280);
+  PlaceLabelledBox(1, "Data inizio", 240, 1680, 1560, 1080);
+  PlaceLabelledBox(2, "Data fine", 3240, 4680, 1560, 1080);
+  PlaceLabelledBox(3, "GG detrazioni (dipendenti)", 6240, 7920, 1560, 480);
+  PlaceLabelledBox(4, "GG detrazioni (marittimi)", 8880, 10680, 1560, 480);
+  PlaceLabelledBox(5, "In forza al 31\\12", 240, 1680, 2280, 480);
+  PlaceLabelledBox(6, "Periodi particolari", 3240, 4680, 2280, 480);
   // Surname and first name of the shown record, never shown and never saved.
   PlaceBox(15, 7920, 2280, 1080);
   PlaceBox(16, 10080, 2280, 1080);
@@ -44,22 +38,14 @@ datibonus::datibonus() : SupplementaryPage(kDatibonusCaption, 11400, 5760, Bonus
   Tx(16).SetVisible(false);
 
   PlaceBand(Shape3, Label3, "Dati relativi al Bonus Vardo 2016", 3000, 495, 3120);
-  PlaceBox(7, 1320, 3840, 480);
-  PlaceLabel(7, "Codice Bonus", 240, 1320, 3840);
-  PlaceBox(8, 3240, 3840, 1080);
-  PlaceLabel(8, "Bonus erogato", 2160, 3240, 3840);
-  PlaceBox(9, 6120, 3840, 960);
-  PlaceLabel(9, "Bonus non erogato", 4680, 6120, 3840);
-  PlaceBox(10, 9120, 3840, 960);
-  PlaceLabel(10, "Bonus recuperato", 7440, 9120, 3840);
-  PlaceBox(11, 1320, 4560, 480);
-  PlaceLabel(11, "Codice Bonus", 240, 1320, 4560);
-  PlaceBox(12, 3240, 4560, 1080);
-  PlaceLabel(12, "Bonus erogato", 2160, 3240, 4560);
-  PlaceBox(13, 6120, 4560, 960);
-  PlaceLabel(13, "Bonus non erogato", 4680, 6120, 4560);
-  PlaceBox(14, 9120, 4560, 2040);
-  PlaceLabel(14, "Codice fiscale sostituto", 7440, 9120, 4560);
+  PlaceLabelledBox(7, "Codice Bonus", 240, 1320, 3840, 480);
+  PlaceLabelledBox(8, "Bonus erogato", 2160, 3240, 3840, 1080);
+  PlaceLabelledBox(9, "Bonus non erogato", 4680, 6120, 3840, 960);
+  PlaceLabelledBox(10, "Bonus recuperato", 7440, 9120, 3840, 960);
+  PlaceLabelledBox(11, "Codice Bonus", 240, 1320, 4560, 480);
+  PlaceLabelledBox(12, "Bonus erogato", 2160, 3240, 4560, 1080);
+  PlaceLabelledBox(13, "Bonus non erogato", 4680, 6120, 4560, 960);
+  PlaceLabelledBox(14, "Codice fiscale sostituto", 7440, 9120, 4560, 2040);
 
   Tx.GotFocus = [this](int index) {
     TrimAndSelectAll(Tx(index));

@@ -17,26 +17,19 @@ datiprev::datiprev() : SupplementaryPage(kDatiprevCaption, 9660, 6180, SocialSec
   StyleButtonFrame(Shape1, 8280, 60, 1320, 615);
   StyleSaveAndExitButtons(conferma, esci, 8400);
 
-  PlaceBox(1, 1560, 1080, 1320);
-  PlaceLabel(1, "Matricola azienda", 120, 1560, 1080);
-  PlaceBox(2, 3960, 1080, 360, Alignment::Center);
-  PlaceLabel(2, "INPS", 3120, 3960, 1080);
-  PlaceBox(3, 5760, 1080, 360, Alignment::Center);
-  PlaceLabel(3, "Altro ente", 4560, 5760, 1080);
+  PlaceLabelledBox(1, "Matricola azienda", 120, 1560, 1080, 1320);
+  PlaceLabelledBox(2, "INPS", 3120, 3960, 1080, 360, Alignment::Center);
+  PlaceLabelledBox(3, "Altro ente", 4560, 5760, 1080, 360, Alignment::Center);
   PlaceBox(0, 7920, 1080, 720);
   PlaceBox(29, 8760, 1080, 720);
   Tx(0).SetVisible(false);
   Tx(29).SetVisible(false);
 
-  PlaceBox(4, 1560, 1800, 1320);
-  PlaceLabel(4, "Imponibile previd.", 120, 1560, 1800);
-  PlaceBox(5, 4560, 1800, 1560);
-  PlaceLabel(5, "Imponibile IVS", 3000, 4560, 1800);
-  PlaceBox(6, 7920, 1800, 1560);
-  PlaceLabel(6, "Contributi dipendente", 6240, 7920, 1800);
+  PlaceLabelledBox(4, "Imponibile previd.", 120, 1560, 1800, 1320);
+  PlaceLabelledBox(5, "Imponibile IVS", 3000, 4560, 1800, 1560);
+  PlaceLabelledBox(6, "Contributi dipendente", 6240, 7920, 1800, 1560);
 
-  PlaceBox(7, 1560, 2880, 360, Alignment::Center);
-  PlaceLabel(7, "Modelli EMENS", 120, 1560, 2880);
+  PlaceLabelledBox(7, "Modelli EMENS", 120, 1560, 2880, 360, Alignment::Center);
   PlaceHeading(100, "T", 1560, 360, 2520);
   PlaceMonthBoxes(8, 2520, 2880);
 
@@ -49,22 +42,18 @@ datiprev::datiprev() : SupplementaryPage(kDatiprevCaption, 9660, 6180, SocialSec
   Label2.SetAutoSize(true);
   Label2.Move(240, 3600);
 
-  PlaceBox(20, 1560, 4200, 360, Alignment::Center);
-  PlaceLabel(20, "Qualifica", 120, 1560, 4200);
+  PlaceLabelledBox(20, "Qualifica", 120, 1560, 4200, 360, Alignment::Center);
   PlaceBox(21, 2040, 4200, 4080);
   StyleButton(Command2, 6240, 4200, 495, kBoxHeight, StandardPicture::Forward, "Pagina avanti");
-  PlaceBox(22, 7920, 4200, 1560);
-  PlaceLabel(22, "PAT", 6960, 7920, 4200);
+  PlaceLabelledBox(22, "PAT", 6960, 7920, 4200, 1560);
   PlaceBox(23, 1560, 4920, 360, Alignment::Center);
   PlaceBox(24, 1920, 4920, 360, Alignment::Center);
   PlaceLabel(23, "Data inizio", 120, 1560, 4920);
   PlaceBox(25, 3840, 4920, 360, Alignment::Center);
   PlaceBox(26, 4200, 4920, 360, Alignment::Center);
   PlaceLabel(25, "Data fine", 2400, 3840, 4920);
-  PlaceBox(27, 6000, 4920, 720, Alignment::Center);
-  PlaceLabel(27, "Codice comune", 4680, 6000, 4920);
-  PlaceBox(28, 7920, 4920, 480, Alignment::Center);
-  PlaceLabel(28, "Pers. viagg.", 6840, 7920, 4920);
+  PlaceLabelledBox(27, "Codice comune", 4680, 6000, 4920, 720, Alignment::Center);
+  PlaceLabelledBox(28, "Pers. viagg.", 6840, 7920, 4920, 480, Alignment::Center);
 
   // The page only shows: nothing to save.
   conferma.SetEnabled(false);

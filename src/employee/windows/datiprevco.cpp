@@ -14,21 +14,15 @@ datiprevco::datiprevco() : SupplementaryPage(kDatiprevcoCaption, 10260, 3990, Co
   StyleButtonFrame(Shape1, 8880, 60, 1260, 615);
   StyleSaveAndExitButtons(conferma, esci, 9000);
 
-  PlaceBox(1, 1800, 1080, 1320);
-  PlaceLabel(1, "Aliquota contributiva", 240, 1800, 1080);
-  PlaceBox(2, 4920, 1080, 1320);
-  PlaceLabel(2, "Compensi corrisposti", 3240, 4920, 1080);
-  PlaceBox(3, 8040, 1080, 1320);
-  PlaceLabel(3, "Contributi dovuti", 6360, 8040, 1080);
+  PlaceLabelledBox(1, "Aliquota contributiva", 240, 1800, 1080, 1320);
+  PlaceLabelledBox(2, "Compensi corrisposti", 3240, 4920, 1080, 1320);
+  PlaceLabelledBox(3, "Contributi dovuti", 6360, 8040, 1080, 1320);
   StyleButton(Command1, 9480, 1080, 495, kBoxHeight, StandardPicture::Confirm, "Calcola contributi dovuti");
-  PlaceBox(4, 4920, 1800, 1320);
-  PlaceLabel(4, "Contributi trattenuti", 3240, 4920, 1800);
-  PlaceBox(5, 8040, 1800, 1320);
-  PlaceLabel(5, "Contributi versati", 6360, 8040, 1800);
+  PlaceLabelledBox(4, "Contributi trattenuti", 3240, 4920, 1800, 1320);
+  PlaceLabelledBox(5, "Contributi versati", 6360, 8040, 1800, 1320);
   StyleButton(Command2, 9480, 1800, 495, kBoxHeight, StandardPicture::Confirm, "Calcola contributi versati");
 
-  PlaceBox(6, 1200, 2880, 360, Alignment::Center);
-  PlaceLabel(6, "Modelli EMENS", 240, 1200, 2880);
+  PlaceLabelledBox(6, "Modelli EMENS", 240, 1200, 2880, 360, Alignment::Center);
   PlaceMonthBoxes(7, 1800, 2880);
 
   // The page only shows; the rate box and the two calculations have no rule behind them.

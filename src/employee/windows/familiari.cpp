@@ -70,8 +70,8 @@ familiari::familiari() : SupplementaryPage(kFamiliariCaption, 14805, 7635, Depen
     PlaceBox(cell.box, col.left, kGridTop + kRowPitch * (cell.row - 1), col.width,
              left ? Alignment::Left : Alignment::Center);
   }
-  PlaceBox(53, 5760, 6600, 495 + 480, Alignment::Center);
-  PlaceLabel(53, "Detrazione spettante per famiglie numerose (%)", 240, 5760, 6600);
+  PlaceLabelledBox(53, "Detrazione spettante per famiglie numerose (%)", 240, 5760, 6600, 495 + 480,
+                   Alignment::Center);
 
   // The page only shows: nothing to save or to cancel.
   annulla.SetEnabled(false);

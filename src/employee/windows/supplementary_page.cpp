@@ -167,6 +167,12 @@ void SupplementaryPage::PlaceBox(int index, int left, int top, int width, platfo
   box.SetAlignment(alignment);
 }
 
+void SupplementaryPage::PlaceLabelledBox(int index, const char* caption, int labelLeft, int boxLeft, int top,
+                                         int width, platform::Alignment alignment) {
+  PlaceBox(index, boxLeft, top, width, alignment);
+  PlaceLabel(index, caption, labelLeft, boxLeft, top);
+}
+
 void SupplementaryPage::PlaceBand(platform::Shape& band, platform::Label& heading, const char* caption, int top,
                                   int height, int headingTop) {
   band.SetShape(platform::ShapeKind::Rectangle);

@@ -66,6 +66,9 @@ class SupplementaryPage : public platform::Form {
   // A heading centred over a box.
   void PlaceHeading(int index, const char* caption, int boxLeft, int boxWidth, int top);
   void PlaceBox(int index, int left, int top, int width, platform::Alignment alignment = platform::Alignment::Left);
+  // A box and its label before it (see PlaceLabel), both indexed `index`.
+  void PlaceLabelledBox(int index, const char* caption, int labelLeft, int boxLeft, int top, int width,
+                        platform::Alignment alignment = platform::Alignment::Left);
   // A shaded band across the page with a bold heading.
   void PlaceBand(platform::Shape& band, platform::Label& heading, const char* caption, int top, int height,
                  int headingTop);
