@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <span>
 #include <utility>
 
 #include "einvoice/boxes.h"
@@ -45,25 +46,36 @@ void PlaceSearchButton(platform::CommandButton& button, int left, int top, const
   button.SetToolTipText(toolTip);
 }
 
-// The label and box places of a party frame: caption, box, and the box's left and width.
+// The label and box places of a party frame: caption (none when empty), box, the box's left
+// and width, the row, and the label's left and width.
 struct PartyRow {
   const char* caption;
   int box;
   int left, width;
   int row;
+  int labelLeft = 120, labelWidth = 1200;
 };
 constexpr PartyRow kSellerRows[] = {
-    {"Partita Iva", 1, 1320, 1500, 0},   {"Codice Fiscale", 2, 1320, 2200, 1},
-    {"Denominazione", 3, 1320, 3660, 2}, {"Indirizzo", 4, 1320, 3660, 3},
-    {"Cap", 5, 1320, 660, 4},            {"Citta'", 6, 2460, 1860, 4},
-    {"Provincia", 7, 4380, 600, 5},      {"@mail", 8, 1320, 2700, 6},
-    {"Regime Fiscale", 64, 1320, 600, 7}, {"", 65, 1980, 3000, 7},
+    {"Partita Iva", 1, 1320, 1500, 0},
+    {"Codice Fiscale", 2, 1320, 2200, 1},
+    {"Denominazione", 3, 1320, 3660, 2},
+    {"Indirizzo", 4, 1320, 3660, 3},
+    {"Cap", 5, 1320, 660, 4},
+    {"Citta'", 6, 2460, 1860, 4, 2040, 420},
+    {"Provincia", 7, 4380, 600, 5, 3540, 840},
+    {"@mail", 8, 1320, 2700, 6},
+    {"Regime Fiscale", 64, 1320, 600, 7},
+    {"", 65, 1980, 3000, 7},
 };
 constexpr PartyRow kBuyerRows[] = {
-    {"Partita Iva", 9, 1320, 1500, 0},    {"Codice Fiscale", 16, 1320, 2200, 1},
-    {"Denominazione", 11, 1320, 3660, 2}, {"Indirizzo", 12, 1320, 3660, 3},
-    {"Cap", 13, 1320, 660, 4},            {"Citta'", 14, 2460, 1860, 4},
-    {"Provincia", 15, 4380, 600, 5},      {"Codice destinatario", 10, 1680, 1500, 6},
+    {"Partita Iva", 9, 1320, 1500, 0},
+    {"Codice Fiscale", 16, 1320, 2200, 1},
+    {"Denominazione", 11, 1320, 3660, 2},
+    {"Indirizzo", 12, 1320, 3660, 3},
+    {"Cap", 13, 1320, 660, 4},
+    {"Citta'", 14, 2460, 1860, 4, 2040, 420},
+    {"Provincia", 15, 4380, 600, 5, 3540, 840},
+    {"Codice destinatario", 10, 1680, 1500, 6, 120, 1560},
 };
 
 }  // namespace
@@ -200,20 +212,15 @@ void confel::Layout() {
   FrameSeller.SetCaption("Cedente Prestatore - Mittente");
   FrameBuyer.Move(10740, 60, 5100, 3120);
   FrameBuyer.SetCaption("Cessionario Committente -  Destinatario");
-  for (const PartyRow& r : kSellerRows) {
-    const int top = 240 + r.row * kRowPitch;
-    if (*r.caption) {
-      const int labelLeft = r.box == 6 ? 2040 : r.box == 7 ? 3540 : 120;
-      AddLabel(&FrameSeller, r.caption, labelLeft, top + 30, r.box == 6 ? 420 : r.box == 7 ? 840 : 1200);
+  const auto placeParty = [this](platform::Frame& frame, std::span<const PartyRow> rows) {
+    for (const PartyRow& r : rows) {
+      const int top = 240 + r.row * kRowPitch;
+      if (*r.caption) AddLabel(&frame, r.caption, r.labelLeft, top + 30, r.labelWidth);
+      PlaceBox(r.box, &frame, r.left, top, r.width);
     }
-    PlaceBox(r.box, &FrameSeller, r.left, top, r.width);
-  }
-  for (const PartyRow& r : kBuyerRows) {
-    const int top = 240 + r.row * kRowPitch;
-    const int labelLeft = r.box == 14 ? 2040 : r.box == 15 ? 3540 : 120;
-    AddLabel(&FrameBuyer, r.caption, labelLeft, top + 30, r.box == 14 ? 420 : r.box == 15 ? 840 : r.box == 10 ? 1560 : 1200);
-    PlaceBox(r.box, &FrameBuyer, r.left, top, r.width);
-  }
+  };
+  placeParty(FrameSeller, kSellerRows);
+  placeParty(FrameBuyer, kBuyerRows);
 
   FrameDocument.Move(5520, 3240, 10320, 7560);
   FrameDocument.SetCaption("Documento");
