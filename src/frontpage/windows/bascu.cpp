@@ -16,6 +16,7 @@
 #include "shell/windows/frmMain.h"
 #include "shell/pick.h"
 #include "shell/startup.h"
+#include "shell/windows/windowstyle.h"
 
 using namespace recordfiles;
 
@@ -144,8 +145,7 @@ void bascu::BuildLayout() {
     }
   }
   platform::Label& heading = labels_->Add(this, "Dati del rappresentante", 6720, 4320, ui::kTeal);
-  platform::Font bold = ui::FormFont();
-  bold.size = 11.25;
+  platform::Font bold = shell::style::kHeading;
   bold.bold = true;
   heading.SetFont(bold);
   labels_->Add(this, "Pagina 1/3", 14280, 120, ui::kTeal);

@@ -14,29 +14,10 @@ namespace frontpage {
 
 namespace ui {
 
-platform::Font FormFont() {
-  platform::Font f;
-  f.name = "Tahoma";
-  f.size = 12;
-  return f;
-}
-
-platform::Font BoxFont() {
-  platform::Font f;
-  f.name = "Consolas";
-  f.size = 11.25;
-  return f;
-}
-
 void SetWindowFrame(platform::Form& form, const std::string& caption, int clientWidth, int clientHeight) {
-  form.SetCaption(caption);
-  form.SetClientSize(clientWidth, clientHeight);
-  form.SetBorderStyle(platform::BorderStyle::FixedSingle);
-  form.SetMinButton(false);
-  form.SetMaxButton(false);
-  form.SetStartPosition(platform::StartPosition::CenterScreen);
+  shell::style::SetFixedFrame(form, caption, clientWidth, clientHeight);
   form.SetBackColor(kWhite);
-  form.SetFont(FormFont());
+  form.SetFont(shell::style::kTahoma12);
 }
 
 void CloseOnEscape(platform::Form& form, int& keyCode) {
@@ -83,7 +64,7 @@ platform::Label& Labels::AddBefore(platform::Container* parent, const std::strin
 
 void StyleBox(platform::TextBox& box, int left, int top, int width, int height) {
   box.Move(left, top, width, height);
-  box.SetFont(BoxFont());
+  box.SetFont(shell::style::kBox);
   box.SetForeColor(kBoxTextColor);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the three front-page windows share: their look, text at the UI boundary, the pick
+// What the three front-page windows share: their look (on the shell's window style), text at the UI boundary, the pick
 // dialog round trip and the save of a page's edits.
 #include <memory>
 #include <span>
@@ -17,15 +17,13 @@ namespace ui {
 
 inline constexpr platform::Color kLabelColor = platform::Rgb(0, 0, 128);
 inline constexpr platform::Color kBoxTextColor = platform::Rgb(64, 64, 64);
-inline constexpr platform::Color kTeal = platform::Rgb(0, 128, 128);
+using shell::style::kTeal;
 inline constexpr platform::Color kWhite = platform::Rgb(255, 255, 255);
 inline constexpr platform::Color kInactiveBorder = platform::Rgb(212, 208, 200);
 
-platform::Font FormFont();  // Tahoma 12
-platform::Font BoxFont();   // Consolas 11.25
-
-// The frame of the front-page windows: caption and client size, a fixed single border
-// without minimize and maximize buttons, centred on the screen, white, in Tahoma 12.
+// The frame of the front-page windows: the shell's fixed frame (caption, client size, a
+// fixed single border without minimize and maximize buttons, centred on the screen), white,
+// in the shell's Tahoma 12. Field boxes are in the shell's box font.
 void SetWindowFrame(platform::Form& form, const std::string& caption, int clientWidth, int clientHeight);
 
 // Escape pressed in a box: the key is taken, the open files closed and `form` unloaded.
