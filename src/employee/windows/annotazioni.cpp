@@ -33,12 +33,7 @@ annotazioni::annotazioni() : SupplementaryPage(kAnnotazioniCaption, 12450, 7830,
     const int top = 3120 + 480 * r;
     PlaceBox(16 + 2 * r, 600, top, 360, Alignment::Center);
     PlaceBox(17 + 2 * r, 1200, top, 10920);
-    platform::Label& label = Labels.Load(16 + 2 * r);
-    label.SetCaption(std::to_string(r + 1));
-    label.SetForeColor(kLabelTextColor);
-    label.SetTransparent(true);
-    label.SetAutoSize(true);
-    label.Move(360, top + 45);
+    StyleLabel(Labels.Load(16 + 2 * r), 360, top + 45, std::to_string(r + 1));
   }
 
   StyleButton(recp, 11280, 120, 495, 495, StandardPicture::Previous, "Record precedente");

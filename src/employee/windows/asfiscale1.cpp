@@ -46,15 +46,9 @@ asfiscale1::asfiscale1()
     : FiscalRecordWindow("CU - Assistenza Fiscale - Pagina 1", false, 15960, 6045, "", "Pagina 2",
                          AssistancePage1Boxes(), false) {
   PlaceGrid(kCells, 5, 6, 2640);
-  Label2.SetCaption("Record");
-  Label2.SetForeColor(kLabelTextColor);
-  Label2.SetTransparent(true);
-  Label2.SetAutoSize(true);
-  Label2.Move(6660, 300);
-  StyleRecordBox(record, 7500, 255);
-  record.Resize(720, kBoxHeight);
-  StyleRecordBox(ureco, 8280, 255);
-  ureco.Resize(720, kBoxHeight);
+  StyleLabel(Label2, 6660, 300, "Record");
+  StyleRecordBox(record, 7500, 255, 720);
+  StyleRecordBox(ureco, 8280, 255, 720);
   avanti.Click = [this] { TurnPage<asfiscale2>(*this); };
 }
 

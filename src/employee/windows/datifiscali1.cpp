@@ -55,15 +55,9 @@ FiscalDataWindow::FiscalDataWindow(std::string_view caption, int width, int heig
   Text3.SetTabStop(false);
   recp.Move(6120, 255, 495, 390);
   recs.Move(6660, 255, 495, 390);
-  Label2.SetCaption("Record");
-  Label2.SetForeColor(kLabelTextColor);
-  Label2.SetTransparent(true);
-  Label2.SetAutoSize(true);
-  Label2.Move(7380, 300);
-  StyleRecordBox(Text1, 8340, 255);
-  Text1.Resize(720, kBoxHeight);
-  StyleRecordBox(Text2, 9120, 255);
-  Text2.Resize(720, kBoxHeight);
+  StyleLabel(Label2, 7380, 300, "Record");
+  StyleRecordBox(Text1, 8340, 255, 720);
+  StyleRecordBox(Text2, 9120, 255, 720);
 
   reco.KeyPress = [](int& keyAscii) {
     if (BoxTakesCharacter(BoxInput::kWhole, {}, 0, 0, keyAscii)) return;

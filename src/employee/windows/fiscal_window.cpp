@@ -53,11 +53,7 @@ FiscalWindow::FiscalWindow(std::string_view caption, int width, int height, std:
   Shape1.Move(60, 60, width - 120, kBandHeight - 120);
   StyleButtonFrame(Shape2, width - 2820, 120, 2640, kBandHeight - 240);
 
-  Label1.SetCaption("Dipendente");
-  Label1.SetForeColor(kLabelTextColor);
-  Label1.SetTransparent(true);
-  Label1.SetAutoSize(true);
-  Label1.Move(kMargin, 300);
+  StyleLabel(Label1, kMargin, 300, "Dipendente");
   lista.Move(1680, 255, 3600, kBoxHeight);
   lista.SetFont(platform::Font{"Consolas", 11.25});
   StyleButton(recp, 5400, 255, kButton, 390, StandardPicture::Previous, "Record precedente");

@@ -83,8 +83,8 @@ inline void TrimAndSelectAll(platform::TextBox& box) {
 }
 
 // A locked box that shows a record number; the tab key passes it by.
-inline void StyleRecordBox(platform::TextBox& box, int left, int top) {
-  StyleBox(box, left, top, 480);
+inline void StyleRecordBox(platform::TextBox& box, int left, int top, int width = 480) {
+  StyleBox(box, left, top, width);
   box.SetLocked(true);
   box.SetTabStop(false);
 }

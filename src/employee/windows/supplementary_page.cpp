@@ -137,11 +137,7 @@ void SupplementaryPage::Leave() {
 void SupplementaryPage::PlaceLabel(int index, const char* caption, int left, int boxLeft, int boxTop) {
   constexpr int kGap = 90;
   platform::Label& label = Labels.Load(index);
-  label.SetCaption(platform::Cp1252ToUtf8(caption));
-  label.SetForeColor(kLabelTextColor);
-  label.SetTransparent(true);
-  label.SetAutoSize(true);
-  label.Move(left, boxTop + 45);
+  StyleLabel(label, left, boxTop + 45, caption);
   const int room = boxLeft - kGap - left;
   if (label.Width() <= room) return;
   // Two lines beside the box, centred on it.
