@@ -35,6 +35,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
+#include "record_compare.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "shell/registry.h"
@@ -49,28 +50,8 @@ namespace t = platform::test;
 using platform::kAnswerNo;
 using platform::kAnswerYes;
 
-// Offsets (0-based) where two files differ, as cmp -l lists them.
-std::vector<std::size_t> DifferingBytes(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
-    if (i >= a.size() || i >= b.size() || a[i] != b[i]) out.push_back(i);
-  return out;
-}
-
-// The offsets that lie outside the given fields of record `record`.
-std::vector<std::size_t> OutsideFields(const std::vector<std::size_t>& offsets, long record, const std::set<int>& fields) {
-  std::vector<std::size_t> out;
-  for (const std::size_t off : offsets) {
-    bool inside = false;
-    for (const int field : fields) {
-      const EmployeeField* f = FindEmployeeField(field);
-      const auto start = static_cast<std::size_t>(record - 1) * 6000 + static_cast<std::size_t>(f->position - 1);
-      inside = inside || (off >= start && off < start + static_cast<std::size_t>(f->width));
-    }
-    if (!inside) out.push_back(off);
-  }
-  return out;
-}
+using testing::DifferingBytes;
+using testing::OutsideFields;
 
 // Every file under the data root with its size and contents' digest of a kind: enough to see
 // that nothing was created, removed or written.

@@ -36,8 +36,10 @@ inline std::vector<std::size_t> CmpList(const std::filesystem::path& a, const st
   return out;
 }
 
-// Whether every offset lies in record `record` inside one of the fields.
-inline bool InsideFields(const std::vector<std::size_t>& offsets, long record, const std::set<int>& fields) {
+// The offsets that lie outside the given fields of record `record`.
+inline std::vector<std::size_t> OutsideFields(const std::vector<std::size_t>& offsets, long record,
+                                              const std::set<int>& fields) {
+  std::vector<std::size_t> out;
   for (const std::size_t off : offsets) {
     bool inside = false;
     for (const int field : fields) {
@@ -45,9 +47,14 @@ inline bool InsideFields(const std::vector<std::size_t>& offsets, long record, c
       const std::size_t start = static_cast<std::size_t>(record - 1) * 6000 + static_cast<std::size_t>(f->position - 1);
       if (off >= start && off < start + static_cast<std::size_t>(f->width)) inside = true;
     }
-    if (!inside) return false;
+    if (!inside) out.push_back(off);
   }
-  return true;
+  return out;
+}
+
+// Whether every offset lies in record `record` inside one of the fields.
+inline bool InsideFields(const std::vector<std::size_t>& offsets, long record, const std::set<int>& fields) {
+  return OutsideFields(offsets, record, fields).empty();
 }
 
 }  // namespace employee::testing
