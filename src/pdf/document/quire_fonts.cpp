@@ -4,15 +4,6 @@
 #include "pdf/document/internal/quire_impl.h"
 
 namespace pdf::internal {
-namespace {
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-}  // namespace
 
 void QuireImpl::SetFont(const std::string& FontFamily, float Size, std::int32_t Style,
                         std::int32_t Encoding) {

@@ -53,19 +53,6 @@ constexpr const char* kBlendNames[16] = {"Normal",     "Multiply",   "Screen",  
                                          "HardLight",  "SoftLight",  "Difference", "Exclusion",
                                          "Hue",        "Saturation", "Color",      "Luminosity"};
 
-std::string Trim(std::string_view s) {
-  const std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return std::string();
-  const std::size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 float Clamp01(float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; }
 
 }  // namespace
@@ -148,7 +135,7 @@ bool QuireImpl::ParseColor(std::string& colour, std::string& alternate) const {
     return true;
   }
   const std::vector<std::string> pieces = SplitText(s, "|");
-  const std::string name = Upper(Trim(pieces[0]));
+  const std::string name = UpperAscii(TrimBlanks(pieces[0]));
   for (const auto& c : kNamedColours) {
     if (name == c.name) {
       colour = c.text;
@@ -160,7 +147,7 @@ bool QuireImpl::ParseColor(std::string& colour, std::string& alternate) const {
   if (!IsPlainName(name) || name.find('@') != std::string::npos) return false;
   colour = name;
   if (pieces.size() > 1) {
-    std::string alt = Upper(Trim(pieces[1]));
+    std::string alt = UpperAscii(TrimBlanks(pieces[1]));
     if (!alt.empty()) {
       std::string ignored;
       if (!ParseColor(alt, ignored)) return false;
@@ -276,7 +263,7 @@ void QuireImpl::SetLineStyle(std::int32_t Style, float MiterLimit) {
 }
 
 void QuireImpl::SetDash(const std::string& Pattern, float Phase) {
-  const std::string p = Upper(Trim(Pattern));
+  const std::string p = UpperAscii(TrimBlanks(Pattern));
   std::vector<float> lengths;
   bool named = true;
   if (p.empty() || p == "SOLID") {

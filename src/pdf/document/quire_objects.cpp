@@ -4,18 +4,6 @@
 #include "pdf/document/internal/quire_impl.h"
 
 namespace pdf::internal {
-namespace {
-
-std::string TrimUpper(std::string_view s) {
-  const std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return std::string();
-  std::string t(s.substr(a, s.find_last_not_of(' ') - a + 1));
-  for (char& c : t)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return t;
-}
-
-}  // namespace
 
 void QuireImpl::BeginObject(const std::string& Alias, std::int32_t Options) {
   if (formObjectOpen) return;  // objects do not nest
@@ -87,7 +75,7 @@ void QuireImpl::DrawObject(const std::string& Name) {
 void QuireImpl::BeginTiling(const std::string& Alias, float XMin, float YMin, float XMax, float YMax,
                             float XStep, float YStep, std::int32_t Style) {
   if (!tilingOpen) {
-    const std::string alias = TrimUpper(Alias);
+    const std::string alias = UpperAscii(TrimBlanks(Alias));
     if (alias.empty() || !IsPlainName(alias) ||
         std::find(patternAliases.begin(), patternAliases.end(), alias) != patternAliases.end()) {
       CaptureError("BeginTiling", 5, "Nome del motivo vuoto, non valido o gi\xE0 usato", Alias);
@@ -131,7 +119,7 @@ void QuireImpl::EndTiling() {
 void QuireImpl::AddGradient(const std::string& Alias, std::int32_t Style, const std::string& StartColor,
                             const std::string& EndColor, float XStart, float YStart, float XEnd,
                             float YEnd, float RStart, float REnd, bool ExtendBefore, bool ExtendAfter) {
-  const std::string alias = TrimUpper(Alias);
+  const std::string alias = UpperAscii(TrimBlanks(Alias));
   std::string start = StartColor, end = EndColor, ignored;
   const bool parsed = ParseColor(start, ignored) && ParseColor(end, ignored);
   // Both ends need one colour space of their own: RGB, CMYK or gray.

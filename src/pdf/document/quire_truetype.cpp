@@ -50,7 +50,7 @@ std::string QuireImpl::AddFont(const std::string& TTFFile, const std::string& Fo
   if (m->italicAngle != 0) suffix += "Italic";
 
   FontRecord record;
-  for (char c : resourceName) record.key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  record.key = UpperAscii(resourceName);
   record.isTrueType = true;
   record.baseName = NameText(m->fontName) + (suffix.empty() ? "" : "," + suffix);
   // One resource name stands for one font. The same font added again is served by the record

@@ -4,23 +4,11 @@
 namespace pdf::internal {
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string Trimmed(const std::string& s) {
-  const std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 // The number (1-based) of the first layer with this name in capitals, 0 for none.
 std::size_t FindLayer(const std::vector<LayerEntry>& layers, const std::string& name) {
-  const std::string key = Upper(name);
+  const std::string key = UpperAscii(name);
   for (std::size_t i = 0; i < layers.size(); ++i)
-    if (Upper(layers[i].name) == key) return i + 1;
+    if (UpperAscii(layers[i].name) == key) return i + 1;
   return 0;
 }
 
@@ -121,7 +109,7 @@ std::string WriteLayers(QuireImpl& q) {
     std::string refs;
     if (!c.layers.empty()) {
       for (const std::string& name : SplitText(c.layers, ",")) {
-        const std::size_t n = FindLayer(q.layers, Trimmed(name));
+        const std::size_t n = FindLayer(q.layers, TrimBlanks(name));
         if (n != 0) refs += std::to_string(q.layers[n - 1].objectNumber) + " 0 R ";
       }
     }

@@ -14,6 +14,11 @@ namespace pdf::internal {
 
 inline std::string BoolText(bool b) { return b ? "true" : "false"; }
 
+// The text with the letters a-z in capitals; every other byte as it is.
+std::string UpperAscii(std::string_view text);
+// The text without the blanks before and after it.
+std::string TrimBlanks(std::string_view text);
+
 // The string-literal escapes: backslash, both parentheses, carriage return and line feed.
 std::string EscapeText(std::string_view text);
 
