@@ -52,12 +52,7 @@ class PageTest : public testing::EmployeeWindowTest {
     second_.replace(165, 68, std::string(68, ' '));  // fields 17-21 blank
     WriteFile(EmployeeFile(), first_ + second_);
   }
-  anagrafica1& ShowPage1() {
-    anagrafica1& page = platform::FormInstance<anagrafica1>();
-    page.Show(platform::ShowMode::Modeless);
-    t::ProcessEvents();
-    return page;
-  }
+  anagrafica1& ShowPage1() { return Show<anagrafica1>(); }
   std::string Stored() const { return ReadFile(EmployeeFile()); }
 
   platform::ScopedScriptedMessageBoxes boxes_;
