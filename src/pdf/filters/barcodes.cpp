@@ -270,14 +270,8 @@ Verdict Code39Elements(std::string_view text, bool addCheck, std::string& elemen
 
 // ---- Interleaved 2 of 5
 
-char Interleaved2of5CheckDigit(std::string_view digits) {
-  std::int32_t sum = 0, weight = 3;
-  for (std::size_t i = digits.size(); i-- > 0;) {
-    sum += (digits[i] - '0') * weight;
-    weight = weight == 3 ? 1 : 3;
-  }
-  return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
+// The same modulo-10 check as EAN's: weights 3 and 1 from the last digit backwards.
+char Interleaved2of5CheckDigit(std::string_view digits) { return EanCheckDigit(digits); }
 
 Verdict Interleaved2of5Elements(std::string_view text, bool addCheck, std::string& encoded,
                                 std::string& elements) {
