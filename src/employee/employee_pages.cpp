@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "employee/employee_record.h"
 #include "platform/codepage/codepage.h"
@@ -76,15 +77,26 @@ bool OpenEmployeeFile() {
   return OpenChannelForRead();
 }
 
-bool ShowEmployeeRecordAreas(long record) {
+bool ReadEmployeeRecordAt(long record) {
   ChannelAreas& ch = Channels();
   ch.currentChannel = kEmployeeChannel;
   ch.currentRecord = record;
-  // A failed read must not leave the previous record's bytes to be split and saved here.
+  // A failed read must not leave the previous record's bytes to be split and saved.
   ch.readBuffer[kEmployeeChannel].clear();
   // A file that did not open has had its message; reading it would only add two more.
-  const bool ok = IsChannelOpen(kEmployeeChannel) && ReadRecord();
-  if (!ok) ch.readBuffer[kEmployeeChannel].clear();
+  return IsChannelOpen(kEmployeeChannel) && ReadRecord();
+}
+
+bool WriteEmployeeRecordAt(long record, std::string bytes) {
+  ChannelAreas& ch = Channels();
+  ch.currentChannel = kEmployeeChannel;
+  ch.currentRecord = record;
+  ch.writeBuffer[kEmployeeChannel] = std::move(bytes);
+  return WriteRecord();
+}
+
+bool ShowEmployeeRecordAreas(long record) {
+  const bool ok = ReadEmployeeRecordAt(record);
   SplitEmployeeRecord();
   ApplySupplementaryPensionRule(Record().fieldValues);
   return ok;
@@ -120,12 +132,6 @@ bool SaveEmployeeRecordAreas(long record) {
   return WriteRecord();
 }
 
-bool DeleteEmployeeRecordAt(long record) {
-  ChannelAreas& ch = Channels();
-  ch.currentRecord = record;
-  ch.currentChannel = kEmployeeChannel;
-  ch.writeBuffer[kEmployeeChannel] = BlankEmployeeRecord();
-  return WriteRecord();
-}
+bool DeleteEmployeeRecordAt(long record) { return WriteEmployeeRecordAt(record, BlankEmployeeRecord()); }
 
 }  // namespace employee

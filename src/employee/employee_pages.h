@@ -56,6 +56,13 @@ long NextEmployeeRecord(long shown, int capacity);
 // created: a set without one has been deleted or was never made.
 bool OpenEmployeeFile();
 
+// Selects record `record` of channel 1 and reads it into the channel's read buffer, emptied
+// first: a failed read, or a file that is not open, leaves it empty, never holding the
+// previous record.
+bool ReadEmployeeRecordAt(long record);
+// Writes `bytes` as record `record` of channel 1.
+bool WriteEmployeeRecordAt(long record, std::string bytes);
+
 // Reads record `record` of channel 1 and splits it into the shared areas, then applies the
 // supplementary-pension rule. A read that fails (or a file that is not open) gives blank
 // fields, never the previous record's.

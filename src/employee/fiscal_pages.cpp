@@ -159,13 +159,9 @@ FiscalSaveResult SaveFiscalEdits(long shown, int capacity, std::span<const Fisca
   }
   // The record as the file holds it now, not as the page read it: a change another writer
   // made meanwhile to a field this page does not edit survives.
-  ChannelAreas& ch = Channels();
-  ch.currentChannel = kEmployeeChannel;
-  ch.currentRecord = shown;
-  ch.readBuffer[kEmployeeChannel].clear();
-  if (!IsChannelOpen(kEmployeeChannel) || !ReadRecord()) return FiscalSaveResult::kFailed;
+  if (!ReadEmployeeRecordAt(shown)) return FiscalSaveResult::kFailed;
   EmployeeRecordCopy fresh;
-  SplitEmployeeRecord(ch.readBuffer[kEmployeeChannel], fresh.fieldValues, fresh.moreFieldValues);
+  SplitEmployeeRecord(Channels().readBuffer[kEmployeeChannel], fresh.fieldValues, fresh.moreFieldValues);
 
   std::vector<BoxEdit> boxEdits;
   boxEdits.reserve(edits.size());
@@ -174,10 +170,9 @@ FiscalSaveResult SaveFiscalEdits(long shown, int capacity, std::span<const Fisca
   if (!RecordNamesEmployee(fresh.fieldValues)) return refuse(kNoEmployeeMessage, FiscalSaveResult::kNoEmployee);
 
   // Positions 1 to 5265; the rest of the record stays as the file holds it.
-  ch.currentChannel = kEmployeeChannel;
-  ch.currentRecord = shown;
-  ch.writeBuffer[kEmployeeChannel] = JoinEmployeeFields(fresh.fieldValues, fresh.moreFieldValues);
-  if (!WriteRecord()) return FiscalSaveResult::kFailed;
+  if (!WriteEmployeeRecordAt(shown, JoinEmployeeFields(fresh.fieldValues, fresh.moreFieldValues))) {
+    return FiscalSaveResult::kFailed;
+  }
   fresh.read = true;
   ApplySupplementaryPensionRule(fresh.fieldValues);
   copy = std::move(fresh);

@@ -272,22 +272,15 @@ BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusE
 
   // The record as the file holds it now: a change another writer made meanwhile to any
   // field this page does not edit survives.
-  ChannelAreas& ch = Channels();
-  ch.currentChannel = kEmployeeChannel;
-  ch.currentRecord = shown;
-  ch.readBuffer[kEmployeeChannel].clear();
-  if (!IsChannelOpen(kEmployeeChannel) || !ReadRecord()) return {BonusSaveResult::kFailed};
-  std::string record = ch.readBuffer[kEmployeeChannel];
+  if (!ReadEmployeeRecordAt(shown)) return {BonusSaveResult::kFailed};
+  std::string record = Channels().readBuffer[kEmployeeChannel];
   if (record.empty() || record.front() != '$') {
     return refuse(NotLiveMessage(shown), BonusSaveResult::kNotLive);
   }
 
   // Only the edited fields' bytes change.
   record = PatchBonusFields(std::move(record), edits);
-  ch.currentChannel = kEmployeeChannel;
-  ch.currentRecord = shown;
-  ch.writeBuffer[kEmployeeChannel] = record;
-  if (!WriteRecord()) return {BonusSaveResult::kFailed};
+  if (!WriteEmployeeRecordAt(shown, record)) return {BonusSaveResult::kFailed};
 
   EmployeeRecordCopy fresh;
   SplitEmployeeRecord(record, fresh.fieldValues, fresh.moreFieldValues);
