@@ -160,13 +160,7 @@ void anagrafica1::GoToRecord(long number, const char* help) {
   Messaggio(help);
 }
 
-void OpenAnagrafica1() {
-  if (!employee::HasChosenCuSet()) {
-    platform::MsgBox(std::string(employee::kNoSetMessage), platform::kOkOnly | platform::kIconExclamation);
-    return;
-  }
-  platform::FormInstance<anagrafica1>().Show(platform::ShowMode::Modal);
-}
+void OpenAnagrafica1() { OpenWithSet<anagrafica1>(); }
 
 void RegisterEmployeeWindows() {
   shell::RegisterWindowOpener("anagrafica1", OpenAnagrafica1);
