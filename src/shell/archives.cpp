@@ -152,19 +152,36 @@ CuSetView ReadCuSet(std::string_view code) {
   return view;
 }
 
-bool ArchiveTableCanBeSaved(std::string_view code) {
+namespace {
+
+// The set an archive table is saved into: `code`'s number when its front page exists;
+// nothing, with the message, otherwise.
+std::optional<int> SetToSaveInto(std::string_view code) {
   const std::optional<int> number = recordfiles::ParseCuCode(code);
   if (!number || !platform::FileExists(FrontPagePath(*number))) {
     platform::MsgBox("Selezionare prima la certificazione", platform::kOkOnly | platform::kIconExclamation);
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return number;
 }
 
-bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
-  if (!ArchiveTableCanBeSaved(code)) return false;
+// The set to delete: `code`'s number; nothing, with the message, when it names no set.
+std::optional<int> SetToDelete(std::string_view code) {
   const std::optional<int> number = recordfiles::ParseCuCode(code);
-  if (!OpenFrontPageFile(*number)) return false;
+  if (!number) {
+    platform::MsgBox("Selezionare prima la certificazione da eliminare",
+                     platform::kOkOnly | platform::kIconExclamation);
+  }
+  return number;
+}
+
+}  // namespace
+
+bool ArchiveTableCanBeSaved(std::string_view code) { return SetToSaveInto(code).has_value(); }
+
+bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
+  const std::optional<int> number = SetToSaveInto(code);
+  if (!number || !OpenFrontPageFile(*number)) return false;
   const std::string record2 = JoinArchiveTableRecord(table);
   PutArchiveTableFieldValues(record2);
   Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
@@ -174,15 +191,11 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
   return written;
 }
 
-bool CuSetCanBeDeleted(std::string_view code) {
-  if (recordfiles::ParseCuCode(code)) return true;
-  platform::MsgBox("Selezionare prima la certificazione da eliminare", platform::kOkOnly | platform::kIconExclamation);
-  return false;
-}
+bool CuSetCanBeDeleted(std::string_view code) { return SetToDelete(code).has_value(); }
 
 bool DeleteCuSet(std::string_view code) {
-  if (!CuSetCanBeDeleted(code)) return false;
-  const std::optional<int> number = recordfiles::ParseCuCode(code);
+  const std::optional<int> number = SetToDelete(code);
+  if (!number) return false;
   CloseAllChannels();
   // Front page first: once it is gone the set is no longer listed anywhere. The payments
   // file goes too, so that a set created later with this code starts without them.
