@@ -128,12 +128,14 @@ inline std::string FrontPageTrimPad(std::string_view text, int field) {
   return FitField(TrimBoth(text), FrontPageFieldWidth(field));
 }
 
-// The shared-area forms: the split reads readBuffer(currentChannel) into
-// fieldValues(1..46); the join builds writeBuffer(currentChannel) from them.
-inline void SplitFrontPageRecord() {
-  const int ch = Channels().currentChannel;
-  const FrontPageFields fields = SplitFrontPageFields(Channels().readBuffer[ch]);
+// The shared-area forms: the fields go to fieldValues(1..46); the split reads
+// readBuffer(currentChannel) into them; the join builds writeBuffer(currentChannel) from them.
+inline void PublishFrontPageFields(const FrontPageFields& fields) {
   for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = fields[i];
+}
+
+inline void SplitFrontPageRecord() {
+  PublishFrontPageFields(SplitFrontPageFields(Channels().readBuffer[Channels().currentChannel]));
 }
 
 inline void JoinFrontPageRecord() {

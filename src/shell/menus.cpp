@@ -108,8 +108,7 @@ std::optional<MenuCuChoice> ChooseMenuCu() {
     Channels().currentRecord = 1;
     if (ReadRecord()) record = Channels().readBuffer[1];
   }
-  const FrontPageFields fields = SplitFrontPageFields(record);
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[static_cast<std::size_t>(i)] = fields[i];
+  recordfiles::PublishFrontPageFields(SplitFrontPageFields(record));
   Context().agentName = MenuAgentName(record);
   CloseChannel(1);
   if (!WriteHandOver(code)) {

@@ -257,7 +257,7 @@ void bascu::ShowSet(int code) {
   stored_ = SplitFrontPageFields(*record);
   working_ = stored_;
   working_[17] = "X";
-  ui::PublishFields(working_);
+  recordfiles::PublishFrontPageFields(working_);
   SetBoxText(Text1, AgentDisplayName(working_));
   for (int i = 1; i <= kFrontPageFieldCount; ++i) SetBoxText(Tx(i), working_[i]);
   Tx(47).SetText(std::to_string(code));

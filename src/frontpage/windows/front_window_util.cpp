@@ -88,10 +88,6 @@ void ClearBoxesButCode(platform::ControlArray<platform::TextBox>& boxes) {
   }
 }
 
-void PublishFields(const FrontPageFields& fields) {
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) Record().fieldValues[i] = fields[i];
-}
-
 bool PickLine(std::span<const std::string> lines, std::string& picked) {
   PickAreas& p = Pick();
   const int count = static_cast<int>(std::min<std::size_t>(lines.size(), p.pickList.size() - 1));

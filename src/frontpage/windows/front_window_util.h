@@ -70,9 +70,6 @@ void SetBoxText(platform::TextBox& box, const std::string& cp1252);
 // Empties every field box but box 1, the set's code.
 void ClearBoxesButCode(platform::ControlArray<platform::TextBox>& boxes);
 
-// The shown record's fields 1..46 into the shared field values.
-void PublishFields(const recordfiles::FrontPageFields& fields);
-
 // GotFocus of a field box: the text without surrounding blanks, all of it selected.
 using shell::style::TrimAndSelect;
 

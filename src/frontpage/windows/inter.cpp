@@ -125,7 +125,7 @@ void inter::ShowSet(int code) {
   stored_ = SplitFrontPageFields(*record);
   FrontPageFields shown = stored_;
   shown[23] = "X";  // the intermediary signs when the page opens
-  ui::PublishFields(shown);
+  recordfiles::PublishFrontPageFields(shown);
   Tx(1).SetText(std::to_string(code));
   SetBoxText(Tx(2), shown[5] + " " + shown[6]);
   for (int f : kOwnFields) SetBoxText(Tx(f), shown[f]);

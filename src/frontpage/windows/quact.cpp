@@ -159,7 +159,7 @@ void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
   }
   cuCode_ = code;
   stored_ = SplitFrontPageFields(*record);
-  ui::PublishFields(stored_);
+  recordfiles::PublishFrontPageFields(stored_);
   Tx(1).SetText(std::to_string(code));
   SetBoxText(Tx(2), AgentDisplayName(stored_));
   if (warnWithoutQuadroCt && platform::Cp1252ToUpper(stored_[16]) != "X") {
