@@ -1,5 +1,5 @@
 #pragma once
-// The look the two personal-data pages share: Tahoma 12 on the form, field boxes in
+// The look the employee pages share: Tahoma 12 on the form, field boxes in
 // Consolas 11.25 with dark grey text, labels in dark blue on a transparent background.
 #include <span>
 #include <string>
