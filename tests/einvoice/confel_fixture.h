@@ -148,11 +148,7 @@ class ConfelFixture : public ::testing::Test {
   platform::ScriptedMessageBoxes& Boxes() { return **boxes_; }
   shell::ScopedScriptedPicks& Picks() { return *picks_; }
   platform::ScriptedFileDialogs& Dialogs() { return **dialogs_; }
-  std::vector<std::string> Prompts() {
-    std::vector<std::string> out;
-    for (const auto& e : Boxes().log) out.push_back(e.prompt);
-    return out;
-  }
+  std::vector<std::string> Prompts() { return Boxes().Prompts(); }
 
  protected:
   std::optional<TempHome> home_;

@@ -24,11 +24,7 @@ class InvoiceFileTest : public einvoice_test::TempFolderTest {
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }
-  std::vector<std::string> Prompts() {
-    std::vector<std::string> out;
-    for (const auto& e : boxes_->log) out.push_back(e.prompt);
-    return out;
-  }
+  std::vector<std::string> Prompts() { return boxes_->Prompts(); }
   InvoiceBoxes Stale() {
     InvoiceBoxes b;
     b[kSellerVat] = "99999999999";

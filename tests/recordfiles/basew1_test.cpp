@@ -44,11 +44,7 @@ class RecordFiles : public ::testing::Test {
     Channels().writeBuffer[1] = text;
     return WriteRecord();
   }
-  std::vector<std::string> Prompts() {
-    std::vector<std::string> out;
-    for (const auto& e : boxes->log) out.push_back(e.prompt);
-    return out;
-  }
+  std::vector<std::string> Prompts() { return boxes->Prompts(); }
 
   TempHome home;
   platform::ScopedScriptedMessageBoxes boxes;

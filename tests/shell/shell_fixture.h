@@ -77,11 +77,7 @@ class ShellTest : public ::testing::Test {
     }
     return Get(path);
   }
-  std::vector<std::string> Prompts() {
-    std::vector<std::string> out;
-    for (const auto& e : boxes_->log) out.push_back(e.prompt);
-    return out;
-  }
+  std::vector<std::string> Prompts() { return boxes_->Prompts(); }
 
   TempHome home_;
   // The real pick dialog answers instead of the script from then on.

@@ -55,6 +55,12 @@ class ScriptedMessageBoxes : public MessageBoxService {
 
   std::deque<int> answers;
   std::vector<Entry> log;
+  // The prompts of the logged boxes, in order.
+  std::vector<std::string> Prompts() const {
+    std::vector<std::string> prompts;
+    for (const Entry& e : log) prompts.push_back(e.prompt);
+    return prompts;
+  }
 };
 
 // Installs a fresh ScriptedMessageBoxes for the life of the object (tests).
