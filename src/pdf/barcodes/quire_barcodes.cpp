@@ -1,6 +1,6 @@
 // DrawBarCode: linear barcodes drawn as vector content, with their readable text.
 //
-// The symbols come from pdf/filters/barcodes (which refuses what a symbology cannot carry);
+// The symbols come from pdf/barcodes/barcodes (which refuses what a symbology cannot carry);
 // this file places them. Every barcode is drawn inside q ... Q with a solid, butt-capped
 // line, so a dash pattern or a round cap the caller left set cannot break the bars, and in
 // the colour the caller chose for fills (Code 39: for lines), black when none was chosen; with

@@ -1,6 +1,6 @@
 // Images of the writer: the registry (AddImage, AddImagePattern), placement (DrawImage), the
 // one writer of image objects (WriteImageObject) and the loaders that turn a file or the
-// caller's bytes into an image object through the readers of pdf/filters/images.h. EPS and
+// caller's bytes into an image object through the readers of pdf/images/images.h. EPS and
 // WMF pictures are drawn as content each time they are placed and never registered.
 //
 // A file is opened by the path as the caller spelt it and registered under that path in its

@@ -7,6 +7,7 @@
 
 #include "pdf/document/internal/public_call.h"
 #include "pdf/document/internal/quire_impl.h"
+#include "pdf/reader/page_tree.h"
 
 namespace pdf::internal {
 
@@ -121,11 +122,11 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
 
   // The visible box: the MediaBox, cut by the CropBox when there is one.
   float box[4], crop[4];
-  if (!ParseBoxText(InheritedValue(r, pageText, "MediaBox"), box))
+  if (!ParseBoxText(reader::InheritedValue(r, pageText, "MediaBox"), box))
     return refuse(5, "Pagina " + std::to_string(PageNumber) + " senza MediaBox valida");
   if (box[0] > box[2]) std::swap(box[0], box[2]);
   if (box[1] > box[3]) std::swap(box[1], box[3]);
-  if (ParseBoxText(InheritedValue(r, pageText, "CropBox"), crop)) {
+  if (ParseBoxText(reader::InheritedValue(r, pageText, "CropBox"), crop)) {
     if (crop[0] > crop[2]) std::swap(crop[0], crop[2]);
     if (crop[1] > crop[3]) std::swap(crop[1], crop[3]);
     box[0] = std::max(box[0], crop[0]);
@@ -137,7 +138,7 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
   if (!(w > 0) || !(h > 0))
     return refuse(5, "Pagina " + std::to_string(PageNumber) + " di dimensioni nulle");
   double rotation = 0;
-  reader::ParseNumber(InheritedValue(r, pageText, "Rotate"), rotation);
+  reader::ParseNumber(reader::InheritedValue(r, pageText, "Rotate"), rotation);
   if (!std::isfinite(rotation) || std::fabs(rotation) > 1e6) rotation = 0;
   // Turned clockwise in quarter turns, as a viewer shows the page.
   const int quarter = ((static_cast<int>(std::lround(rotation / 90.0)) % 4) + 4) % 4;
@@ -168,7 +169,7 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
 
   // The form's number is taken first: its own strings and stream are encrypted with it.
   const std::int32_t n = ++lastObjectNumber;
-  std::string resources = InheritedValue(r, pageText, "Resources");
+  std::string resources = reader::InheritedValue(r, pageText, "Resources");
   if (reader::NextToken(resources, 0).kind != reader::TokenKind::DictOpen) resources = "<< >>";
   CopyObjects(r, d, resources, n);
   if (!filter.empty()) CopyObjects(r, d, filter, n);

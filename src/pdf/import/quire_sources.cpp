@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <set>
 
 #include "pdf/document/internal/quire_impl.h"
+#include "pdf/reader/page_tree.h"
 
 namespace pdf::internal {
 namespace {
-constexpr std::int32_t kMaxPages = 1 << 20;
-constexpr int kMaxTreeDepth = 64;
+constexpr std::size_t kMaxPages = 1 << 20;
 
 // A text string of the document information, a reference to one resolved.
 std::string InfoString(reader::SourceReader& r, reader::SourceCursor& c) {
@@ -46,44 +45,6 @@ bool ParseBoxText(std::string_view text, float box[4]) {
 void QuireImpl::RecordReaderErrors(const reader::SourceReader& r, std::string_view method,
                                    const std::string& fileName) {
   for (const reader::ReaderError& e : r.Errors()) CaptureError(method, e.number, e.description, fileName);
-}
-
-std::string QuireImpl::InheritedValue(reader::SourceReader& r, const std::string& text, std::string_view key) {
-  std::string node = text;
-  // Up the /Parent chain; a chain that comes back on itself is cut.
-  for (int step = 0; step < kMaxTreeDepth; ++step) {
-    reader::SourceCursor c = r.NewCursor(node);
-    if (c.FindKey(key)) return c.ReadValue(true);
-    if (!c.FindKey("Parent")) return {};
-    const std::int32_t parent = c.ReadRef();
-    if (parent == 0) return {};
-    node = r.ObjectText(parent);
-  }
-  return {};
-}
-
-void QuireImpl::WalkPageTree(reader::SourceReader& r, SourceDocument& d, std::int32_t node,
-                             std::set<std::int32_t>& visited, int depth) {
-  if (depth > kMaxTreeDepth) return;
-  reader::SourceCursor c = r.NewCursor(r.ObjectText(node));
-  if (!c.FindKey("Kids")) return;
-  std::vector<std::int32_t> kids;
-  c.ReadRefList(kids);
-  for (const std::int32_t kid : kids) {
-    if (!visited.insert(kid).second) continue;  // a tree that contains itself is cut here
-    reader::SourceCursor k = r.NewCursor(r.ObjectText(kid));
-    if (!k.FindKey("Type")) continue;
-    const std::string type = k.ReadValue(false);
-    if (type == "/Page") {
-      if (d.pageCount >= kMaxPages) return;
-      SourcePage p;
-      p.objectNumber = kid;
-      d.pages.push_back(p);
-      ++d.pageCount;
-    } else if (type == "/Pages") {
-      WalkPageTree(r, d, kid, visited, depth + 1);
-    }
-  }
 }
 
 std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTitle, std::string* PDFSubject,
@@ -145,8 +106,12 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
     if (root == 0) r.Fail(321, "Catalogo del documento (/Root) mancante");
     if (cat.FindKey("Pages")) {
       const std::int32_t pagesRoot = cat.ReadRef();
-      std::set<std::int32_t> visited{pagesRoot};
-      if (pagesRoot != 0) WalkPageTree(r, d, pagesRoot, visited, 0);
+      for (const std::int32_t object : reader::PageObjects(r, pagesRoot, kMaxPages)) {
+        SourcePage p;
+        p.objectNumber = object;
+        d.pages.push_back(p);
+        ++d.pageCount;
+      }
     }
     if (cat.FindKey("Metadata")) {
       reader::SourceObject m;
@@ -192,13 +157,13 @@ bool QuireImpl::GetInfoPage(const std::string& Filename, std::int32_t PageNumber
   const std::int32_t number = std::abs(d.pages[static_cast<std::size_t>(PageNumber)].objectNumber);
   const std::string page = r.ObjectText(number);
   float box[4];
-  if (!ParseBoxText(InheritedValue(r, page, "MediaBox"), box)) {
+  if (!ParseBoxText(reader::InheritedValue(r, page, "MediaBox"), box)) {
     RecordReaderErrors(r, "GetInfoPage", Filename);
     CaptureError("GetInfoPage", 5, "Pagina " + std::to_string(PageNumber) + " senza MediaBox valida", Filename);
     return false;
   }
   double rotate = 0;
-  reader::ParseNumber(InheritedValue(r, page, "Rotate"), rotate);
+  reader::ParseNumber(reader::InheritedValue(r, page, "Rotate"), rotate);
   if (!std::isfinite(rotate) || std::fabs(rotate) > 32767) rotate = 0;
   if (Width != nullptr) *Width = std::floor((box[2] - box[0]) * 10 / scaleFactor) / 10;
   if (Height != nullptr) *Height = std::floor((box[3] - box[1]) * 10 / scaleFactor) / 10;

@@ -433,10 +433,6 @@ struct QuireImpl : ObjectState,
   std::string ResourceText() const;
 
   // ==== Source documents and page import (pdf/import/quire_sources.cpp, quire_import.cpp)
-  void WalkPageTree(reader::SourceReader& r, SourceDocument& d, std::int32_t node,
-                    std::set<std::int32_t>& visited, int depth);
-  // The key's value in a page-tree node or, when absent, in its nearest ancestor.
-  std::string InheritedValue(reader::SourceReader& r, const std::string& text, std::string_view key);
   void RecordReaderErrors(const reader::SourceReader& r, std::string_view method,
                           const std::string& fileName);
   bool FirstImport(SourceDocument& d, std::int32_t s, std::int32_t PageNumber);

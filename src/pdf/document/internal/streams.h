@@ -9,7 +9,7 @@ namespace pdf::internal {
 
 struct StreamState {
   codecs::FilterChoice textFilter, imageFilter, embeddedFileFilter;
-  // Encryption (SetProtection, ../filters/quire_filters.cpp): the handler's key and entries,
+  // Encryption (SetProtection, quire_filters.cpp): the handler's key and entries,
   // and the key schedule of the last object key used.
   bool encryptionOn = false;
   codecs::StandardSecurity security;
