@@ -35,6 +35,8 @@ constexpr const char* kNoCompany =
 constexpr const char* kNotOfCompany =
     "La fattura selezionata non e' di competenza dell'Azienda selezionata!\r\n"
     "Selezionare altro File Fattura o altra Azienda";
+constexpr const char* kNoInvoice[] = {"Non e' stata selezionata alcuna Fattura Elettronica!",
+                                      "Premere il pulsante Seleziona la Fattura Elettronica"};
 constexpr int kRegisterChannel = 9;
 
 std::string Trimmed(std::string_view text) { return std::string(TrimBoth(text)); }
@@ -118,7 +120,30 @@ bool ReadChart(const ConfelState& state, std::string& chart, bool quietWhenMissi
   return ReadNeededTable(path, chart, quietWhenMissing ? "" : "Il piano dei conti dell'Azienda non esiste: ");
 }
 
+// A typed amount: an optional minus, digits and a point before the decimals; a comma or
+// an exponent would be cut or misread by the register's number rule.
+bool IsDecimalText(std::string_view text) {
+  text = TrimBoth(text);
+  if (text.empty()) return true;
+  if (text[0] == '-') text.remove_prefix(1);
+  const auto point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view decimals = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+  return digits(whole) && digits(decimals) && !(whole.empty() && decimals.empty());
+}
+
 std::string TwelveCharacterAmountProblem(const InvoiceBoxes& b) {
+  for (int r = 0; r < kGridRows; ++r) {
+    const SummaryRowBoxes& row = kSummaryRows[static_cast<std::size_t>(r)];
+    for (int box : {row.taxable, row.tax}) {
+      if (!IsDecimalText(b[box])) {
+        return std::string(box == row.taxable ? "L'imponibile" : "L'imposta") + " della " + std::to_string(r + 1) +
+               "^ riga di riepilogo non e' un importo (" + Cp1252ToUtf8(b[box]) +
+               "): solo cifre, con il punto prima dei decimali!";
+      }
+    }
+  }
   bool fits = true;
   NumberField(b[kDocumentTotal], 12, &fits);
   if (!fits) return "Il Totale documento non entra nelle 12 cifre del registro!";
@@ -419,6 +444,9 @@ bool ImportInvoice(ConfelState& state, const ImportDate& today) {
     return false;
   }
   if (!IsBoxDate(b[kDocumentDate])) {
+    // Without an invoice read from the current file (none chosen, or one refused) the date
+    // box is empty: that is what the user is told, not the date's form.
+    if (!state.invoiceLoaded) return refuse(kNoInvoice[0], kNoInvoice[1], warning);
     return refuse("La data della fattura non e' nella forma gg/mm/aaaa!",
                   "Selezionare altro File Fattura Elettronica", critical);
   }
@@ -480,10 +508,7 @@ bool ImportInvoice(ConfelState& state, const ImportDate& today) {
     }
   }
   // 16: the invoice read from the current file has the company on the side of its direction.
-  if (!state.invoiceLoaded) {
-    return refuse("Non e' stata selezionata alcuna Fattura Elettronica!",
-                  "Premere il pulsante Seleziona la Fattura Elettronica", warning);
-  }
+  if (!state.invoiceLoaded) return refuse(kNoInvoice[0], kNoInvoice[1], warning);
   const bool ofCompany = (state.invoiceDirection == kDirectionSale && CompanyIsSeller(state)) ||
                          (state.invoiceDirection == kDirectionPurchase && CompanyIsBuyer(state));
   if (!ofCompany) {
