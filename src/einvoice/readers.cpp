@@ -83,14 +83,14 @@ std::string DayMonthYear(std::string_view date) {
   return std::string(d) + "/" + std::string(m) + "/" + std::string(y);
 }
 
-// An amount as the format writes it: an optional minus, 1 to 11 digits, a point and as
-// many decimals as the element allows. No exponent, no comma, no sign "+", nothing else.
-bool IsFormatAmount(std::string_view text, std::size_t minDecimals, std::size_t maxDecimals) {
+// An amount as the format writes it: an optional minus, 1 to 11 digits, a point and 2 to
+// as many decimals as the element allows. No exponent, no comma, no sign "+", nothing else.
+bool IsFormatAmount(std::string_view text, std::size_t maxDecimals) {
   if (!text.empty() && text[0] == '-') text.remove_prefix(1);
   const auto point = text.find('.');
   if (point == std::string_view::npos) return false;
   const std::string_view whole = text.substr(0, point), decimals = text.substr(point + 1);
-  return IsDigits(whole) && whole.size() <= 11 && IsDigits(decimals) && decimals.size() >= minDecimals &&
+  return IsDigits(whole) && whole.size() <= 11 && IsDigits(decimals) && decimals.size() >= 2 &&
          decimals.size() <= maxDecimals;
 }
 
@@ -118,7 +118,7 @@ std::vector<AmountBox> AmountBoxes() {
 std::string AmountProblem(const InvoiceBoxes& boxes) {
   for (const AmountBox& a : AmountBoxes()) {
     const std::string& text = boxes[a.box];
-    if (text.empty() || IsFormatAmount(text, 2, a.maxDecimals)) continue;
+    if (text.empty() || IsFormatAmount(text, a.maxDecimals)) continue;
     return "L'importo " + std::string(a.element) + " della fattura non e' un numero nella forma ammessa (" +
            platform::Cp1252ToUtf8(text) + "): sono ammessi solo cifre, il segno meno e il punto con " +
            (a.maxDecimals == 2 ? std::string("2 decimali") : "da 2 a " + std::to_string(a.maxDecimals) + " decimali") +
