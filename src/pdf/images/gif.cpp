@@ -113,31 +113,45 @@ std::vector<std::int32_t> RowOrder(std::int32_t height, bool interlaced) {
   return rowOf;
 }
 
-// Decodes the frame's LZW data onto a screen-sized canvas of indices, one byte each, rows
-// from the bottom of the screen up. Pixels outside the screen are dropped; the decoding
-// stops at the end code, at the end of the data, or at a code not yet defined.
-std::string DrawOnCanvas(const GifFrame& f, std::int32_t screenW, std::int32_t screenH) {
-  const std::vector<std::int32_t> rowOf = RowOrder(f.height, f.interlaced);
-  const std::size_t W = static_cast<std::size_t>(screenW), H = static_cast<std::size_t>(screenH);
-  std::string canvas(W * H, '\0');
-  const unsigned indexMask = (1u << f.bits) - 1;
-  std::size_t r = 0;
-  std::int32_t j = 0;
-  auto putPixel = [&](unsigned index) {
+// A screen-sized canvas of indices, one byte each, rows from the bottom of the screen up.
+// Indices arrive in the frame's decoding order; those that fall outside the screen are dropped.
+class GifCanvas {
+ public:
+  GifCanvas(const GifFrame& f, std::int32_t screenW, std::int32_t screenH)
+      : pixels(static_cast<std::size_t>(screenW) * static_cast<std::size_t>(screenH), '\0'), f(f),
+        rowOf(RowOrder(f.height, f.interlaced)), screenW(screenW), screenH(screenH),
+        indexMask((1u << f.bits) - 1) {}
+
+  std::string pixels;
+
+  bool Full() const { return r >= rowOf.size(); }
+  void Put(unsigned index) {
     if (r >= rowOf.size()) return;
+    const std::size_t W = static_cast<std::size_t>(screenW), H = static_cast<std::size_t>(screenH);
     const std::int64_t x = static_cast<std::int64_t>(f.left) + j;
     const std::int64_t y = static_cast<std::int64_t>(f.top) + rowOf[r];
     if (x < screenW && y < screenH)
-      canvas[(H - 1 - static_cast<std::size_t>(y)) * W + static_cast<std::size_t>(x)] =
+      pixels[(H - 1 - static_cast<std::size_t>(y)) * W + static_cast<std::size_t>(x)] =
           static_cast<char>(index & indexMask);
     if (++j == f.width) {
       j = 0;
       ++r;
     }
-  };
+  }
 
-  const unsigned m = f.minimumCode;
-  const std::string& data = f.data;
+ private:
+  const GifFrame& f;
+  const std::vector<std::int32_t> rowOf;
+  const std::int32_t screenW, screenH;
+  const unsigned indexMask;
+  std::size_t r = 0;   // the decoded row being filled
+  std::int32_t j = 0;  // the column in it
+};
+
+// The format's LZW: codes of 3 to 12 bits, least significant bit first, with clear and end
+// codes and all 4096 entries. Stops at the end code, at the end of the data, when the canvas
+// is full, or at a code not yet defined.
+void DecodeLzw(std::string_view data, unsigned m, GifCanvas& canvas) {
   const unsigned clear = 1u << m, end = clear + 1;
   std::array<std::uint16_t, 4096> prefix{};
   std::array<std::uint8_t, 4096> suffix{}, first{};
@@ -149,7 +163,7 @@ std::string DrawOnCanvas(const GifFrame& f, std::int32_t screenW, std::int32_t s
   int previous = -1;
   std::uint64_t bitPos = 0;
   const std::uint64_t totalBits = static_cast<std::uint64_t>(data.size()) * 8;
-  while (r < rowOf.size() && bitPos + width <= totalBits) {
+  while (!canvas.Full() && bitPos + width <= totalBits) {
     unsigned code = 0;
     for (unsigned i = 0; i < width; ++i, ++bitPos)
       code |= ((static_cast<unsigned char>(data[bitPos >> 3]) >> (bitPos & 7)) & 1u) << i;
@@ -162,7 +176,7 @@ std::string DrawOnCanvas(const GifFrame& f, std::int32_t screenW, std::int32_t s
     if (code == end) break;
     if (previous < 0) {
       if (code >= clear) break;  // nothing defined yet
-      putPixel(code);
+      canvas.Put(code);
       previous = static_cast<int>(code);
       continue;
     }
@@ -185,10 +199,9 @@ std::string DrawOnCanvas(const GifFrame& f, std::int32_t screenW, std::int32_t s
       c = prefix[c];
     }
     if (depth < stack.size()) stack[depth++] = static_cast<std::uint8_t>(c);
-    while (depth > 0) putPixel(stack[--depth]);
+    while (depth > 0) canvas.Put(stack[--depth]);
     previous = static_cast<int>(code);
   }
-  return canvas;
 }
 
 // Packs the canvas's indices at the table's bits per index, each row from a byte boundary.
@@ -227,9 +240,10 @@ DecodedImage DecodeGif(std::string_view d, std::int32_t frame, const ImageLimits
   if (f.table.empty()) return Refuse("GIF senza tavolozza");
   if (f.minimumCode < 1 || f.minimumCode > 11) return Refuse("dati GIF danneggiati");
 
-  const std::string canvas = DrawOnCanvas(f, screenW, screenH);
+  GifCanvas canvas(f, screenW, screenH);
+  DecodeLzw(f.data, f.minimumCode, canvas);
   DecodedImage img;
-  img.samples = PackIndices(canvas, static_cast<std::size_t>(screenW), static_cast<std::size_t>(screenH), f.bits);
+  img.samples = PackIndices(canvas.pixels, static_cast<std::size_t>(screenW), static_cast<std::size_t>(screenH), f.bits);
   img.ok = true;
   img.width = screenW;
   img.height = screenH;
