@@ -66,9 +66,11 @@ class WmfTranslation {
   void Act(const WmfRecord& rec);
 
  private:
+  void ReadWindowPair(const WmfRecord& rec, double& x, double& y, bool& seen) const;
   void ComputeTransform();
   void WriteTransformBeforeDrawing(unsigned function);
   WmfObject* NewObject();
+  WmfObject* NewPenOrBrush(WmfObject::Kind kind, const WmfRecord& rec, std::size_t colourAt);
   void SelectObject(const WmfRecord& rec);
   void DeleteObject(const WmfRecord& rec);
   void WritePoints(const WmfRecord& rec, std::size_t count, std::size_t firstByte);
@@ -91,6 +93,14 @@ class WmfTranslation {
   int fillMode = 0;
   std::vector<std::string> transform;
 };
+
+// The window origin or extent, y first; ignored once the transform is written.
+void WmfTranslation::ReadWindowPair(const WmfRecord& rec, double& x, double& y, bool& seen) const {
+  if (transformWritten) return;
+  y = rec.Param(0);
+  x = rec.Param(1);
+  seen = true;
+}
 
 // The transform from the latest window origin and extent into the destination rectangle.
 void WmfTranslation::ComputeTransform() {
@@ -140,6 +150,19 @@ WmfObject* WmfTranslation::NewObject() {
   slots[slot] = WmfObject{};
   slots[slot].free = false;
   return &slots[slot];
+}
+
+// A pen or brush: its style, and its colour's red, green and blue at parameter byte colourAt.
+WmfObject* WmfTranslation::NewPenOrBrush(WmfObject::Kind kind, const WmfRecord& rec, std::size_t colourAt) {
+  WmfObject* o = NewObject();
+  if (o) {
+    o->kind = kind;
+    o->style = rec.Param(0);
+    o->red = Byte(rec.params, colourAt);
+    o->green = Byte(rec.params, colourAt + 1);
+    o->blue = Byte(rec.params, colourAt + 2);
+  }
+  return o;
 }
 
 void WmfTranslation::SelectObject(const WmfRecord& rec) {
@@ -226,40 +249,13 @@ void WmfTranslation::Act(const WmfRecord& rec) {
     case kSetPolyFillMode: fillMode = rec.Param(0); break;
     case kSelectObject: SelectObject(rec); break;
     case kDeleteObject: DeleteObject(rec); break;
-    case kSetWindowOrg:
-      if (!transformWritten) {
-        originY = rec.Param(0);
-        originX = rec.Param(1);
-        originSeen = true;
-      }
-      break;
-    case kSetWindowExt:
-      if (!transformWritten) {
-        extentY = rec.Param(0);
-        extentX = rec.Param(1);
-        extentSeen = true;
-      }
-      break;
+    case kSetWindowOrg: ReadWindowPair(rec, originX, originY, originSeen); break;
+    case kSetWindowExt: ReadWindowPair(rec, extentX, extentY, extentSeen); break;
     case kCreatePenIndirect:
-      if (WmfObject* o = NewObject()) {
-        o->kind = WmfObject::Pen;
-        o->style = rec.Param(0);
-        // The width is in picture units, as the coordinates: the transform scales both.
-        o->penWidth = static_cast<std::uint16_t>(rec.Param(1));
-        o->red = Byte(rec.params, 6);
-        o->green = Byte(rec.params, 7);
-        o->blue = Byte(rec.params, 8);
-      }
+      // The width is in picture units, as the coordinates: the transform scales both.
+      if (WmfObject* o = NewPenOrBrush(WmfObject::Pen, rec, 6)) o->penWidth = rec.Count(1);
       break;
-    case kCreateBrushIndirect:
-      if (WmfObject* o = NewObject()) {
-        o->kind = WmfObject::Brush;
-        o->style = rec.Param(0);
-        o->red = Byte(rec.params, 2);
-        o->green = Byte(rec.params, 3);
-        o->blue = Byte(rec.params, 4);
-      }
-      break;
+    case kCreateBrushIndirect: NewPenOrBrush(WmfObject::Brush, rec, 2); break;
     case kPolygon:
     case kPolyline: Polygon(rec); break;
     case kPolyPolygon: PolyPolygon(rec); break;
