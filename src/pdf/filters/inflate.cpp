@@ -212,10 +212,12 @@ class Decoder {
         end_(begin_ + input.size()),
         options_(options),
         meanings_(MeaningsFor(options.wideWindow)) {
-    std::size_t first = std::max<std::size_t>(options.expectedSize, input.size() * 4);
-    first = std::min(std::max<std::size_t>(first, 256), options.maxOutput);
+    // A caller that knows the decoded size gets an output area of that size; otherwise it
+    // starts at four times the input and doubles.
+    std::size_t first = options.expectedSize ? options.expectedSize : std::max<std::size_t>(input.size() * 4, 256);
+    first = std::min(first, options.maxOutput);
     cap_ = first + kSlack;
-    out_ = std::make_unique_for_overwrite<char[]>(cap_);
+    out_.resize(cap_);
   }
 
   InflateError Run() {
@@ -242,7 +244,8 @@ class Decoder {
 
   // The decoded bytes so far.
   std::string TakeOutput() {
-    return std::string(out_.get(), pos_);
+    out_.resize(pos_);
+    return std::move(out_);
   }
 
   // Input bytes used up to the byte that holds the last bit read.
@@ -302,9 +305,7 @@ class Decoder {
     if (n > options_.maxOutput || pos_ > options_.maxOutput - n) return false;
     std::size_t want = std::max(cap_ * 2, pos_ + n + kSlack);
     want = std::min(want, options_.maxOutput + kSlack);
-    auto grown = std::make_unique_for_overwrite<char[]>(want);
-    std::memcpy(grown.get(), out_.get(), pos_);
-    out_ = std::move(grown);
+    out_.resize(want);
     cap_ = want;
     return true;
   }
@@ -317,7 +318,7 @@ class Decoder {
     if (Overrun()) return InflateError::Truncated;
     if ((len ^ 0xFFFFu) != nlen) return InflateError::StoredLengthMismatch;
     if (!Reserve(len)) return InflateError::OutputLimit;
-    char* o = out_.get();
+    char* o = out_.data();
     std::size_t left = len;
     // Whole bytes already in the bit buffer come first.
     while (left > 0 && bits_ - padBits_ >= 8) {
@@ -392,55 +393,156 @@ class Decoder {
     return bits_ < padBits_ + e.len ? InflateError::Truncated : InflateError::InvalidCode;
   }
 
+  // Copies a match of `length` bytes from `distance` back; the output has room for it and
+  // the copy slack behind it, which the word copies may overwrite.
+  static inline void CopyMatch(char* to, std::size_t distance, std::size_t length) {
+    const char* from = to - distance;
+    if (distance >= 16) {
+      // Chunks of sixteen never overlap their source.
+      for (std::size_t k = 0; k < length; k += 16) std::memcpy(to + k, from + k, 16);
+    } else if (distance >= 8) {
+      for (std::size_t k = 0; k < length; k += 8) std::memcpy(to + k, from + k, 8);
+    } else if (distance == 1) {
+      std::memset(to, *from, length);
+    } else {
+      // The first period bytes one at a time; the period, a multiple of the distance and at
+      // least eight, then lets each word repeat the bytes a period before it.
+      const std::size_t period = distance * ((8 + distance - 1) / distance);
+      std::size_t k = 0;
+      for (; k < period && k < length; ++k) to[k] = from[k];
+      for (; k < length; k += 8) std::memcpy(to + k, to + k - period, 8);
+    }
+  }
+
+  // The symbols of a fixed or dynamic block up to its end code. The bit buffer and the
+  // positions live in locals here: a store into the output could otherwise alias them, and
+  // they would be read back from memory after every byte.
   InflateError Codes(const Table<kLitTableSize>& lit, const Table<kDistTableSize>& dist) {
     const bool wide = options_.wideWindow;
+    const Entry* const litTable = lit.e.data();
+    const Entry* const distTable = dist.e.data();
+    const unsigned litRoot = lit.rootBits, distRoot = dist.rootBits;
+    const std::uint64_t litMask = (std::uint64_t{1} << litRoot) - 1, distMask = (std::uint64_t{1} << distRoot) - 1;
+    std::uint64_t buf = buf_;
+    unsigned bits = bits_, pad = padBits_;
+    const std::uint8_t* in = p_;
+    std::size_t pos = pos_, cap = cap_;
+    char* out = out_.data();
+
+    const auto save = [&] {
+      buf_ = buf;
+      bits_ = bits;
+      padBits_ = pad;
+      p_ = in;
+      pos_ = pos;
+    };
+    const auto load = [&] {
+      buf = buf_;
+      bits = bits_;
+      pad = padBits_;
+      in = p_;
+      pos = pos_;
+      cap = cap_;
+      out = out_.data();
+    };
+    const auto refill = [&] {
+      if (end_ - in >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, in, 8);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        buf |= w << bits;
+        in += (63 - bits) >> 3;
+        bits |= 56;
+      } else {
+        save();
+        Refill();
+        load();
+      }
+    };
+    const auto room = [&](std::size_t n) {
+      if (pos + n + kSlack <= cap) return true;
+      save();
+      const bool ok = Reserve(n);
+      load();
+      return ok;
+    };
+    const auto leave = [&](InflateError e) {
+      save();
+      return e;
+    };
+    const auto look = [](const Entry* t, std::uint64_t mask, unsigned root, std::uint64_t b) {
+      Entry e = t[b & mask];
+      if (e.op >= kOpSub) e = t[e.value + ((b >> root) & ((1u << (e.op - kOpSub)) - 1))];
+      return e;
+    };
+
     for (;;) {
-      Refill();
-      Entry e = Lookup(lit, buf_);
+      refill();
+      Entry e = look(litTable, litMask, litRoot, buf);
       if (e.op == kOpLiteral) {
-        Drop(e.len);
-        if (Overrun()) return InflateError::Truncated;
-        if (pos_ + 1 + kSlack > cap_ && !Reserve(1)) return InflateError::OutputLimit;
-        out_[pos_++] = static_cast<char>(e.value);
-        // A second literal from the same refill when the first left enough bits.
-        e = Lookup(lit, buf_);
-        if (e.op != kOpLiteral) continue;
-        Drop(e.len);
-        if (Overrun()) return InflateError::Truncated;
-        if (pos_ + 1 + kSlack > cap_ && !Reserve(1)) return InflateError::OutputLimit;
-        out_[pos_++] = static_cast<char>(e.value);
+        // Up to three literals from one refill of 56 bits: each code takes 15 at most.
+        buf >>= e.len;
+        bits -= e.len;
+        if (bits < pad) return leave(InflateError::Truncated);
+        if (!room(1)) return leave(InflateError::OutputLimit);
+        out[pos++] = static_cast<char>(e.value);
+        e = look(litTable, litMask, litRoot, buf);
+        if (e.op != kOpLiteral) goto other;
+        buf >>= e.len;
+        bits -= e.len;
+        if (bits < pad) return leave(InflateError::Truncated);
+        if (!room(1)) return leave(InflateError::OutputLimit);
+        out[pos++] = static_cast<char>(e.value);
+        e = look(litTable, litMask, litRoot, buf);
+        if (e.op != kOpLiteral) goto other;
+        buf >>= e.len;
+        bits -= e.len;
+        if (bits < pad) return leave(InflateError::Truncated);
+        if (!room(1)) return leave(InflateError::OutputLimit);
+        out[pos++] = static_cast<char>(e.value);
         continue;
+      other:
+        // The bits of e stay the lowest ones; the refill adds above them.
+        refill();
       }
       if (e.op == kOpEnd) {
-        Drop(e.len);
-        return Overrun() ? InflateError::Truncated : InflateError::None;
+        buf >>= e.len;
+        bits -= e.len;
+        return leave(bits < pad ? InflateError::Truncated : InflateError::None);
       }
-      if (e.op == kOpInvalid) return Invalid(e);
-      Drop(e.len);
-      std::size_t length = e.value + GetBits(e.op);
+      if (e.op == kOpInvalid) {
+        save();
+        return Invalid(e);
+      }
+      // A length: its code and extra bits (20 at most), then the distance's (28 at most) fit
+      // in the 56 bits of a refill.
+      buf >>= e.len;
+      bits -= e.len;
+      std::size_t length = e.value + static_cast<std::size_t>(buf & ((std::uint64_t{1} << e.op) - 1));
+      buf >>= e.op;
+      bits -= e.op;
       if (wide && length == 258) {
-        if (bits_ < 16) Refill();
-        length = GetBits(16) + 3u;
+        if (bits < 16) refill();
+        length = static_cast<std::size_t>(buf & 0xFFFF) + 3u;
+        buf >>= 16;
+        bits -= 16;
       }
-      if (bits_ < 32) Refill();
-      const Entry d = Lookup(dist, buf_);
-      if (d.op == kOpInvalid) return Invalid(d);
-      Drop(d.len);
-      const std::size_t distance = d.value + GetBits(d.op);
-      if (Overrun()) return InflateError::Truncated;
-      if (distance > pos_) return InflateError::DistanceTooFar;
-      if (!Reserve(length)) return InflateError::OutputLimit;
-      char* o = out_.get() + pos_;
-      const char* from = o - distance;
-      if (distance >= 8) {
-        // Chunks of eight never overlap their source; the last may run into the slack.
-        for (std::size_t k = 0; k < length; k += 8) std::memcpy(o + k, from + k, 8);
-      } else if (distance == 1) {
-        std::memset(o, *from, length);
-      } else {
-        for (std::size_t k = 0; k < length; ++k) o[k] = from[k];
+      if (bits < 32) refill();
+      const Entry d = look(distTable, distMask, distRoot, buf);
+      if (d.op == kOpInvalid) {
+        save();
+        return Invalid(d);
       }
-      pos_ += length;
+      buf >>= d.len;
+      bits -= d.len;
+      const std::size_t distance = d.value + static_cast<std::size_t>(buf & ((std::uint64_t{1} << d.op) - 1));
+      buf >>= d.op;
+      bits -= d.op;
+      if (bits < pad) return leave(InflateError::Truncated);
+      if (distance > pos) return leave(InflateError::DistanceTooFar);
+      if (!room(length)) return leave(InflateError::OutputLimit);
+      CopyMatch(out + pos, distance, length);
+      pos += length;
     }
   }
 
@@ -452,8 +554,8 @@ class Decoder {
   unsigned padBits_ = 0;
   const InflateOptions& options_;
   const Meanings& meanings_;
-  // The output area: not cleared when made or grown, only the bytes written are read.
-  std::unique_ptr<char[]> out_;
+  // The output area, longer than the output by the copy slack at least.
+  std::string out_;
   std::size_t cap_ = 0;
   std::size_t pos_ = 0;
   Table<kLitTableSize> litTable_;
