@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -377,38 +378,44 @@ class Encoder {
   // Longest match at p among the earlier positions of its prefix, newest first; a search that
   // is not fresh goes on from where the previous one stopped. Stops at `limit` bytes.
   // `atLeast`: only a longer match than this is of use to the caller (2: any match).
-  void LongestMatch(std::size_t p, unsigned limit, bool fresh, unsigned atLeast = 2) {
+  // `positions`: the most earlier positions a fresh search looks at (0: the level's chain).
+  void LongestMatch(std::size_t p, unsigned limit, bool fresh, unsigned atLeast = 2, unsigned positions = 0) {
     matchLength_ = atLeast;
     if (fresh) {
       cursor_ = head_[Hash(p)];
-      budget_ = row_.maxChain;
+      budget_ = positions ? positions : row_.maxChain;
     }
     const unsigned maxLen = static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, n_ - 1 - p));
     const std::uint8_t* here = d_ + p;
     if (matchLength_ >= maxLen) return;
-    while (budget_ > 0 && cursor_ >= 0) {
-      const std::size_t q = static_cast<std::size_t>(cursor_);
+    // The walk keeps its state in locals; the members get it back at the end.
+    std::int64_t cursor = cursor_;
+    unsigned budget = budget_, best = matchLength_, bestDistance = matchDistance_;
+    const std::uint16_t* const prev = prev_.data();
+    const std::size_t mask = windowMask_;
+    while (budget > 0 && cursor >= 0) {
+      const std::size_t q = static_cast<std::size_t>(cursor);
       if (p - q > kMaxDistance) {
-        budget_ = 0;
+        budget = 0;
         break;
       }
-      --budget_;
-      const unsigned back = prev_[q & windowMask_];
-      cursor_ = back ? cursor_ - static_cast<std::int32_t>(back) : -1;
+      --budget;
+      const unsigned back = prev[q & mask];
+      cursor = back ? cursor - back : -1;
       const std::uint8_t* there = d_ + q;
       // The bytes that a longer match must hold first: its last two, then the prefix.
-      if (there[matchLength_] != here[matchLength_] || there[matchLength_ - 1] != here[matchLength_ - 1] ||
-          there[0] != here[0] || there[1] != here[1] || there[2] != here[2])
-        continue;
+      std::uint16_t endHere, endThere;
+      std::memcpy(&endHere, here + best - 1, 2);
+      std::memcpy(&endThere, there + best - 1, 2);
+      if (endHere != endThere || there[0] != here[0] || there[1] != here[1] || there[2] != here[2]) continue;
       unsigned j = 3;
       while (j + 8 <= maxLen) {
-        std::uint64_t a, b;
-        std::memcpy(&a, here + j, 8);
-        std::memcpy(&b, there + j, 8);
-        const std::uint64_t x = a ^ b;
-        if (x) {
-          j += static_cast<unsigned>(std::endian::native == std::endian::little ? std::countr_zero(x)
-                                                                                 : std::countl_zero(x)) /
+        std::uint64_t x, y;
+        std::memcpy(&x, here + j, 8);
+        std::memcpy(&y, there + j, 8);
+        if (const std::uint64_t diff = x ^ y) {
+          j += static_cast<unsigned>(std::endian::native == std::endian::little ? std::countr_zero(diff)
+                                                                                 : std::countl_zero(diff)) /
                8;
           goto measured;
         }
@@ -416,12 +423,16 @@ class Encoder {
       }
       while (j < maxLen && here[j] == there[j]) ++j;
     measured:
-      if (j > matchLength_) {
-        matchLength_ = j;
-        matchDistance_ = static_cast<unsigned>(p - q);
+      if (j > best) {
+        best = j;
+        bestDistance = static_cast<unsigned>(p - q);
         if (j >= limit || j >= maxLen) break;
       }
     }
+    cursor_ = static_cast<std::int32_t>(cursor);
+    budget_ = budget;
+    matchLength_ = best;
+    matchDistance_ = bestDistance;
   }
 
   void Literal(std::size_t p) {
@@ -443,7 +454,10 @@ class Encoder {
       }
       if (matchLength_ >= kMinMatch && matchLength_ < row_.lazy) {
         const unsigned keptLength = matchLength_, keptDistance = matchDistance_;
-        LongestMatch(p + 1, row_.lazy, true, keptLength);
+        // A kept match of the first search's length already is good: the search for a longer
+        // one a byte later looks at a quarter of the positions.
+        LongestMatch(p + 1, row_.lazy, true, keptLength,
+                     keptLength >= row_.firstSearch ? std::max(1u, row_.maxChain / 4) : row_.maxChain);
         if (matchLength_ > keptLength) {
           InsertString(p);
           Literal(p);
@@ -474,14 +488,32 @@ class Encoder {
     EndChunk(n_, true);
   }
 
-  // Bits of a block of the frequencies over `bytes` input bytes in its cheapest form.
-  std::uint64_t BlockBits(const Frequencies& f, std::size_t bytes) {
+  // Estimated bits of a block of the frequencies over `bytes` input bytes in its cheapest
+  // form: for dynamic codes each symbol at its information content (one bit at least) and
+  // the code description at about four bits per symbol used; fixed and stored exactly.
+  static std::uint64_t BlockBits(const Frequencies& f, std::size_t bytes) {
     Frequencies counted = f;
     counted.lit[256] = 1;
-    BuildDynamic(counted, code_);
-    const std::uint64_t dynamic = 3 + code_.headerBits + DataBits(counted, code_.lit, code_.dist);
+    double dynamic = 3 + 14 + 3 * 19;
+    unsigned used = 0;
+    auto code = [&](const std::uint32_t* freq, unsigned count) {
+      std::uint64_t total = 0;
+      for (unsigned s = 0; s < count; ++s) total += freq[s];
+      if (total == 0) return;
+      const float log2Total = std::log2(static_cast<float>(total));
+      for (unsigned s = 0; s < count; ++s) {
+        if (!freq[s]) continue;
+        ++used;
+        dynamic += static_cast<double>(freq[s]) * std::max(1.0f, log2Total - std::log2(static_cast<float>(freq[s])));
+      }
+    };
+    code(counted.lit.data(), kLitSymbols);
+    code(counted.dist.data(), kDistSymbols);
+    for (unsigned s = 257; s < kLitSymbols; ++s) dynamic += static_cast<double>(counted.lit[s]) * kLengthExtra[s - 257];
+    for (unsigned s = 0; s < kDistSymbols; ++s) dynamic += static_cast<double>(counted.dist[s]) * kDistExtra[s];
+    dynamic += 4.0 * used;
     const std::uint64_t fixed = 3 + DataBits(counted, Fixed().lit, Fixed().dist);
-    return std::min({dynamic, fixed, StoredBits(bytes, 0)});
+    return std::min({static_cast<std::uint64_t>(dynamic), fixed, StoredBits(bytes, 0)});
   }
 
   // The chunk that ends at input position `end` either joins the open block or starts a new

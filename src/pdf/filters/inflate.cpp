@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pdf::filters {
 namespace {
 
@@ -212,9 +216,12 @@ class Decoder {
         end_(begin_ + input.size()),
         options_(options),
         meanings_(MeaningsFor(options.wideWindow)) {
-    // A caller that knows the decoded size gets an output area of that size; otherwise it
-    // starts at four times the input and doubles.
-    std::size_t first = options.expectedSize ? options.expectedSize : std::max<std::size_t>(input.size() * 4, 256);
+    // A caller that knows the decoded size gets an output area of that size, but never more
+    // than the input can decode to (a match of 258 bytes takes two bits at least); otherwise
+    // the area starts at four times the input and doubles.
+    const std::size_t most = input.size() > (std::size_t{1} << 40) ? input.size() : input.size() * 1032 + 258;
+    std::size_t first = options.expectedSize ? std::min(options.expectedSize, most)
+                                             : std::max<std::size_t>(input.size() * 4, 256);
     first = std::min(first, options.maxOutput);
     cap_ = first + kSlack;
     out_.resize(cap_);
@@ -226,6 +233,7 @@ class Decoder {
       const unsigned last = GetBits(1);
       const unsigned type = GetBits(2);
       if (Overrun()) return InflateError::Truncated;
+      if (type < 3) ++blocks_[type];
       InflateError e;
       switch (type) {
         case 0: e = Stored(); break;
@@ -247,6 +255,8 @@ class Decoder {
     out_.resize(pos_);
     return std::move(out_);
   }
+
+  const std::array<std::uint32_t, 3>& Blocks() const { return blocks_; }
 
   // Input bytes used up to the byte that holds the last bit read.
   std::size_t Consumed() const { return static_cast<std::size_t>(p_ - begin_) - UnreadBytes(); }
@@ -561,6 +571,7 @@ class Decoder {
   Table<kLitTableSize> litTable_;
   Table<kDistTableSize> distTable_;
   Table<kCodeLenTableSize> codeLenTable_;
+  std::array<std::uint32_t, 3> blocks_{};
 };
 
 }  // namespace
@@ -569,6 +580,7 @@ InflateResult Inflate(std::string_view deflateData, const InflateOptions& option
   Decoder d(deflateData, options);
   InflateResult r;
   r.error = d.Run();
+  r.blocks = d.Blocks();
   r.consumed = d.Consumed();
   r.data = d.TakeOutput();
   return r;
@@ -588,6 +600,7 @@ InflateResult InflateZlib(std::string_view zlibStream, const InflateOptions& opt
   }
   Decoder d(zlibStream.substr(2), options);
   r.error = d.Run();
+  r.blocks = d.Blocks();
   r.consumed = 2 + d.Consumed();
   if (r.ok()) {
     const std::string_view rest = d.Rest();
@@ -632,7 +645,44 @@ std::uint32_t Adler32(std::string_view bytes, std::uint32_t adler) {
   std::size_t n = bytes.size();
   while (n > 0) {
     const std::size_t run = std::min(n, kRun);
-    for (std::size_t i = 0; i < run; ++i) {
+    std::size_t i = 0;
+    // Sixteen bytes at a time: b gains 16 times a and the bytes weighted 16 down to 1, a gains
+    // their sum; over a run, each block's sum also counts 16 times for every later block.
+#if defined(__SSE2__)
+    if (const std::size_t blocks = run / 16) {
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+      const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+      __m128i sums = zero, earlier = zero, weighted = zero;
+      for (std::size_t t = 0; t < blocks; ++t) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * t));
+        earlier = _mm_add_epi32(earlier, sums);
+        sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
+      }
+      const auto total = [](__m128i x) {
+        alignas(16) std::uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
+        return std::uint64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
+      };
+      const std::uint64_t bytesDone = 16 * blocks;
+      b = static_cast<std::uint32_t>((b + bytesDone * a + 16 * total(earlier) + total(weighted)) % kMod);
+      a += static_cast<std::uint32_t>(total(sums));
+      i = bytesDone;
+    }
+#else
+    for (; i + 16 <= run; i += 16) {
+      std::uint32_t sum = 0, weighted = 0;
+      for (unsigned k = 0; k < 16; ++k) {
+        sum += p[i + k];
+        weighted += (16 - k) * std::uint32_t{p[i + k]};
+      }
+      b += 16 * a + weighted;
+      a += sum;
+    }
+#endif
+    for (; i < run; ++i) {
       a += p[i];
       b += a;
     }
