@@ -133,12 +133,15 @@ Build BuildDecodeTable(const std::uint8_t* lengths, unsigned count, const Entry*
   const unsigned rootBits = std::min(root, maxLen);
   const unsigned rootSize = 1u << rootBits;
   table.rootBits = rootBits;
-  for (unsigned i = 0; i < rootSize; ++i) table.e[i] = Entry{0, static_cast<std::uint8_t>(rootBits), kOpInvalid};
+  // A complete code fills every root entry with a code or a sub-table link.
+  if (left > 0)
+    for (unsigned i = 0; i < rootSize; ++i) table.e[i] = Entry{0, static_cast<std::uint8_t>(rootBits), kOpInvalid};
 
   // Codes longer than the root: one sub-table per root prefix, as deep as its longest code.
-  std::array<std::uint8_t, 1u << kLitRoot> subMax{};
-  std::array<std::uint16_t, 1u << kLitRoot> subStart{};
+  std::array<std::uint8_t, 1u << kLitRoot> subMax;
+  std::array<std::uint16_t, 1u << kLitRoot> subStart;
   if (maxLen > rootBits) {
+    std::fill(subMax.begin(), subMax.begin() + rootSize, std::uint8_t{0});
     for (unsigned s = 0; s < count; ++s) {
       const unsigned len = lengths[s];
       if (len > rootBits) {
@@ -390,7 +393,9 @@ class Decoder {
       i += repeat;
     }
     if (lens[256] == 0) return InflateError::BadCodeLengths;  // no end-of-block code
-    if (BuildDecodeTable(lens, hlit, meanings_.lit.data(), kLitRoot, true, litTable_) != Build::Ok)
+    // A short stream decodes few symbols per table: a smaller root is quicker to fill.
+    const unsigned litRoot = end_ - begin_ < 32768 ? kLitRoot - 1 : kLitRoot;
+    if (BuildDecodeTable(lens, hlit, meanings_.lit.data(), litRoot, true, litTable_) != Build::Ok)
       return InflateError::BadCodeLengths;
     if (BuildDecodeTable(lens + hlit, hdist, meanings_.dist.data(), kDistRoot, true, distTable_) == Build::Bad)
       return InflateError::BadCodeLengths;
@@ -455,7 +460,7 @@ class Decoder {
       cap = cap_;
       out = out_.data();
     };
-    const auto refill = [&] {
+    const auto refill = [&]() __attribute__((always_inline)) {
       if (end_ - in >= 8) {
         std::uint64_t w;
         std::memcpy(&w, in, 8);
@@ -469,7 +474,7 @@ class Decoder {
         load();
       }
     };
-    const auto room = [&](std::size_t n) {
+    const auto room = [&](std::size_t n) __attribute__((always_inline)) {
       if (pos + n + kSlack <= cap) return true;
       save();
       const bool ok = Reserve(n);
@@ -480,7 +485,7 @@ class Decoder {
       save();
       return e;
     };
-    const auto look = [](const Entry* t, std::uint64_t mask, unsigned root, std::uint64_t b) {
+    const auto look = [](const Entry* t, std::uint64_t mask, unsigned root, std::uint64_t b) __attribute__((always_inline)) {
       Entry e = t[b & mask];
       if (e.op >= kOpSub) e = t[e.value + ((b >> root) & ((1u << (e.op - kOpSub)) - 1))];
       return e;
