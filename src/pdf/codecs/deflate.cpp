@@ -281,10 +281,13 @@ std::uint64_t StoredBits(std::size_t bytes, unsigned pending) {
 class BitWriter {
  public:
   explicit BitWriter(std::string& out) : out_(out), pos_(out.size()) {}
-  // Room for `bytes` more bytes (and the eight that a flush stores at once).
-  void Reserve(std::size_t bytes) {
-    if (pos_ + bytes + 8 > out_.size()) out_.resize(std::max(out_.size() * 2, pos_ + bytes + 8));
+  // Room for `bytes` more bytes (and the eight that a flush stores at once). A string that
+  // must grow takes the size the whole stream is expected to need, and a quarter more at least.
+  void Reserve(std::size_t bytes, std::size_t expectedTotal) {
+    if (pos_ + bytes + 8 > out_.size())
+      out_.resize(std::max({pos_ + bytes + 8, expectedTotal + 8, out_.size() + out_.size() / 4}));
   }
+  std::size_t Size() const { return pos_; }
   inline void Put(std::uint64_t value, unsigned count) {
     acc_ |= value << n_;
     n_ += count;
@@ -571,7 +574,7 @@ class Encoder {
     if (storedStart_ != kNone) WriteStored(storedStart_, storedEnd_, false);
     storedStart_ = storedEnd_ = kNone;
     // Header, code tables, six bytes at most per token, the end code.
-    w_->Reserve(700 + 6 * count);
+    w_->Reserve(700 + 6 * count, ExpectedTotal(end, std::min(fixed, dynamic) / 8));
     if (fixed <= dynamic) {
       w_->PutBits((final ? 1 : 0) | (1 << 1), 3);
       SendTokens(count, Fixed().lit, Fixed().dist);
@@ -593,13 +596,24 @@ class Encoder {
     SendTokens(count, code_.lit, code_.dist);
   }
 
+  // The stream's expected size once the input up to `end` is written, the next `bytes` bytes
+  // included: the rest of the input at the ratio so far, and some room; never more than
+  // stored blocks of all the input take.
+  std::size_t ExpectedTotal(std::size_t end, std::uint64_t bytes) const {
+    const std::size_t storedAll = n_ + 5 * (n_ / kStoredMax + 1) + 1024;
+    const double written = static_cast<double>(w_->Size()) + static_cast<double>(bytes);
+    const double ratio = end ? written / static_cast<double>(end) : 1.0;
+    const double expected = written + static_cast<double>(n_ - end) * ratio * 1.05 + 4096;
+    return expected >= static_cast<double>(storedAll) ? storedAll : static_cast<std::size_t>(expected);
+  }
+
   // Input bytes start..end - 1 as stored blocks of at most 65535 bytes; the last one is final
   // when `final`.
   void WriteStored(std::size_t start, std::size_t end, bool final) {
     do {
       const std::size_t len = std::min(kStoredMax, end - start);
       const bool last = start + len == end;
-      w_->Reserve(len + 16);
+      w_->Reserve(len + 16, ExpectedTotal(start + len, len + 5));
       w_->PutBits(final && last ? 1 : 0, 3);
       w_->Align();
       const std::uint8_t header[4] = {static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8),
