@@ -18,7 +18,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,47 +25,18 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pdf/codecs/deflate.h"
 #include "pdf/codecs/inflate.h"
+#include "support/heap_count.h"
 
 namespace fs = std::filesystem;
 
-// Live heap bytes and their peak: every operator new of this process and zlib's allocations.
-namespace {
-std::size_t liveBytes = 0;
-std::size_t peakBytes = 0;
-constexpr std::size_t kHeader = 16;
-
-void* Counted(std::size_t n) {
-  auto* p = static_cast<unsigned char*>(std::malloc(n + kHeader));
-  if (p == nullptr) throw std::bad_alloc();
-  std::memcpy(p, &n, sizeof n);
-  liveBytes += n;
-  peakBytes = std::max(peakBytes, liveBytes);
-  return p + kHeader;
-}
-
-void Uncounted(void* q) {
-  if (q == nullptr) return;
-  auto* p = static_cast<unsigned char*>(q) - kHeader;
-  std::size_t n;
-  std::memcpy(&n, p, sizeof n);
-  liveBytes -= n;
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Counted(n); }
-void* operator new[](std::size_t n) { return Counted(n); }
-void operator delete(void* p) noexcept { Uncounted(p); }
-void operator delete[](void* p) noexcept { Uncounted(p); }
-void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
-void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
+using heap_count::Counted;
+using heap_count::Uncounted;
 
 namespace {
 
@@ -186,12 +156,12 @@ struct Sample {
 // Calls `f` `repeat` times; the time of one call and the peak of the calls.
 template <class F>
 Sample Measure(F&& f, int repeat) {
-  const std::size_t base = liveBytes;
-  peakBytes = base;
+  const std::size_t base = heap_count::liveBytes;
+  heap_count::peakBytes = base;
   const auto t = Clock::now();
   for (int i = 0; i < repeat; ++i) f();
   const double s = std::chrono::duration<double>(Clock::now() - t).count() / repeat;
-  return {s, peakBytes - base};
+  return {s, heap_count::peakBytes - base};
 }
 
 struct Pair {

@@ -496,27 +496,17 @@ class Decoder {
       Entry e = look(litTable, litMask, litRoot, buf);
       if (e.op == kOpLiteral) {
         // Up to three literals from one refill of 56 bits: each code takes 15 at most.
-        buf >>= e.len;
-        bits -= e.len;
-        if (bits < pad) return leave(InflateError::Truncated);
-        if (!room(1)) return leave(InflateError::OutputLimit);
-        out[pos++] = static_cast<char>(e.value);
-        e = look(litTable, litMask, litRoot, buf);
-        if (e.op != kOpLiteral) goto other;
-        buf >>= e.len;
-        bits -= e.len;
-        if (bits < pad) return leave(InflateError::Truncated);
-        if (!room(1)) return leave(InflateError::OutputLimit);
-        out[pos++] = static_cast<char>(e.value);
-        e = look(litTable, litMask, litRoot, buf);
-        if (e.op != kOpLiteral) goto other;
-        buf >>= e.len;
-        bits -= e.len;
-        if (bits < pad) return leave(InflateError::Truncated);
-        if (!room(1)) return leave(InflateError::OutputLimit);
-        out[pos++] = static_cast<char>(e.value);
-        continue;
-      other:
+        for (int k = 0;; ++k) {
+          buf >>= e.len;
+          bits -= e.len;
+          if (bits < pad) return leave(InflateError::Truncated);
+          if (!room(1)) return leave(InflateError::OutputLimit);
+          out[pos++] = static_cast<char>(e.value);
+          if (k == 2) break;
+          e = look(litTable, litMask, litRoot, buf);
+          if (e.op != kOpLiteral) break;
+        }
+        if (e.op == kOpLiteral) continue;
         // The bits of e stay the lowest ones; the refill adds above them.
         refill();
       }

@@ -3,46 +3,12 @@
 // and match limits.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <vector>
 
 #include "oracle.h"
 #include "pdf/codecs/deflate.h"
 #include "pdf/codecs/inflate.h"
-
-// Live heap bytes and their peak, for the memory bound: every operator new of this test.
-namespace {
-std::size_t liveBytes = 0;
-std::size_t peakBytes = 0;
-constexpr std::size_t kHeader = 16;
-
-void* Counted(std::size_t n) {
-  auto* p = static_cast<unsigned char*>(std::malloc(n + kHeader));
-  if (p == nullptr) throw std::bad_alloc();
-  std::memcpy(p, &n, sizeof n);
-  liveBytes += n;
-  peakBytes = std::max(peakBytes, liveBytes);
-  return p + kHeader;
-}
-
-void Uncounted(void* q) {
-  if (q == nullptr) return;
-  auto* p = static_cast<unsigned char*>(q) - kHeader;
-  std::size_t n;
-  std::memcpy(&n, p, sizeof n);
-  liveBytes -= n;
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Counted(n); }
-void* operator new[](std::size_t n) { return Counted(n); }
-void operator delete(void* p) noexcept { Uncounted(p); }
-void operator delete[](void* p) noexcept { Uncounted(p); }
-void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
-void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
+#include "support/heap_count.h"
 
 namespace pdf::codecs {
 namespace {
@@ -194,17 +160,17 @@ TEST(Deflate, MemoryStaysBoundedWhateverTheInputSize) {
   constexpr std::size_t kSize = std::size_t{64} << 20;
   for (const bool text : {false, true}) {
     const std::string input = text ? WordText(kSize) : Runs(kSize);
-    const std::size_t before = liveBytes;
-    peakBytes = before;
+    const std::size_t before = heap_count::liveBytes;
+    heap_count::peakBytes = before;
     const std::string z = DeflateZlib(input, 0);
-    const std::size_t deflatePeak = peakBytes - before;
+    const std::size_t deflatePeak = heap_count::peakBytes - before;
     EXPECT_LE(deflatePeak, z.capacity() * 3 / 2 + (std::size_t{4} << 20)) << text << ": output " << z.size();
     InflateOptions options;
     options.expectedSize = input.size();
-    const std::size_t between = liveBytes;
-    peakBytes = between;
+    const std::size_t between = heap_count::liveBytes;
+    heap_count::peakBytes = between;
     const InflateResult r = InflateZlib(z, options);
-    EXPECT_LE(peakBytes - between, input.size() + (std::size_t{1} << 20)) << text;
+    EXPECT_LE(heap_count::peakBytes - between, input.size() + (std::size_t{1} << 20)) << text;
     ASSERT_TRUE(r.ok()) << InflateErrorText(r.error);
     EXPECT_TRUE(r.data == input) << text;
   }
