@@ -276,16 +276,22 @@ class Decoder {
 
   std::size_t UnreadBytes() const { return bits_ < padBits_ ? 0 : (bits_ - padBits_) / 8; }
 
+  // Fills a bit buffer to at least 56 bits from eight input bytes at `in` (which it moves past
+  // the bytes taken).
+  static inline void FillFromWord(std::uint64_t& buf, unsigned& bits, const std::uint8_t*& in) {
+    std::uint64_t w;
+    std::memcpy(&w, in, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    buf |= w << bits;
+    in += (63 - bits) >> 3;
+    bits |= 56;
+  }
+
   // Fills the bit buffer to at least 56 bits; past the end of the input zero bytes are fed and
   // counted, so that reading them shows as an overrun.
   inline void Refill() {
     if (end_ - p_ >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p_, 8);
-      if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-      buf_ |= w << bits_;
-      p_ += (63 - bits_) >> 3;
-      bits_ |= 56;
+      FillFromWord(buf_, bits_, p_);
       return;
     }
     while (bits_ < 56) {
@@ -462,12 +468,7 @@ class Decoder {
     };
     const auto refill = [&]() __attribute__((always_inline)) {
       if (end_ - in >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, in, 8);
-        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-        buf |= w << bits;
-        in += (63 - bits) >> 3;
-        bits |= 56;
+        FillFromWord(buf, bits, in);
       } else {
         save();
         Refill();
