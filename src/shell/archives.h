@@ -44,9 +44,9 @@ int ProposeNewCuCode();
 // A text that names no set code (ParseCuCode) is refused with a message and changes
 // nothing. Otherwise currentCuCode becomes the code and each file that does not exist is
 // created (an existing one is reported and left untouched). A withholding-payment file
-// left behind by a set deleted earlier is emptied, so the new set does not inherit its
-// records. Stops at the first file error; only a complete run ends with
-// "Archivi correttamente creati". Returns whether the run completed.
+// left behind by a set deleted earlier is kept byte for byte, and the closing message
+// names it instead of "Archivi correttamente creati". Stops at the first file error,
+// without the closing message. Returns whether the run completed.
 bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table);
 
 // What the archive table and deletion windows show of a set.
@@ -69,9 +69,11 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table);
 // false, with the same message, when `code` names no existing set.
 bool ArchiveTableCanBeSaved(std::string_view code);
 
-// Closes every open file and deletes the four files of set `code`. Refused with a message
-// when no set is chosen. Stops at the first file that cannot be deleted, with a message;
-// only a complete deletion ends with "Certificazione eliminata".
+// Closes every open file and deletes the front-page, self-employed and employee files of
+// set `code`; the withholding-payment file stays. Refused with a message when no set is
+// chosen. Stops at the first file that cannot be deleted, with a message; when none of the
+// three existed it says that nothing was deleted. Only a deletion that removed something
+// and completed ends with "Certificazione eliminata". Returns whether that happened.
 bool DeleteCuSet(std::string_view code);
 // The check DeleteCuSet makes first, for a window to make before it asks anything: false,
 // with the same message, when no set is chosen.

@@ -336,7 +336,8 @@ TEST_F(ShellWindowTest, DeletionWindowDeletesTheShownSetAfterConfirming) {
   t::ClickButton(w.Command3);
   boxes_->answers = {platform::kAnswerYes};
   t::ClickButton(w.Command1);
-  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
+  for (const char* prefix : {"FCU", "DCU", "ACU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
+  EXPECT_TRUE(Exists(Archive("RCU", 7)));
   EXPECT_TRUE(Exists(Fcu(8)));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"Conferma ", "Conferma ", "Certificazione eliminata"}));
 }
@@ -644,7 +645,8 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
   });
   boxes_->answers = {platform::kAnswerYes};
   main.eli.PerformClick();
-  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
+  for (const char* prefix : {"FCU", "DCU", "ACU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
+  EXPECT_TRUE(Exists(Archive("RCU", 7)));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{
                            "Archivi correttamente creati", "Conferma ",
                            "Il programma sib15 non è installato nella cartella C:\\tevo\\brask\\2018", "Conferma ",
