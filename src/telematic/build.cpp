@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "employee/employee_record.h"
 #include "platform/codepage/codepage.h"
@@ -330,22 +331,6 @@ std::string ProducerTaxCode() {
   return code;
 }
 
-bool IsRealDate(std::string_view text) {
-  if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return false;
-  }
-  auto number = [&](size_t at, size_t width) {
-    int n = 0;
-    for (size_t i = at; i < at + width; ++i) n = n * 10 + (text[i] - '0');
-    return n;
-  };
-  const int day = number(0, 2), month = number(2, 2), year = number(4, 4);
-  if (year < 1900 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 std::vector<std::string> EmployeeRecordProblems(long number, std::string_view record) {
   PreWriteChecks checks;
   checks.Employee(number, record);
@@ -576,7 +561,10 @@ class BuildRun {
     std::string_view record;
     for (long k = 1; k <= last_; ++k) {
       if (!reader_.Read(k, record)) return StopComposed(false);
-      if (!IsExportable(record)) continue;
+      if (!IsExportable(record)) {
+        if (IsLiveRecord(record)) NoteLeftOut(k, record);
+        continue;
+      }
       result_.exported.push_back(k);
       checks_.Employee(k, record);
       if (!composing_ || !checks_.Problems().empty()) continue;
@@ -609,14 +597,40 @@ class BuildRun {
     return true;
   }
 
+  // A live employee the file leaves out: its birth date does not read as a date (the
+  // builder exports an employee only with one). Nothing of it is written; the report
+  // names it.
+  void NoteLeftOut(long number, std::string_view record) {
+    auto text = [&](int index) {
+      return TrimBoth(CutField(record, employee::FindEmployeeField(index)->position, employee::EmployeeFieldWidth(index)));
+    };
+    const std::string_view birth = text(5);
+    const std::string why = birth.empty() ? "data di nascita mancante"
+                                          : "data di nascita \"" + ShownBare(birth) + "\" non valida (formato ggmmaaaa)";
+    const std::string_view fiscalCode = text(1);
+    const std::string_view surname = text(2);
+    result_.leftOut.push_back("Record " + std::to_string(number) + " - codice fiscale " +
+                              (fiscalCode.empty() ? std::string("(mancante)") : ShownBare(fiscalCode)) + " - " +
+                              (surname.empty() ? std::string("(cognome mancante)") : ShownBare(surname)) + ": " +
+                              why + ", dipendente non trasmesso");
+  }
+
   // The success message and the check report.
   void Finish() {
     result_.done = true;
     result_.front = front_;
-    platform::MsgBox("Memorizazione regolarmente effettuata...", platform::kOkOnly, "Creazione Telematico");
+    std::string closing = "Memorizazione regolarmente effettuata...";
+    if (!result_.leftOut.empty()) {
+      const size_t n = result_.leftOut.size();
+      closing += "\n\n" + std::to_string(n) + (n == 1 ? " dipendente escluso" : " dipendenti esclusi") +
+                 " dal file per la data di nascita mancante o non valida.";
+      closing += in_.reportSwitch ? "\nL'elenco e' nel report " + ReportPathFor(outPath_)
+                                  : std::string("\nControllare la data di nascita nei Dati anagrafici.");
+    }
+    platform::MsgBox(platform::Cp1252ToUtf8(closing), platform::kOkOnly, "Creazione Telematico");
     if (in_.reportSwitch) {
       // The report names the set the file was built from, whatever box 0 was typed to.
-      ReportInputs report{code_, kindBox_, outPath_, &result_.front, &result_.totals};
+      ReportInputs report{code_, kindBox_, outPath_, &result_.front, &result_.totals, &result_.leftOut};
       const std::string reportPath = ReportPathFor(outPath_);
       if (WriteTelematicReport(report, reportPath)) result_.reportPath = reportPath;
     }
@@ -628,6 +642,7 @@ class BuildRun {
     result_.totals.fill(0);
     result_.counts = {};
     result_.exported.clear();
+    result_.leftOut.clear();
   }
 
   // Stops the run once the file has been opened: no partial file, no figures.
@@ -641,11 +656,13 @@ class BuildRun {
   // list every problem.
   bool Refuse() {
     CloseAllChannels();
+    std::vector<std::string> leftOut = std::move(result_.leftOut);
     Forget();
     result_.problems = checks_.Problems();
+    result_.leftOut = std::move(leftOut);
     std::string reportPath;
     if (in_.reportSwitch) {
-      ReportInputs report{code_, kindBox_, outPath_, &checked_, &result_.totals};
+      ReportInputs report{code_, kindBox_, outPath_, &checked_, &result_.totals, &result_.leftOut};
       reportPath = ReportPathFor(outPath_);
       if (!WriteCheckReport(report, result_.problems, reportPath)) reportPath.clear();
     }

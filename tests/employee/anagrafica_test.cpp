@@ -170,6 +170,50 @@ TEST_F(PageTest, Page1F9SavesWithoutAQuestion) {
   EXPECT_EQ(t::FocusedControl(), &page.Tx(4));
 }
 
+// A date box takes nothing, eight zeros or a real ggmmaaaa date: anything else is refused
+// with a message naming the box, before anything is asked or written.
+TEST_F(PageTest, Page1RefusesADateThatIsNotOne) {
+  const struct {
+    int box;
+    const char* text;
+    const char* name;
+  } refused[] = {{5, "ABCDEFGH", "Data di nascita"}, {5, "31021980", "Data di nascita"},
+                 {5, "0101198", "Data di nascita"},  {13, "1.1.2000", "Data iscrizione al fondo"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.text);
+    for (bool f9 : {false, true}) {
+      anagrafica1& page = ShowPage1();
+      boxes_->log.clear();
+      t::TypeInto(page.Tx(c.box), c.text);
+      if (f9) {
+        t::PressKey(page.Tx(c.box), platform::kKeyF9);
+      } else {
+        t::ClickButton(page.conferma);
+      }
+      ASSERT_EQ(boxes_->log.size(), 1u);
+      EXPECT_EQ(boxes_->log[0].prompt,
+                std::string("Data non valida in \"") + c.name +
+                    "\": scrivere la data nel formato ggmmaaaa (per esempio 01011980), otto zeri se manca, oppure "
+                    "lasciare la casella vuota. Il record non e' stato memorizzato.");
+      EXPECT_EQ(Stored(), first_ + second_);
+      EXPECT_EQ(t::FocusedControl(), &page.Tx(c.box));
+      page.Unload();
+      t::ProcessEvents();
+    }
+  }
+  // Accepted: a real date, eight zeros, an empty box.
+  anagrafica1& page = ShowPage1();
+  for (const char* text : {"29022000", "00000000", ""}) {
+    SCOPED_TRACE(text);
+    boxes_->log.clear();
+    page.Tx(13).SetText("");
+    page.Tx(5).SetText(text);
+    t::PressKey(page.Tx(5), platform::kKeyF9);
+    EXPECT_TRUE(boxes_->log.empty());
+    EXPECT_EQ(Stored().substr(static_cast<size_t>(FindEmployeeField(5)->position - 1), 8), FitField(text, 8));
+  }
+}
+
 TEST_F(PageTest, Page1DoesNotSaveARecordThatNamesNoOne) {
   anagrafica1& page = ShowPage1();
   t::ClickButton(page.recos);

@@ -44,6 +44,9 @@ constexpr employee::BoxPlace kPlaces[] = {
     {22, "Codice comune", 12720, 4320, 13920, 4440, 840},
 };
 
+// The boxes that take a date.
+constexpr employee::DateBox kDateBoxes[] = {{5, "Data di nascita"}, {13, "Data iscrizione al fondo"}};
+
 // Boxes 10 and 11 show fields 11 and 12 again; the 2018 row edits them.
 constexpr employee::PageBox kEchoBoxes[] = {{10, 11}, {11, 12}};
 
@@ -83,6 +86,7 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
 
   employee::PlaceBoxes(Labels, Tx, kPlaces);
   boxes_.LimitToFields();
+  boxes_.TakeDates(kDateBoxes);
 
   employee::StyleLabel(Labels.Load(23), 13320, 480, "Rk");
   employee::StyleRecordBox(record, 13800, 360);
@@ -103,6 +107,8 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
     GoToRecord(employee::NextEmployeeRecord(Context().shownRecord, employeeCapacity_), kNextHelp);
   };
   conferma.Click = [this] {
+    // A date that cannot be stored is said before anything is asked.
+    if (!boxes_.DatesAreValid()) return;
     ConfirmChange();
     if (Answers().confirmAnswer != platform::kAnswerYes) return;
     boxes_.Save();

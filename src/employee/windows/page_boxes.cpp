@@ -6,7 +6,10 @@
 #include "employee/employee_record.h"
 #include "employee/windows/page_style.h"
 #include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/checks.h"
+#include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
 using namespace recordfiles;
@@ -39,7 +42,24 @@ void PageBoxes::Show() {
   for (const auto& [box, text] : shown_) ShowInBox(boxes_(box), text);
 }
 
+bool PageBoxes::DatesAreValid() {
+  for (const DateBox& d : dates_) {
+    const std::string text(TrimBoth(platform::Utf8ToCp1252(boxes_(d.box).Text())));
+    // A box left as shown keeps its field as stored (what another program wrote there).
+    if (text == TrimBoth(shown_[d.box])) continue;
+    if (text.empty() || text == "00000000" || IsRealDate(text)) continue;
+    platform::MsgBox(std::string("Data non valida in \"") + d.name +
+                         "\": scrivere la data nel formato ggmmaaaa (per esempio 01011980), otto zeri se manca, "
+                         "oppure lasciare la casella vuota. Il record non e' stato memorizzato.",
+                     platform::kOkOnly | platform::kIconExclamation, "Modifica dei dati");
+    boxes_(d.box).SetFocus();
+    return false;
+  }
+  return true;
+}
+
 bool PageBoxes::Save() {
+  if (!DatesAreValid()) return false;
   std::vector<BoxEdit> edits;
   for (const PageBox& b : edited_) edits.push_back({b.field, shown_[b.box], platform::Utf8ToCp1252(boxes_(b.box).Text())});
   TakeEditedBoxes(edits, upperCase_, Record().fieldValues);

@@ -12,6 +12,12 @@
 
 namespace employee {
 
+// A box that takes a date, and the name its message gives it.
+struct DateBox {
+  int box;
+  const char* name;
+};
+
 class PageBoxes {
  public:
   // `edited`: the boxes the save takes, in its order; `echoes`: boxes that only show a field
@@ -28,15 +34,23 @@ class PageBoxes {
   // Reads record Channels().currentRecord into the shared areas and shows its fields.
   void Show();
 
+  // The boxes that take a date: empty, eight zeros (no date) or a real ggmmaaaa date.
+  void TakeDates(std::span<const DateBox> dates) { dates_ = dates; }
+  // False, with a message naming the first date box typed into that holds anything else
+  // (which then takes the focus); nothing is written. A box left as shown is not judged.
+  bool DatesAreValid();
+
   // Takes the edited boxes into the shared areas (a box still showing what it was shown with
   // leaves its field as stored) and saves them as record Context().shownRecord; what is saved
-  // is then what the boxes count as shown with.
+  // is then what the boxes count as shown with. A date box that fails its check stops it
+  // before anything is taken.
   bool Save();
 
  private:
   platform::ControlArray<platform::TextBox>& boxes_;
   std::span<const PageBox> edited_;
   std::span<const PageBox> echoes_;
+  std::span<const DateBox> dates_;
   bool upperCase_;
   std::map<int, std::string> shown_;  // each box's text as the show put it (code page 1252)
 };
