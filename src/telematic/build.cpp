@@ -555,7 +555,15 @@ class BuildRun {
   bool ExportEmployees() {
     if (oneEmployee_) {
       result_.exported.push_back(chosenRecord_);
-      if (!ExportEmployee(chosen_)) return StopComposed(false);
+      if (!ExportEmployee(chosen_)) {
+        // The user declined the annulment or replacement: nothing is written.
+        StopComposed(false);
+        platform::MsgBox(std::string(kind_ == 'A' ? "Annullamento non confermato" : "Sostituzione non confermata") +
+                             ": il file telematico non e' stato scritto" +
+                             (platform::FileExists(outPath_) ? " e il file precedente resta com'era" : ""),
+                         platform::kOkOnly | platform::kIconInformation, "Creazione Telematico");
+        return false;
+      }
       return true;
     }
     std::string_view record;

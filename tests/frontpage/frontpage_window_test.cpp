@@ -147,9 +147,15 @@ TEST_F(FrontWindows, PageOneWithoutASetSavesNothing) {
   EXPECT_EQ(page.Tx(47).Text(), "");
   EXPECT_EQ(page.Text1.Text(), "");
   const std::string before = ReadSet(7);
+  ft::TypeInto(page.Tx(5), "ROSSI");
   ft::ClickButton(page.conferma);
   EXPECT_EQ(ReadSet(7), before);
-  EXPECT_TRUE(boxes_->log.empty());
+  // The save says why nothing was stored, and what was typed stays in the box.
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{"Selezionare prima la certificazione (pagina 1, pulsante accanto a "
+                                                "\"Seleziona CU\"): i dati digitati non sono stati memorizzati"});
+  EXPECT_EQ(page.Tx(5).Text(), "ROSSI");
+  boxes_->log.clear();
+  page.Tx(5).SetText(std::string(24, ' '));
   ft::ClickButton(page.indietro);
   ft::ProcessEvents();
   EXPECT_FALSE(platform::IsFormLoaded<bascu>());

@@ -222,6 +222,7 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
     std::string message;  // "" when no message is expected (the user said No)
     std::vector<int> answers;
     std::string title = "Accesso";
+    int style = platform::kOkOnly | platform::kIconCritical;
   };
   auto with = [](BuildInputs in, int box, std::string text) {
     in.box[static_cast<size_t>(box)] = std::move(text);
@@ -255,7 +256,14 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       {"archive as output", with(Inputs("N"), 6, "DCU7.018"), nullptr,
        "Il nome del file telematico non e' utilizzabile: C:\\tevo\\brask\\2018\\dati\\DCU7.018", {}},
       {"replace declined", Inputs("N"), nullptr, "", {platform::kAnswerNo}},
-      {"confirmation declined", Inputs("A", "3"), nullptr, "", {platform::kAnswerYes, platform::kAnswerNo}},
+      {"annulment declined", Inputs("A", "3"), nullptr,
+       "Annullamento non confermato: il file telematico non e' stato scritto e il file precedente resta com'era",
+       {platform::kAnswerYes, platform::kAnswerNo}, "Creazione Telematico",
+       platform::kOkOnly | platform::kIconInformation},
+      {"replacement declined", Inputs("S", "3"), nullptr,
+       "Sostituzione non confermata: il file telematico non e' stato scritto e il file precedente resta com'era",
+       {platform::kAnswerYes, platform::kAnswerNo}, "Creazione Telematico",
+       platform::kOkOnly | platform::kIconInformation},
       {"file cannot be created", Inputs("N"),
        [](TelematicBuild& t) {
          // Every temporary name the run tries is taken by a folder.
@@ -286,7 +294,7 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       ASSERT_FALSE(boxes_->log.empty());
       EXPECT_EQ(boxes_->log.back().prompt, c.message);
       EXPECT_EQ(boxes_->log.back().title, c.title);
-      EXPECT_EQ(boxes_->log.back().style, platform::kOkOnly | platform::kIconCritical);
+      EXPECT_EQ(boxes_->log.back().style, c.style);
     }
     TearDown();
   }

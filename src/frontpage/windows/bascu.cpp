@@ -334,7 +334,7 @@ void bascu::ImportCompany() {
 }
 
 void bascu::Save() {
-  if (cuCode_ <= 0) return;
+  if (!ui::SetChosenForSave(cuCode_)) return;
   std::vector<FrontPageEdit> edits;
   for (int i : kOwnFields) {
     const std::string text = BoxText(Tx(i));

@@ -99,6 +99,14 @@ bool PickLine(std::span<const std::string> lines, std::string& picked) {
   return true;
 }
 
+bool SetChosenForSave(int code) {
+  if (code > 0) return true;
+  platform::MsgBox("Selezionare prima la certificazione (pagina 1, pulsante accanto a \"Seleziona CU\"): i dati digitati "
+                   "non sono stati memorizzati",
+                   platform::kOkOnly | platform::kIconExclamation);
+  return false;
+}
+
 bool SaveEdits(int code, const std::vector<FrontPageEdit>& edits, FrontPageFields& stored) {
   if (!SaveFrontPageFields(code, edits)) return false;
   platform::MsgBox("Memorizzazione effettuata");

@@ -77,6 +77,10 @@ using shell::style::TrimAndSelect;
 // pick dialog and returns the confirmed line, or nothing on Annulla.
 bool PickLine(std::span<const std::string> lines, std::string& picked);
 
+// Whether a page shows a set to save into (`code` above 0); when not, says that a set must
+// be chosen first and that nothing was stored. The boxes keep what was typed.
+bool SetChosenForSave(int code);
+
 // Saves a page's `edits` of set `code` and says so; `stored` then becomes the record as
 // stored, which the page's next save compares with. False when the save failed.
 bool SaveEdits(int code, const std::vector<FrontPageEdit>& edits, recordfiles::FrontPageFields& stored);

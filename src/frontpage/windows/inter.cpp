@@ -170,7 +170,7 @@ void inter::PickCommitment() {
 }
 
 void inter::Save() {
-  if (cuCode_ <= 0) return;
+  if (!ui::SetChosenForSave(cuCode_)) return;
   std::vector<FrontPageEdit> edits;
   for (int f : kOwnFields) {
     const std::string text = BoxText(Tx(f));

@@ -179,7 +179,7 @@ void quact::ChooseSet() {
 }
 
 void quact::Save() {
-  if (cuCode_ <= 0) return;
+  if (!ui::SetChosenForSave(cuCode_)) return;
   std::vector<FrontPageEdit> edits;
   for (int f : kShownFields) {
     if (IsLocked(f)) continue;  // page 2's fields stay as stored
