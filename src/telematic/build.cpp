@@ -418,7 +418,12 @@ class BuildRun {
 
   // The count of record B, checked before anything is written rather than half-way.
   bool CheckEmployeeCount() {
-    if (TrimBoth(front_[14]).empty()) return Stop("Grave !! Numero dipendenti pari a zero "), false;
+    if (TrimBoth(front_[14]).empty()) {
+      return Stop("Grave !! Numero dipendenti pari a zero \n"
+                  "Il numero si aggiorna contando i dipendenti inseriti: aprire Certificazione Unica > Frontespizio, "
+                  "scegliere la CU e uscire dalla pagina 1 con il pulsante Indietro."),
+             false;
+    }
     if (TrimBoth(front_[14]).find_first_not_of("0123456789") != std::string_view::npos) {
       return Stop("Numero dipendenti non valido nel frontespizio: " + front_[14]), false;
     }
