@@ -1,6 +1,7 @@
 #include "shell/archives.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
@@ -44,6 +45,21 @@ void PutArchiveTableFieldValues(std::string_view record2) {
 }
 
 }  // namespace
+
+std::optional<int> RefusedArchiveSize(const ArchiveTable& table) {
+  const std::pair<const std::string*, const char*> sizes[] = {{&table.maxEmployees, "Lavoratori Dipendenti"},
+                                                              {&table.maxSelfEmployed, "Lavoratori Autonomi"},
+                                                              {&table.maxWithholdingPayments, "Ritenute ST\\SV"}};
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view value = TrimBoth(*sizes[i].first);
+    if (!value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string_view::npos) continue;
+    platform::MsgBox(std::string("Numero di records non valido in \"") + sizes[i].second +
+                         "\": indicare un numero da 1 a 4 cifre. Nulla e' stato memorizzato.",
+                     platform::kOkOnly | platform::kIconExclamation);
+    return i;
+  }
+  return std::nullopt;
+}
 
 ArchiveTable DefaultArchiveTable() { return {"3", "50", "50", "100"}; }
 

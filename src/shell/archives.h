@@ -4,6 +4,7 @@
 // The files, their record lengths and paths, the set code and the archive table's fields
 // are those of recordfiles/certset.h. Every function here that takes a code as text reads
 // it with ParseCuCode and works on the number it names.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ struct ArchiveTable {
   std::string maxSelfEmployed;
   std::string maxWithholdingPayments;
 };
+
+// The three sizes take 1 to 4 digits, nothing else. Returns which size is not so (0
+// maxEmployees, 1 maxSelfEmployed, 2 maxWithholdingPayments), after a message naming its
+// box; nothing when all three are sizes. Blanks around a value do not count.
+std::optional<int> RefusedArchiveSize(const ArchiveTable& table);
 
 // The values proposed for a new set: "3", "50", "50", "100".
 ArchiveTable DefaultArchiveTable();

@@ -237,6 +237,9 @@ TEST_F(PageTest, Page1DeleteAfterYesBlanksTheRecord) {
   t::ClickButton(page.Command1);
   ASSERT_EQ(boxes_->log.size(), 3u);
   EXPECT_EQ(boxes_->log[2].title, "Cancella dati");
+  // Enter alone answers No, and once the record is gone a second Enter does not ask again.
+  EXPECT_EQ(boxes_->log[2].style, platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2);
+  EXPECT_EQ(t::FocusedControl(), &page.recos);
   EXPECT_EQ(Stored(), std::string(6000, ' ') + second_);
   EXPECT_EQ(Text(page.Tx(1)), std::string(16, ' '));
   EXPECT_EQ(page.record.Text(), " 1");

@@ -202,6 +202,7 @@ TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
   EXPECT_EQ(Get(Fcu(7)), "$" + std::string(1199, ' ') + "$250  50  100 ");
   EXPECT_EQ(Prompts(), std::vector<std::string>{"Archivi correttamente creati"});
   EXPECT_EQ(Context().currentCuCode, "7");
+  EXPECT_EQ(t::FocusedControl(), &w.Tx(1));  // a second Enter does not create again
 
   // The list of the sets in use takes nothing from the choice.
   Context().currentCuCode = "1";
@@ -238,6 +239,61 @@ TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
   t::ProcessEvents();
   EXPECT_FALSE(IsFormLoaded<crearchivio>());
   EXPECT_FALSE(IsChannelOpen(4));
+}
+
+// The sizes take 1 to 4 digits: anything else is refused, naming the box, before anything
+// is asked or written, and the box takes the focus.
+TEST_F(ShellWindowTest, ArchiveSizesTakeDigitsOnly) {
+  const struct {
+    int row;  // 0 employees, 1 self-employed, 2 payments
+    const char* typed;
+    const char* name;
+  } refused[] = {{0, "5a", "Lavoratori Dipendenti"}, {1, "", "Lavoratori Autonomi"},
+                 {2, "-1", "Ritenute ST\\SV"},     {0, "1.5", "Lavoratori Dipendenti"}};
+  auto message = [](const char* name) {
+    return std::string("Numero di records non valido in \"") + name +
+           "\": indicare un numero da 1 a 4 cifre. Nulla e' stato memorizzato.";
+  };
+  {
+    crearchivio& w = Open<crearchivio>();
+    for (const auto& c : refused) {
+      SCOPED_TRACE(c.typed);
+      boxes_->log.clear();
+      w.Tx(1).SetText("7");
+      w.Tx(2).SetText("3");
+      for (int i = 3; i <= 5; ++i) w.Tx(i).SetText("50");
+      w.Tx(3 + c.row).SetText(c.typed);
+      t::ClickButton(w.Command3);
+      EXPECT_EQ(Prompts(), std::vector<std::string>{message(c.name)});
+      EXPECT_FALSE(Exists(Fcu(7)));
+      EXPECT_EQ(t::FocusedControl(), &w.Tx(3 + c.row));
+    }
+    w.Unload();
+    t::ProcessEvents();
+  }
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+  Context().currentCuCode = "7";
+  tabella& w = Open<tabella>();
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    boxes_->log.clear();
+    for (int i = 2; i <= 4; ++i) w.Tx(i).SetText("9");
+    w.Tx(2 + c.row).SetText(c.typed);
+    t::ClickButton(w.conferma);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{message(c.name)});
+    EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
+    EXPECT_EQ(t::FocusedControl(), &w.Tx(2 + c.row));
+  }
+  // Accepted: one to four digits; then the focus leaves the
+  // save button, so a second Enter does not ask again.
+  boxes_->log.clear();
+  w.Tx(2).SetText("9999");
+  w.Tx(3).SetText("0");
+  w.Tx(4).SetText("12");
+  boxes_->answers = {platform::kAnswerYes};
+  t::ClickButton(w.conferma);
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$39999" "0   " "12  ");
+  EXPECT_EQ(t::FocusedControl(), &w.Tx(1));
 }
 
 TEST_F(ShellWindowTest, ArchiveTableShowsPicksAndSaves) {
@@ -339,6 +395,13 @@ TEST_F(ShellWindowTest, DeletionWindowDeletesTheShownSetAfterConfirming) {
   for (const char* prefix : {"FCU", "DCU", "ACU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
   EXPECT_TRUE(Exists(Archive("RCU", 7)));
   EXPECT_TRUE(Exists(Fcu(8)));
+  // The question removes data: No is its default; once done, the focus leaves the button.
+  for (const auto& box : boxes_->log) {
+    if (box.prompt == "Conferma ") {
+      EXPECT_EQ(box.style, platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2);
+    }
+  }
+  EXPECT_NE(t::FocusedControl(), &w.Command1);
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"Conferma ", "Conferma ", "Certificazione eliminata"}));
 }
 

@@ -118,6 +118,8 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
     ConfirmDelete();
     if (Answers().confirmAnswer != platform::kAnswerYes) return;
     DeleteEmployeeRecord();
+    // A second Enter does not ask to delete again.
+    recos.SetFocus();
   };
   avanti.Click = [this] {
     Unload();

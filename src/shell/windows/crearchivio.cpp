@@ -85,7 +85,14 @@ crearchivio::crearchivio() {
   };
   Command3.Click = [this] {
     auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
-    CreateCuArchives(box(1), {box(2), box(3), box(4), box(5)});
+    const ArchiveTable table{box(2), box(3), box(4), box(5)};
+    if (const std::optional<int> refused = RefusedArchiveSize(table)) {
+      Tx(3 + *refused).SetFocus();
+      return;
+    }
+    CreateCuArchives(box(1), table);
+    // A second Enter does not create again: the focus goes back to the code box.
+    Tx(1).SetFocus();
   };
   indietro.Click = [this] { ReturnToMainMenu(*this); };
   Command4.Click = [this] { Unload(); };
