@@ -1,6 +1,7 @@
 // The shell's windows driven headlessly: the main window and its menus, the pick dialog,
 // creating a set, its archive table, the section menus with the hand-over file and the
 // sibling programs, deleting the set, and the windows no menu opens.
+#include <functional>
 #include <cstdlib>
 
 #include "platform/forms/forms.h"
@@ -457,6 +458,25 @@ TEST_F(ShellWindowTest, AnUnusableDataFolderIsSaidOnceBeforeAnythingElse) {
   EXPECT_EQ(boxes_->log[0].prompt.substr(0, expected.size()), expected);
   for (std::size_t i = 1; i < boxes_->log.size(); ++i)
     EXPECT_EQ(boxes_->log[i].prompt.find("cartella dei dati"), std::string::npos) << boxes_->log[i].prompt;
+  // Each window that needs the data says once that the folder cannot be used, naming it,
+  // and no file error follows.
+  const std::string unusable = "La cartella dei dati " + (home / "drive_c").string() + " non e' utilizzabile";
+  const std::vector<std::pair<std::string, std::function<void()>>> windows = {
+      {"tabella", [&] { Open<tabella>(); }},
+      {"DeleteCuForm", [&] { Open<DeleteCuForm>(); }},
+      {"crearchivio", [&] {
+         crearchivio& w = Open<crearchivio>();
+         t::ClickButton(w.Command2);
+         t::ClickButton(w.Command3);
+       }},
+  };
+  for (const auto& [name, open] : windows) {
+    SCOPED_TRACE(name);
+    boxes_->log.clear();
+    open();
+    ASSERT_EQ(boxes_->log.size(), 1u) << Prompts().back();
+    EXPECT_EQ(boxes_->log[0].prompt.substr(0, unusable.size()), unusable);
+  }
   platform::UnloadAllFormsExcept(nullptr);
   t::ProcessEvents();
   ::setenv("MOVARA_HOME", home_.root().c_str(), 1);

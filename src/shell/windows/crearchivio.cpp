@@ -8,6 +8,7 @@
 #include "shell/archives.h"
 #include "shell/windows/frmMain.h"
 #include "shell/pick.h"
+#include "shell/startup.h"
 #include "shell/windows/windowstyle.h"
 
 using namespace recordfiles;
@@ -84,6 +85,7 @@ crearchivio::crearchivio() {
     if (Combo1.ListIndex() >= 0) Tx(2).SetText(std::to_string(Combo1.ListIndex() + 1));
   };
   Command3.Click = [this] {
+    if (!DataFolderUsable()) return;
     auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
     const ArchiveTable table{box(2), box(3), box(4), box(5)};
     if (const std::optional<int> refused = RefusedArchiveSize(table)) {
