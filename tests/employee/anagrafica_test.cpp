@@ -214,6 +214,37 @@ TEST_F(PageTest, Page1RefusesADateThatIsNotOne) {
   }
 }
 
+// Typing not saved is not thrown away unasked: the exit button, the close box and the
+// record steps ask Yes/No/Cancel first.
+TEST_F(PageTest, Page1AsksBeforeTypingIsLost) {
+  const std::string question = "Il record 1 \xC3\xA8 stato modificato: memorizzare le modifiche?";
+  {
+    anagrafica1& page = ShowPage1();
+    t::TypeInto(page.Tx(3), "LUIGI");
+    boxes_->answers = {kAnswerCancel, kAnswerNo};
+    t::ClickButton(page.esci);
+    EXPECT_TRUE(page.IsLoaded());
+    t::ClickCloseBox(page);
+    t::ProcessEvents();
+    EXPECT_FALSE(platform::IsFormLoaded<anagrafica1>());
+    EXPECT_EQ(Stored(), first_ + second_);
+    EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>(2, question));
+  }
+  boxes_->log.clear();
+  anagrafica1& page = ShowPage1();
+  t::ClickButton(page.recos);  // nothing typed: no question
+  t::ClickButton(page.recop);
+  EXPECT_TRUE(boxes_->log.empty());
+  t::TypeInto(page.Tx(3), "LUIGI");
+  boxes_->answers = {kAnswerYes};
+  t::ClickButton(page.recos);
+  EXPECT_EQ(page.record.Text(), " 2");
+  std::string expected = first_ + second_;
+  expected.replace(41, 24, FitField("LUIGI", 24));
+  EXPECT_EQ(Stored(), expected);
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{question});
+}
+
 TEST_F(PageTest, Page1DoesNotSaveARecordThatNamesNoOne) {
   anagrafica1& page = ShowPage1();
   t::ClickButton(page.recos);
@@ -322,6 +353,10 @@ TEST_F(PageTest, Page2EscLeavesTheFile) {
   t::OnNextModal([&](platform::Form& form) {
     auto& page = dynamic_cast<anagrafica2&>(form);
     t::TypeInto(page.Tx(17), "ABC");
+    // Typing not saved: Esc asks first. Cancel stays on the page, No leaves it unsaved.
+    boxes_->answers = {kAnswerCancel, kAnswerNo};
+    t::PressKey(page.Tx(17), platform::kKeyEscape);
+    EXPECT_TRUE(page.IsLoaded());
     t::PressKey(page.Tx(17), platform::kKeyEscape);
   });
   t::ClickButton(platform::FormInstance<anagrafica1>().avanti);
@@ -329,7 +364,10 @@ TEST_F(PageTest, Page2EscLeavesTheFile) {
   EXPECT_FALSE(platform::IsFormLoaded<anagrafica2>());
   EXPECT_FALSE(IsChannelOpen(1));
   EXPECT_EQ(Stored(), first_ + second_);
-  EXPECT_TRUE(boxes_->log.empty());
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[0].prompt, "Il record 1 \xC3\xA8 stato modificato: memorizzare le modifiche?");
+  EXPECT_EQ(boxes_->log[0].style, platform::kYesNoCancel | platform::kIconQuestion);
+  EXPECT_EQ(boxes_->log[0].title, "Modifica dei dati");
 }
 
 TEST_F(PageTest, Page2F9SavesWithoutAQuestion) {
@@ -357,6 +395,7 @@ TEST_F(PageTest, PagesChainBackAndForthWithoutNesting) {
       auto& page = dynamic_cast<anagrafica2&>(form);
       depthSeen = std::max(depthSeen, t::ModalDepth());
       t::TypeInto(page.Tx(17), "NOT SAVED");
+      boxes_->answers = {kAnswerNo};  // leave without saving
       t::ClickButton(page.indietro);
     });
     t::OnNextModal([&, i](platform::Form& form) {  // page 1 afresh, on record 1
@@ -376,7 +415,8 @@ TEST_F(PageTest, PagesChainBackAndForthWithoutNesting) {
   EXPECT_EQ(t::ModalDepth(), 0);
   EXPECT_EQ(t::ClearModalHandlers(), 0);
   EXPECT_EQ(Stored(), first_ + second_);
-  EXPECT_TRUE(boxes_->log.empty());
+  // Each turn asked about the typing and was told to leave it.
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>(kTurns, "Il record 1 \xC3\xA8 stato modificato: memorizzare le modifiche?"));
 }
 
 TEST_F(PageTest, MenuOpensPage1OnlyForAChosenSet) {

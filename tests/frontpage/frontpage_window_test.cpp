@@ -250,10 +250,30 @@ TEST_F(FrontWindows, PageOneEscapeLeavesTheRecordAndBackRecounts) {
     bascu& page = FormInstance<bascu>();
     page.Show();
     ft::TypeInto(page.Tx(12), "XX");
+    // Typing not saved: Esc asks first; Cancel stays, No leaves without saving.
+    boxes_->answers = {platform::kAnswerCancel, platform::kAnswerNo};
+    ft::PressKey(page.Tx(12), platform::kKeyEscape);
+    EXPECT_TRUE(platform::IsFormLoaded<bascu>());
     ft::PressKey(page.Tx(12), platform::kKeyEscape);
     ft::ProcessEvents();
     EXPECT_FALSE(platform::IsFormLoaded<bascu>());
     EXPECT_EQ(ReadSet(7), before);
+    EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>(2, "Il frontespizio \xC3\xA8 stato modificato: memorizzare le "
+                                                            "modifiche?"));
+    boxes_->log.clear();
+  }
+  // Yes saves the typing, then the page closes.
+  {
+    bascu& page = FormInstance<bascu>();
+    page.Show();
+    ft::TypeInto(page.Tx(12), "YY");
+    boxes_->answers = {platform::kAnswerYes};
+    ft::PressKey(page.Tx(12), platform::kKeyEscape);
+    ft::ProcessEvents();
+    EXPECT_FALSE(platform::IsFormLoaded<bascu>());
+    EXPECT_EQ(TrimBoth(Field(ReadSet(7), 12)), "YY");
+    home_.Write(DatiRel("FCU7.018"), before);
+    boxes_->log.clear();
   }
   std::string employee(6000, ' ');
   employee[0] = '$';

@@ -134,22 +134,26 @@ TEST_F(ShellWindowTest, PickDialogChoosesConfirmsAndCancels) {
   EXPECT_EQ(Context().currentCuCode, "123");
   EXPECT_EQ(Prompts(), std::vector<std::string>{"Scegli un elemento oppure clicca Annulla"});
 
-  // Annulla and the close box both cancel; a line chosen before leaves blanks.
-  for (bool closeBox : {false, true}) {
+  // Annulla, the close box and Esc (in the list or the chosen-line box) all cancel; a
+  // line chosen before leaves blanks.
+  enum class Way { Annulla, CloseBox, EscInList, EscInBox };
+  for (Way way : {Way::Annulla, Way::CloseBox, Way::EscInList, Way::EscInBox}) {
     t::OnNextModal([&](platform::Form& f) {
       auto& d = static_cast<scrol&>(f);
       t::ChooseItem(d.List1, 0);
-      if (closeBox) {
-        t::ClickCloseBox(d);
-      } else {
-        t::ClickButton(d.Command1);
+      switch (way) {
+        case Way::Annulla: t::ClickButton(d.Command1); break;
+        case Way::CloseBox: t::ClickCloseBox(d); break;
+        case Way::EscInList: t::PressKey(d.List1, platform::kKeyEscape); break;
+        case Way::EscInBox: t::PressKey(d.Text1, platform::kKeyEscape); break;
       }
     });
     Answers().outcome = 0;
-    EXPECT_FALSE(PickCuIntoCurrent()) << closeBox;
+    EXPECT_FALSE(PickCuIntoCurrent()) << static_cast<int>(way);
     EXPECT_EQ(Answers().outcome, 1);
     EXPECT_EQ(Pick().pickedItem, std::string(53, ' '));
     EXPECT_EQ(Context().currentCuCode, "123");
+    EXPECT_EQ(t::ModalDepth(), 0);
   }
 
   // An earlier pick does not carry over: confirming at once asks for a choice.

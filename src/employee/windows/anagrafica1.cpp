@@ -102,8 +102,12 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
 
   boxes_.WireFocusAndKeys(*this, [this](int index) { messaggi(index); }, [this] { boxes_.Save(); });
 
-  recop.Click = [this] { GoToRecord(employee::PreviousEmployeeRecord(Context().shownRecord), kPreviousHelp); };
+  recop.Click = [this] {
+    if (!boxes_.MayLeave()) return;
+    GoToRecord(employee::PreviousEmployeeRecord(Context().shownRecord), kPreviousHelp);
+  };
   recos.Click = [this] {
+    if (!boxes_.MayLeave()) return;
     GoToRecord(employee::NextEmployeeRecord(Context().shownRecord, employeeCapacity_), kNextHelp);
   };
   conferma.Click = [this] {
@@ -122,11 +126,20 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
     recos.SetFocus();
   };
   avanti.Click = [this] {
+    if (!boxes_.MayLeave()) return;
     Unload();
     platform::FormInstance<anagrafica2>().Show(platform::ShowMode::Modal);
   };
-  indietro.Click = [this] { Unload(); };
-  esci.Click = [this] { Unload(); };
+  indietro.Click = [this] {
+    if (boxes_.MayLeave()) Unload();
+  };
+  esci.Click = [this] {
+    if (boxes_.MayLeave()) Unload();
+  };
+}
+
+void anagrafica1::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !boxes_.MayLeave()) cancel = true;
 }
 
 void anagrafica1::OnLoad() {

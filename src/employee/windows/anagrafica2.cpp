@@ -63,10 +63,17 @@ anagrafica2::anagrafica2() : boxes_(Tx, employee::kPage2Boxes, true) {
     boxes_.Save();
   };
   indietro.Click = [this] {
+    if (!boxes_.MayLeave()) return;
     Unload();
     platform::FormInstance<anagrafica1>().Show(platform::ShowMode::Modal);
   };
-  esci.Click = [this] { Unload(); };
+  esci.Click = [this] {
+    if (boxes_.MayLeave()) Unload();
+  };
+}
+
+void anagrafica2::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !boxes_.MayLeave()) cancel = true;
 }
 
 void anagrafica2::OnLoad() {

@@ -28,8 +28,15 @@ class PageBoxes {
   // Each box takes at most its field's width; echo boxes are locked. Call once the boxes are loaded.
   void LimitToFields();
 
-  // The boxes' focus and keys (WireBoxFocusAndKeys), with F9 saving at once.
+  // The boxes' focus and keys (WireBoxFocusAndKeys), with F9 saving at once and Esc asking
+  // first when there is typing not saved (MayLeave).
   void WireFocusAndKeys(platform::Form& page, std::function<void(int index)> help, std::function<void()> save);
+
+  // Whether an edited box holds other than what it was shown with (blanks around aside).
+  bool Edited();
+  // Whether the page may be left: without typing not saved at once, else after asking
+  // Yes (save, and leave once saved), No (leave) or Cancel (stay).
+  bool MayLeave();
 
   // Reads record Channels().currentRecord into the shared areas and shows its fields.
   void Show();
@@ -56,11 +63,12 @@ class PageBoxes {
 };
 
 // A box taking the focus is trimmed of blanks, selected whole and `help` is told its index.
-// Keys: Esc closes the files and the page, `saveKey` saves at once through `save` (without
+// Keys: Esc closes the files and the page (once `mayLeave`, when given, agrees), `saveKey` saves at once through `save` (without
 // `save` the key is left to the box), Enter moves to the next box (from the last to the
 // first), Up to the previous one (staying on the first).
 void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platform::Form& page,
-                         std::function<void(int index)> help, int saveKey, std::function<void()> save);
+                         std::function<void(int index)> help, int saveKey, std::function<void()> save,
+                         std::function<bool()> mayLeave = {});
 
 // Shows a page's help text in its status bar; with none (nullptr), the last help text again.
 void ShowPageHelp(platform::StatusBar& bar, const char* help);

@@ -127,7 +127,7 @@ constexpr LabelPlace kLabels[] = {
 
 bascu::~bascu() = default;
 
-bascu::bascu() : labels_(std::make_unique<ui::Labels>()) { BuildLayout(); }
+bascu::bascu() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_unique<ui::ShownBoxes>()) { BuildLayout(); }
 
 void bascu::BuildLayout() {
   ui::SetWindowFrame(*this, "Frontespizio - Dati sostituto", 15600, 8925);
@@ -200,7 +200,7 @@ void bascu::BuildLayout() {
     if (i >= 1 && i <= kFrontPageFieldCount) ui::TrimAndSelect(Tx(i));
     messaggi(i);
   };
-  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode); };
+  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode, [this] { return MayLeave(); }); };
   Command3.Click = [this] { ChooseSet(); };
   Command1.Click = [this] { PickActivity(); };
   Command2.Click = [this] { PickRole(); };
@@ -245,6 +245,7 @@ void bascu::ClearSet() {
   Text1.SetText("");
   ateco.SetText("");
   carica.SetText("");
+  shown_->Remember(Tx, kOwnFields);
 }
 
 void bascu::ShowSet(int code) {
@@ -264,6 +265,7 @@ void bascu::ShowSet(int code) {
   const long source = recordfiles::ReadWholeNumber(working_[24]);
   SetBoxText(Tx(0), (source == 1 || source == 2) ? working_[25] : working_[44]);
   certificationType_ = ReadArchiveTableValues(code).certificationType;
+  shown_->Remember(Tx, kOwnFields);
 }
 
 void bascu::ChooseSet() {
@@ -333,8 +335,8 @@ void bascu::ImportCompany() {
   if (result.codeRejected) Tx(3).SetFocus();
 }
 
-void bascu::Save() {
-  if (!ui::SetChosenForSave(cuCode_)) return;
+bool bascu::Save() {
+  if (!ui::SetChosenForSave(cuCode_)) return false;
   std::vector<FrontPageEdit> edits;
   for (int i : kOwnFields) {
     const std::string text = BoxText(Tx(i));
@@ -344,18 +346,30 @@ void bascu::Save() {
       edits.emplace_back(i, text);
     }
   }
-  if (!SaveFrontPageFields(cuCode_, edits)) return;
+  if (!SaveFrontPageFields(cuCode_, edits)) return false;
   recordfiles::SetCurrentCuCode(cuCode_);
   platform::MsgBox("Memorizzazione effettuata");
   ShowSet(cuCode_);
+  return true;
+}
+
+bool bascu::MayLeave() {
+  // Box 17 is signed by every save: it is not typing of the user's.
+  return ui::MayLeavePage(cuCode_, shown_->Edited(Tx), [this] { return Save(); });
+}
+
+void bascu::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
 }
 
 void bascu::Next() {
+  if (!MayLeave()) return;
   Unload();
   platform::FormInstance<inter>().Show(platform::ShowMode::Modeless);
 }
 
 void bascu::Back() {
+  if (!MayLeave()) return;
   if (cuCode_ > 0) RecountEmployeeCertifications(cuCode_);
   shell::ReturnToMainMenu(*this);
 }

@@ -20,11 +20,28 @@ void SetWindowFrame(platform::Form& form, const std::string& caption, int client
   form.SetFont(shell::style::kTahoma12);
 }
 
-void CloseOnEscape(platform::Form& form, int& keyCode) {
+void CloseOnEscape(platform::Form& form, int& keyCode, const std::function<bool()>& mayLeave) {
   if (keyCode != platform::kKeyEscape) return;
   keyCode = 0;
+  if (mayLeave && !mayLeave()) return;
   CloseAllChannels();
   form.Unload();
+}
+
+void ShownBoxes::Remember(platform::ControlArray<platform::TextBox>& boxes, std::span<const int> fields) {
+  texts_.clear();
+  for (int f : fields) texts_[f] = BoxText(boxes(f));
+}
+
+bool ShownBoxes::Edited(platform::ControlArray<platform::TextBox>& boxes) const {
+  for (const auto& [f, text] : texts_) {
+    if (!shell::style::SameTrimmed(BoxText(boxes(f)), text)) return true;
+  }
+  return false;
+}
+
+bool MayLeavePage(int code, bool edited, const std::function<bool()>& save) {
+  return shell::style::MayLeaveEdits(code > 0 && edited, "Il frontespizio", save);
 }
 
 void PlaceButtonPlate(platform::Shape& plate, int left, int top) {

@@ -54,7 +54,7 @@ const char* HelpText(int index) {
 
 quact::~quact() = default;
 
-quact::quact() : labels_(std::make_unique<ui::Labels>()) {
+quact::quact() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_unique<ui::ShownBoxes>()) {
   ui::SetWindowFrame(*this, "Quadro CT", 14130, 8250);
 
   sectionA.Move(-120, 2400, 14295, 1815);
@@ -113,11 +113,14 @@ quact::quact() : labels_(std::make_unique<ui::Labels>()) {
   Tx.LostFocus = [this](int i) {
     if (i == 33) ApplySectionRule(Moment::LostFocus);
   };
-  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode); };
+  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode, [this] { return MayLeave(); }); };
   Command1.Click = [this] { ChooseSet(); };
   conferma.Click = [this] { Save(); };
-  esci.Click = [this] { Unload(); };
+  esci.Click = [this] {
+    if (MayLeave()) Unload();
+  };
   indietro.Click = [this] {
+    if (!MayLeave()) return;
     Unload();
     platform::FormInstance<inter>().Show(platform::ShowMode::Modeless);
   };
@@ -155,6 +158,7 @@ void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
   if (!record) {
     cuCode_ = 0;
     ui::ClearBoxesButCode(Tx);
+    shown_->Remember(Tx, kShownFields);
     return;
   }
   cuCode_ = code;
@@ -170,6 +174,7 @@ void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
   }
   ApplySectionRule(Moment::Load);
   CloseChannel(1);
+  shown_->Remember(Tx, kShownFields);
 }
 
 void quact::ChooseSet() {
@@ -178,8 +183,8 @@ void quact::ChooseSet() {
   ShowSet(recordfiles::CurrentCuCode().value_or(0), false);
 }
 
-void quact::Save() {
-  if (!ui::SetChosenForSave(cuCode_)) return;
+bool quact::Save() {
+  if (!ui::SetChosenForSave(cuCode_)) return false;
   std::vector<FrontPageEdit> edits;
   for (int f : kShownFields) {
     if (IsLocked(f)) continue;  // page 2's fields stay as stored
@@ -187,7 +192,15 @@ void quact::Save() {
     if (IsUpperCaseField(f)) text = platform::Cp1252ToUpper(text);
     if (text != stored_[f]) edits.emplace_back(f, text);
   }
-  ui::SaveEdits(cuCode_, edits, stored_);
+  if (!ui::SaveEdits(cuCode_, edits, stored_)) return false;
+  shown_->Remember(Tx, kShownFields);
+  return true;
+}
+
+bool quact::MayLeave() { return ui::MayLeavePage(cuCode_, shown_->Edited(Tx), [this] { return Save(); }); }
+
+void quact::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
 }
 
 }  // namespace frontpage
