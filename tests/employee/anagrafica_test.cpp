@@ -88,7 +88,7 @@ TEST_F(PageTest, Page1BrowsesTheRecordsOfTheSet) {
   }
   EXPECT_EQ(Text(page.Tx(2)), "ROSSI                   ");
   EXPECT_EQ(page.StatusBar1.SimpleText(),
-            " Seleziona l'azione tramite i pulsanti, oppure F10 (modifica)  Esc (Abbandona)");
+            " Seleziona l'azione tramite i pulsanti, oppure F9 (modifica)  Esc (Abbandona)");
   EXPECT_EQ(Stored(), first_ + second_);
   EXPECT_TRUE(boxes_->log.empty());
 }
@@ -446,6 +446,15 @@ int ControlsCutOff(platform::Form& form) {
 TEST_F(PageTest, EveryBoxAndButtonLiesInsideThePage) {
   EXPECT_EQ(ControlsCutOff(platform::FormInstance<anagrafica1>()), 0);
   EXPECT_EQ(ControlsCutOff(platform::FormInstance<anagrafica2>()), 0);
+  // Nothing covers a control, and the button frames stay above the status bar.
+  // Shown, so that the status bars take their places at the bottom.
+  anagrafica1& one = platform::FormInstance<anagrafica1>();
+  anagrafica2& two = platform::FormInstance<anagrafica2>();
+  one.Show();
+  two.Show();
+  t::ProcessEvents();
+  EXPECT_EQ(test_support::LayoutFaults(one, &one.StatusBar1), std::vector<std::string>{});
+  EXPECT_EQ(test_support::LayoutFaults(two, &two.StatusBar1), std::vector<std::string>{});
 }
 
 TEST_F(PageTest, NoLabelRunsUnderABox) {

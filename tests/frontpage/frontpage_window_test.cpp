@@ -395,9 +395,21 @@ TEST_F(FrontWindows, NoLabelRunsUnderABox) {
   EXPECT_EQ(LabelsUnderControls(one), std::vector<std::string>{});
   EXPECT_EQ(LabelsUnderControls(FormInstance<inter>()), std::vector<std::string>{});
   EXPECT_EQ(LabelsUnderControls(FormInstance<quact>()), std::vector<std::string>{});
+  // Shown one by one, so that each status bar takes its place at the bottom.
+  auto overStatusBar = [](auto& page) {
+    page.Show();
+    ft::ProcessEvents();
+    const std::vector<std::string> over = test_support::WidgetsOverStatusBar(page, page.StatusBar1);
+    page.Hide();
+    return over;
+  };
+  EXPECT_EQ(overStatusBar(one), std::vector<std::string>{});
+  EXPECT_EQ(overStatusBar(FormInstance<inter>()), std::vector<std::string>{});
+  EXPECT_EQ(overStatusBar(FormInstance<quact>()), std::vector<std::string>{});
   for (platform::Form* page : {static_cast<platform::Form*>(&one), static_cast<platform::Form*>(&FormInstance<inter>()),
                                static_cast<platform::Form*>(&FormInstance<quact>())}) {
     EXPECT_EQ(test_support::ControlsCutOff(*page), std::vector<std::string>{}) << page->Caption();
+    EXPECT_EQ(test_support::ControlsCovered(*page), std::vector<std::string>{}) << page->Caption();
     EXPECT_EQ(test_support::ControlsCovered(*page), std::vector<std::string>{}) << page->Caption();
   }
 }

@@ -15,6 +15,7 @@
 #include "print_fixtures.h"
 #include "recordfiles/basew1.h"
 #include "shell/registry.h"
+#include "support/label_overlap.h"
 
 namespace print770 {
 namespace {
@@ -165,6 +166,22 @@ TEST_F(PrintWindows, StandaloneSxThroughTheRegistryWritesInTheYearFolder) {
   ASSERT_EQ(boxes->log.size(), 1u);
   EXPECT_FALSE(fs::exists(tree.Year() / "qsx0.pdf"));
   EXPECT_FALSE(fs::exists(tree.Data("FCU0.018")));
+}
+
+// The print windows keep their labels whole and beside their boxes, and every control
+// inside and uncovered.
+TEST_F(PrintWindows, LayoutChecks) {
+  t::OnNextModal([&](platform::Form& f) {
+    EXPECT_EQ(test_support::LayoutFaults(f), std::vector<std::string>{}) << f.Caption();
+    t::ClickButton(static_cast<laser770&>(f).Esci);
+  });
+  shell::OpenRegisteredWindow("laser770");
+  t::OnNextModal([&](platform::Form& f) {
+    EXPECT_EQ(test_support::LayoutFaults(f), std::vector<std::string>{}) << f.Caption();
+    f.Unload();
+  });
+  shell::OpenRegisteredWindow("ImpeCU");
+  EXPECT_EQ(t::ClearModalHandlers(), 0);
 }
 
 }  // namespace

@@ -522,6 +522,15 @@ TEST_F(ShellWindowTest, EveryWindowShowsItsLabelsWholeAndItsControlsInside) {
     EXPECT_EQ(test_support::ControlsCutOff(*w.form), std::vector<std::string>{}) << w.name;
     EXPECT_EQ(test_support::ControlsCovered(*w.form), std::vector<std::string>{}) << w.name;
   }
+  // Nothing reaches into a status bar.
+  const std::pair<platform::Form*, platform::StatusBar*> bars[] = {
+      {&Open<crearchivio>(), &Open<crearchivio>().StatusBar1},
+      {&Open<tabella>(), &Open<tabella>().StatusBar1},
+      {&Open<Selezionaditta>(), &Open<Selezionaditta>().StatusBar1},
+      {&Open<frmMain>(), &Open<frmMain>().StatusBar1}};
+  for (const auto& [form, bar] : bars) {
+    EXPECT_EQ(test_support::WidgetsOverStatusBar(*form, *bar), std::vector<std::string>{}) << form->Caption();
+  }
 }
 
 TEST_F(ShellWindowTest, EmployeeMenuGuardsPicksHandsOverAndStarts) {

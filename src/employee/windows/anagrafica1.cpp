@@ -73,8 +73,8 @@ const char* HelpText(int index) {
   }
 }
 
-constexpr const char* kPreviousHelp = " Seleziona l'azione tramite i pulsanti, oppure F10 (modifica)  Esc (Abbandona)";
-constexpr const char* kNextHelp = " Seleziona l'azione tramite i pulsanti   oppure F10 (Modifica)  Esc (Abbandona)";
+constexpr const char* kPreviousHelp = " Seleziona l'azione tramite i pulsanti, oppure F9 (modifica)  Esc (Abbandona)";
+constexpr const char* kNextHelp = " Seleziona l'azione tramite i pulsanti   oppure F9 (Modifica)  Esc (Abbandona)";
 
 std::string RecordNumberText(long n) { return " " + std::to_string(n); }
 
@@ -82,7 +82,8 @@ std::string RecordNumberText(long n) { return " " + std::to_string(n); }
 
 anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes) {
   employee::StylePage(*this, employee::kPage1Caption, 15000, 6555);
-  employee::StyleButtonFrame(Shape1, 11760, 5400, 3135, 855);
+  // The button frame ends above the status bar.
+  employee::StyleButtonFrame(Shape1, 11760, 5340, 3135, 720);
 
   employee::PlaceBoxes(Labels, Tx, kPlaces);
   boxes_.LimitToFields();
@@ -94,11 +95,11 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
 
   employee::StyleButton(recop, 12120, 360, 495, 375, StandardPicture::Previous, "Record precedente");
   employee::StyleButton(recos, 12720, 360, 495, 375, StandardPicture::Next, "Record successivo");
-  employee::StyleButton(indietro, 11880, 5520, 495, 495, StandardPicture::Back, "Pagina 1");
-  employee::StyleButton(conferma, 12480, 5520, 480, 495, StandardPicture::Save, "Memorizza il record modificato");
-  employee::StyleButton(esci, 13080, 5520, 495, 495, StandardPicture::Exit, "Esci");
-  employee::StyleButton(Command1, 13680, 5520, 490, 500, StandardPicture::Delete, "");
-  employee::StyleButton(avanti, 14280, 5520, 495, 495, StandardPicture::Forward, "Pagina 2");
+  employee::StyleButton(indietro, 11880, 5460, 495, 495, StandardPicture::Back, "Pagina 1");
+  employee::StyleButton(conferma, 12480, 5460, 480, 495, StandardPicture::Save, "Memorizza il record modificato");
+  employee::StyleButton(esci, 13080, 5460, 495, 495, StandardPicture::Exit, "Esci");
+  employee::StyleButton(Command1, 13680, 5460, 490, 500, StandardPicture::Delete, "");
+  employee::StyleButton(avanti, 14280, 5460, 495, 495, StandardPicture::Forward, "Pagina 2");
 
   boxes_.WireFocusAndKeys(*this, [this](int index) { messaggi(index); }, [this] { boxes_.Save(); });
 

@@ -105,7 +105,6 @@ constexpr LabelPlace kLabels[] = {
     {"Provincia", 5760, 3600, 7560},
     {"CAP", 8520, 3600, 9240},
     {"Codice attivit\xC3\xA0", 11160, 3360, 12360},
-    {"Nome", 10800, 4080, 0},
     {"Cognome", 240, 5160, 2160},
     {"Nome", 5640, 5040, 6480},
     {"Codice fiscale ", 10560, 5040, 12360},

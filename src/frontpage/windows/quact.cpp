@@ -70,7 +70,8 @@ quact::quact() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_uniqu
   l.Add(this, "Indirizzo email", 1920, 1800);
   l.Add(this, "Pagina 3/3", 12480, 120, ui::kTeal).SetBackColor(ui::kWhite);
   l.Add(&sectionA, "Sezione A - Direttamente dal Sostituto", 1680, 240);
-  l.Add(&sectionA, "Utente Fisconline", 120, 960);
+  // Clear of the frame's left edge, which lies just outside the window.
+  l.Add(&sectionA, "Utente Fisconline", 360, 960);
   l.Add(&sectionA, "Utente Entratel", 6120, 960);
   l.Add(&sectionA, "Codice Sede  Entratel", 10680, 960);
   l.Add(&sectionB, "Sezione B - Tramite Intermediario", 1800, 360);
