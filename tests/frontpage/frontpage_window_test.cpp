@@ -162,6 +162,21 @@ TEST_F(FrontWindows, PageOneWithoutASetSavesNothing) {
   EXPECT_EQ(ReadSet(7), before);
 }
 
+// A procedure without company files says so, naming where they are looked for, instead of
+// showing an empty list; nothing changes on the page.
+TEST_F(FrontWindows, PageOneImportWithoutCompanyFilesSaysSo) {
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  const std::string before = page.Tx(5).Text();
+  page.Tx(24).SetText("1");
+  ft::ClickButton(page.Command4);
+  EXPECT_TRUE(picks_.offered.empty());
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{"Nessuna ditta trovata negli archivi della procedura scelta "
+                                                        "(per esempio C:\\tevo\\paghe\\1\\dittp1.018): i dati non "
+                                                        "sono stati prelevati"});
+  EXPECT_EQ(page.Tx(5).Text(), before);
+}
+
 TEST_F(FrontWindows, PageOneImportOfAWrongVatNumberWarnsAndFocusesTheCode) {
   std::string company = MakeRecord(600, {{1, "$"}, {3, "BETA SPA"}, {150, "01234567891"}});
   company[1] = '\x01';

@@ -313,8 +313,16 @@ void bascu::ChooseCombo(platform::ComboBox& combo, int box) {
 void bascu::ImportCompany() {
   const int source = CompanyImportSource(BoxText(Tx(24)));
   if (source == 0) return;
+  const std::vector<std::string> companies = ListCompanyLines(source);
+  if (companies.empty()) {
+    // An empty list would say nothing: the user is told where the company files are looked for.
+    platform::MsgBox(platform::Cp1252ToUtf8("Nessuna ditta trovata negli archivi della procedura scelta (per esempio " +
+                                            CompanyFilePath(source, 1) + "): i dati non sono stati prelevati"),
+                     platform::kOkOnly | platform::kIconExclamation);
+    return;
+  }
   std::string picked;
-  if (!ui::PickLine(ListCompanyLines(source), picked)) return;
+  if (!ui::PickLine(companies, picked)) return;
   const long k = recordfiles::ReadWholeNumber(picked.substr(0, 3));
   if (k < 1 || k > CompanyNumberLimit(source)) return;
   const std::optional<CompanyRecords> records = ReadCompanyRecords(source, static_cast<int>(k));
