@@ -46,6 +46,11 @@ bool ReadRecord();         // into readBuffer(currentChannel); a short or missin
 // from one call to the next); the file's end makes it short or empty. Failures show
 // ReadRecord's boxes, naming currentRecord.
 bool ReadRecords(long count, std::string& records);
+// Writes go only into the file that is at the channel's path now: when another program has
+// replaced the file the channel opened (device and inode differ) or removed it, the write
+// is refused with a box naming the file, and the file now at the path is not touched. A
+// write that lengthens the file and fails part-way (a full disk, a file-size limit) puts
+// the file back to its old length.
 bool WriteRecord();        // writeBuffer(currentChannel), cut to the record length, never past it
 // Several records in one write, for an output composed in blocks: `records` is written
 // from the start of record currentRecord on, whole records of the channel's length (the
