@@ -17,6 +17,7 @@
 #include "einvoice/accounts.h"
 #include "einvoice/import_record.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/permissions_hold.h"
 #include "recordfiles/sharedareas.h"
 
 namespace einvoice {
@@ -768,7 +769,7 @@ TEST_F(FailedWrite, ARegisterThatCannotGrowKeepsTheBoxesAndNeverSaysImported) {
 }
 
 TEST_F(FailedWrite, AReadOnlyRegisterKeepsTheBoxesAndNeverSaysImported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files (the size-limit case covers it)";
+  const PermissionsHold hold;  // root too meets the permission bits
   Write(kCoge + "12/imfe12.019", "");
   ::chmod(Host(kCoge + "12/imfe12.019").c_str(), 0444);
   EXPECT_FALSE(ImportInvoice(state_, today_));

@@ -16,6 +16,7 @@
 #include "print770/print_run.h"
 #include "print_fixtures.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/permissions_hold.h"
 #include "recordfiles/sharedareas.h"
 
 namespace print770 {
@@ -327,8 +328,9 @@ TEST_F(PrintRun, AFailedRunWritesNothing) {
     }
     c.mend();
   }
-  if (::geteuid() != 0) {
+  {
     // A read-only year folder: the new document cannot be created beside the old one.
+    const PermissionsHold hold;  // root too meets the permission bits
     tf::WriteAll(output, "OLD PRINT");
     fs::permissions(tree.Year(), fs::perms::owner_write, fs::perm_options::remove);
     const PrintOutcome o = Print770(Load(), PrintChoice{});
@@ -339,7 +341,8 @@ TEST_F(PrintRun, AFailedRunWritesNothing) {
     EXPECT_EQ(tf::ReadAll(output), "OLD PRINT");
   }
   // A withholding-payment file that cannot be updated stops the run before the document.
-  if (::geteuid() != 0) {
+  {
+    const PermissionsHold hold;
     fs::remove(output);
     fs::permissions(tree.Data("RCU7.018"), fs::perms::owner_write, fs::perm_options::remove);
     const PrintOutcome o = Print770(Load(), PrintChoice{});
