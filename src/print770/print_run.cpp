@@ -47,6 +47,11 @@ DocumentOpener& Opener() {
   return opener;
 }
 
+std::function<void()>& BeforeMarks() {
+  static std::function<void()> step;
+  return step;
+}
+
 constexpr const char* kNothingWritten = "Stampa annullata: nessun file e' stato modificato.";
 
 bool CheckTemplates(pdf::Quire& q, const std::vector<std::string>& names, std::string* message);
@@ -142,16 +147,41 @@ class Document {
   int pages_ = 0;
 };
 
-// Every template the run needs exists and the reader takes it (one page or more, not
-// encrypted), so that a run never stops halfway over a template. The document's own writer
-// reads them, so each is read once per run.
+// Why a template cannot be opened, in the user's terms: missing, something else than a
+// regular file at its name, a link (never followed below the data root), or no permission.
+std::string TemplateOpenMessage(const std::string& path, int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "Manca il modello di stampa " + Utf8(path) +
+             "\nI modelli non sono forniti con il programma: copiarli nella cartella dell'anno.";
+    case ELOOP:
+      return "Il modello di stampa " + Utf8(path) +
+             " e' un collegamento simbolico (o si trova in una cartella raggiunta da un collegamento): non viene "
+             "letto. Copiare il modello stesso nella cartella dell'anno.";
+    case EISDIR:
+      return "Il modello di stampa " + Utf8(path) + " non e' un file regolare: al suo nome c'e' una cartella.";
+    case ENODEV:
+      return "Il modello di stampa " + Utf8(path) +
+             " non e' un file regolare: al suo nome c'e' una FIFO, un dispositivo o un socket.";
+    case EACCES:
+    case EPERM:
+      return "Il modello di stampa " + Utf8(path) + " non puo' essere letto: manca il permesso di lettura.";
+    default:
+      return "Il modello di stampa " + Utf8(path) + " non puo' essere aperto (" + std::strerror(error) + ").";
+  }
+}
+
+// Every template the run needs is a regular file that may be read, opened through the safe
+// file functions, and the reader takes it (one page or more, not encrypted), so that a run
+// never stops halfway over a template. The document's own writer reads them, so each is
+// read once per run.
 bool CheckTemplates(pdf::Quire& q, const std::vector<std::string>& names, std::string* message) {
   for (const std::string& name : names) {
     const std::string path = YearFolderFile(name);
-    if (!platform::FileExists(path)) {
-      *message = "Manca il modello di stampa " + Utf8(path) +
-                 "\nI modelli non sono forniti con il programma: copiarli nella cartella dell'anno.\n" +
-                 kNothingWritten;
+    const platform::File file = platform::OpenForRead(path);
+    if (!file) {
+      *message = TemplateOpenMessage(path, file.Error()) + "\n" + kNothingWritten;
       return false;
     }
     bool encrypted = false;
@@ -406,6 +436,13 @@ bool SxSection(Document& doc, const PrintSet& set, const std::string& spaced) {
 bool WriteMarks(PaymentFile& payments, int* written, std::string* message) {
   if (!payments.file) return true;
   const int fd = payments.file.Descriptor();
+  // Marks go only into the file that is at the path now: one that another program replaced
+  // (or removed) while the document was made keeps its own records as they are.
+  if (!platform::IsFileAtPath(fd, payments.path)) {
+    *message = "Il documento e' stato scritto, ma i segni di stampa non sono stati registrati: il file " +
+               Utf8(payments.path) + " e' stato sostituito o rimosso da un altro programma durante la stampa.";
+    return false;
+  }
   for (std::size_t i = 0; i < payments.index.code.size(); ++i) {
     const char code = payments.index.code[i];
     if (code == 0) continue;
@@ -500,6 +537,7 @@ PrintOutcome Print770(const PrintSet& set, const PrintChoice& choice) {
   PrintOutcome outcome;
   outcome.document = doc.hostPath();
   outcome.pages = doc.pages();
+  if (BeforeMarks()) BeforeMarks()();
   if (!WriteMarks(payments, &outcome.marksWritten, &outcome.message)) return outcome;
   outcome.done = true;
   return outcome;
@@ -597,6 +635,8 @@ PrintOutcome PrintCommitmentSheet(const CommitmentSheet& sheet) {
 }
 
 void SetDocumentOpenerForTests(DocumentOpener opener) { Opener() = std::move(opener); }
+
+void SetBeforeMarksForTests(std::function<void()> step) { BeforeMarks() = std::move(step); }
 
 bool OpenDocument(const std::filesystem::path& document, std::string* error) {
   if (Opener()) return Opener()(document, error);

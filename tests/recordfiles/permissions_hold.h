@@ -1,9 +1,10 @@
 #pragma once
 // File permissions that hold for the test while the object lives, also when the tests run
-// as root: root's override of the permission bits (CAP_DAC_OVERRIDE) is taken out of the
-// thread's effective capabilities and put back afterwards (it stays permitted, so it can
-// be). A read-only file then refuses writes and a read-only folder new files, as they do
-// for every other user. Reading and searching stay as root has them.
+// as root: root's overrides of the permission bits (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH)
+// are taken out of the thread's effective capabilities and put back afterwards (they stay
+// permitted, so they can be). A read-only file then refuses writes, an unreadable one
+// reads and a read-only folder new files, as they do for every other user; root's own
+// files are still reached through their owner's bits.
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -20,7 +21,7 @@ class PermissionsHold {
       return;
     }
     __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[CAP_DAC_OVERRIDE / 32].effective &= ~(1u << (CAP_DAC_OVERRIDE % 32));
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) lowered[cap / 32].effective &= ~(1u << (cap % 32));
     if (::syscall(SYS_capset, &header_, lowered) != 0) {
       ADD_FAILURE() << "capset failed: root's permission override stays";
       return;
