@@ -18,6 +18,7 @@
 #include "einvoice/import_record.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/permissions_hold.h"
+#include "recordfiles/replaced_file.h"
 #include "recordfiles/sharedareas.h"
 
 namespace einvoice {
@@ -766,6 +767,37 @@ TEST_F(FailedWrite, ARegisterThatCannotGrowKeepsTheBoxesAndNeverSaysImported) {
   std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(imported);
   ExpectKept(oneRecord);
+}
+
+// A register that takes only part of the new record (the limit falls inside it) is put
+// back to its old length: no torn record is left for the accounting product to read.
+TEST_F(FailedWrite, ARegisterCutPartWayGoesBackToItsOldLength) {
+  const std::string oneRecord = "$" + std::string(599, ' ');
+  Write(kCoge + "12/imfe12.019", oneRecord);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old;
+  limit.rlim_cur = 900;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  const bool imported = ImportInvoice(state_, today_);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(imported);
+  ExpectKept(oneRecord);
+}
+
+// The register replaced by another program between the invoice's analysis and its import:
+// the record goes into the register that is at the path now, after its own records.
+TEST_F(FailedWrite, AnInvoiceImportedIntoAReplacedRegisterGoesIntoTheNewOne) {
+  Write(kCoge + "12/imfe12.019", "");
+  const std::string oneRecord = "$" + std::string(599, ' ');
+  ReplaceByRename(Host(kCoge + "12/imfe12.019"), oneRecord);
+  ASSERT_TRUE(ImportInvoice(state_, today_));
+  const std::string now = Register();
+  ASSERT_EQ(now.size(), 1200u);
+  EXPECT_EQ(now.substr(0, 600), oneRecord);
+  EXPECT_EQ(now[600], '$');
 }
 
 TEST_F(FailedWrite, AReadOnlyRegisterKeepsTheBoxesAndNeverSaysImported) {

@@ -12,6 +12,7 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/numbers.h"
 #include "recordfiles/outside_folder.h"
+#include "recordfiles/replaced_file.h"
 #include "shell/archives.h"
 #include "shell/companylist.h"
 #include "shell/handover.h"
@@ -210,6 +211,19 @@ TEST_F(ArchivesTest, ArchiveTableIsReadAndSavedInRecordTwo) {
   const std::string bytes = Get(Fcu(7));
   EXPECT_EQ(bytes.substr(0, 1200), FrontPage("ROSSI", "MARIO"));
   EXPECT_EQ(bytes.substr(1200), "$210  0   7   " + std::string(20, 'Z'));
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
+// The front-page file replaced by another program between the window's read and its save:
+// the table goes into the file that is at the path now, whose other records are kept.
+TEST_F(ArchivesTest, ArchiveTableSavedIntoAFileReplacedSinceTheReadGoesIntoTheNewFile) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+  ASSERT_TRUE(ReadCuSet("7").found);
+  ReplaceByRename(Host(Fcu(7)), FrontPage("BIANCHI", "ANNA") + "$150  20  30  " + std::string(20, 'Y'));
+  ASSERT_TRUE(SaveArchiveTable("7", {"2", "10", "0", "7"}));
+  const std::string bytes = Get(Fcu(7));
+  EXPECT_EQ(bytes.substr(0, 1200), FrontPage("BIANCHI", "ANNA"));
+  EXPECT_EQ(bytes.substr(1200), "$210  0   7   " + std::string(20, 'Y'));
   EXPECT_TRUE(boxes_->log.empty());
 }
 
