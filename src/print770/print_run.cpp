@@ -1,11 +1,13 @@
 #include "print770/print_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "pdf/document/quire.h"
@@ -86,6 +88,8 @@ class Document {
       q_.SetViewerPreferences(0);
     }
     hostPath_ = host;
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) == 0) before_ = st;
     return Check("la preparazione del documento");
   }
 
@@ -114,7 +118,15 @@ class Document {
     if (!ok_) return false;
     q_.EndDoc();
     if (q_.ErrNumber() != 0) {
-      return Fail("Impossibile completare il file " + Utf8(path_) + ": " + Utf8(q_.ErrDescription()));
+      const std::string message = "Impossibile completare il file " + Utf8(path_) + ": " + Utf8(q_.ErrDescription());
+      // A failure after the new document took the file's name (the folder did not confirm
+      // it) has changed that file: the run does not claim that nothing was written.
+      if (TargetReplaced()) {
+        message_ = message + "\nIl file " + Utf8(path_) + " e' gia' stato sostituito dal nuovo documento.";
+        ok_ = false;
+        return false;
+      }
+      return Fail(message);
     }
     return true;
   }
@@ -137,10 +149,17 @@ class Document {
     ok_ = false;
     return false;
   }
+  // Whether the file at the document's path is another one than before the run began.
+  bool TargetReplaced() const {
+    struct stat now {};
+    if (::lstat(hostPath_.c_str(), &now) != 0) return false;
+    return !before_ || now.st_dev != before_->st_dev || now.st_ino != before_->st_ino;
+  }
 
   pdf::Quire q_;
   std::string path_;
   std::string hostPath_;
+  std::optional<struct stat> before_;  // the file the document replaces, as it was
   std::string failure_;
   std::string message_;
   bool ok_ = true;

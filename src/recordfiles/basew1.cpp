@@ -208,7 +208,8 @@ bool CreateChannelOutput() {
   return true;
 }
 
-bool CommitChannelOutput() {
+bool CommitChannelOutput(bool* replaced) {
+  if (replaced) *replaced = false;
   const int ch = Channels().currentChannel;
   if (!ValidChannel(ch) || !Outputs()[static_cast<std::size_t>(ch)]) {
     ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
@@ -218,7 +219,16 @@ bool CommitChannelOutput() {
   Descriptors()[static_cast<std::size_t>(ch)] = -1;  // the output closes its own descriptor
   const bool committed = output.Commit();
   const int err = output.Error();
+  const bool inPlace = output.Replaced();
   output = platform::OutputFile();
+  if (!committed && inPlace) {
+    // The new file has taken the old one's place; only the folder did not confirm it.
+    if (replaced) *replaced = true;
+    ShowFileError("Errore tipo " + Number(TransferErrorNumber(err)) + " nella conferma del file " + CurrentPath() +
+                  ": il nuovo file ha gia' sostituito il precedente, ma la cartella non ne ha confermato la "
+                  "registrazione.");
+    return false;
+  }
   if (!committed) {
     const bool refused = err == ELOOP || err == EISDIR || err == ENODEV;
     ShowFileError("Errore tipo " + Number(refused ? kErrAccess : TransferErrorNumber(err)) +

@@ -36,8 +36,10 @@ bool CreateChannelFile();  // creates (or empties) the file, leaves the channel 
 // renames it over the file and closes the channel; closing the channel before that
 // removes it and leaves the old file as it was. Each fails with a "nella creazione del
 // file" box: a link, a folder or a FIFO at the name is refused (error 75).
+// A failure after the rename (the folder sync) has the new file in place already: its box
+// says so, and *replaced is set, so that the caller does not claim the old file stayed.
 bool CreateChannelOutput();
-bool CommitChannelOutput();
+bool CommitChannelOutput(bool* replaced = nullptr);
 // A channel without an open file (or outside 1-10) fails twice, positioning and transfer,
 // each step with its own box; a record number below 1 fails once (error 63).
 bool ReadRecord();         // into readBuffer(currentChannel); a short or missing record reads short

@@ -598,7 +598,8 @@ BuildResult BuildTelematicFile(const BuildInputs& in) {
   if (!WriteRecords(FramePositional(RecordB(front, kind, producer, certifications)))) return stop(true);
   if (!oneEmployee && !replaceAllowed()) return stop(false);
   Channels().currentChannel = kTelematicChannel;
-  if (!CommitChannelOutput()) return stop(true);
+  bool replaced = false;
+  if (!CommitChannelOutput(&replaced)) return stop(!replaced);
   CloseAllChannels();
 
   result.done = true;
