@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "pdf/document/quire.h"
@@ -66,7 +67,7 @@ class Document {
 
   bool Templates(const std::vector<std::string>& names) {
     std::string message;
-    if (CheckTemplates(q_, names, &message)) return true;
+    if (CheckTemplates(q_, names, &message)) return checked_.insert(names.begin(), names.end()), true;
     message_ = message;
     ok_ = false;
     return false;
@@ -96,8 +97,12 @@ class Document {
   // A new page over page 1 of the template, font set to `size`, text black.
   bool Page(const std::string& templateName, float size) {
     if (!ok_) return false;
-    q_.BeginPage(0);
     const std::string templatePath = YearFolderFile(templateName);
+    // Only a template read by the check: the writer then imports from its bytes.
+    if (checked_.count(templateName) == 0) {
+      return Fail("Il modello di stampa " + Utf8(templatePath) + " non e' stato controllato prima della stampa.");
+    }
+    q_.BeginPage(0);
     q_.ImportPage(platform::HostPath(templatePath).string(), 1, 0, 0, 0, 0);
     if (q_.ErrNumber() != 0) {
       return Fail("Il modello di stampa " + Utf8(templatePath) + " non puo' essere usato: " +
@@ -157,6 +162,7 @@ class Document {
   }
 
   pdf::Quire q_;
+  std::set<std::string> checked_;  // the templates CheckTemplates read
   std::string path_;
   std::string hostPath_;
   std::optional<struct stat> before_;  // the file the document replaces, as it was
@@ -191,20 +197,26 @@ std::string TemplateOpenMessage(const std::string& path, int error) {
   }
 }
 
-// Every template the run needs is a regular file that may be read, opened through the safe
-// file functions, and the reader takes it (one page or more, not encrypted), so that a run
-// never stops halfway over a template. The document's own writer reads them, so each is
-// read once per run.
+// Every template the run needs is a regular file that may be read, opened and read through
+// the safe file functions, and the reader takes it (one page or more, not encrypted), so
+// that a run never stops halfway over a template. The document's own writer keeps the
+// bytes, so each is read once per run and its pages are imported from those bytes.
+constexpr std::size_t kLargestTemplate = std::size_t(64) << 20;
+
 bool CheckTemplates(pdf::Quire& q, const std::vector<std::string>& names, std::string* message) {
   for (const std::string& name : names) {
     const std::string path = YearFolderFile(name);
     const platform::File file = platform::OpenForRead(path);
-    if (!file) {
-      *message = TemplateOpenMessage(path, file.Error()) + "\n" + kNothingWritten;
+    std::string bytes;
+    int error = file.Error();
+    if (!file || !platform::ReadWholeFile(file, bytes, &error, kLargestTemplate)) {
+      *message = TemplateOpenMessage(path, error) + "\n" + kNothingWritten;
       return false;
     }
+    // The writer reads the bytes read here, never the path: what is printed is what was checked.
     bool encrypted = false;
-    const std::int32_t count = q.GetInfo(platform::HostPath(path).string(), nullptr, nullptr, nullptr, &encrypted);
+    const std::int32_t count =
+        q.LoadSource(platform::HostPath(path).string(), std::move(bytes), nullptr, nullptr, nullptr, &encrypted);
     if (count < 1 || q.ErrNumber() != 0) {
       *message = "Il modello di stampa " + Utf8(path) + " non puo' essere letto" +
                  (encrypted ? " (documento cifrato)" : "") + ": " + Utf8(q.ErrDescription()) + "\n" +
