@@ -2,7 +2,6 @@
 #include "einvoice/confel_work.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "einvoice/accounts.h"
 #include "einvoice/import_record.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/file_size_limit.h"
 #include "recordfiles/permissions_hold.h"
 #include "recordfiles/replaced_file.h"
 #include "recordfiles/sharedareas.h"
@@ -795,39 +795,25 @@ class FailedWrite : public ConfelWork {
   }
 };
 
-// A register that the host refuses to lengthen (a file size limit holds for every user).
+// A register that the host refuses to lengthen (a file size limit holds for every user), at
+// once or part-way through the new record: it is left at its old length, so no torn record
+// is left for the accounting product to read.
 TEST_F(FailedWrite, ARegisterThatCannotGrowKeepsTheBoxesAndNeverSaysImported) {
   const std::string oneRecord = "$" + std::string(599, ' ');
-  Write(kCoge + "12/imfe12.019", oneRecord);
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = old;
-  limit.rlim_cur = 600;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  const bool imported = ImportInvoice(state_, today_);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
-  EXPECT_FALSE(imported);
-  ExpectKept(oneRecord);
-}
-
-// A register that takes only part of the new record (the limit falls inside it) is put
-// back to its old length: no torn record is left for the accounting product to read.
-TEST_F(FailedWrite, ARegisterCutPartWayGoesBackToItsOldLength) {
-  const std::string oneRecord = "$" + std::string(599, ' ');
-  Write(kCoge + "12/imfe12.019", oneRecord);
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = old;
-  limit.rlim_cur = 900;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  const bool imported = ImportInvoice(state_, today_);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
-  EXPECT_FALSE(imported);
-  ExpectKept(oneRecord);
+  for (const rlim_t limit : {600, 900}) {
+    SCOPED_TRACE(limit);
+    Write(kCoge + "12/imfe12.019", oneRecord);
+    Boxes().log.clear();
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    bool imported = true;
+    {
+      const FileSizeLimit limited(limit);
+      imported = ImportInvoice(state_, today_);
+    }
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(imported);
+    ExpectKept(oneRecord);
+  }
 }
 
 // The register replaced by another program between the invoice's analysis and its import:

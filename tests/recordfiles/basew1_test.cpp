@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/process/process.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/file_size_limit.h"
 #include "recordfiles/outside_folder.h"
 #include "recordfiles/permissions_hold.h"
 #include "recordfiles/temp_home.h"
@@ -230,21 +230,6 @@ TEST_F(RecordFiles, ReadOnlyFileReadsButRefusesWrites) {
             std::vector<std::string>{"Errore di scrittura tipo  75 nel file binario " + fcu + " al record  1"});
   EXPECT_EQ(home.Read(fcuHost), "$12345678");
 }
-
-// A file-size limit for the process while the object lives (it holds for root too).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-
- private:
-  rlimit old_{};
-};
 
 // A write that the host stops part-way (the file may not grow past the limit) shows the
 // disk-full box and leaves the file at its old length: no torn record for another program.
