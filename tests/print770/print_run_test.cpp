@@ -518,6 +518,26 @@ TEST_F(PrintRun, AnyChoiceOfSections) {
   EXPECT_FALSE(fs::exists(tree.Data("RCU7.018")));  // not created
 }
 
+// A print that replaces an earlier one keeps its permission bits (a read-only print stays
+// read-only), and what a killed print left beside it is gone once the next one is made.
+TEST_F(PrintRun, AReplacedPrintKeepsItsModeAndLeavesNothingBeside) {
+  tree.WriteFrontFile(FrontRecord(), ArchiveTable(0));
+  const fs::path output = tree.Year() / "770out.pdf";
+  tf::WriteAll(output, "OLD PRINT");
+  fs::permissions(output, fs::perms::owner_read | fs::perms::group_read);
+  tf::WriteAll(tree.Year() / ".770out.pdf.k1ll3dr4n0.tmp", std::string(4096, 'x'));
+  PrintChoice frontOnly;
+  frontOnly.quadriStSv = false;
+  frontOnly.quadroSx = false;
+  const PrintOutcome o = Print770(Load(), frontOnly);
+  ASSERT_TRUE(o.done) << o.message;
+  EXPECT_EQ(fs::status(output).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_NE(tf::ReadAll(output), "OLD PRINT");
+  for (const auto& e : fs::directory_iterator(tree.Year())) {
+    EXPECT_EQ(e.path().filename().string().rfind(".770out.pdf.", 0), std::string::npos) << e.path();
+  }
+}
+
 TEST_F(PrintRun, StandaloneSxBesideThe770Print) {
   std::string r4 = "$" + Blank(1199);
   Put(r4, 2, "1234.5");
