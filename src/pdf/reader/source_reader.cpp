@@ -281,7 +281,7 @@ bool SourceReader::ReadStreamSection(std::int64_t offset, std::int32_t& root, st
     index = {0, size};
   }
   std::string data, why;
-  if (!DecodeStreamData(obj.data, obj.filter, obj.decodeParms, data, why)) {
+  if (!DecodeStreamData(obj.data, obj.filter, obj.decodeParms, data, why, std::size_t(1) << 30, obj.decodedLength)) {
     Fail(kDamaged, "Flusso dei riferimenti incrociati: " + why);
     return false;
   }
@@ -437,6 +437,10 @@ bool SourceReader::ReadObject(std::int32_t number, SourceObject& out, bool strea
 
   if (c.FindKey("Filter")) out.filter = c.ReadValue(true);
   if (c.FindKey("DecodeParms")) out.decodeParms = c.ReadValue(true);
+  if (c.FindKey("DL")) {
+    double v = 0;
+    if (ParseNumber(c.ReadValueText(), v) && v >= 1 && v < 9.0e15) out.decodedLength = static_cast<std::size_t>(v);
+  }
   std::int64_t length = -1;
   if (c.FindKey("Length")) {
     double v = 0;
@@ -510,7 +514,7 @@ bool SourceReader::LoadObjectStream(std::int32_t number) {
     Fail(kDamaged, "Flusso di oggetti " + std::to_string(number) + " senza /N o /First");
     return false;
   }
-  if (!DecodeStreamData(obj.data, obj.filter, obj.decodeParms, data, why)) {
+  if (!DecodeStreamData(obj.data, obj.filter, obj.decodeParms, data, why, std::size_t(1) << 30, obj.decodedLength)) {
     Fail(kDamaged, "Flusso di oggetti " + std::to_string(number) + ": " + why);
     return false;
   }

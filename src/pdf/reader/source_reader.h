@@ -91,6 +91,7 @@ struct SourceObject {
   std::string data;         // the stream's bytes, undecoded
   std::string filter;       // the /Filter value text ("" when none)
   std::string decodeParms;  // the /DecodeParms value text ("" when none)
+  std::size_t decodedLength = 0;  // the /DL value: the decoded size as the file gives it (0: none)
 };
 
 struct ReaderError {
@@ -101,10 +102,12 @@ struct ReaderError {
 // Decodes stream data through its filter chain: FlateDecode (with PNG and TIFF predictors),
 // ASCIIHexDecode, ASCII85Decode and RunLengthDecode, in their long or short names, alone
 // or in an array with one /DecodeParms each. False (with an Italian reason) for another
-// filter, for damaged data, or for output beyond maxOutput bytes.
+// filter, for damaged data, or for output beyond maxOutput bytes. `sizeHint` (the stream's
+// /DL, 0 for none) sizes the output of the last filter; it is a hint only, never trusted
+// beyond what the data can expand to.
 bool DecodeStreamData(std::string_view data, std::string_view filter, std::string_view decodeParms,
                       std::string& out, std::string& why,
-                      std::size_t maxOutput = std::size_t(1) << 30);
+                      std::size_t maxOutput = std::size_t(1) << 30, std::size_t sizeHint = 0);
 
 class SourceReader {
  public:

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       c.SourceSetPos(at);
       c.ReadRefList(refs);
     }
-    TextStringToCp1252(o.text);
+    TextStringToUtf8(o.text);
   }
   return 0;
 }
