@@ -10,6 +10,7 @@
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "platform/process/process.h"
 #include "print770/windows/laser770.h"
 #include "shell/windows/frmMain.h"
 #include "shell/startup.h"
@@ -17,6 +18,7 @@
 #include "telematic/windows/createl.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareProcessSignals();
   QApplication app(argc, argv);
   platform::SetMessageBoxService(platform::MakeQtMessageBoxes());
   platform::SetFileDialogService(platform::MakeQtFileDialogs());

@@ -1,14 +1,11 @@
 #include "einvoice/invoice_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "einvoice/readers.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/paths/safefile.h"
 
 namespace einvoice {
 namespace {
@@ -30,46 +27,15 @@ bool Failed(InvoiceFileError* error, int number, const char* source) {
   return false;
 }
 
-// Closes the descriptor on every way out.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
 bool LoadInvoiceFile(const std::filesystem::path& invoicePath, std::string& bytes, InvoiceFileError* error) {
-  bytes.clear();
-  // Non-blocking, so that a FIFO at the name is not waited on; the kind of file is then
-  // checked on the open descriptor itself.
-  const Descriptor in{::open(invoicePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-  if (in.fd < 0) return Failed(error, errno, "apertura della fattura");
-  struct stat st {};
-  if (::fstat(in.fd, &st) != 0) return Failed(error, errno, "apertura della fattura");
-  if (S_ISDIR(st.st_mode)) return Failed(error, EISDIR, "apertura della fattura");
-  if (!S_ISREG(st.st_mode)) return Failed(error, ENODEV, "apertura della fattura");
-  if (static_cast<unsigned long long>(st.st_size) > kMaxInvoiceFileSize) {
-    return Failed(error, EFBIG, "lettura della fattura");
-  }
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      bytes.clear();
-      return Failed(error, errno, "lettura della fattura");
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > kMaxInvoiceFileSize) {  // grew while read
-      bytes.clear();
-      return Failed(error, EFBIG, "lettura della fattura");
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  return true;
+  // The host-file reader: regular files only, a FIFO at the name refused instead of waited
+  // on, nothing larger than the limit.
+  int failure = 0;
+  if (platform::ReadHostFile(invoicePath, bytes, &failure, kMaxInvoiceFileSize)) return true;
+  const bool reading = failure == EFBIG || failure == EIO;
+  return Failed(error, failure, reading ? "lettura della fattura" : "apertura della fattura");
 }
 
 bool ReadInvoice(const std::filesystem::path& invoicePath, InvoiceBoxes& boxes) {

@@ -1,12 +1,15 @@
 #include "print770/print_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <regex>
+#include <set>
 #include <vector>
 
 #include "pdf/document/quire.h"
@@ -48,6 +51,11 @@ DocumentOpener& Opener() {
   return opener;
 }
 
+std::function<void()>& BeforeMarks() {
+  static std::function<void()> step;
+  return step;
+}
+
 constexpr const char* kNothingWritten = "Stampa annullata: nessun file e' stato modificato.";
 
 bool CheckTemplates(pdf::Quire& q, const std::vector<std::string>& names, std::string* message);
@@ -60,7 +68,7 @@ class Document {
 
   bool Templates(const std::vector<std::string>& names) {
     std::string message;
-    if (CheckTemplates(q_, names, &message)) return true;
+    if (CheckTemplates(q_, names, &message)) return checked_.insert(names.begin(), names.end()), true;
     message_ = message;
     ok_ = false;
     return false;
@@ -82,14 +90,20 @@ class Document {
       q_.SetViewerPreferences(0);
     }
     hostPath_ = host;
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) == 0) before_ = st;
     return Check("la preparazione del documento");
   }
 
   // A new page over page 1 of the template, font set to `size`, text black.
   bool Page(const std::string& templateName, float size) {
     if (!ok_) return false;
-    q_.BeginPage(0);
     const std::string templatePath = YearFolderFile(templateName);
+    // Only a template read by the check: the writer then imports from its bytes.
+    if (checked_.count(templateName) == 0) {
+      return Fail("Il modello di stampa " + Utf8(templatePath) + " non e' stato controllato prima della stampa.");
+    }
+    q_.BeginPage(0);
     q_.ImportPage(platform::HostPath(templatePath).string(), 1, 0, 0, 0, 0);
     if (q_.ErrNumber() != 0) {
       return Fail("Il modello di stampa " + Utf8(templatePath) + " non puo' essere usato: " +
@@ -110,7 +124,15 @@ class Document {
     if (!ok_) return false;
     q_.EndDoc();
     if (q_.ErrNumber() != 0) {
-      return Fail("Impossibile completare il file " + Utf8(path_) + ": " + Utf8(q_.ErrDescription()));
+      const std::string message = "Impossibile completare il file " + Utf8(path_) + ": " + Utf8(q_.ErrDescription());
+      // A failure after the new document took the file's name (the folder did not confirm
+      // it) has changed that file: the run does not claim that nothing was written.
+      if (TargetReplaced()) {
+        message_ = message + "\nIl file " + Utf8(path_) + " e' gia' stato sostituito dal nuovo documento.";
+        ok_ = false;
+        return false;
+      }
+      return Fail(message);
     }
     return true;
   }
@@ -133,30 +155,69 @@ class Document {
     ok_ = false;
     return false;
   }
+  // Whether the file at the document's path is another one than before the run began.
+  bool TargetReplaced() const {
+    struct stat now {};
+    if (::lstat(hostPath_.c_str(), &now) != 0) return false;
+    return !before_ || now.st_dev != before_->st_dev || now.st_ino != before_->st_ino;
+  }
 
   pdf::Quire q_;
+  std::set<std::string> checked_;  // the templates CheckTemplates read
   std::string path_;
   std::string hostPath_;
+  std::optional<struct stat> before_;  // the file the document replaces, as it was
   std::string failure_;
   std::string message_;
   bool ok_ = true;
   int pages_ = 0;
 };
 
-// Every template the run needs exists and the reader takes it (one page or more, not
-// encrypted), so that a run never stops halfway over a template. The document's own writer
-// reads them, so each is read once per run.
+// Why a template cannot be opened, in the user's terms: missing, something else than a
+// regular file at its name, a link (never followed below the data root), or no permission.
+std::string TemplateOpenMessage(const std::string& path, int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "Manca il modello di stampa " + Utf8(path) +
+             "\nI modelli non sono forniti con il programma: copiarli nella cartella dell'anno.";
+    case ELOOP:
+      return "Il modello di stampa " + Utf8(path) +
+             " e' un collegamento simbolico (o si trova in una cartella raggiunta da un collegamento): non viene "
+             "letto. Copiare il modello stesso nella cartella dell'anno.";
+    case EISDIR:
+      return "Il modello di stampa " + Utf8(path) + " non e' un file regolare: al suo nome c'e' una cartella.";
+    case ENODEV:
+      return "Il modello di stampa " + Utf8(path) +
+             " non e' un file regolare: al suo nome c'e' una FIFO, un dispositivo o un socket.";
+    case EACCES:
+    case EPERM:
+      return "Il modello di stampa " + Utf8(path) + " non puo' essere letto: manca il permesso di lettura.";
+    default:
+      return "Il modello di stampa " + Utf8(path) + " non puo' essere aperto (" + std::strerror(error) + ").";
+  }
+}
+
+// Every template the run needs is a regular file that may be read, opened and read through
+// the safe file functions, and the reader takes it (one page or more, not encrypted), so
+// that a run never stops halfway over a template. The document's own writer keeps the
+// bytes, so each is read once per run and its pages are imported from those bytes.
+constexpr std::size_t kLargestTemplate = std::size_t(64) << 20;
+
 bool CheckTemplates(pdf::Quire& q, const std::vector<std::string>& names, std::string* message) {
   for (const std::string& name : names) {
     const std::string path = YearFolderFile(name);
-    if (!platform::FileExists(path)) {
-      *message = "Manca il modello di stampa " + Utf8(path) +
-                 "\nI modelli non sono forniti con il programma: copiarli nella cartella dell'anno.\n" +
-                 kNothingWritten;
+    const platform::File file = platform::OpenForRead(path);
+    std::string bytes;
+    int error = file.Error();
+    if (!file || !platform::ReadWholeFile(file, bytes, &error, kLargestTemplate)) {
+      *message = TemplateOpenMessage(path, error) + "\n" + kNothingWritten;
       return false;
     }
+    // The writer reads the bytes read here, never the path: what is printed is what was checked.
     bool encrypted = false;
-    const std::int32_t count = q.GetInfo(platform::HostPath(path).string(), nullptr, nullptr, nullptr, &encrypted);
+    const std::int32_t count =
+        q.LoadSource(platform::HostPath(path).string(), std::move(bytes), nullptr, nullptr, nullptr, &encrypted);
     if (count < 1 || q.ErrNumber() != 0) {
       *message = "Il modello di stampa " + Utf8(path) + " non puo' essere letto" +
                  (encrypted ? " (documento cifrato)" : "") + ": " + Utf8(q.ErrDescription()) + "\n" +
@@ -407,6 +468,13 @@ bool SxSection(Document& doc, const PrintSet& set, const std::string& spaced) {
 bool WriteMarks(PaymentFile& payments, int* written, std::string* message) {
   if (!payments.file) return true;
   const int fd = payments.file.Descriptor();
+  // Marks go only into the file that is at the path now: one that another program replaced
+  // (or removed) while the document was made keeps its own records as they are.
+  if (!platform::IsFileAtPath(fd, payments.path)) {
+    *message = "Il documento e' stato scritto, ma i segni di stampa non sono stati registrati: il file " +
+               Utf8(payments.path) + " e' stato sostituito o rimosso da un altro programma durante la stampa.";
+    return false;
+  }
   for (std::size_t i = 0; i < payments.index.code.size(); ++i) {
     const char code = payments.index.code[i];
     if (code == 0) continue;
@@ -521,6 +589,7 @@ PrintOutcome Print770(const PrintSet& set, const PrintChoice& choice) {
   PrintOutcome outcome;
   outcome.document = doc.hostPath();
   outcome.pages = doc.pages();
+  if (BeforeMarks()) BeforeMarks()();
   if (!WriteMarks(payments, &outcome.marksWritten, &outcome.message)) return outcome;
   outcome.done = true;
   return outcome;
@@ -618,6 +687,8 @@ PrintOutcome PrintCommitmentSheet(const CommitmentSheet& sheet) {
 }
 
 void SetDocumentOpenerForTests(DocumentOpener opener) { Opener() = std::move(opener); }
+
+void SetBeforeMarksForTests(std::function<void()> step) { BeforeMarks() = std::move(step); }
 
 bool OpenDocument(const std::filesystem::path& document, std::string* error) {
   if (Opener()) return Opener()(document, error);

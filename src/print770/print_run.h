@@ -99,6 +99,9 @@ PrintOutcome PrintCommitmentSheet(const CommitmentSheet& sheet);
 // Hands a finished document to the desktop's file handler. Tests replace the handler.
 using DocumentOpener = std::function<bool(const std::filesystem::path&, std::string* error)>;
 void SetDocumentOpenerForTests(DocumentOpener opener);  // empty: the platform's handler
+// Tests: called by Print770 once the document is complete, before the print marks are
+// written (another program may act on the files then).
+void SetBeforeMarksForTests(std::function<void()> step);
 bool OpenDocument(const std::filesystem::path& document, std::string* error);
 
 }  // namespace print770

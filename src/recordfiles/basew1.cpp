@@ -2,6 +2,7 @@
 // writes of fixed-length records.
 #include "recordfiles/basew1.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,13 @@ std::array<int, kLastChannel + 1>& Descriptors() {
 std::array<platform::OutputFile, kLastChannel + 1>& Outputs() {
   static std::array<platform::OutputFile, kLastChannel + 1> outputs;
   return outputs;
+}
+
+// The path each channel's file was opened under: a record is written back only while the
+// file at that path is still the one the channel holds.
+std::array<std::string, kLastChannel + 1>& OpenedPaths() {
+  static std::array<std::string, kLastChannel + 1> paths;
+  return paths;
 }
 
 bool ValidChannel(int channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
@@ -94,6 +102,7 @@ int TransferErrorNumber(int err) {
   switch (err) {
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
       return kErrDiskFull;
     case EBADF:
     case EACCES:
@@ -126,6 +135,7 @@ bool OpenCurrent(bool create) {
     return false;
   }
   Descriptors()[static_cast<std::size_t>(ch)] = file.Release();
+  OpenedPaths()[static_cast<std::size_t>(ch)] = CurrentPath();
   return true;
 }
 
@@ -198,7 +208,8 @@ bool CreateChannelOutput() {
   return true;
 }
 
-bool CommitChannelOutput() {
+bool CommitChannelOutput(bool* replaced) {
+  if (replaced) *replaced = false;
   const int ch = Channels().currentChannel;
   if (!ValidChannel(ch) || !Outputs()[static_cast<std::size_t>(ch)]) {
     ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
@@ -208,7 +219,16 @@ bool CommitChannelOutput() {
   Descriptors()[static_cast<std::size_t>(ch)] = -1;  // the output closes its own descriptor
   const bool committed = output.Commit();
   const int err = output.Error();
+  const bool inPlace = output.Replaced();
   output = platform::OutputFile();
+  if (!committed && inPlace) {
+    // The new file has taken the old one's place; only the folder did not confirm it.
+    if (replaced) *replaced = true;
+    ShowFileError("Errore tipo " + Number(TransferErrorNumber(err)) + " nella conferma del file " + CurrentPath() +
+                  ": il nuovo file ha gia' sostituito il precedente, ma la cartella non ne ha confermato la "
+                  "registrazione.");
+    return false;
+  }
   if (!committed) {
     const bool refused = err == ELOOP || err == EISDIR || err == ENODEV;
     ShowFileError("Errore tipo " + Number(refused ? kErrAccess : TransferErrorNumber(err)) +
@@ -267,20 +287,46 @@ bool ReadRecords(long count, std::string& records) {
 
 namespace {
 
-// Writes `size` bytes of `data` at `offset` of `fd`, with the write boxes on failure.
+// A kept channel writes only into the file that is at its path now: when another program
+// has replaced that file (by a rename) or removed it, the record would go into a file no
+// one reads any more and the edit would be lost. The write is refused with a box naming
+// the file; the file now at the path is not touched. An output's temporary file has no
+// other file to be.
+bool StillTheOpenedFile(int fd) {
+  const std::size_t ch = static_cast<std::size_t>(Channels().currentChannel);
+  if (Outputs()[ch]) return true;
+  if (platform::IsFileAtPath(fd, OpenedPaths()[ch])) return true;
+  ShowFileError("Il file binario " + OpenedPaths()[ch] +
+                " e' stato sostituito o rimosso da un altro programma dopo l'apertura: il record " +
+                Number(Channels().currentRecord) + " non e' stato scritto. Chiudere e riaprire la pagina.");
+  return false;
+}
+
+// Writes `size` bytes of `data` at `offset` of `fd`, with the write boxes on failure. A
+// write that lengthens the file and fails part-way (a full disk, a file-size limit) cuts
+// the file back to its old length, so no torn record is left for another program to read.
 bool WriteAt(int fd, off_t offset, const char* data, std::size_t size) {
+  if (!StillTheOpenedFile(fd)) return false;
+  struct stat before {};
+  const bool sized = ::fstat(fd, &before) == 0;
+  auto fail = [&](int number) {
+    if (sized && offset + static_cast<off_t>(size) > before.st_size) {
+      struct stat now {};
+      if (::fstat(fd, &now) == 0 && now.st_size > before.st_size && ::ftruncate(fd, before.st_size) != 0) {
+        ShowRecordError(kWriteText, TransferErrorNumber(errno));
+      }
+    }
+    ShowRecordError(kWriteText, number);
+    return false;
+  };
   std::size_t put = 0;
   while (put < size) {
     const ssize_t n = ::pwrite(fd, data + put, size - put, offset + static_cast<off_t>(put));
     if (n < 0) {
       if (errno == EINTR) continue;
-      ShowRecordError(kWriteText, TransferErrorNumber(errno));
-      return false;
+      return fail(TransferErrorNumber(errno));
     }
-    if (n == 0) {  // the device takes nothing more: report it rather than try for ever
-      ShowRecordError(kWriteText, kErrDiskFull);
-      return false;
-    }
+    if (n == 0) return fail(kErrDiskFull);  // the device takes nothing more: report it rather than try for ever
     put += static_cast<std::size_t>(n);
   }
   return true;

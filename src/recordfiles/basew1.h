@@ -36,8 +36,10 @@ bool CreateChannelFile();  // creates (or empties) the file, leaves the channel 
 // renames it over the file and closes the channel; closing the channel before that
 // removes it and leaves the old file as it was. Each fails with a "nella creazione del
 // file" box: a link, a folder or a FIFO at the name is refused (error 75).
+// A failure after the rename (the folder sync) has the new file in place already: its box
+// says so, and *replaced is set, so that the caller does not claim the old file stayed.
 bool CreateChannelOutput();
-bool CommitChannelOutput();
+bool CommitChannelOutput(bool* replaced = nullptr);
 // A channel without an open file (or outside 1-10) fails twice, positioning and transfer,
 // each step with its own box; a record number below 1 fails once (error 63).
 bool ReadRecord();         // into readBuffer(currentChannel); a short or missing record reads short
@@ -46,6 +48,11 @@ bool ReadRecord();         // into readBuffer(currentChannel); a short or missin
 // from one call to the next); the file's end makes it short or empty. Failures show
 // ReadRecord's boxes, naming currentRecord.
 bool ReadRecords(long count, std::string& records);
+// Writes go only into the file that is at the channel's path now: when another program has
+// replaced the file the channel opened (device and inode differ) or removed it, the write
+// is refused with a box naming the file, and the file now at the path is not touched. A
+// write that lengthens the file and fails part-way (a full disk, a file-size limit) puts
+// the file back to its old length.
 bool WriteRecord();        // writeBuffer(currentChannel), cut to the record length, never past it
 // Several records in one write, for an output composed in blocks: `records` is written
 // from the start of record currentRecord on, whole records of the channel's length (the

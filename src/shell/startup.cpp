@@ -1,10 +1,12 @@
 #include "shell/startup.h"
 
 #include <cctype>
+#include <cerrno>
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "platform/paths/safefile.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/sharedareas.h"
 
@@ -66,6 +68,13 @@ void ReadDataDrive(bool keepChannelOpen) {
   if (!keepChannelOpen) CloseChannel(10);
 }
 
+void RemoveLeftOutputs() {
+  const std::string tevo = Context().dataDrive + "\\tevo";
+  for (const std::string& folder : {std::string("C:\\"), tevo, SiblingFolder(), SiblingFolder() + "\\DATI"}) {
+    platform::RemoveLeftTemporaryFiles(folder);
+  }
+}
+
 void RunStartUp() {
   ContextAreas& context = Context();
   context.taxYear = "2018";
@@ -73,6 +82,7 @@ void RunStartUp() {
   // An unusable data folder has been said at start: nothing of it is read.
   if (!UnusableFolder().empty()) return;
   ReadDataDrive();
+  RemoveLeftOutputs();
   // A background helper the user did not ask for: a missing one is not worth a box at
   // every start, one that exists but does not start is.
   StartSibling("sib20", platform::WindowStyle::Minimized, true);
@@ -86,18 +96,37 @@ void RunStartUp() {
 
 std::string SiblingFolder() { return Context().dataDrive + "\\tevo\\brask\\2018"; }
 
-std::optional<std::filesystem::path> FindSiblingProgram(std::string_view name) {
+std::optional<std::filesystem::path> FindSiblingProgram(std::string_view name, int* error) {
+  int failure = ENOENT;
   for (std::string_view suffix : {".exe", ""}) {
     const std::string path = SiblingFolder() + "\\" + std::string(name) + std::string(suffix);
-    if (platform::FileExists(path)) return platform::HostPath(path);
+    int err = 0;
+    std::filesystem::path program = platform::ResolvedInsideDrive(path, &err);
+    if (err == 0) {
+      if (error) *error = 0;
+      return program;
+    }
+    // Something other than a missing file under the first name is what the user is told.
+    if (failure == ENOENT) failure = err;
   }
+  if (error) *error = failure;
   return std::nullopt;
 }
 
 bool StartSibling(std::string_view name, platform::WindowStyle style, bool quietWhenMissing) {
-  const std::optional<std::filesystem::path> program = FindSiblingProgram(name);
+  int failure = 0;
+  const std::optional<std::filesystem::path> program = FindSiblingProgram(name, &failure);
   if (!program) {
-    if (!quietWhenMissing) {
+    if (failure == ELOOP) {
+      platform::MsgBox("Il programma " + std::string(name) + " nella cartella " +
+                           platform::Cp1252ToUtf8(SiblingFolder()) +
+                           " e' un collegamento che porta fuori dalla cartella dei dati: non viene avviato",
+                       platform::kOkOnly | platform::kIconExclamation);
+    } else if (failure != ENOENT) {
+      platform::MsgBox("Il programma " + std::string(name) + " nella cartella " +
+                           platform::Cp1252ToUtf8(SiblingFolder()) + " non e' un file regolare: non viene avviato",
+                       platform::kOkOnly | platform::kIconExclamation);
+    } else if (!quietWhenMissing) {
       platform::MsgBox("Il programma " + std::string(name) + " non è installato nella cartella " +
                            platform::Cp1252ToUtf8(SiblingFolder()),
                        platform::kOkOnly | platform::kIconExclamation);

@@ -30,20 +30,31 @@ bool DataFolderUsable();
 // empty, with a message. Channel 10 is closed afterwards unless `keepChannelOpen`.
 void ReadDataDrive(bool keepChannelOpen = false);
 
+// Removes what killed runs left beside the outputs they were writing (the temporary files
+// of platform::OutputFile) in the folders the program writes: drive C:'s root (the drive
+// file), the data drive's tevo folder (the hand-over file), the year folder (the prints)
+// and its DATI folder (the telematic file and its report, by default). A file that a live
+// run, of this instance or another, is writing is left alone.
+void RemoveLeftOutputs();
+
 // The start-up steps of the main window, in order: taxYear, archiveExtension, the data
-// drive, the background program sib20, and the work file TEMPCU left open on channel 1
+// drive, the clean-up of left outputs, the background program sib20, and the work file TEMPCU left open on channel 1
 // (only when it exists: looking at it does not create it).
 void RunStartUp();
 
 // The year folder that holds the sibling programs: dataDrive + "\tevo\brask\2018".
 std::string SiblingFolder();
 
-// The program file of sibling `name` in the year folder: name + ".exe", else name alone.
-std::optional<std::filesystem::path> FindSiblingProgram(std::string_view name);
+// The program file of sibling `name` in the year folder: name + ".exe", else name alone,
+// with its links resolved. One that is a link leading out of the drive folder is not
+// taken (*error ELOOP), nor one that is not a regular file (EISDIR, ENODEV); nothing there
+// is ENOENT.
+std::optional<std::filesystem::path> FindSiblingProgram(std::string_view name, int* error = nullptr);
 
 // Starts sibling `name` with no arguments and does not wait for it. A program that is
 // missing or cannot be started gets a clear message (unless `quietWhenMissing` and it is
-// missing) and false; the caller goes on.
+// missing), and so does one that is a link leading out of the drive folder, which is not
+// started; false, and the caller goes on.
 bool StartSibling(std::string_view name, platform::WindowStyle style = platform::WindowStyle::Normal,
                   bool quietWhenMissing = false);
 

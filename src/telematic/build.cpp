@@ -605,7 +605,8 @@ class BuildRun {
     if (!WriteRecords(FramePositional(RecordB(front_, kind_, producer_, certifications)))) return StopComposed(true);
     if (!oneEmployee_ && !ReplaceAllowed()) return StopComposed(false);
     Channels().currentChannel = kTelematicChannel;
-    if (!CommitChannelOutput()) return StopComposed(true);
+    bool replaced = false;
+    if (!CommitChannelOutput(&replaced)) return StopComposed(!replaced);
     CloseAllChannels();
     return true;
   }

@@ -2,7 +2,6 @@
 #include "einvoice/confel_work.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,9 @@
 #include "einvoice/accounts.h"
 #include "einvoice/import_record.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/file_size_limit.h"
+#include "recordfiles/permissions_hold.h"
+#include "recordfiles/replaced_file.h"
 #include "recordfiles/sharedareas.h"
 
 namespace einvoice {
@@ -793,25 +795,42 @@ class FailedWrite : public ConfelWork {
   }
 };
 
-// A register that the host refuses to lengthen (a file size limit holds for every user).
+// A register that the host refuses to lengthen (a file size limit holds for every user), at
+// once or part-way through the new record: it is left at its old length, so no torn record
+// is left for the accounting product to read.
 TEST_F(FailedWrite, ARegisterThatCannotGrowKeepsTheBoxesAndNeverSaysImported) {
   const std::string oneRecord = "$" + std::string(599, ' ');
-  Write(kCoge + "12/imfe12.019", oneRecord);
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = old;
-  limit.rlim_cur = 600;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  const bool imported = ImportInvoice(state_, today_);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
-  EXPECT_FALSE(imported);
-  ExpectKept(oneRecord);
+  for (const rlim_t limit : {600, 900}) {
+    SCOPED_TRACE(limit);
+    Write(kCoge + "12/imfe12.019", oneRecord);
+    Boxes().log.clear();
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    bool imported = true;
+    {
+      const FileSizeLimit limited(limit);
+      imported = ImportInvoice(state_, today_);
+    }
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(imported);
+    ExpectKept(oneRecord);
+  }
+}
+
+// The register replaced by another program between the invoice's analysis and its import:
+// the record goes into the register that is at the path now, after its own records.
+TEST_F(FailedWrite, AnInvoiceImportedIntoAReplacedRegisterGoesIntoTheNewOne) {
+  Write(kCoge + "12/imfe12.019", "");
+  const std::string oneRecord = "$" + std::string(599, ' ');
+  ReplaceByRename(Host(kCoge + "12/imfe12.019"), oneRecord);
+  ASSERT_TRUE(ImportInvoice(state_, today_));
+  const std::string now = Register();
+  ASSERT_EQ(now.size(), 1200u);
+  EXPECT_EQ(now.substr(0, 600), oneRecord);
+  EXPECT_EQ(now[600], '$');
 }
 
 TEST_F(FailedWrite, AReadOnlyRegisterKeepsTheBoxesAndNeverSaysImported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files (the size-limit case covers it)";
+  const PermissionsHold hold;  // root too meets the permission bits
   Write(kCoge + "12/imfe12.019", "");
   ::chmod(Host(kCoge + "12/imfe12.019").c_str(), 0444);
   EXPECT_FALSE(ImportInvoice(state_, today_));

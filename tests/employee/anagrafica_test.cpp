@@ -23,6 +23,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/replaced_file.h"
 #include "shell/pick.h"
 #include "support/label_overlap.h"
 #include "shell/registry.h"
@@ -131,6 +132,42 @@ TEST_F(PageTest, Page1SaveRefusedLeavesTheFile) {
 }
 
 // Esc on the program's own Yes/No box answers No: neither the save nor the deletion runs.
+// The employee file replaced by another program between the page's load and its save: the
+// save is refused with a box naming the file, the new file is not touched and the boxes
+// keep what was typed. Pages 1 and 2.
+TEST_F(PageTest, ASaveIntoAFileReplacedSinceTheLoadIsRefused) {
+  const std::string replacement = second_ + first_;
+  anagrafica1& page = ShowPage1();
+  t::TypeInto(page.Tx(2), "BIANCHI");
+  ReplaceByRename(EmployeeFile(), replacement);
+  boxes_->answers = {kAnswerYes};
+  t::ClickButton(page.conferma);
+  EXPECT_EQ(boxes_->Prompts(), (std::vector<std::string>{"Conferma ", ReplacedFileBox(EmployeeFilePath(), 1)}));
+  EXPECT_EQ(Stored(), replacement);
+  EXPECT_EQ(Text(page.Tx(2)), "BIANCHI");
+
+  // The refused edit is still there: leaving the page asks about it (No leaves it).
+  boxes_->log.clear();
+  boxes_->answers = {kAnswerNo};
+  bool ran = false;
+  t::OnNextModal([&](platform::Form& form) {
+    auto& page2 = dynamic_cast<anagrafica2&>(form);
+    ran = true;
+    t::TypeInto(page2.Tx(17), "PARIGI");
+    ReplaceByRename(EmployeeFile(), first_ + second_);
+    t::PressKey(page2.Tx(17), platform::kKeyF9);
+    EXPECT_EQ(Text(page2.Tx(17)), "PARIGI");
+    boxes_->answers = {kAnswerNo};
+    t::ClickButton(page2.esci);
+  });
+  t::ClickButton(page.avanti);
+  t::ProcessEvents();
+  ASSERT_TRUE(ran);
+  const std::vector<std::string> prompts = boxes_->Prompts();
+  EXPECT_EQ(std::count(prompts.begin(), prompts.end(), ReplacedFileBox(EmployeeFilePath(), 1)), 1) << prompts.size();
+  EXPECT_EQ(Stored(), first_ + second_);
+}
+
 TEST_F(PageTest, Page1EscOnTheConfirmationBoxRefuses) {
   auto scripted = platform::SetMessageBoxService(platform::MakeQtMessageBoxes());
   anagrafica1& page = ShowPage1();

@@ -38,6 +38,7 @@
 #include "record_compare.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/replaced_file.h"
 #include "shell/registry.h"
 #include "support/label_overlap.h"
 
@@ -315,6 +316,27 @@ TEST_F(FiscalWindowTest, Page1SaveWritesOnlyTheEditedFieldsOfTheShownRecord) {
   t::ClickButton(page.conferma);
   EXPECT_EQ(OutsideFields(DifferingBytes(stored, Stored()), 2, {33}), std::vector<std::size_t>{});
   EXPECT_EQ(Stored().substr(6000 + 317, 12), "77          ");
+}
+
+// The employee file replaced by another program between the page's load and its save: the
+// save is refused with a box naming the file (also through the page's fresh read of the
+// record), the new file is not touched and the boxes keep what was typed.
+TEST_F(FiscalWindowTest, ASaveIntoAFileReplacedSinceTheLoadIsRefused) {
+  auto& page = Show<datifiscali1>();
+  t::ClickButton(page.recs);
+  t::TypeInto(page.Tx(1), "1500.5");
+  const std::string replacement = second_ + second_;
+  ReplaceByRename(EmployeeFile(), replacement);
+  t::PressKey(page.Tx(1), platform::kKeyF10);
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{ReplacedFileBox(EmployeeFilePath(), 2)});
+  EXPECT_EQ(Stored(), replacement);
+  EXPECT_EQ(Text(page.Tx(1)), "1500.5");
+  boxes_->log.clear();
+  boxes_->answers = {kAnswerYes};
+  t::ClickButton(page.conferma);
+  EXPECT_EQ(boxes_->Prompts(), (std::vector<std::string>{"Conferma ", ReplacedFileBox(EmployeeFilePath(), 2)}));
+  EXPECT_EQ(Stored(), replacement);
+  EXPECT_EQ(Text(page.Tx(1)), "1500.5");
 }
 
 TEST_F(FiscalWindowTest, Page2SaveWritesOnlyTheEditedFields) {

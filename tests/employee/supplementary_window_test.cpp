@@ -18,6 +18,7 @@
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/replaced_file.h"
 #include "shell/registry.h"
 #include "support/label_overlap.h"
 
@@ -171,6 +172,22 @@ TEST_F(SupplementaryTest, DatibonusSavesTheShownRecordAfterYes) {
   expected.replace(6000 + 1708, 12, "150         ");
   EXPECT_EQ(Stored(), expected);
   EXPECT_EQ(t::FocusedControl(), &page.recos);
+}
+
+// The employee file replaced by another program between the page's load and its save: the
+// save is refused with a box naming the file, the new file is not touched and the boxes
+// keep what was typed.
+TEST_F(SupplementaryTest, DatibonusSaveIntoAFileReplacedSinceTheLoadIsRefused) {
+  datibonus& page = Show<datibonus>();
+  t::TypeInto(page.Tx(3), "120");
+  const std::string replacement = second_ + first_ + third_;
+  ReplaceByRename(EmployeeFile(), replacement);
+  boxes_->answers = {kAnswerYes};
+  t::ClickButton(page.conferma);
+  EXPECT_EQ(boxes_->Prompts(), (std::vector<std::string>{"Conferma ", ReplacedFileBox(EmployeeFilePath(), 1)}));
+  EXPECT_EQ(Stored(), replacement);
+  EXPECT_EQ(Text(page.Tx(3)), "120");
+  EXPECT_EQ(ReadFile(FrontPageFile()), front_);
 }
 
 TEST_F(SupplementaryTest, DatibonusRefusalsAndF9) {

@@ -14,6 +14,7 @@
 #include "frontpage/windows/quact.h"
 #include "platform/codepage/codepage.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/replaced_file.h"
 #include "shell/pick.h"
 #include "support/label_overlap.h"
 
@@ -137,6 +138,30 @@ TEST_F(FrontWindows, PageOneSaveChangesOnlyTheEditedFields) {
   ASSERT_FALSE(boxes_->log.empty());
   EXPECT_EQ(boxes_->log.back().prompt, "Memorizzazione effettuata");
   EXPECT_EQ(boxes_->log.back().title, "movara");
+}
+
+// The set's file replaced by another program between the page's load and its save: the
+// page reads the record again at the save, so the edited fields go into the file that is
+// at the path now and everything else in it is kept.
+TEST_F(FrontWindows, PageOneSaveIntoAFileReplacedSinceTheLoadKeepsTheNewFile) {
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  std::string replaced = set7_;
+  replaced.replace(500, 10, "NEWSIBLING");
+  replaced.replace(static_cast<std::size_t>(FrontPageFieldPosition(5) - 1), 24, FitField("VERDI", 24));
+  WriteSet(9, replaced, "$3005000000000", std::string(1200, '5'));
+  ReplaceByRename(home_ / DatiRel("FCU7.018"), ReadSet(9));
+  page.Tx(26).SetText("05032019");
+  ft::ClickButton(page.conferma);
+  const std::string after = ReadSet(7);
+  EXPECT_EQ(after.size(), ReadSet(9).size());
+  EXPECT_TRUE(WithinFields(ChangedPositions(ReadSet(9), after), {17, 26}));
+  EXPECT_EQ(Field(after, 26), "05032019");
+  EXPECT_EQ(Field(after, 5), FitField("VERDI", 24));
+  EXPECT_EQ(after.substr(500, 10), "NEWSIBLING");
+  EXPECT_EQ(after.substr(2400, 1200), std::string(1200, '5'));
+  ASSERT_FALSE(boxes_->log.empty());
+  EXPECT_EQ(boxes_->log.back().prompt, "Memorizzazione effettuata");
 }
 
 TEST_F(FrontWindows, PageOneWithoutASetSavesNothing) {

@@ -16,6 +16,8 @@
 #include "print770/print_run.h"
 #include "print_fixtures.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/outside_folder.h"
+#include "recordfiles/permissions_hold.h"
 #include "recordfiles/sharedareas.h"
 
 namespace print770 {
@@ -327,8 +329,9 @@ TEST_F(PrintRun, AFailedRunWritesNothing) {
     }
     c.mend();
   }
-  if (::geteuid() != 0) {
+  {
     // A read-only year folder: the new document cannot be created beside the old one.
+    const PermissionsHold hold;  // root too meets the permission bits
     tf::WriteAll(output, "OLD PRINT");
     fs::permissions(tree.Year(), fs::perms::owner_write, fs::perm_options::remove);
     const PrintOutcome o = Print770(Load(), PrintChoice{});
@@ -339,7 +342,8 @@ TEST_F(PrintRun, AFailedRunWritesNothing) {
     EXPECT_EQ(tf::ReadAll(output), "OLD PRINT");
   }
   // A withholding-payment file that cannot be updated stops the run before the document.
-  if (::geteuid() != 0) {
+  {
+    const PermissionsHold hold;
     fs::remove(output);
     fs::permissions(tree.Data("RCU7.018"), fs::perms::owner_write, fs::perm_options::remove);
     const PrintOutcome o = Print770(Load(), PrintChoice{});
@@ -348,6 +352,120 @@ TEST_F(PrintRun, AFailedRunWritesNothing) {
     EXPECT_NE(o.message.find("RCU7.018"), std::string::npos);
     EXPECT_FALSE(fs::exists(output));
   }
+}
+
+// Something else than a regular template at a template's name (a link, even to a good
+// template outside, a FIFO, a folder) or one that may not be read: each print that needs
+// it is refused with its own message, before anything is written, and never waits on the
+// FIFO.
+TEST_F(PrintRun, EachTemplateIsARegularReadableFileOrThePrintIsRefused) {
+  tree.WriteFrontFile(FrontRecord(), ArchiveTable(3), "$" + Blank(1199), "$" + Blank(1199));
+  tree.WritePayments(Payments(3, '1'));
+  home.Write("drive_c/tevo/brask/2018/impt.pdf", "OLD SHEET");
+  home.Write("drive_c/tevo/brask/2018/770out.pdf", "OLD PRINT");
+  home.Write("drive_c/tevo/brask/2018/qsx7.pdf", "OLD SX");
+  OutsideFolder outside;
+  auto snapshot = [&] {
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(home.root())) {
+      const fs::path p = e.path();
+      files.push_back(p.string() + (e.is_regular_file() && !e.is_symlink() ? " " + Md5(p) : ""));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  // The prints, each with the templates it reads.
+  struct Print {
+    const char* label;
+    std::vector<std::string> templates;
+    std::function<PrintOutcome()> run;
+  };
+  const std::vector<Print> prints = {
+      {"770", {"fr01.pdf", "fr02.pdf", "fr03.pdf", "ST01.pdf", "ST02.pdf", "sv01.pdf", "sx02.pdf"},
+       [&] { return Print770(Load(), PrintChoice{}); }},
+      {"commitment", {"impegno.pdf"},
+       [&] {
+         std::string message;
+         return PrintCommitmentSheet(LoadCommitmentSheet(7, &message).value_or(CommitmentSheet{}));
+       }},
+      {"stand-alone SX", {"sx02.pdf"},
+       [&] {
+         std::string message;
+         return PrintStandaloneSx(LoadStandaloneSxSet("$007", &message).value_or(StandaloneSxSet{}));
+       }},
+  };
+  struct Plant {
+    const char* label;
+    std::function<void(const fs::path&)> plant;
+    const char* says;
+    bool permissions = false;
+  };
+  const Plant plants[] = {
+      {"link to a good template outside",
+       [&](const fs::path& at) {
+         fs::copy_file(at, outside.dir() / at.filename());
+         fs::remove(at);
+         fs::create_symlink(outside.dir() / at.filename(), at);
+       },
+       "e' un collegamento simbolico"},
+      {"FIFO", [](const fs::path& at) { fs::remove(at), ::mkfifo(at.c_str(), 0600); },
+       "non e' un file regolare: al suo nome c'e' una FIFO"},
+      {"folder", [](const fs::path& at) { fs::remove(at), fs::create_directory(at); },
+       "non e' un file regolare: al suo nome c'e' una cartella"},
+      {"no read permission", [](const fs::path& at) { fs::permissions(at, fs::perms::none); },
+       "manca il permesso di lettura", true},
+  };
+  for (const Print& print : prints) {
+    for (const std::string& name : print.templates) {
+      for (const Plant& plant : plants) {
+        SCOPED_TRACE(std::string(print.label) + ", " + name + ", " + plant.label);
+        const fs::path at = tree.Year() / name;
+        plant.plant(at);
+        const std::vector<std::string> before = snapshot();
+        PrintOutcome o;
+        {
+          std::optional<PermissionsHold> hold;
+          if (plant.permissions) hold.emplace();
+          o = print.run();
+        }
+        EXPECT_FALSE(o.done);
+        EXPECT_NE(o.message.find("Il modello di stampa C:\\tevo\\brask\\2018\\" + name + " "), std::string::npos)
+            << o.message;
+        EXPECT_NE(o.message.find(plant.says), std::string::npos) << o.message;
+        EXPECT_EQ(o.message.find("Manca il modello"), std::string::npos) << o.message;
+        EXPECT_NE(o.message.find("nessun file e' stato modificato"), std::string::npos) << o.message;
+        EXPECT_EQ(snapshot(), before);
+        // Put back for the next case.
+        fs::remove_all(at);
+        fs::copy_file(Templates::Get()[name], at);
+        fs::remove_all(outside.dir() / name);
+      }
+    }
+  }
+  EXPECT_TRUE(outside.Untouched());
+}
+
+// The print marks go only into the withholding-payment file that is at its path when they
+// are written: one that another program put there during the print keeps its records.
+TEST_F(PrintRun, MarksAreNotWrittenIntoAFileReplacedDuringThePrint) {
+  tree.WriteFrontFile(FrontRecord(), ArchiveTable(3));
+  tree.WritePayments(Payments(3, '1'));
+  const std::string replacement = tf::ReadAll(tree.Data("RCU7.018"));
+  SetBeforeMarksForTests([&] {
+    tf::WriteAll(tree.Data("RCU7.new"), replacement);
+    fs::rename(tree.Data("RCU7.new"), tree.Data("RCU7.018"));
+  });
+  const PrintOutcome o = Print770(Load(), PrintChoice{});
+  SetBeforeMarksForTests({});
+  EXPECT_FALSE(o.done);
+  EXPECT_EQ(o.marksWritten, 0);
+  EXPECT_NE(o.message.find("RCU7.018 e' stato sostituito o rimosso da un altro programma"), std::string::npos)
+      << o.message;
+  EXPECT_EQ(tf::ReadAll(tree.Data("RCU7.018")), replacement);
+  // Printed again on the new file, the marks are written.
+  const PrintOutcome again = Print770(Load(), PrintChoice{});
+  ASSERT_TRUE(again.done) << again.message;
+  EXPECT_EQ(again.marksWritten, 3);
 }
 
 // A last record that the file holds only in part (it ends before the mark) is not printed,
@@ -398,6 +516,26 @@ TEST_F(PrintRun, AnyChoiceOfSections) {
   // The spaced 11-digit code heads the ST01 and sv01 pages although the front page is not printed.
   ExpectWords(pages, {{1, 9.0, 2.5, 12, "0"}, {3, 9.0 + 20 * 0.6 * 12 / kCm, 2.5, 12, "0"}});
   EXPECT_FALSE(fs::exists(tree.Data("RCU7.018")));  // not created
+}
+
+// A print that replaces an earlier one keeps its permission bits (a read-only print stays
+// read-only), and what a killed print left beside it is gone once the next one is made.
+TEST_F(PrintRun, AReplacedPrintKeepsItsModeAndLeavesNothingBeside) {
+  tree.WriteFrontFile(FrontRecord(), ArchiveTable(0));
+  const fs::path output = tree.Year() / "770out.pdf";
+  tf::WriteAll(output, "OLD PRINT");
+  fs::permissions(output, fs::perms::owner_read | fs::perms::group_read);
+  tf::WriteAll(tree.Year() / ".770out.pdf.k1ll3dr4n0.tmp", std::string(4096, 'x'));
+  PrintChoice frontOnly;
+  frontOnly.quadriStSv = false;
+  frontOnly.quadroSx = false;
+  const PrintOutcome o = Print770(Load(), frontOnly);
+  ASSERT_TRUE(o.done) << o.message;
+  EXPECT_EQ(fs::status(output).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_NE(tf::ReadAll(output), "OLD PRINT");
+  for (const auto& e : fs::directory_iterator(tree.Year())) {
+    EXPECT_EQ(e.path().filename().string().rfind(".770out.pdf.", 0), std::string::npos) << e.path();
+  }
 }
 
 TEST_F(PrintRun, StandaloneSxBesideThe770Print) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -14,8 +16,11 @@
 #include <vector>
 
 #include "platform/msgbox/msgbox.h"
+#include "platform/process/process.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/file_size_limit.h"
 #include "recordfiles/outside_folder.h"
+#include "recordfiles/permissions_hold.h"
 #include "recordfiles/temp_home.h"
 
 using namespace recordfiles;
@@ -214,7 +219,7 @@ TEST_F(RecordFiles, CreateEmptiesAFileAndReportsAMissingFolder) {
 }
 
 TEST_F(RecordFiles, ReadOnlyFileReadsButRefusesWrites) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  const PermissionsHold hold;  // root too meets the permission bits
   home.Write(fcuHost, "$12345678");
   std::filesystem::permissions(home / fcuHost, std::filesystem::perms::owner_read);
   ASSERT_TRUE(Open(fcu, 4));
@@ -226,28 +231,85 @@ TEST_F(RecordFiles, ReadOnlyFileReadsButRefusesWrites) {
   EXPECT_EQ(home.Read(fcuHost), "$12345678");
 }
 
-// Points the descriptor that has `file` open at /dev/full, which answers every write as a
-// full disk does (the record layer itself opens regular files only).
-void FillDiskUnder(const std::filesystem::path& file) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code ec;
-    if (std::filesystem::read_symlink(entry.path(), ec) != std::filesystem::canonical(file)) continue;
-    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    ASSERT_GE(::dup2(full, std::stoi(entry.path().filename().string())), 0);
-    ::close(full);
-    return;
+// A write that the host stops part-way (the file may not grow past the limit) shows the
+// disk-full box and leaves the file at its old length: no torn record for another program.
+TEST_F(RecordFiles, AnAppendCutPartWayLeavesTheOldLength) {
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct Case {
+    long record;
+    rlim_t limit;
+  };
+  for (const Case& c : {Case{3, 20}, Case{2, 8}, Case{5, 30}}) {
+    home.Write("drive_c/tevo/pieno", "$1234567$abcdefg");
+    boxes->log.clear();
+    ASSERT_TRUE(Open("C:\\tevo\\pieno", 8));
+    bool written = true;
+    {
+      const FileSizeLimit limit(c.limit);
+      written = Write(c.record, "$ABCDEFG");
+    }
+    CloseChannel(1);
+    EXPECT_FALSE(written) << c.record;
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Errore di scrittura tipo  61 nel file binario C:\\tevo\\pieno al "
+                                                  "record " + std::string(" ") + std::to_string(c.record)})
+        << c.record;
+    EXPECT_EQ(home.Read("drive_c/tevo/pieno"), "$1234567$abcdefg") << c.record;
   }
-  ADD_FAILURE() << "no descriptor open on " << file;
+  std::signal(SIGXFSZ, previous);
 }
 
-TEST_F(RecordFiles, FailedWriteShowsItsBoxAndReturnsFalse) {
-  home.Write("drive_c/tevo/pieno", "");
-  ASSERT_TRUE(Open("C:\\tevo\\pieno", 8));
-  FillDiskUnder(home / "drive_c/tevo/pieno");
-  EXPECT_FALSE(Write(3, "$1"));
-  EXPECT_EQ(Prompts(), std::vector<std::string>{
-                           "Errore di scrittura tipo  61 nel file binario C:\\tevo\\pieno al record  3"});
+// With the signal at its default a file-size limit would end the process silently; the
+// program's start-up makes it a failed write with its box. Run in a child process, which
+// reports through its exit status.
+TEST_F(RecordFiles, AFileSizeLimitIsAWriteErrorOnceTheProgramHasStarted) {
+  home.Write("drive_c/tevo/pieno", "$1234567");
+  const auto child = [&] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    platform::PrepareProcessSignals();
+    if (!Open("C:\\tevo\\pieno", 8)) std::_Exit(2);
+    const FileSizeLimit limit(12);
+    const bool written = Write(2, "$ABCDEFG");
+    std::_Exit(!written && Prompts().size() == 1 && Prompts()[0].find("tipo  61") != std::string::npos ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(home.Read("drive_c/tevo/pieno"), "$1234567");
+}
+
+// A page keeps the employee file open from its load to its save. When another program
+// replaces the file by a rename (or removes it) in between, the save would go into the
+// old, unlinked file and the edit would be lost: it is refused with a box naming the file,
+// and the new file is not touched. Opened again, the channel writes into the new file.
+TEST_F(RecordFiles, AFileReplacedBehindAnOpenChannelIsNotWritten) {
+  const std::string refused = "Il file binario " + fcu +
+                              " e' stato sostituito o rimosso da un altro programma dopo l'apertura: il record  1 "
+                              "non e' stato scritto. Chiudere e riaprire la pagina.";
+  const std::function<void()> replacements[] = {
+      [&] {
+        home.Write("drive_c/tevo/brask/2018/DATI/nuovo", "$new");
+        std::filesystem::rename(home / "drive_c/tevo/brask/2018/DATI/nuovo", home / fcuHost);
+      },
+      [&] { std::filesystem::remove(home / fcuHost); },
+  };
+  for (const auto& replace : replacements) {
+    home.Write(fcuHost, "$old");
+    boxes->log.clear();
+    ASSERT_TRUE(Open(fcu, 4));
+    ASSERT_TRUE(Read(1));
+    replace();
+    const std::string after = std::filesystem::exists(home / fcuHost) ? home.Read(fcuHost) : "<none>";
+    EXPECT_FALSE(Write(1, "$abc"));
+    EXPECT_EQ(Prompts(), std::vector<std::string>{refused});
+    EXPECT_EQ(std::filesystem::exists(home / fcuHost) ? home.Read(fcuHost) : "<none>", after);
+    CloseChannel(1);
+  }
+  home.Write(fcuHost, "$old");
+  ASSERT_TRUE(Open(fcu, 4));
+  std::filesystem::rename(home / fcuHost, home / "drive_c/tevo/brask/2018/DATI/FCU7.bak");
+  home.Write(fcuHost, "$new");
+  CloseChannel(1);
+  ASSERT_TRUE(Open(fcu, 4));
+  EXPECT_TRUE(Write(1, "$abc"));
+  EXPECT_EQ(home.Read(fcuHost), "$abc");
 }
 
 TEST_F(RecordFiles, UnusablePathsAreRefused) {

@@ -3,6 +3,7 @@
 // the section-menu tables.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <functional>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/numbers.h"
 #include "recordfiles/outside_folder.h"
+#include "recordfiles/replaced_file.h"
 #include "shell/archives.h"
 #include "shell/companylist.h"
 #include "shell/handover.h"
@@ -212,6 +214,19 @@ TEST_F(ArchivesTest, ArchiveTableIsReadAndSavedInRecordTwo) {
   EXPECT_TRUE(boxes_->log.empty());
 }
 
+// The front-page file replaced by another program between the window's read and its save:
+// the table goes into the file that is at the path now, whose other records are kept.
+TEST_F(ArchivesTest, ArchiveTableSavedIntoAFileReplacedSinceTheReadGoesIntoTheNewFile) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+  ASSERT_TRUE(ReadCuSet("7").found);
+  ReplaceByRename(Host(Fcu(7)), FrontPage("BIANCHI", "ANNA") + "$150  20  30  " + std::string(20, 'Y'));
+  ASSERT_TRUE(SaveArchiveTable("7", {"2", "10", "0", "7"}));
+  const std::string bytes = Get(Fcu(7));
+  EXPECT_EQ(bytes.substr(0, 1200), FrontPage("BIANCHI", "ANNA"));
+  EXPECT_EQ(bytes.substr(1200), "$210  0   7   " + std::string(20, 'Y'));
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
 TEST_F(ArchivesTest, NoSetMeansNothingReadOrWritten) {
   for (const char* code : {"", "0", "9"}) {
     boxes_->log.clear();
@@ -406,6 +421,46 @@ TEST_F(StartUpTest, SiblingProgramsAreFoundStartedOrReported) {
   ASSERT_EQ(prompts.size(), 2u);
   EXPECT_EQ(prompts[0], "Il programma sib17 non è installato nella cartella C:\\tevo\\brask\\2018");
   EXPECT_EQ(prompts[1].rfind("Impossibile avviare il programma sib15: ", 0), 0u);
+}
+
+// A sibling program that is a link leading out of the drive folder is not started, nor one
+// that is not a regular file; a link that stays inside is the program it names.
+TEST_F(StartUpTest, ASiblingLinkedOutOfTheDriveFolderIsNotStarted) {
+  OutsideFolder outside("#!/bin/sh\necho outside >> started.log\n");
+  fs::permissions(outside.victim(), fs::perms::owner_all);
+  fs::create_symlink(outside.victim(), Host("C:\\tevo\\brask\\2018\\sib30.exe"));
+  fs::create_directories(Host("C:\\tevo\\brask\\2018\\sib31"));
+  PutSibling("sib32.exe");
+  fs::create_symlink("sib32.exe", Host("C:\\tevo\\brask\\2018\\sib33"));
+  int error = 0;
+  EXPECT_FALSE(FindSiblingProgram("sib30", &error));
+  EXPECT_EQ(error, ELOOP);
+  EXPECT_FALSE(StartSibling("sib30", platform::WindowStyle::Normal, true));
+  EXPECT_FALSE(StartSibling("sib31"));
+  EXPECT_TRUE(StartSibling("sib33"));
+  EXPECT_EQ(StartedLog(1), "sib32.exe\n");
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{
+                           "Il programma sib30 nella cartella C:\\tevo\\brask\\2018 e' un collegamento che porta fuori "
+                           "dalla cartella dei dati: non viene avviato",
+                           "Il programma sib31 nella cartella C:\\tevo\\brask\\2018 non e' un file regolare: non viene "
+                           "avviato"}));
+  EXPECT_TRUE(outside.Untouched());
+}
+
+// The start-up removes what killed runs left beside their outputs in the folders the
+// program writes, and nothing else.
+TEST_F(StartUpTest, TheStartUpRemovesTheTemporaryFilesOfKilledRuns) {
+  Put("C:\\disco.ute", "C:        ");
+  const std::vector<std::string> left = {"C:\\.disco.ute.0123456789.tmp", "C:\\tevo\\.dcu.dat.abcdefghij.tmp",
+                                         "C:\\tevo\\brask\\2018\\.770out.pdf.k3j4h5g6f7.tmp",
+                                         "C:\\tevo\\brask\\2018\\DATI\\.cu2019.txt.zz00zz00zz.tmp"};
+  for (const std::string& path : left) Put(path, std::string(4096, 'x'));
+  Put("C:\\tevo\\brask\\2018\\DATI\\.appunti.tmp", "keep");
+  Put("C:\\tevo\\tabcom\\.soggeto.0123456789.tmp", "not a folder the program writes");
+  RunStartUp();
+  for (const std::string& path : left) EXPECT_FALSE(Exists(path)) << path;
+  EXPECT_TRUE(Exists("C:\\tevo\\brask\\2018\\DATI\\.appunti.tmp"));
+  EXPECT_TRUE(Exists("C:\\tevo\\tabcom\\.soggeto.0123456789.tmp"));
 }
 
 // A link or a FIFO at the drive file: the record layer refuses it at once, and the data

@@ -31,8 +31,26 @@ void ErrnoError(int err, std::int32_t& number, std::string& description) {
       description = "Autorizzazione negata";
       break;
     case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
       number = 61;
       description = "Disco pieno";
+      break;
+    case EIO:
+      number = 57;
+      description = "Errore di I/O della periferica";
+      break;
+    case ELOOP:
+      number = 75;
+      description = "Al nome del file c'\xE8 un collegamento simbolico";
+      break;
+    case EISDIR:
+      number = 75;
+      description = "Il percorso indica una cartella, non un file";
+      break;
+    case ENODEV:
+      number = 75;
+      description = "Il percorso non indica un file regolare";
       break;
     case EEXIST:
       number = 58;
@@ -152,11 +170,18 @@ bool QuireImpl::FinishOutput(std::string_view header) {
     return false;
   }
   if (workingPath != outputPath) {
-    // Synced, renamed over the target, the folder synced; a failure removes the working file.
+    // Synced, renamed over the target, the folder synced. A failure before the rename removes
+    // the working file and leaves the target as it was; one after it (the folder sync) has
+    // the new document in place already, and says so.
     if (!workingFile.Commit()) {
       std::int32_t number = 0;
       std::string description;
-      ErrnoError(EACCES, number, description);
+      ErrnoError(workingFile.Error(), number, description);
+      if (workingFile.Replaced()) {
+        number = 57;
+        description = "Il documento ha sostituito il file, ma la cartella non ne ha confermato la registrazione (" +
+                      description + ")";
+      }
       CaptureError("EndDoc", number, description, outputPath);
       workingPath.clear();
       return false;

@@ -262,6 +262,13 @@ class Quire {
   std::int32_t GetInfo(const std::string& Filename, std::string* PDFTitle = nullptr,
                        std::string* PDFSubject = nullptr, std::string* PDFAuthor = nullptr,
                        bool* PDFEncrypted = nullptr, bool* PDFa = nullptr);
+  // The same for a file the caller opened and read itself (a print template below the data
+  // root, read through the safe file functions): the document reads these bytes and never
+  // opens Filename, which names the source in errors and in the later GetInfo, GetInfoPage
+  // and ImportPage calls. A name already registered keeps the contents it was read with.
+  std::int32_t LoadSource(const std::string& Filename, std::string Bytes, std::string* PDFTitle = nullptr,
+                          std::string* PDFSubject = nullptr, std::string* PDFAuthor = nullptr,
+                          bool* PDFEncrypted = nullptr, bool* PDFa = nullptr);
   // Size of a page's MediaBox in user units (truncated to one decimal) and its rotation.
   bool GetInfoPage(const std::string& Filename, std::int32_t PageNumber, float* Width = nullptr,
                    float* Height = nullptr, std::int16_t* Rotate = nullptr);

@@ -106,12 +106,7 @@ void QuireImpl::CopyObjects(reader::SourceReader& r, SourceDocument& d, std::str
 
 bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t PageNumber) {
   SourcePage& page = d.pages[static_cast<std::size_t>(PageNumber)];
-  std::unique_ptr<reader::FileSource> file = reader::FileSource::Open(d.fileName);
-  if (!file) {
-    CaptureError("ImportPage", 53, "File non trovato", d.fileName);
-    return false;
-  }
-  reader::SourceReader r(*file, d.xref, d.objectStreams);
+  reader::SourceReader r(*d.source, d.xref, d.objectStreams);
   auto refuse = [&](std::int32_t number, const std::string& why) {
     RecordReaderErrors(r, "ImportPage", d.fileName);
     CaptureError("ImportPage", number, why, d.fileName);
@@ -174,7 +169,6 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
   CopyObjects(r, d, resources, n);
   if (!filter.empty()) CopyObjects(r, d, filter, n);
   if (!decodeParms.empty()) CopyObjects(r, d, decodeParms, n);
-  file.reset();
 
   // The form's matrix takes the visible box, turned, to (0, 0) - (width, height).
   const float x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];
@@ -255,6 +249,12 @@ std::int32_t Quire::GetInfo(const std::string& Filename, std::string* PDFTitle, 
                             std::string* PDFAuthor, bool* PDFEncrypted, bool* PDFa) {
   return internal::PublicCall(
       *impl, "GetInfo", [&] { return impl->GetInfo(Filename, PDFTitle, PDFSubject, PDFAuthor, PDFEncrypted, PDFa); });
+}
+std::int32_t Quire::LoadSource(const std::string& Filename, std::string Bytes, std::string* PDFTitle,
+                               std::string* PDFSubject, std::string* PDFAuthor, bool* PDFEncrypted, bool* PDFa) {
+  return internal::PublicCall(*impl, "GetInfo", [&] {
+    return impl->LoadSource(Filename, std::move(Bytes), PDFTitle, PDFSubject, PDFAuthor, PDFEncrypted, PDFa);
+  });
 }
 bool Quire::GetInfoPage(const std::string& Filename, std::int32_t PageNumber, float* Width, float* Height,
                         std::int16_t* Rotate) {

@@ -2,7 +2,11 @@
 // table, document information and page list), and the size and rotation of its pages.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
 
 #include "pdf/document/internal/quire_impl.h"
 #include "pdf/reader/page_tree.h"
@@ -49,32 +53,87 @@ void QuireImpl::RecordReaderErrors(const reader::SourceReader& r, std::string_vi
   for (const reader::ReaderError& e : r.Errors()) CaptureError(method, e.number, e.description, fileName);
 }
 
+std::int32_t QuireImpl::FindSource(const std::string& Filename) const {
+  for (std::int32_t i = 1; i <= sourceCount; ++i) {
+    if (sources[static_cast<std::size_t>(i)].fileName == Filename) return i;
+  }
+  return 0;
+}
+
+namespace {
+// The error of a source file that could not be opened.
+void SourceOpenError(QuireImpl& q, int error, const std::string& Filename) {
+  switch (error) {
+    case EISDIR:
+    case ENODEV:
+      q.CaptureError("GetInfo", 75, "Il percorso non indica un file regolare", Filename);
+      break;
+    case EACCES:
+    case EPERM:
+      q.CaptureError("GetInfo", 70, "Autorizzazione negata", Filename);
+      break;
+    default:
+      q.CaptureError("GetInfo", 53, "File non trovato", Filename);
+  }
+}
+}  // namespace
+
 std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTitle, std::string* PDFSubject,
                                 std::string* PDFAuthor, bool* PDFEncrypted, bool* PDFa) {
-  std::int32_t found = 0;
-  for (std::int32_t i = 1; i <= sourceCount; ++i) {
-    if (sources[static_cast<std::size_t>(i)].fileName == Filename) {
-      found = i;
-      break;
+  const std::int32_t found = FindSource(Filename);
+  std::shared_ptr<const reader::ByteSource> source;
+  if (found != 0) {
+    // A file already read is only looked for (an import per page must stay cheap); one
+    // read from a path must still be there.
+    struct stat st {};
+    const SourceDocument& d = sources[static_cast<std::size_t>(found)];
+    if (!d.fromBytes && !(::stat(Filename.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
+      CaptureError("GetInfo", 53, "File non trovato", Filename);
+      currentSource = 0;
+      return 0;
+    }
+  } else {
+    // A file the caller names: the host-file reader's open, regular files only, never
+    // waited on.
+    platform::File file = platform::OpenHostFile(Filename, std::numeric_limits<std::size_t>::max());
+    if (!file) {
+      SourceOpenError(*this, file.Error(), Filename);
+      currentSource = 0;
+      return 0;
+    }
+    source = reader::FileSource::Open(std::move(file));
+    if (!source) {
+      CaptureError("GetInfo", 53, "File non trovato", Filename);
+      currentSource = 0;
+      return 0;
     }
   }
-  // A file already read is only looked for (an import per page must stay cheap); a new one
-  // is opened and read.
-  std::unique_ptr<reader::FileSource> file;
-  struct stat st {};
-  const bool exists = found != 0 ? ::stat(Filename.c_str(), &st) == 0 && S_ISREG(st.st_mode)
-                                 : (file = reader::FileSource::Open(Filename)) != nullptr;
-  if (!exists) {
-    CaptureError("GetInfo", 53, "File non trovato", Filename);
-    currentSource = 0;
-    return 0;
-  }
+  return RegisterSource(Filename, found, std::move(source), false, PDFTitle, PDFSubject, PDFAuthor, PDFEncrypted,
+                        PDFa);
+}
+
+std::int32_t QuireImpl::LoadSource(const std::string& Filename, std::string Bytes, std::string* PDFTitle,
+                                   std::string* PDFSubject, std::string* PDFAuthor, bool* PDFEncrypted, bool* PDFa) {
+  const std::int32_t found = FindSource(Filename);
+  std::shared_ptr<const reader::ByteSource> source;
+  if (found == 0) source = std::make_shared<reader::OwnedSource>(std::move(Bytes));
+  return RegisterSource(Filename, found, std::move(source), true, PDFTitle, PDFSubject, PDFAuthor, PDFEncrypted,
+                        PDFa);
+}
+
+std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t found,
+                                       std::shared_ptr<const reader::ByteSource> source, bool fromBytes,
+                                       std::string* PDFTitle, std::string* PDFSubject, std::string* PDFAuthor,
+                                       bool* PDFEncrypted, bool* PDFa) {
   if (found == 0) {
     SourceDocument d;
     d.fileName = Filename;
+    d.fromBytes = fromBytes;
+    d.source = std::move(source);
     d.pages.resize(1);
     d.xref.resize(1);
-    const std::string head = file->Read(0, 1024);
+    const reader::ByteSource& file = *d.source;
+    const std::string head = file.Read(0, 1024);
     const std::size_t h = head.find("%PDF-");
     if (h == std::string::npos || h + 7 >= head.size()) {
       CaptureError("GetInfo", 321, "Il file non \xE8 un documento PDF", Filename);
@@ -85,7 +144,7 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
     if (major >= '2' && major <= '9') d.versionIncrement = 4;
     else if (minor >= '0' && minor <= '9') d.versionIncrement = minor - '0' - 3;
 
-    reader::SourceReader r(*file, d.xref, d.objectStreams);
+    reader::SourceReader r(file, d.xref, d.objectStreams);
     std::int32_t root = 0, info = 0;
     const std::int64_t start = r.FindStartXref();
     if (start < 0) r.Fail(321, "Indirizzo dei riferimenti incrociati (startxref) mancante");
@@ -150,12 +209,7 @@ bool QuireImpl::GetInfoPage(const std::string& Filename, std::int32_t PageNumber
   if (currentSource == 0) return false;
   SourceDocument& d = sources[static_cast<std::size_t>(currentSource)];
   if (d.encrypted || PageNumber < 1 || PageNumber > d.pageCount) return false;
-  std::unique_ptr<reader::FileSource> file = reader::FileSource::Open(d.fileName);
-  if (!file) {
-    CaptureError("GetInfoPage", 53, "File non trovato", Filename);
-    return false;
-  }
-  reader::SourceReader r(*file, d.xref, d.objectStreams);
+  reader::SourceReader r(*d.source, d.xref, d.objectStreams);
   const std::int32_t number = std::abs(d.pages[static_cast<std::size_t>(PageNumber)].objectNumber);
   const std::string page = r.ObjectText(number);
   float box[4];

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <set>
-#include <fcntl.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,33 +53,24 @@ std::string MemorySource::Read(std::int64_t offset, std::size_t n) const {
   return std::string(bytes_.substr(static_cast<std::size_t>(offset), n));
 }
 
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
-  // Opened without waiting (a FIFO never blocks the open) and kept only when it is a
-  // regular file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+std::unique_ptr<FileSource> FileSource::Open(platform::File file) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* f = ::fdopen(fd, "rb");
-  if (f == nullptr) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<FileSource>(new FileSource(f, static_cast<std::int64_t>(st.st_size)));
+  if (!file || ::fstat(file.Descriptor(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  return std::unique_ptr<FileSource>(new FileSource(std::move(file), static_cast<std::int64_t>(st.st_size)));
 }
-
-FileSource::~FileSource() { std::fclose(file_); }
 
 std::string FileSource::Read(std::int64_t offset, std::size_t n) const {
   if (offset < 0 || offset >= size_) return {};
   n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), size_ - offset));
   std::string out(n, '\0');
-  if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return {};
-  out.resize(std::fread(out.data(), 1, n, file_));
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(file_.Descriptor(), out.data() + got, n - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  out.resize(got);
   return out;
 }
 

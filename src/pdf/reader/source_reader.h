@@ -5,14 +5,15 @@
 // bytes in memory. Every failure is recorded as an error (number and Italian description);
 // nothing is thrown and nothing is shown.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "pdf/reader/source_parser.h"
+#include "platform/paths/safefile.h"
 
 namespace pdf::reader {
 
@@ -35,21 +36,30 @@ class MemorySource final : public ByteSource {
   std::string_view bytes_;
 };
 
-// A source file open for reading; closed when the object goes.
+// Bytes of a source that the object holds itself (a file the caller read whole).
+class OwnedSource final : public ByteSource {
+ public:
+  explicit OwnedSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+  std::string Read(std::int64_t offset, std::size_t n) const override { return MemorySource(bytes_).Read(offset, n); }
+
+ private:
+  std::string bytes_;
+};
+
+// A source file that the caller opened (through the safe file functions below the data
+// root, or the host-file reader for a file the user chose); the reader never opens a path
+// itself. Closed when the object goes.
 class FileSource final : public ByteSource {
  public:
-  // Opens a regular file; nullptr when it does not exist, is not a regular file or cannot
-  // be opened.
-  static std::unique_ptr<FileSource> Open(const std::string& path);
-  ~FileSource() override;
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
+  // Takes the open file; nullptr when it is not a regular file.
+  static std::unique_ptr<FileSource> Open(platform::File file);
   std::int64_t Size() const override { return size_; }
   std::string Read(std::int64_t offset, std::size_t n) const override;
 
  private:
-  FileSource(std::FILE* f, std::int64_t size) : file_(f), size_(size) {}
-  std::FILE* file_;
+  FileSource(platform::File file, std::int64_t size) : file_(std::move(file)), size_(size) {}
+  platform::File file_;
   std::int64_t size_;
 };
 

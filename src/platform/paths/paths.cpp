@@ -1,6 +1,7 @@
 // System paths onto the host tree below MovaraRoot().
 #include "platform/paths/paths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -106,6 +107,34 @@ bool FolderExists(std::string_view systemPath) {
   if (HasZeroByte(systemPath)) return false;
   std::error_code ec;
   return fs::is_directory(HostPath(systemPath), ec);
+}
+
+fs::path ResolvedInsideDrive(std::string_view systemPath, int* error) {
+  int failure = 0;
+  fs::path resolved;
+  std::error_code ec;
+  const fs::path drive = fs::canonical(MovaraRoot() / (std::string("drive_") + detail::SplitSystemPath(systemPath).drive), ec);
+  if (HasZeroByte(systemPath)) {
+    failure = EINVAL;
+  } else if (ec) {
+    failure = ENOENT;
+  } else {
+    resolved = fs::canonical(HostPath(systemPath), ec);
+    const fs::path inside = ec ? fs::path() : resolved.lexically_relative(drive);
+    const fs::file_status st = fs::status(resolved, ec);
+    if (resolved.empty() || ec) {
+      failure = ENOENT;
+    } else if (inside.empty() || *inside.begin() == "..") {
+      failure = ELOOP;
+    } else if (fs::is_directory(st)) {
+      failure = EISDIR;
+    } else if (!fs::is_regular_file(st)) {
+      failure = ENODEV;
+    }
+  }
+  if (failure != 0) resolved.clear();
+  if (error) *error = failure;
+  return resolved;
 }
 
 bool DeleteFile(std::string_view systemPath) { return RemoveFile(systemPath); }

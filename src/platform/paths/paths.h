@@ -22,6 +22,13 @@ std::filesystem::path HostPath(std::string_view systemPath);
 bool FileExists(std::string_view systemPath);    // an existing regular file
 bool FolderExists(std::string_view systemPath);  // an existing directory
 
+// The host path of the regular file a system path leads to, with every link on the way
+// resolved, for a file that is handed to another program (a sibling program to start).
+// Links are followed only while they stay inside the drive folder: one that leads out of
+// it gives ELOOP. Empty with *error ENOENT when nothing is there, EISDIR or ENODEV when it
+// is not a regular file.
+std::filesystem::path ResolvedInsideDrive(std::string_view systemPath, int* error = nullptr);
+
 // Deletes a file; false when it could not (a missing file is no error: true).
 bool DeleteFile(std::string_view systemPath);
 

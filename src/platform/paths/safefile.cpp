@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -191,9 +193,78 @@ std::string RandomPart() {
 
 // A hidden name beside the target; a long target name is cut so the whole stays within
 // the host's name limit.
+constexpr std::size_t kKeptTargetName = 200;
+constexpr std::size_t kRandomPartSize = 10;
+
 std::string TemporaryNameFor(const std::string& target) {
-  constexpr std::size_t kKeep = 200;
-  return "." + target.substr(0, kKeep) + "." + RandomPart() + ".tmp";
+  return "." + target.substr(0, kKeptTargetName) + "." + RandomPart() + ".tmp";
+}
+
+// The target part of a name of the temporary pattern, or nothing for any other name.
+std::optional<std::string_view> TemporaryTarget(std::string_view name) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() < 3 + kRandomPartSize + kEnd.size() || name.front() != '.') return std::nullopt;
+  if (name.substr(name.size() - kEnd.size()) != kEnd) return std::nullopt;
+  const std::size_t partAt = name.size() - kEnd.size() - kRandomPartSize;
+  if (name[partAt - 1] != '.') return std::nullopt;
+  for (char c : name.substr(partAt, kRandomPartSize)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return std::nullopt;
+  }
+  return name.substr(1, partAt - 2);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the temporary files of the pattern in `dirFd` (only those for `target` when it is
+// given) that no live output holds locked. An output locks its file before it writes and
+// checks that its name still leads to it, so a file taken here was never one being written.
+int RemoveLeftAt(int dirFd, const std::string* target) {
+  const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return 0;
+  DIR* dir = ::fdopendir(listFd);
+  if (dir == nullptr) {
+    ::close(listFd);
+    return 0;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::optional<std::string_view> of = TemporaryTarget(entry->d_name);
+    if (of && (target == nullptr || *of == std::string_view(*target).substr(0, kKeptTargetName))) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& name : names) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named) &&
+        ::unlinkat(dirFd, name.c_str(), 0) == 0) {
+      ++removed;
+    }
+    CloseFd(fd);
+  }
+  return removed;
+}
+
+// Reads what is left of `fd` from offset 0, at most `limit` bytes; with `overLimitFails`,
+// a file longer than that fails with EFBIG instead of reading short.
+int ReadAllAt(int fd, std::string& bytes, std::size_t limit, bool overLimitFails) {
+  bytes.clear();
+  char buffer[1 << 14];
+  for (;;) {
+    const std::size_t room = limit - bytes.size();
+    const std::size_t want = overLimitFails ? sizeof buffer : std::min(sizeof buffer, room);
+    if (want == 0) return 0;
+    const ssize_t n = ::pread(fd, buffer, want, static_cast<off_t>(bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    if (static_cast<std::size_t>(n) > room) return bytes.clear(), EFBIG;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
 }
 
 }  // namespace
@@ -220,19 +291,66 @@ File OpenForRead(std::string_view systemPath) { return OpenFile(systemPath, O_RD
 File OpenForUpdate(std::string_view systemPath, bool create) { return OpenFile(systemPath, O_RDWR, create); }
 
 bool ReadWholeFile(std::string_view systemPath, std::string& bytes, int* error, std::size_t limit) {
+  return ReadWholeFile(OpenForRead(systemPath), bytes, error, limit);
+}
+
+bool ReadWholeFile(const File& file, std::string& bytes, int* error, std::size_t limit) {
   bytes.clear();
-  File file = OpenForRead(systemPath);
-  int failure = file.Error();
-  if (file) {
-    char buffer[1 << 14];
-    while (bytes.size() < limit) {
-      const ssize_t n = ::read(file.Descriptor(), buffer, std::min(sizeof buffer, limit - bytes.size()));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failure = errno;
-      if (n <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+  const int failure = file ? ReadAllAt(file.Descriptor(), bytes, limit, false) : file.Error();
+  if (error) *error = failure;
+  return failure == 0;
+}
+
+bool IsFileAtPath(int fd, std::string_view systemPath, int* error) {
+  int failure = 0;
+  struct stat held {}, named {};
+  Walk walk;
+  WalkToParent(walk, systemPath);
+  if (::fstat(fd, &held) != 0) {
+    failure = errno;
+  } else if (walk.dirFd < 0) {
+    failure = walk.error;
+  } else if (::fstatat(walk.dirFd, walk.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    failure = errno;
+  } else if (!S_ISREG(named.st_mode)) {
+    failure = NotRegularError(named.st_mode);
+  } else if (!SameFile(held, named)) {
+    failure = ESTALE;
   }
+  if (error) *error = failure;
+  return failure == 0;
+}
+
+int RemoveLeftTemporaryFiles(std::string_view systemFolder) {
+  if (systemFolder.find('\0') != std::string_view::npos) return 0;
+  const detail::SystemPathParts split = detail::SplitSystemPath(systemFolder);
+  Walk walk;
+  WalkFolders(walk, split.drive, split.parts, split.parts.size(), true, false);
+  return walk.dirFd < 0 ? 0 : RemoveLeftAt(walk.dirFd, nullptr);
+}
+
+File OpenHostFile(const fs::path& hostPath, std::size_t limit) {
+  if (hostPath.empty() || hostPath.native().find('\0') != std::string::npos) return File::Failed(EINVAL);
+  // Non-blocking, so that a FIFO at the name is refused instead of waited on; the kind of
+  // file is then checked on the open descriptor itself.
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return File::Failed(errno == ENXIO ? ENODEV : errno);
+  File file = File::FromDescriptor(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return File::Failed(errno);
+  if (!S_ISREG(st.st_mode)) return File::Failed(NotRegularError(st.st_mode));
+  if (static_cast<unsigned long long>(st.st_size) > limit) return File::Failed(EFBIG);
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return File::Failed(errno);
+  return file;
+}
+
+bool ReadHostFile(const fs::path& hostPath, std::string& bytes, int* error, std::size_t limit) {
+  bytes.clear();
+  const File file = OpenHostFile(hostPath, limit);
+  // A file that grows past the limit while it is read is refused too.
+  const int failure = file ? ReadAllAt(file.Descriptor(), bytes, limit, true) : file.Error();
+  if (failure != 0) bytes.clear();
   if (error) *error = failure;
   return failure == 0;
 }
@@ -320,22 +438,39 @@ void OutputFile::Open(int dirFd, std::string name) {
   dirFd_ = dirFd;
   targetName_ = std::move(name);
   struct stat st {};
-  if (::fstatat(dirFd_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+  const bool targetExists = ::fstatat(dirFd_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (targetExists && !S_ISREG(st.st_mode)) {
     error_ = NotRegularError(st.st_mode);
     CloseAll();
     return;
   }
+  // What earlier runs for the same target left when they were killed.
+  RemoveLeftAt(dirFd_, &targetName_);
   constexpr int kAttempts = 16;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string temp = TemporaryNameFor(targetName_);
     fd_ = ::openat(dirFd_, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
+    if (fd_ < 0) {
+      error_ = errno;
+      if (error_ != EEXIST) break;
+      continue;
+    }
+    // Locked for as long as the output lives. A clean-up that took the file between its
+    // creation and the lock has removed it: the name no longer leads here, and another
+    // name is tried.
+    struct stat held {}, named {};
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (::fstat(fd_, &held) == 0 && ::fstatat(dirFd_, temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(held, named)) {
+      // No wider access while it is written than the file it will replace gives.
+      if (targetExists) ::fchmod(fd_, (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
       tempName_ = std::move(temp);
       error_ = 0;
       return;
     }
-    error_ = errno;
-    if (error_ != EEXIST) break;
+    error_ = EEXIST;
+    CloseFd(fd_);
   }
   CloseAll();
 }
@@ -346,6 +481,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
     : dirFd_(std::exchange(other.dirFd_, -1)),
       fd_(std::exchange(other.fd_, -1)),
       error_(other.error_),
+      replaced_(other.replaced_),
       targetName_(std::move(other.targetName_)),
       tempName_(std::move(other.tempName_)) {}
 
@@ -355,6 +491,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     dirFd_ = std::exchange(other.dirFd_, -1);
     fd_ = std::exchange(other.fd_, -1);
     error_ = other.error_;
+    replaced_ = other.replaced_;
     targetName_ = std::move(other.targetName_);
     tempName_ = std::move(other.tempName_);
   }
@@ -384,14 +521,19 @@ bool OutputFile::Commit() {
     return false;
   }
   struct stat st {};
-  if (::fsync(fd_) != 0) {
-    error_ = errno;
-  } else if (::fstatat(dirFd_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+  const bool targetExists = ::fstatat(dirFd_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (targetExists && !S_ISREG(st.st_mode)) {
     error_ = NotRegularError(st.st_mode);
+  } else if (targetExists && ::fchmod(fd_, st.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) != 0) {
+    // The file that replaces another keeps its permission bits (a read-only print stays so).
+    error_ = errno;
+  } else if (::fsync(fd_) != 0) {
+    error_ = errno;
   } else if (::renameat(dirFd_, tempName_.c_str(), dirFd_, targetName_.c_str()) != 0) {
     error_ = errno;
   } else {
     tempName_.clear();  // it is the target now
+    replaced_ = true;
     // The folder's entry makes the new file last; a host that cannot sync a folder
     // (EINVAL) has nothing more to give.
     if (::fsync(dirFd_) != 0 && errno != EINVAL && errno != EBADF) error_ = errno;

@@ -14,7 +14,10 @@
 //  - An output file that replaces a target (OutputFile) is written under a temporary name
 //    created exclusively (O_EXCL) with a random part, in the target's folder; Commit syncs
 //    it, renames it over the target and syncs the folder. Until then the target is as it
-//    was, and an output abandoned (or destroyed uncommitted) leaves nothing behind.
+//    was, and an output abandoned (or destroyed uncommitted) leaves nothing behind. The
+//    output holds a lock (flock) on its temporary file while it lives, so the clean-up of
+//    temporary files that killed runs left (RemoveLeftTemporaryFiles) never takes one that
+//    a live run, of this program or of another instance, is writing.
 //
 // Errors are errno values: ENOENT the file is missing; ENOTDIR a folder of the path is
 // missing or is not a folder; ELOOP a symbolic link on the way or at the name; EISDIR the
@@ -75,6 +78,28 @@ File OpenForUpdate(std::string_view systemPath, bool create);
 // cannot be opened or read.
 bool ReadWholeFile(std::string_view systemPath, std::string& bytes, int* error = nullptr,
                    std::size_t limit = std::size_t(64) << 20);
+// The same for a file that is open already (read from its start).
+bool ReadWholeFile(const File& file, std::string& bytes, int* error = nullptr,
+                   std::size_t limit = std::size_t(64) << 20);
+
+// Whether the file open on `fd` is still the file at the system path (same device and
+// inode), so that a record written to it reaches the file other programs read. False when
+// another program has replaced the file by a rename or removed it (*error ESTALE), or when
+// the path no longer leads to a regular file (*error as the walk reports it).
+bool IsFileAtPath(int fd, std::string_view systemPath, int* error = nullptr);
+
+// Removes the temporary files that killed runs left in the folder a system path names:
+// names of the output files' pattern (a hidden name, a dot, ten letters or digits, ".tmp")
+// on regular files that no live output holds locked. Returns how many were removed.
+int RemoveLeftTemporaryFiles(std::string_view systemFolder);
+
+// Files the user chooses outside the data root (an invoice, a font, an image, an
+// attachment): only a regular file, opened without waiting on a FIFO or a device, and no
+// larger than `limit` bytes (EFBIG). Errors as for the files below the root: ENOENT,
+// ENOTDIR, EISDIR, ENODEV, EFBIG, or the host's own.
+File OpenHostFile(const std::filesystem::path& hostPath, std::size_t limit = std::size_t(256) << 20);
+bool ReadHostFile(const std::filesystem::path& hostPath, std::string& bytes, int* error = nullptr,
+                  std::size_t limit = std::size_t(256) << 20);
 
 // Creates the folder a system path names (such as "C:\tevo\tabcom") and the folders on
 // the way to it, walking with the same checks: a link on the way fails with ELOOP and
@@ -113,10 +138,13 @@ class OutputFile {
   const std::string& TemporaryName() const { return tempName_; }
 
   bool Write(std::string_view bytes);  // appends at the file offset; false sets Error()
-  // Syncs the file, renames it over the target (refused if the target has meanwhile become
-  // a link or anything but a regular file), syncs the folder, closes. False sets Error()
-  // and removes the temporary file; the target then is as it was.
+  // Gives the file the permission bits of the target it replaces, syncs it, renames it
+  // over the target (refused if the target has meanwhile become a link or anything but a
+  // regular file), syncs the folder, closes. False sets Error(); before the rename it
+  // removes the temporary file and the target is as it was, after it (the folder sync
+  // failed) Replaced() is true: the new file is in place but may not last a power cut.
   bool Commit();
+  bool Replaced() const { return replaced_; }
   void Abandon();  // removes the temporary file; the target stays as it was
 
  private:
@@ -125,6 +153,7 @@ class OutputFile {
   int dirFd_ = -1;
   int fd_ = -1;
   int error_ = 0;
+  bool replaced_ = false;
   std::string targetName_;
   std::string tempName_;
 };

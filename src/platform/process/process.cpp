@@ -56,6 +56,8 @@ fs::path FindOnPath(const std::string& name) {
 
 }  // namespace
 
+void PrepareProcessSignals() { ::signal(SIGXFSZ, SIG_IGN); }
+
 bool StartProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& workingDir,
                   WindowStyle /*style: the host's window manager places the window*/, std::string* error) {
   std::error_code ec;
@@ -116,6 +118,7 @@ bool StartProgram(const fs::path& program, const std::vector<std::string>& args,
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);  // an ignored signal would stay ignored across the exec
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) ChildFail(fds[1], errno);
     ::execve(file.c_str(), argv.data(), envp.data());
     ChildFail(fds[1], errno);

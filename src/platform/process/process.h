@@ -6,6 +6,12 @@
 
 namespace platform {
 
+// The program's own signal dispositions, set once at start before any file is written: a
+// file-size limit (SIGXFSZ) is then a failed write with its message, never a silent end of
+// the program in the middle of a print, a build or an import. Programs started through
+// StartProgram get the default dispositions back.
+void PrepareProcessSignals();
+
 enum class WindowStyle { Normal, Minimized, Maximized };
 
 // Starts `program` detached, with `args` and working folder `workingDir`, and does not wait.

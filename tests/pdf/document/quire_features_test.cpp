@@ -384,10 +384,24 @@ TEST_F(QuireFeatures, ALinkOrAFifoAtTheTargetIsNeverWrittenThrough) {
   q.BeginPage();
   fs::create_symlink(outside / "victim", home / "drive_c/stampe/770.pdf");
   q.EndDoc();
-  EXPECT_EQ(q.ErrNumber(), 70);
+  // The commit's own cause, not a refused permission.
+  EXPECT_EQ(q.ErrNumber(), 75);
+  EXPECT_EQ(q.ErrDescription().rfind("Al nome del file c'\xE8 un collegamento simbolico - ", 0), 0u);
   EXPECT_TRUE(fs::is_symlink(home / "drive_c/stampe/770.pdf"));
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "drive_c/stampe"), fs::directory_iterator()), 1);
   EXPECT_TRUE(untouched());
+  fs::remove(home / "drive_c/stampe/770.pdf");
+  // A folder made at the name while the document is written.
+  Quire f;
+  f.BeginDoc((home / "drive_c/stampe/770.pdf").string());
+  ASSERT_EQ(f.ErrNumber(), 0);
+  f.BeginPage();
+  fs::create_directory(home / "drive_c/stampe/770.pdf");
+  f.EndDoc();
+  EXPECT_EQ(f.ErrNumber(), 75);
+  EXPECT_EQ(f.ErrDescription().rfind("Il percorso indica una cartella, non un file - ", 0), 0u);
+  EXPECT_TRUE(fs::is_directory(home / "drive_c/stampe/770.pdf"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "drive_c/stampe"), fs::directory_iterator()), 1);
   ::unsetenv("MOVARA_HOME");
 }
 

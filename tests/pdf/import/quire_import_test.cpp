@@ -207,7 +207,41 @@ TEST_F(QuireImport, FilesAreKeyedAndOpenedByThePathAsGiven) {
   EXPECT_EQ(q.ErrNumber(), 321);
   ASSERT_EQ(mkfifo((dir / "fifo.pdf").c_str(), 0600), 0);
   EXPECT_EQ(q.GetInfo((dir / "fifo.pdf").string()), 0);
-  EXPECT_EQ(q.ErrNumber(), 53);
+  EXPECT_EQ(q.ErrNumber(), 75);  // there, but not a regular file
+  fs::create_directory(dir / "folder.pdf");
+  EXPECT_EQ(q.GetInfo((dir / "folder.pdf").string()), 0);
+  EXPECT_EQ(q.ErrNumber(), 75);
+}
+
+// A source handed over as bytes (a template the caller read through its own safe open) is
+// read from those bytes only: its name is never opened, whatever is there now, and the
+// pages it gives are those of the bytes.
+TEST_F(QuireImport, ASourceGivenAsBytesIsNeverOpenedByName) {
+  const fs::path name = dir / "fr02.pdf";
+  ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);  // opening it would wait, or read something else
+  Quire q;
+  EXPECT_EQ(q.LoadSource(name.string(), test_files::ReadAll(Named("classic").path)), 2);
+  EXPECT_EQ(q.ErrNumber(), 0);
+  EXPECT_EQ(q.GetInfo(name.string()), 2);
+  float w = 0;
+  EXPECT_TRUE(q.GetInfoPage(name.string(), 2, &w));
+  EXPECT_FLOAT_EQ(w, 842.0f);
+  // Registered once: other bytes under the same name change nothing.
+  EXPECT_EQ(q.LoadSource(name.string(), test_files::ReadAll(Named("rotate90").path)), 2);
+  const fs::path out = dir / "from_bytes.pdf";
+  q.BeginDoc(out.string());
+  q.BeginPage();
+  q.ImportPage(name.string(), 1, 0, 0);
+  EXPECT_EQ(q.ErrNumber(), 0);
+  q.EndDoc();
+  EXPECT_EQ(q.ErrNumber(), 0);
+  EXPECT_TRUE(fs::is_fifo(name));
+  std::string check;
+  EXPECT_EQ(test_files::QpdfCheck(out, &check), 0) << check;
+  // Bytes that are no PDF are refused as a file would be.
+  Quire r;
+  EXPECT_EQ(r.LoadSource((dir / "bad.pdf").string(), "just text"), 0);
+  EXPECT_EQ(r.ErrNumber(), 321);
 }
 
 TEST_F(QuireImport, PageTreeAndParentLoopsAreCut) {

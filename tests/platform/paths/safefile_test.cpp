@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -260,6 +263,178 @@ TEST_F(SafeFiles, FirstRunCreatesNothingThroughALink) {
   platform::EnsureFirstRunTree();
   EXPECT_TRUE(fs::is_symlink(home / "drive_c/disco.ute"));
   EXPECT_TRUE(outside.Untouched());
+}
+
+// A record is written back only while the file at the path is the one the channel opened.
+TEST_F(SafeFiles, AnOpenFileIsKnownFromTheOneThatReplacedIt) {
+  home.Write("drive_c/tevo/DCU.DAT", "$old");
+  const platform::File held = platform::OpenForRead("c:\\tevo\\dcu.dat");
+  ASSERT_TRUE(held);
+  int error = -1;
+  EXPECT_TRUE(platform::IsFileAtPath(held.Descriptor(), "C:\\tevo\\dcu.dat", &error));
+  EXPECT_EQ(error, 0);
+  home.Write("drive_c/tevo/nuovo", "$new");
+  fs::rename(home / "drive_c/tevo/nuovo", home / "drive_c/tevo/DCU.DAT");
+  EXPECT_FALSE(platform::IsFileAtPath(held.Descriptor(), "C:\\tevo\\dcu.dat", &error));
+  EXPECT_EQ(error, ESTALE);
+  fs::remove(home / "drive_c/tevo/DCU.DAT");
+  EXPECT_FALSE(platform::IsFileAtPath(held.Descriptor(), "C:\\tevo\\dcu.dat", &error));
+  EXPECT_EQ(error, ENOENT);
+  fs::create_symlink(outside.victim(), home / "drive_c/tevo/DCU.DAT");
+  EXPECT_FALSE(platform::IsFileAtPath(held.Descriptor(), "C:\\tevo\\dcu.dat", &error));
+  EXPECT_EQ(error, ELOOP);
+}
+
+// An output's temporary file, as a run killed while writing leaves it: the child process
+// creates it and ends without a word, or stays alive (holding it) until it is killed.
+struct Writer {
+  pid_t pid = -1;
+  std::string temporary;
+  explicit Writer(const std::string& target, bool dieAtOnce) {
+    int names[2];
+    if (::pipe(names) != 0) ADD_FAILURE() << "pipe";
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(names[0]);
+      platform::OutputFile out(target);
+      if (!out || !out.Write(std::string(4096, 'x'))) std::_Exit(1);
+      const std::string name = out.TemporaryName() + "\n";
+      if (::write(names[1], name.data(), name.size()) != static_cast<ssize_t>(name.size())) std::_Exit(1);
+      if (dieAtOnce) ::raise(SIGKILL);
+      for (;;) ::pause();
+    }
+    ::close(names[1]);
+    char c = 0;
+    while (::read(names[0], &c, 1) == 1 && c != '\n') temporary += c;
+    ::close(names[0]);
+    if (dieAtOnce) Reap();
+  }
+  void Reap() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+  }
+  ~Writer() { Reap(); }
+};
+
+// What killed runs left is removed; a temporary file that a live run (another process, or
+// an output of this one) holds is not, nor anything but the outputs' own pattern.
+TEST_F(SafeFiles, TemporaryFilesOfKilledRunsAreRemovedThoseOfLiveRunsKept) {
+  home.Write("drive_c/tevo/brask/770out.pdf", "OLD PRINT");
+  Writer killed("C:\\tevo\\brask\\770out.pdf", true);
+  ASSERT_FALSE(killed.temporary.empty());
+  ASSERT_TRUE(fs::exists(home / "drive_c/tevo/brask" / killed.temporary));
+  Writer live("C:\\tevo\\brask\\qsx1.pdf", false);  // an output for the same target would take it now
+  platform::OutputFile own("C:\\tevo\\brask\\impt.pdf");
+  ASSERT_TRUE(own && !live.temporary.empty());
+  const std::map<std::string, std::string> others = {
+      {".770out.pdf.tmp", "x"}, {".770out.pdf.ABCDEFGHIJ.tmp", "x"}, {"770out.pdf.abcdefghij.tmp", "x"},
+      {".770out.pdf.abcdefghi.tmp", "x"}};
+  for (const auto& [name, bytes] : others) home.Write("drive_c/tevo/brask/" + name, bytes);
+  fs::create_symlink(outside.victim(), home / "drive_c/tevo/brask/.dcu.dat.0123456789.tmp");
+
+  EXPECT_EQ(platform::RemoveLeftTemporaryFiles("C:\\TEVO\\brask"), 1);
+  const std::map<std::string, std::string> entries = Entries("drive_c/tevo/brask");
+  EXPECT_EQ(entries.count(killed.temporary), 0u);
+  EXPECT_EQ(entries.count(live.temporary), 1u);
+  EXPECT_EQ(entries.count(own.TemporaryName()), 1u);
+  for (const auto& [name, bytes] : others) EXPECT_EQ(entries.count(name), 1u) << name;
+  EXPECT_EQ(entries.count(".dcu.dat.0123456789.tmp"), 1u);
+  EXPECT_EQ(entries.at("770out.pdf"), "OLD PRINT");
+  EXPECT_TRUE(outside.Untouched());
+
+  // Once its run is gone, the next clean-up takes it; the live output commits as usual.
+  live.Reap();
+  EXPECT_EQ(platform::RemoveLeftTemporaryFiles("C:\\tevo\\brask"), 1);
+  EXPECT_FALSE(fs::exists(home / "drive_c/tevo/brask" / live.temporary));
+  ASSERT_TRUE(own.Write("new") && own.Commit());
+  EXPECT_EQ(home.Read("drive_c/tevo/brask/impt.pdf"), "new");
+  // A new output removes what killed runs left for its own target before it starts.
+  Writer again("C:\\tevo\\brask\\770out.pdf", true);
+  platform::OutputFile next("C:\\tevo\\brask\\770out.pdf");
+  ASSERT_TRUE(next);
+  EXPECT_FALSE(fs::exists(home / "drive_c/tevo/brask" / again.temporary));
+  EXPECT_EQ(platform::RemoveLeftTemporaryFiles("C:\\tevo\\manca"), 0);
+}
+
+// The file that replaces another keeps its permission bits: a read-only print stays so.
+TEST_F(SafeFiles, AReplacedFileKeepsItsPermissionBits) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::group_read, fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read}) {
+    home.Write("drive_c/tevo/770out.pdf", "OLD");
+    fs::permissions(home / "drive_c/tevo/770out.pdf", mode);
+    platform::OutputFile out("C:\\tevo\\770out.pdf");
+    ASSERT_TRUE(out && out.Write("NEW") && out.Commit());
+    EXPECT_FALSE(out.Replaced() && out.Error() != 0);
+    EXPECT_EQ(fs::status(home / "drive_c/tevo/770out.pdf").permissions(), mode);
+    EXPECT_EQ(home.Read("drive_c/tevo/770out.pdf"), "NEW");
+    fs::permissions(home / "drive_c/tevo/770out.pdf", fs::perms::owner_all);
+    fs::remove(home / "drive_c/tevo/770out.pdf");
+  }
+}
+
+// Files the user chooses outside the data root: regular files only, never waited on,
+// within the size limit; a link the user chose is the user's and is followed.
+TEST_F(SafeFiles, HostFilesAreReadWhenRegularAndWithinTheLimit) {
+  const fs::path dir = outside.dir();
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directories(dir / "cartella");
+  fs::create_symlink(outside.victim(), dir / "link");
+  struct Case {
+    fs::path path;
+    std::size_t limit;
+    int error;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {outside.victim(), 1 << 20, 0, "outside"}, {dir / "link", 1 << 20, 0, "outside"},
+      {outside.victim(), 7, 0, "outside"},       {outside.victim(), 6, EFBIG, ""},
+      {dir / "fifo", 1 << 20, ENODEV, ""},       {dir / "cartella", 1 << 20, EISDIR, ""},
+      {outside.missing(), 1 << 20, ENOENT, ""},  {dir / "victim/x", 1 << 20, ENOTDIR, ""},
+      {fs::path(), 1 << 20, EINVAL, ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "old";
+    int error = -1;
+    EXPECT_EQ(platform::ReadHostFile(c.path, bytes, &error, c.limit), c.error == 0) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_EQ(bytes, c.bytes) << c.path;
+    EXPECT_EQ(platform::OpenHostFile(c.path, c.limit).Error(), c.error) << c.path;
+  }
+  // An open file is read from its start, whatever its offset.
+  platform::File file = platform::OpenHostFile(outside.victim());
+  char skip[3];
+  ASSERT_EQ(::read(file.Descriptor(), skip, 3), 3);
+  std::string bytes;
+  EXPECT_TRUE(platform::ReadWholeFile(file, bytes));
+  EXPECT_EQ(bytes, "outside");
+}
+
+// A program handed to the host to run is taken only as a regular file whose links stay
+// inside the drive folder.
+TEST_F(SafeFiles, AProgramIsResolvedOnlyInsideTheDriveFolder) {
+  home.Write("drive_c/tevo/brask/SIB20.exe", "#!");
+  fs::create_symlink("SIB20.exe", home / "drive_c/tevo/brask/sib21");
+  fs::create_symlink(outside.victim(), home / "drive_c/tevo/brask/sib22");
+  fs::create_symlink("../../..", home / "drive_c/tevo/brask/sib23");
+  fs::create_directories(home / "drive_c/tevo/brask/sib24");
+  ASSERT_EQ(::mkfifo((home / "drive_c/tevo/brask/sib25").c_str(), 0600), 0);
+  const fs::path program = fs::canonical(home / "drive_c/tevo/brask/SIB20.exe");
+  struct Case {
+    const char* path;
+    int error;
+  };
+  for (const Case& c : {Case{"C:\\tevo\\brask\\sib20.EXE", 0}, Case{"C:\\tevo\\brask\\sib21", 0},
+                        Case{"C:\\tevo\\brask\\sib22", ELOOP}, Case{"C:\\tevo\\brask\\sib23", ELOOP},
+                        Case{"C:\\tevo\\brask\\sib24", EISDIR}, Case{"C:\\tevo\\brask\\sib25", ENODEV},
+                        Case{"C:\\tevo\\brask\\sib26", ENOENT}}) {
+    int error = -1;
+    const fs::path resolved = platform::ResolvedInsideDrive(c.path, &error);
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_EQ(resolved, c.error == 0 ? program : fs::path()) << c.path;
+  }
 }
 
 }  // namespace

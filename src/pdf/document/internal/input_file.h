@@ -1,6 +1,6 @@
 #pragma once
-// Files the writer reads whole (fonts; later images, attachments): only regular files are
-// opened, and nothing waits on a FIFO or a device.
+// Files the writer reads whole (fonts, images, attachments), through the host-file reader
+// of platform/paths: only regular files are opened, and nothing waits on a FIFO or a device.
 #include <cstddef>
 #include <string>
 

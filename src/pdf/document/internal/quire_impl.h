@@ -220,6 +220,15 @@ struct QuireImpl : ObjectState,
   void EndTable();
 
   // --- existing PDF files: information and page import
+  std::int32_t FindSource(const std::string& Filename) const;  // 0: not registered
+  std::int32_t LoadSource(const std::string& Filename, std::string Bytes, std::string* PDFTitle = nullptr,
+                          std::string* PDFSubject = nullptr, std::string* PDFAuthor = nullptr,
+                          bool* PDFEncrypted = nullptr, bool* PDFa = nullptr);
+  // Reads a new source (found 0) from `source` and registers it, or looks up source `found`;
+  // fills GetInfo's outputs.
+  std::int32_t RegisterSource(const std::string& Filename, std::int32_t found,
+                              std::shared_ptr<const reader::ByteSource> source, bool fromBytes, std::string* PDFTitle,
+                              std::string* PDFSubject, std::string* PDFAuthor, bool* PDFEncrypted, bool* PDFa);
   std::int32_t GetInfo(const std::string& Filename, std::string* PDFTitle = nullptr,
                        std::string* PDFSubject = nullptr, std::string* PDFAuthor = nullptr,
                        bool* PDFEncrypted = nullptr, bool* PDFa = nullptr);

@@ -2,6 +2,7 @@
 // The writer's cache of source documents: each existing PDF file read for its information or
 // for page import, with its cross-reference table, its pages and the import marks.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +23,11 @@ struct SourcePage {
 
 struct SourceDocument {
   std::int32_t versionIncrement = 0;  // minor version of the header minus 3
-  std::string fileName;               // the path as the caller gave it: cache key and reopen name
+  std::string fileName;               // the name as the caller gave it: cache key and error name
+  // The source's bytes: the file opened once, or the bytes the caller handed over. Kept for
+  // the document's life, so an import never opens the name again.
+  std::shared_ptr<const reader::ByteSource> source;
+  bool fromBytes = false;
   std::int32_t pageCount = 0;
   std::vector<SourcePage> pages;  // 1-based: index 0 unused
   std::vector<reader::SourceXrefEntry> xref;

@@ -1,7 +1,9 @@
 // System paths from the user's boxes: split, mapped to host paths, walked by the safe file
 // functions over a small tree with a link to a folder outside, a link to a file outside, a
 // dangling link and a FIFO. Nothing outside may ever be opened, written or created, a
-// mapped path never leaves its drive folder, and an output never leaves a file behind.
+// mapped path never leaves its drive folder, an output never leaves a file behind, a held
+// file is known only at its own path, a program resolves only inside its drive folder, and
+// the clean-up of left temporary files takes nothing else.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +94,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string bytes;
   platform::ReadWholeFile(path, bytes, nullptr, 64);
+  // A held file is known at a path only where the walk reaches that very file.
+  {
+    static const platform::File front = platform::OpenForRead("C:\\tevo\\brask\\2018\\DATI\\FCU7.018");
+    if (!front) std::abort();
+    platform::File here = platform::OpenForRead(path);
+    struct stat a {}, b {};
+    const bool same = here && ::fstat(here.Descriptor(), &a) == 0 && ::fstat(front.Descriptor(), &b) == 0 &&
+                      a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    if (platform::IsFileAtPath(front.Descriptor(), path) != same) std::abort();
+  }
+  // A program to hand to the host resolves inside its drive folder or not at all.
+  int error = 0;
+  const fs::path program = platform::ResolvedInsideDrive(path, &error);
+  if (!program.empty()) {
+    std::error_code ec;
+    const fs::path drive = fs::canonical(tree.root / (std::string("drive_") + split.drive), ec);
+    const fs::path rel = program.lexically_relative(drive);
+    if (error != 0 || rel.empty() || rel.begin()->string() == ".." || !fs::is_regular_file(program)) std::abort();
+  } else if (error == 0) {
+    std::abort();
+  }
+  // The clean-up of left temporary files takes nothing of the tree's own.
+  platform::RemoveLeftTemporaryFiles(path);
+  if (!fs::exists(tree.root / "drive_c/tevo/brask/2018/DATI/FCU7.018") || !fs::exists(tree.root / "drive_c/disco.ute")) {
+    std::abort();
+  }
   {
     platform::OutputFile out(path);
     if (out && !out.Write("x")) std::abort();
