@@ -797,7 +797,8 @@ TEST_F(Images, EpsDrawsWhereAndAsLargeAsGhostscriptRendersIt) {
     const std::string content = PendingContentOf(pdf);
     EXPECT_EQ(Count(content, "\nq\n"), 2u);
     EXPECT_EQ(Count(content, "\nQ\n"), 2u);
-    EXPECT_EQ(content.find("add"), std::string::npos);    // PostScript never reaches the page
+    // PostScript never reaches the page (with its blank, so the hex digits of /ID never match)
+    EXPECT_EQ(content.find(" add"), std::string::npos);
     EXPECT_EQ(content.find("7 0.5 g"), std::string::npos);  // nor a wrong operand count
     EXPECT_NE(content.find("0.2 0.4 0.6 rg"), std::string::npos);
     // The box of 200 x 100 points, one point per unit, rendered by both.
