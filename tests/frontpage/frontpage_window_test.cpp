@@ -125,7 +125,9 @@ TEST_F(FrontWindows, PageOneSaveChangesOnlyTheEditedFields) {
   const std::string before = ReadSet(7);
   page.Tx(12).SetText(" VERDI ");
   page.Tx(26).SetText("05032019");
+  page.conferma.SetFocus();
   ft::ClickButton(page.conferma);
+  EXPECT_EQ(ft::FocusedControl(), &page.avanti);  // a second Enter does not save again
   const std::string after = ReadSet(7);
   ASSERT_EQ(after.size(), before.size());
   const std::vector<int> changed = ChangedPositions(before, after);
@@ -356,7 +358,9 @@ TEST_F(FrontWindows, PageTwoShowsPicksAndSavesItsOwnFields) {
   for (int i = 1; i <= 46; ++i) Record().fieldValues[i] = "garbage";
   const std::string before = ReadSet(7);
   const std::string before8 = ReadSet(8);
+  page.conferma.SetFocus();
   ft::ClickButton(page.conferma);
+  EXPECT_EQ(ft::FocusedControl(), &page.avanti);  // a second Enter does not save again
   const std::string after = ReadSet(7);
   EXPECT_TRUE(WithinFields(ChangedPositions(before, after), {18, 19, 20, 21, 23, 39, 41}));
   EXPECT_EQ(Field(after, 18), "7 ");
@@ -400,7 +404,9 @@ TEST_F(FrontWindows, PageThreeSectionRuleUpperCaseAndSave) {
   EXPECT_EQ(page.Tx(38).Text(), "   ");
   page.Tx(36).SetText("");
   const std::string before = ReadSet(7);
+  page.conferma.SetFocus();
   ft::ClickButton(page.conferma);
+  EXPECT_EQ(ft::FocusedControl(), &page.esci);  // a second Enter does not save again
   const std::string after = ReadSet(7);
   EXPECT_TRUE(WithinFields(ChangedPositions(before, after), {33, 35, 36, 37, 38}));
   EXPECT_EQ(Field(after, 33), "A");

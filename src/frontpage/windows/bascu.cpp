@@ -212,7 +212,10 @@ void bascu::BuildLayout() {
     const int i = Combo1.ListIndex();
     if (i >= 0 && i <= 2) Tx(24).SetText(std::to_string(i + 1));
   };
-  conferma.Click = [this] { Save(); };
+  // Once saved, a second Enter does not save again: the focus moves on to the next page's button.
+  conferma.Click = [this] {
+    if (Save()) avanti.SetFocus();
+  };
   avanti.Click = [this] { Next(); };
   indietro.Click = [this] { Back(); };
 }

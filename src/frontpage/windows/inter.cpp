@@ -92,7 +92,10 @@ inter::inter() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_uniqu
   Command3.Click = [this] { PickIntermediary(); };
   Command4.Click = [this] { PickCommitment(); };
   Command5.Click = [this] { Tx(22).SetText(TodayDdMmYyyy()); };
-  conferma.Click = [this] { Save(); };
+  // Once saved, a second Enter does not save again: the focus moves on to the next page's button.
+  conferma.Click = [this] {
+    if (Save()) avanti.SetFocus();
+  };
   indietro.Click = [this] {
     if (!MayLeave()) return;
     Unload();

@@ -116,7 +116,10 @@ quact::quact() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_uniqu
   };
   Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode, [this] { return MayLeave(); }); };
   Command1.Click = [this] { ChooseSet(); };
-  conferma.Click = [this] { Save(); };
+  // Once saved, a second Enter does not save again: the focus moves on to the exit button.
+  conferma.Click = [this] {
+    if (Save()) esci.SetFocus();
+  };
   esci.Click = [this] {
     if (MayLeave()) Unload();
   };
