@@ -85,13 +85,19 @@ const Meanings& MeaningsFor(bool wide) {
   return wide ? wideMeanings : narrow;
 }
 
-unsigned ReverseBits(unsigned code, unsigned bits) {
-  unsigned r = 0;
-  for (unsigned i = 0; i < bits; ++i) {
-    r = (r << 1) | (code & 1);
-    code >>= 1;
-  }
-  return r;
+// The bytes 0..255 with their bits in reverse order.
+constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned i = 0; i < 8; ++i)
+      if (b & (1u << i)) t[b] |= static_cast<std::uint8_t>(0x80u >> i);
+  return t;
+}();
+
+// The lowest `bits` (1..16) bits of code in reverse order.
+inline unsigned ReverseBits(unsigned code, unsigned bits) {
+  const unsigned r = (unsigned{kReversedBytes[code & 0xFF]} << 8) | kReversedBytes[(code >> 8) & 0xFF];
+  return r >> (16 - bits);
 }
 
 enum class Build { Ok, Empty, Bad };
