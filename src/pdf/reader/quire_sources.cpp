@@ -65,13 +65,25 @@ std::string QuireImpl::InheritedValue(reader::SourceReader& r, const std::string
 void QuireImpl::WalkPageTree(reader::SourceReader& r, SourceDocument& d, std::int32_t node,
                              std::set<std::int32_t>& visited, int depth) {
   if (depth > kMaxTreeDepth) return;
-  reader::SourceCursor c = r.NewCursor(r.ObjectText(node));
-  if (!c.FindKey("Kids")) return;
+  const std::string text = r.ObjectText(node);
+  reader::SourceCursor c = r.NewCursor(text);
+  if (!c.FindKey("Kids")) {
+    // A node that does not read as a dictionary with kids has lost its pages.
+    d.pageTreeDamaged = true;
+    r.Fail(321, "Nodo " + std::to_string(node) + " dell'albero delle pagine illeggibile");
+    return;
+  }
   std::vector<std::int32_t> kids;
   c.ReadRefList(kids);
   for (const std::int32_t kid : kids) {
     if (!visited.insert(kid).second) continue;  // a tree that contains itself is cut here
-    reader::SourceCursor k = r.NewCursor(r.ObjectText(kid));
+    const std::string kidText = r.ObjectText(kid);
+    if (reader::NextToken(kidText, 0).kind != reader::TokenKind::DictOpen) {
+      d.pageTreeDamaged = true;
+      r.Fail(321, "Nodo " + std::to_string(kid) + " dell'albero delle pagine illeggibile");
+      continue;
+    }
+    reader::SourceCursor k = r.NewCursor(kidText);
     if (!k.FindKey("Type")) continue;
     const std::string type = k.ReadValue(false);
     if (type == "/Page") {
@@ -142,11 +154,17 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
       if (c.FindKey("Subject")) d.subject = InfoString(r, c);
     }
     reader::SourceCursor cat = r.NewCursor(root != 0 ? r.ObjectText(root) : std::string());
-    if (root == 0) r.Fail(321, "Catalogo del documento (/Root) mancante");
-    if (cat.FindKey("Pages")) {
-      const std::int32_t pagesRoot = cat.ReadRef();
+    const std::int32_t pagesRoot = cat.FindKey("Pages") ? cat.ReadRef() : 0;
+    if (root == 0) {
+      r.Fail(321, "Catalogo del documento (/Root) mancante");
+      d.pageTreeDamaged = true;
+    } else if (pagesRoot == 0) {
+      // A catalog that does not read, or names no page tree, leaves the document without pages.
+      r.Fail(321, "Catalogo del documento illeggibile o senza albero delle pagine");
+      d.pageTreeDamaged = true;
+    } else {
       std::set<std::int32_t> visited{pagesRoot};
-      if (pagesRoot != 0) WalkPageTree(r, d, pagesRoot, visited, 0);
+      WalkPageTree(r, d, pagesRoot, visited, 0);
     }
     if (cat.FindKey("Metadata")) {
       reader::SourceObject m;
@@ -169,6 +187,8 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
   }
   currentSource = found;
   const SourceDocument& d = sources[static_cast<std::size_t>(found)];
+  if (d.pageTreeDamaged)
+    CaptureError("GetInfo", 321, "Catalogo o albero delle pagine illeggibile", Filename);
   if (PDFTitle != nullptr) *PDFTitle = d.title;
   if (PDFSubject != nullptr) *PDFSubject = d.subject;
   if (PDFAuthor != nullptr) *PDFAuthor = d.author;

@@ -91,10 +91,12 @@ struct ReaderError {
 // Decodes stream data through its filter chain: FlateDecode (with PNG and TIFF predictors),
 // ASCIIHexDecode, ASCII85Decode and RunLengthDecode, in their long or short names, alone
 // or in an array with one /DecodeParms each. False (with an Italian reason) for another
-// filter, for damaged data, or for output beyond maxOutput bytes.
+// filter, for damaged data, or for output beyond maxOutput bytes. With checksumRequired, a
+// FlateDecode whose Adler-32 trailer differs from the data decoded is damaged data too (a
+// missing trailer is not).
 bool DecodeStreamData(std::string_view data, std::string_view filter, std::string_view decodeParms,
                       std::string& out, std::string& why,
-                      std::size_t maxOutput = std::size_t(1) << 30);
+                      std::size_t maxOutput = std::size_t(1) << 30, bool checksumRequired = false);
 
 class SourceReader {
  public:

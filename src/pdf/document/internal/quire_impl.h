@@ -440,10 +440,14 @@ struct QuireImpl : ObjectState,
   void RecordReaderErrors(const reader::SourceReader& r, std::string_view method,
                           const std::string& fileName);
   bool FirstImport(SourceDocument& d, std::int32_t s, std::int32_t PageNumber);
-  // Copies every object the text refers to (directly or through copies) that is not copied
-  // yet, and points the text's references at the copies.
-  // Strings are encrypted (when the document is) with the key of the owner object.
-  void CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text, std::int32_t owner);
+  // Reads every object the text refers to (directly or through copies) that is not copied
+  // yet into `copies`, and points the text's references at the copies; WriteCopies writes
+  // them. Strings are encrypted (when the document is) with the key of the owner object.
+  // False when an object the source lists does not read or parse: nothing is written then,
+  // and the caller takes back the marks and numbers (`copies.marked`).
+  bool CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text, std::int32_t owner,
+                   ImportCopies& copies);
+  void WriteCopies(const ImportCopies& copies);
   std::string RenumberReferences(SourceDocument& d, std::string_view text,
                                  std::deque<std::int32_t>& pending, std::int32_t owner);
   // The marks of imported pages and copied objects belong to one document.
