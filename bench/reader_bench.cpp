@@ -1,71 +1,80 @@
-// Page import: a print run that places one template page on every page (as the 770 print
-// does) beside the same run without the template. Reports time and peak memory of each run;
-// every run is a child process of its own, so each peak is its own.
-//   reader_bench [pages] [folder]
+// The source-file reader alone: each PDF given (by default the reader's seed files) read from
+// memory many times over: cross-references, every object with its stream decoded, the page
+// tree and the boxes its pages inherit. Reports MB/s and objects per second per file.
+//   reader_bench [rounds] [file.pdf ...]
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "child_run.h"
-#include "pdf/document/quire.h"
+#include "pdf/reader/page_tree.h"
+#include "pdf/reader/source_reader.h"
+
+namespace fs = std::filesystem;
+using namespace pdf::reader;
 
 namespace {
 
-std::string templatePath;
-
-// The template: one A4 form with boxes, rules and 80 lines of captions, as a blank form has.
-bool WriteTemplate(const std::string& path) {
-  pdf::Quire q;
-  q.BeginDoc(path);
-  q.SetFont("Helvetica", 8);
-  q.BeginPage();
-  for (int row = 0; row < 80; ++row) {
-    q.DrawRect(30, 30 + 9.5f * row, 535, 9.5f);
-    q.DrawText(34, 37 + 9.5f * row, "Quadro " + std::to_string(row) + " - riga del modello con la sua didascalia");
-  }
-  q.EndDoc();
-  return q.ErrNumber() == 0;
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
-bool WriteRun(const std::string& path, int pages, bool withTemplate) {
-  pdf::Quire q;
-  q.BeginDoc(path);
-  q.SetFont("CourierNew", 10);
-  for (int p = 1; p <= pages; ++p) {
-    q.BeginPage();
-    if (withTemplate) q.ImportPage(templatePath, 1, 0, 0);
-    for (int line = 0; line < 40; ++line)
-      q.DrawText(300, 37 + 19 * line, "Valore " + std::to_string(p * 100 + line));
+// One whole read of a file's bytes; returns the number of objects read.
+long ReadOnce(const std::string& bytes) {
+  MemorySource source(bytes);
+  std::vector<SourceXrefEntry> xref(1);
+  std::unordered_map<std::int32_t, ObjectStreamCache> streams;
+  SourceReader reader(source, xref, streams);
+  std::int32_t root = 0, info = 0;
+  bool encrypted = false;
+  std::int64_t start = reader.FindStartXref();
+  reader.ReadXref(start < 0 ? 0 : start, root, info, encrypted);
+  long objects = 0;
+  for (std::size_t n = 1; n < xref.size(); ++n) {
+    if (xref[n].kind == 0) continue;
+    SourceObject o;
+    if (!reader.ReadObject(static_cast<std::int32_t>(n), o, true)) continue;
+    ++objects;
+    if (o.isStream) {
+      std::string out, why;
+      DecodeStreamData(o.data, o.filter, o.decodeParms, out, why);
+    }
   }
-  q.EndDoc();
-  return q.ErrNumber() == 0;
-}
-
-void Measure(const char* name, const std::string& path, int pages, bool withTemplate) {
-  const bench::ChildRun run = bench::RunInChild([&] { return WriteRun(path, pages, withTemplate); });
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  std::printf("%-9s %6d pages  %7.3f s  peak %7ld KiB  file %10llu bytes%s\n", name, pages, run.seconds,
-              run.peakKiB, static_cast<unsigned long long>(size), run.ok ? "" : "  FAILED");
+  SourceCursor catalog = reader.NewCursor(root != 0 ? reader.ObjectText(root) : std::string());
+  if (catalog.FindKey("Pages"))
+    for (const std::int32_t page : PageObjects(reader, catalog.ReadRef(), 1 << 20))
+      InheritedValue(reader, reader.ObjectText(page), "MediaBox");
+  return objects;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const std::string folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string();
-  templatePath = folder + "/reader_bench_template.pdf";
-  if (!WriteTemplate(templatePath)) {
-    std::printf("template not written\n");
-    return 1;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+  std::vector<fs::path> files;
+  for (int i = 2; i < argc; ++i) files.emplace_back(argv[i]);
+  if (files.empty()) {
+    for (const auto& e : fs::directory_iterator(MOVARA_SOURCE_DIR "/tests/pdf/reader/fuzz/corpus"))
+      if (e.path().extension() == ".pdf") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
   }
-  for (int round = 0; round < 3; ++round) {
-    Measure("plain", folder + "/reader_bench_plain.pdf", pages, false);
-    Measure("template", folder + "/reader_bench_template_run.pdf", pages, true);
+  std::printf("%-24s %10s %8s %10s %12s\n", "file", "bytes", "objects", "MB/s", "objects/s");
+  for (const fs::path& f : files) {
+    const std::string bytes = ReadAll(f);
+    long objects = 0;
+    const auto t = std::chrono::steady_clock::now();
+    for (int r = 0; r < rounds; ++r) objects += ReadOnce(bytes);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    std::printf("%-24s %10zu %8ld %10.1f %12.0f\n", f.filename().string().c_str(), bytes.size(),
+                objects / rounds, bytes.size() * static_cast<double>(rounds) / s / 1e6, objects / s);
   }
-  // Ten times the pages: the peak of the import run should barely move.
-  Measure("plain", folder + "/reader_bench_plain_long.pdf", pages * 10, false);
-  Measure("template", folder + "/reader_bench_template_long.pdf", pages * 10, true);
   return 0;
 }

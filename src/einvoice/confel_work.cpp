@@ -35,6 +35,8 @@ constexpr const char* kNoCompany =
 constexpr const char* kNotOfCompany =
     "La fattura selezionata non e' di competenza dell'Azienda selezionata!\r\n"
     "Selezionare altro File Fattura o altra Azienda";
+constexpr const char* kNoInvoice =
+    "Non e' stata selezionata alcuna Fattura Elettronica!\r\nPremere il pulsante Seleziona la Fattura Elettronica";
 constexpr int kRegisterChannel = 9;
 
 std::string Trimmed(std::string_view text) { return std::string(TrimBoth(text)); }
@@ -118,7 +120,30 @@ bool ReadChart(const ConfelState& state, std::string& chart, bool quietWhenMissi
   return ReadNeededTable(path, chart, quietWhenMissing ? "" : "Il piano dei conti dell'Azienda non esiste: ");
 }
 
+// A typed amount: an optional minus, digits and a point before the decimals; a comma or
+// an exponent would be cut or misread by the register's number rule.
+bool IsDecimalText(std::string_view text) {
+  text = TrimBoth(text);
+  if (text.empty()) return true;
+  if (text[0] == '-') text.remove_prefix(1);
+  const auto point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view decimals = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+  return digits(whole) && digits(decimals) && !(whole.empty() && decimals.empty());
+}
+
 std::string TwelveCharacterAmountProblem(const InvoiceBoxes& b) {
+  for (int r = 0; r < kGridRows; ++r) {
+    const SummaryRowBoxes& row = kSummaryRows[static_cast<std::size_t>(r)];
+    for (int box : {row.taxable, row.tax}) {
+      if (!IsDecimalText(b[box])) {
+        return std::string(box == row.taxable ? "L'imponibile" : "L'imposta") + " della " + std::to_string(r + 1) +
+               "^ riga di riepilogo non e' un importo (" + Cp1252ToUtf8(b[box]) +
+               "): solo cifre, con il punto prima dei decimali!";
+      }
+    }
+  }
   bool fits = true;
   NumberField(b[kDocumentTotal], 12, &fits);
   if (!fits) return "Il Totale documento non entra nelle 12 cifre del registro!";
@@ -404,148 +429,212 @@ void AnalyseInvoice(ConfelState& state) {
   }
 }
 
-bool ImportInvoice(ConfelState& state, const ImportDate& today) {
-  InvoiceBoxes& b = state.boxes;
-  auto refuse = [](const std::string& first, const std::string& second, int icon) {
-    MsgBox(first + "\r\n" + second, icon, "");
-    return false;
-  };
-  const int warning = platform::kIconExclamation;
-  const int critical = platform::kIconCritical;
+namespace {
 
-  // 1: the invoice's year against the register's.
-  if (state.accountingYear.empty()) {
-    ShowNoYear(state);
-    return false;
-  }
+// A check of the import that failed: the message's two lines, joined by CR LF, and its icon.
+struct Refusal {
+  std::string prompt;
+  int icon;
+};
+constexpr int kWarning = platform::kIconExclamation;
+constexpr int kCritical = platform::kIconCritical;
+
+bool Refused(const Refusal& r) {
+  MsgBox(r.prompt, r.icon, "");
+  return false;
+}
+
+// Check 1: the invoice's date, and its year against the accounting year. The two years are
+// kept for the question about an earlier year.
+std::optional<Refusal> YearRefusal(const ConfelState& state, double& invoiceYear, double& accountingYear) {
+  const InvoiceBoxes& b = state.boxes;
   if (!IsBoxDate(b[kDocumentDate])) {
-    return refuse("La data della fattura non e' nella forma gg/mm/aaaa!",
-                  "Selezionare altro File Fattura Elettronica", critical);
+    // Without an invoice read from the current file (none chosen, or one refused) the date
+    // box is empty: that is what the user is told, not the date's form.
+    if (!state.invoiceLoaded) return Refusal{kNoInvoice, kWarning};
+    return Refusal{"La data della fattura non e' nella forma gg/mm/aaaa!\r\nSelezionare altro File Fattura Elettronica",
+                   kCritical};
   }
-  const double invoiceYear = TextToNumber(CutField(b[kDocumentDate], 7, 4));
-  const double accountingYear = TextToNumber(state.accountingYear);
+  invoiceYear = TextToNumber(CutField(b[kDocumentDate], 7, 4));
+  accountingYear = TextToNumber(state.accountingYear);
   if (accountingYear < invoiceYear) {
-    return refuse("La fattura selezionata ha una data incompatibile con l'esercizio !",
-                  "Controlla ed eventualmente cambia l'anno di gestione nel Menu' Orvik", critical);
+    return Refusal{"La fattura selezionata ha una data incompatibile con l'esercizio !\r\n"
+                   "Controlla ed eventualmente cambia l'anno di gestione nel Menu' Orvik",
+                   kCritical};
   }
-  // 2 to 5: company, operation type, posting reason.
-  if (state.companyCode.empty()) {
-    return refuse("Non e' stata selezionata alcuna Azienda di contabilita'!", "Premere il pulsante Seleziona Azienda",
-                  warning);
+  return std::nullopt;
+}
+
+// Checks 2 to 5: the company, the operation type of the invoice's direction and the posting
+// reason, in this order. An invoice whose parties are not the company needs no completing:
+// it is refused at once, after the company.
+std::optional<Refusal> CompletionRefusal(const ConfelState& state) {
+  const InvoiceBoxes& b = state.boxes;
+  const struct {
+    bool refused;
+    const char* prompt;
+    int icon;
+  } checks[] = {
+      {state.companyCode.empty(), kNoCompany, kWarning},
+      {state.invoiceLoaded && state.invoiceDirection == kDirectionUnknown, kNotOfCompany, kCritical},
+      {state.invoiceDirection == kDirectionSale && TrimBoth(b[kSaleType]).empty(),
+       "Non e' stata specificata la tipologia di Operazione di Vendita!\r\n"
+       "Premere il pulsante apposito e seleziona la tipologia",
+       kWarning},
+      {state.invoiceDirection == kDirectionPurchase && TrimBoth(b[kPurchaseType]).empty(),
+       "Non e' stata specificata la tipologia di Operazione di Acquisto!\r\n"
+       "Premere il pulsante apposito e seleziona la tipologia",
+       kWarning},
+      {TextToNumber(b[kPostingReason]) == 0,
+       "Occorre specificare la causale della registrazione contabile!\r\nPremere il pulsante apposito e seleziona",
+       kWarning},
+  };
+  for (const auto& c : checks) {
+    if (c.refused) return Refusal{c.prompt, c.icon};
   }
-  // An invoice whose parties are not the company needs no completing: it is refused at once.
-  if (state.invoiceLoaded && state.invoiceDirection == kDirectionUnknown) {
-    return refuse("La fattura selezionata non e' di competenza dell'Azienda selezionata!",
-                  "Selezionare altro File Fattura o altra Azienda", critical);
-  }
-  if (state.invoiceDirection == kDirectionSale && TrimBoth(b[kSaleType]).empty()) {
-    return refuse("Non e' stata specificata la tipologia di Operazione di Vendita!",
-                  "Premere il pulsante apposito e seleziona la tipologia", warning);
-  }
-  if (state.invoiceDirection == kDirectionPurchase && TrimBoth(b[kPurchaseType]).empty()) {
-    return refuse("Non e' stata specificata la tipologia di Operazione di Acquisto!",
-                  "Premere il pulsante apposito e seleziona la tipologia", warning);
-  }
-  if (TextToNumber(b[kPostingReason]) == 0) {
-    return refuse("Occorre specificare la causale della registrazione contabile!",
-                  "Premere il pulsante apposito e seleziona", warning);
-  }
-  for (const SummaryRowBoxes& row : kSummaryRows) b[row.vatCode] = Trimmed(b[row.vatCode]);
-  // 6 to 15: every row with a taxable amount has a counter-account, then a VAT code.
+  return std::nullopt;
+}
+
+// Checks 6 to 15: every row with a taxable amount has a counter-account (all five rows
+// first), then a VAT code; then what the register's fields can hold.
+std::optional<Refusal> SummaryRowsRefusal(const InvoiceBoxes& b) {
   for (int r = 0; r < kGridRows; ++r) {
     const SummaryRowBoxes& row = kSummaryRows[static_cast<std::size_t>(r)];
     if (TextToNumber(b[row.taxable]) != 0 && TextToNumber(b[row.subAccount]) == 0) {
-      return refuse("Non e' stato specificato il sottoconto della " + std::to_string(r + 1) +
-                        "^ contropartita contabile in presenza di operazioni imponibili!",
-                    "Premere il pulsante apposito e selezionare il sottoconto", warning);
+      return Refusal{"Non e' stato specificato il sottoconto della " + std::to_string(r + 1) +
+                         "^ contropartita contabile in presenza di operazioni imponibili!\r\n"
+                         "Premere il pulsante apposito e selezionare il sottoconto",
+                     kWarning};
     }
   }
   for (int r = 0; r < kGridRows; ++r) {
     const SummaryRowBoxes& row = kSummaryRows[static_cast<std::size_t>(r)];
     if (TextToNumber(b[row.taxable]) != 0 && !IsVatCode(b[row.vatCode])) {
-      return refuse("Non e' stato specificato il " + std::to_string(r + 1) +
-                        "^ codice Iva in presenza di operazioni imponibili!",
-                    "Premere il pulsante apposito e selezionare il codice", warning);
+      return Refusal{"Non e' stato specificato il " + std::to_string(r + 1) +
+                         "^ codice Iva in presenza di operazioni imponibili!\r\n"
+                         "Premere il pulsante apposito e selezionare il codice",
+                     kWarning};
     }
   }
   if (const std::string problem = TwelveCharacterAmountProblem(b); !problem.empty()) {
-    return refuse(problem, "Controllare gli importi della fattura", warning);
+    return Refusal{problem + "\r\nControllare gli importi della fattura", kWarning};
   }
-  {
-    const std::string_view number = TrimBoth(b[kRegisterNumber]);
-    if (number.empty() || number.size() > 6 ||
-        number.find_first_not_of("0123456789") != std::string_view::npos || TextToNumber(number) == 0) {
-      return refuse("Il numero del documento (N.Doc.) deve essere un numero da 1 a 6 cifre!",
-                    "Indicare il numero con cui registrare la fattura", warning);
-    }
+  const std::string_view number = TrimBoth(b[kRegisterNumber]);
+  if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string_view::npos ||
+      TextToNumber(number) == 0) {
+    return Refusal{"Il numero del documento (N.Doc.) deve essere un numero da 1 a 6 cifre!\r\n"
+                   "Indicare il numero con cui registrare la fattura",
+                   kWarning};
   }
-  // 16: the invoice read from the current file has the company on the side of its direction.
-  if (!state.invoiceLoaded) {
-    return refuse("Non e' stata selezionata alcuna Fattura Elettronica!",
-                  "Premere il pulsante Seleziona la Fattura Elettronica", warning);
-  }
+  return std::nullopt;
+}
+
+// Check 16: the invoice read from the current file has the company on the side of its
+// direction.
+std::optional<Refusal> PartyRefusal(const ConfelState& state) {
+  if (!state.invoiceLoaded) return Refusal{kNoInvoice, kWarning};
   const bool ofCompany = (state.invoiceDirection == kDirectionSale && CompanyIsSeller(state)) ||
                          (state.invoiceDirection == kDirectionPurchase && CompanyIsBuyer(state));
-  if (!ofCompany) {
-    return refuse("La fattura selezionata non e' di competenza dell'Azienda selezionata!",
-                  "Selezionare altro File Fattura o altra Azienda", critical);
-  }
-  if (invoiceYear < accountingYear) {
-    const int answer = MsgBox("La fattura selezionata e' dell'anno " + PlainNumber(invoiceYear) +
-                                  ", l'esercizio contabile e' il " + state.accountingYear +
-                                  "\r\nImportarla ugualmente nel registro dell'esercizio " + state.accountingYear + "?",
-                              platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2, "");
-    if (answer != platform::kAnswerYes) return false;
-  }
+  if (!ofCompany) return Refusal{kNotOfCompany, kCritical};
+  return std::nullopt;
+}
 
-  // The register: created when missing, opened on channel 9, read whole for the scan.
-  auto& ch = recordfiles::Channels();
+// An invoice of an earlier year goes into this year's register only when the user says so.
+bool ConfirmEarlierYear(const ConfelState& state, double invoiceYear) {
+  const int answer = MsgBox("La fattura selezionata e' dell'anno " + PlainNumber(invoiceYear) +
+                                ", l'esercizio contabile e' il " + state.accountingYear +
+                                "\r\nImportarla ugualmente nel registro dell'esercizio " + state.accountingYear + "?",
+                            platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2, "");
+  return answer == platform::kAnswerYes;
+}
+
+// Step 2: the register, created when missing, opened on channel 9 and read whole for the
+// duplicate test. On a failure the channel is closed again.
+bool OpenRegister(const ConfelState& state, std::string& registerBytes) {
   const std::string path = RegisterPath(state.Text6, state.companyCode, state.accountingExtension);
   recordfiles::SetChannel(kRegisterChannel, path, kImportRecordLength);
   if (!platform::FileExists(path) && !recordfiles::CreateChannelFile()) return false;
   if (!recordfiles::OpenChannel()) return false;
-  std::string registerBytes;
   int error = 0;
   if (!platform::ReadWholeFile(path, registerBytes, &error, std::size_t(1) << 30)) {
     recordfiles::CloseChannel(kRegisterChannel);
-    MsgBox("Errore nella lettura del file " + Cp1252ToUtf8(path) + ": " + ErrorText(error), warning);
+    MsgBox("Errore nella lettura del file " + Cp1252ToUtf8(path) + ": " + ErrorText(error), kWarning);
     return false;
   }
+  return true;
+}
+
+// Step 3's key: what makes a registration the same invoice.
+InvoiceIdentity IdentityOf(const ConfelState& state) {
+  const InvoiceBoxes& b = state.boxes;
   InvoiceIdentity identity;
   identity.fileKey = state.Text5;
   identity.sellerVat = state.sellerVat;
   identity.number = FitField(b[kDocumentNumber], 14);
   identity.date = std::string(CutField(b[kDocumentDate], 1, 2)) + std::string(CutField(b[kDocumentDate], 4, 2)) +
                   std::string(CutField(b[kDocumentDate], 9, 2));
-  const RegisterPlace place = FindRegisterPlace(registerBytes, identity, state.companyVat);
-  if (place.duplicate != 0) {
-    recordfiles::CloseChannel(kRegisterChannel);
-    MsgBox("Il documento e' gia stato importato !! protocollo n. " + std::to_string(place.duplicate) +
-               " \r\nSelezionare altro File Fattura Elettronica",
-           critical, "");
-    return false;
-  }
+  return identity;
+}
 
-  for (const SummaryRowBoxes& row : kSummaryRows) {
-    if (b[row.ventilation].empty()) b[row.ventilation] = "0";
-  }
+// Steps 5 and 6: the record built and written at its place, the register closed, and the
+// success told only when the record was written.
+bool WriteImportRecord(ConfelState& state, long place, const ImportDate& today) {
+  auto& ch = recordfiles::Channels();
   RecordInputs inputs;
   inputs.direction = state.invoiceDirection;
   inputs.fileName = state.Text5;
   inputs.importDate = today;
-  ch.writeBuffer[kRegisterChannel] = BuildInvoiceImportRecord(b, inputs);
+  ch.writeBuffer[kRegisterChannel] = BuildInvoiceImportRecord(state.boxes, inputs);
   ch.currentChannel = kRegisterChannel;
-  ch.currentRecord = place.place;
+  ch.currentRecord = place;
   const bool written = recordfiles::WriteRecord();
   recordfiles::CloseChannel(kRegisterChannel);
   if (!written) return false;
-  MsgBox("Documento correttamente importato, protocollo n. " + std::to_string(place.place), platform::kOkOnly, "");
+  MsgBox("Documento correttamente importato, protocollo n. " + std::to_string(place), platform::kOkOnly, "");
+  return true;
+}
 
-  // Ready for the next invoice: its boxes, flags and file name emptied.
-  for (int i = 1; i <= 94; ++i) b[i].clear();
-  b.invoiceCaption.clear();
+// Ready for the next invoice: its boxes, flags and file name emptied.
+void ClearImportedInvoice(ConfelState& state) {
+  for (int i = 1; i <= 94; ++i) state.boxes[i].clear();
+  state.boxes.invoiceCaption.clear();
   state.Text5.clear();
   ForgetInvoice(state);
+}
+
+}  // namespace
+
+bool ImportInvoice(ConfelState& state, const ImportDate& today) {
+  // Step 1: the checks in order; the first that fails is told and ends the click.
+  if (state.accountingYear.empty()) {
+    ShowNoYear(state);
+    return false;
+  }
+  double invoiceYear = 0, accountingYear = 0;
+  if (const auto r = YearRefusal(state, invoiceYear, accountingYear)) return Refused(*r);
+  if (const auto r = CompletionRefusal(state)) return Refused(*r);
+  for (const SummaryRowBoxes& row : kSummaryRows) state.boxes[row.vatCode] = Trimmed(state.boxes[row.vatCode]);
+  if (const auto r = SummaryRowsRefusal(state.boxes)) return Refused(*r);
+  if (const auto r = PartyRefusal(state)) return Refused(*r);
+  if (invoiceYear < accountingYear && !ConfirmEarlierYear(state, invoiceYear)) return false;
+
+  // Steps 2 and 3: the register, and the place of the new record unless it is a duplicate.
+  std::string registerBytes;
+  if (!OpenRegister(state, registerBytes)) return false;
+  const RegisterPlace place = FindRegisterPlace(registerBytes, IdentityOf(state), state.companyVat);
+  if (place.duplicate != 0) {
+    recordfiles::CloseChannel(kRegisterChannel);
+    return Refused({"Il documento e' gia stato importato !! protocollo n. " + std::to_string(place.duplicate) +
+                        " \r\nSelezionare altro File Fattura Elettronica",
+                    kCritical});
+  }
+
+  // Step 4: the ventilation flags default to "0"; then the record.
+  for (const SummaryRowBoxes& row : kSummaryRows) {
+    if (state.boxes[row.ventilation].empty()) state.boxes[row.ventilation] = "0";
+  }
+  if (!WriteImportRecord(state, place.place, today)) return false;
+  ClearImportedInvoice(state);
   return true;
 }
 

@@ -61,9 +61,17 @@ int ToInt(std::string_view digits) {
   return v;
 }
 
-// yyyy-mm-dd -> dd/mm/yyyy; empty when the text is not a date of the calendar.
+// yyyy-mm-dd -> dd/mm/yyyy; empty when the text is not a date of the calendar. The date may
+// carry its time zone, "Z" or +hh:mm / -hh:mm, as the format allows; the date is the same.
 std::string DayMonthYear(std::string_view date) {
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return {};
+  if (date.size() < 10 || date[4] != '-' || date[7] != '-') return {};
+  if (const std::string_view zone = date.substr(10); !zone.empty() && zone != "Z") {
+    if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':') return {};
+    const auto hh = zone.substr(1, 2), mm = zone.substr(4, 2);
+    if (!IsDigits(hh) || !IsDigits(mm) || ToInt(mm) > 59 || ToInt(hh) > 14 || (ToInt(hh) == 14 && ToInt(mm) != 0)) {
+      return {};
+    }
+  }
   const auto y = date.substr(0, 4), m = date.substr(5, 2), d = date.substr(8, 2);
   if (!IsDigits(y) || !IsDigits(m) || !IsDigits(d)) return {};
   const int year = ToInt(y), month = ToInt(m), day = ToInt(d);
@@ -73,6 +81,50 @@ std::string DayMonthYear(std::string_view date) {
   const int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
   if (day > days) return {};
   return std::string(d) + "/" + std::string(m) + "/" + std::string(y);
+}
+
+// An amount as the format writes it: an optional minus, 1 to 11 digits, a point and 2 to
+// as many decimals as the element allows. No exponent, no comma, no sign "+", nothing else.
+bool IsFormatAmount(std::string_view text, std::size_t maxDecimals) {
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  const auto point = text.find('.');
+  if (point == std::string_view::npos) return false;
+  const std::string_view whole = text.substr(0, point), decimals = text.substr(point + 1);
+  return IsDigits(whole) && whole.size() <= 11 && IsDigits(decimals) && decimals.size() >= 2 &&
+         decimals.size() <= maxDecimals;
+}
+
+// The amounts the reader puts into boxes, each with its element and the decimals it allows.
+struct AmountBox {
+  int box;
+  std::string_view element;
+  std::size_t maxDecimals;
+};
+std::vector<AmountBox> AmountBoxes() {
+  std::vector<AmountBox> amounts = {
+      {kInvoiceTotal, "ImportoTotaleDocumento", 2},
+      {kWithholding, "ImportoRitenuta", 2},
+      {kPensionFund, "ImportoContributoCassa", 2},
+  };
+  for (const auto& row : kLineRows) amounts.push_back({row.totalPrice, "PrezzoTotale", 8});
+  for (const auto& row : kSummaryRows) {
+    amounts.push_back({row.taxable, "ImponibileImporto", 2});
+    amounts.push_back({row.tax, "Imposta", 2});
+  }
+  return amounts;
+}
+
+// The first amount read that is not in the format's form, as a message; empty when all are.
+std::string AmountProblem(const InvoiceBoxes& boxes) {
+  for (const AmountBox& a : AmountBoxes()) {
+    const std::string& text = boxes[a.box];
+    if (text.empty() || IsFormatAmount(text, a.maxDecimals)) continue;
+    return "L'importo " + std::string(a.element) + " della fattura non e' un numero nella forma ammessa (" +
+           platform::Cp1252ToUtf8(text) + "): sono ammessi solo cifre, il segno meno e il punto con " +
+           (a.maxDecimals == 2 ? std::string("2 decimali") : "da 2 a " + std::to_string(a.maxDecimals) + " decimali") +
+           ". Fattura non importata.";
+  }
+  return {};
 }
 
 // Slot 1 of a scan of `tag` inside `scope`: the first such value of that block.
@@ -98,17 +150,34 @@ std::string PartyName(const InvoiceDocument& doc, int party) {
   return first + " " + last;
 }
 
+// The seller block the format requires, with its VAT identifier and its name; a message
+// when the invoice lacks one, else empty.
+std::string SellerProblem(const InvoiceDocument& doc, const InvoiceBlocks& blocks) {
+  if (blocks.seller < 0) {
+    return "La fattura non indica il cedente/prestatore (CedentePrestatore). Fattura non importata.";
+  }
+  if (ValueAt(doc, blocks.seller, {"<DatiAnagrafici>", "<IdFiscaleIVA>", "<IdCodice>"}).empty()) {
+    return "Il cedente/prestatore della fattura non ha l'identificativo IVA (IdFiscaleIVA). Fattura non importata.";
+  }
+  if (PartyName(doc, blocks.seller).empty()) {
+    return "Il cedente/prestatore della fattura non ha la denominazione ne' il nome e cognome (Anagrafica). "
+           "Fattura non importata.";
+  }
+  return {};
+}
+
 ReadResult Refuse(InvoiceBoxes& boxes, std::string message) {
   ClearInvoiceBoxes(boxes);
   return {false, std::move(message)};
 }
 
 // A signed invoice: a CMS envelope in DER (a SEQUENCE byte 0x30 with a long or indefinite
-// length) or the same in base64 ("MI" followed by base64 characters).
+// length), the same in base64 ("MI" followed by base64 characters) or in PEM armour.
 bool IsSignedEnvelope(std::string_view bytes) {
   std::size_t p = 0;
   while (p < bytes.size() && (bytes[p] == ' ' || bytes[p] == '\r' || bytes[p] == '\n' || bytes[p] == '\t')) ++p;
   const std::string_view s = bytes.substr(p);
+  if (s.substr(0, 10) == "-----BEGIN") return true;
   if (s.size() >= 2 && static_cast<unsigned char>(s[0]) == 0x30) {
     const auto len = static_cast<unsigned char>(s[1]);
     return len == 0x80 || (len >= 0x81 && len <= 0x84);
@@ -221,14 +290,15 @@ ReadResult ReadInvoiceText(std::string_view bytes, InvoiceBoxes& boxes) {
                   "Il file e' una fattura firmata digitalmente (busta .p7m): scegliere il file "
                   "XML della fattura, estratto dalla busta.");
   }
-  std::string text, why;
-  if (!PrepareInvoiceText(bytes, text, &why)) return Refuse(boxes, why + ". Fattura non importata.");
+  std::string storage, why;
+  std::string_view text;
+  if (!PrepareInvoiceText(bytes, storage, text, &why)) return Refuse(boxes, why + ". Fattura non importata.");
   InvoiceDocument doc;
   if (!ParseInvoiceDocument(text, doc, &why)) {
     return Refuse(boxes, "Il file non e' un documento XML leggibile: " + why + ". Fattura non importata.");
   }
   const InvoiceBlocks blocks = FindInvoiceBlocks(doc);
-  if (doc.nodes.empty() || doc.nodes[0].name != "FatturaElettronica" || blocks.header < 0 || blocks.body < 0) {
+  if (doc.nodes.empty() || doc.Name(0) != "FatturaElettronica" || blocks.header < 0 || blocks.body < 0) {
     return Refuse(boxes, "Il file scelto non e' una fattura elettronica (FatturaElettronica).");
   }
   const std::size_t bodies = ChildElements(doc, 0, "<FatturaElettronicaBody>").size();
@@ -236,6 +306,7 @@ ReadResult ReadInvoiceText(std::string_view bytes, InvoiceBoxes& boxes) {
     return Refuse(boxes, "Il file contiene un lotto di " + std::to_string(bodies) +
                              " fatture: si importa una sola fattura per file. Fattura non importata.");
   }
+  if (const std::string problem = SellerProblem(doc, blocks); !problem.empty()) return Refuse(boxes, problem);
   const std::string currency = ValueAt(doc, blocks.document, {"<Divisa>"});
   if (currency != "EUR") {
     return Refuse(boxes, currency.empty()
@@ -293,6 +364,7 @@ ReadResult ReadInvoiceText(std::string_view bytes, InvoiceBoxes& boxes) {
   read.invoiceCaption = " N." + read[kDocumentNumber] + " Del " + read[kDocumentDate];
 
   if (!ReadLinesAndSummaries(doc, blocks, read, &why)) return Refuse(boxes, why);
+  if (const std::string problem = AmountProblem(read); !problem.empty()) return Refuse(boxes, problem);
   read[kAdditionalNumber] = "ELE";
   boxes = std::move(read);
   return {true, {}};

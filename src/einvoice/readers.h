@@ -57,7 +57,8 @@ struct ReadResult {
 // Reads the bytes of an invoice file into the boxes. Every box of the previous invoice is
 // emptied first. A file that is not one FatturaElettronica in euro that the window can
 // hold (a signed envelope, a batch, another currency, more than five summaries, a text
-// that is not well-formed) is refused: the result says why and every box stays empty.
+// that is not well-formed, no seller with its VAT identifier and name, an amount not in
+// the format's decimal form) is refused: the result says why and every box stays empty.
 ReadResult ReadInvoiceText(std::string_view bytes, InvoiceBoxes& boxes);
 
 }  // namespace einvoice

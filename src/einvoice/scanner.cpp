@@ -1,6 +1,7 @@
 #include "einvoice/scanner.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/codepage/codepage.h"
 
@@ -99,18 +100,21 @@ std::string DeclaredEncoding(std::string_view text) {
 
 }  // namespace
 
-bool PrepareInvoiceText(std::string_view bytes, std::string& utf8, std::string* error) {
+bool PrepareInvoiceText(std::string_view bytes, std::string& storage, std::string_view& utf8, std::string* error) {
   bool fromUtf16 = false;
+  storage.clear();
   if (StartsWith(bytes, 0, "\xEF\xBB\xBF")) {
-    utf8.assign(bytes.substr(3));
+    utf8 = bytes.substr(3);
   } else if (StartsWith(bytes, 0, "\xFF\xFE") || StartsWith(bytes, 0, std::string_view("<\0?\0", 4))) {
-    utf8 = Utf16ToUtf8(bytes.substr(StartsWith(bytes, 0, "\xFF\xFE") ? 2 : 0), false);
+    storage = Utf16ToUtf8(bytes.substr(StartsWith(bytes, 0, "\xFF\xFE") ? 2 : 0), false);
+    utf8 = storage;
     fromUtf16 = true;
   } else if (StartsWith(bytes, 0, "\xFE\xFF") || StartsWith(bytes, 0, std::string_view("\0<\0?", 4))) {
-    utf8 = Utf16ToUtf8(bytes.substr(StartsWith(bytes, 0, "\xFE\xFF") ? 2 : 0), true);
+    storage = Utf16ToUtf8(bytes.substr(StartsWith(bytes, 0, "\xFE\xFF") ? 2 : 0), true);
+    utf8 = storage;
     fromUtf16 = true;
   } else {
-    utf8.assign(bytes);
+    utf8 = bytes;
   }
   const std::string enc = DeclaredEncoding(utf8);
   if (enc.empty() || enc == "utf-8" || enc == "utf8" || enc == "us-ascii" || enc == "ascii") {
@@ -118,18 +122,28 @@ bool PrepareInvoiceText(std::string_view bytes, std::string& utf8, std::string* 
   }
   if (fromUtf16 && (enc == "utf-16" || enc == "utf-16le" || enc == "utf-16be")) return true;
   if (enc == "windows-1252" || enc == "cp1252") {
-    utf8 = platform::Cp1252ToUtf8(utf8);
+    storage = platform::Cp1252ToUtf8(utf8);
+    utf8 = storage;
     return true;
   }
   if (enc == "iso-8859-1" || enc == "latin1" || enc == "iso_8859-1" || enc == "latin-1") {
     std::string out;
     out.reserve(utf8.size());
     for (const char c : utf8) AppendUtf8(static_cast<unsigned char>(c), out);
-    utf8 = std::move(out);
+    storage = std::move(out);
+    utf8 = storage;
     return true;
   }
   if (error) *error = "Codifica del file non gestita: " + platform::Cp1252ToUtf8(platform::Utf8ToCp1252(enc));
   return false;
+}
+
+bool PrepareInvoiceText(std::string_view bytes, std::string& utf8, std::string* error) {
+  std::string storage;
+  std::string_view text;
+  if (!PrepareInvoiceText(bytes, storage, text, error)) return false;
+  utf8 = storage.empty() ? std::string(text) : std::move(storage);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -149,19 +163,95 @@ std::string InvoiceScanner::Where(std::size_t p) const {
   return " (riga " + std::to_string(line) + ")";
 }
 
+std::size_t InvoiceScanner::Find(char what, std::size_t from, std::size_t to) {
+  to = std::min(to, text_.size());
+  if (from >= to) return to;
+  const auto at = text_.substr(from, to - from).find(what);
+  const std::size_t found = at == std::string_view::npos ? to : from + at;
+  steps_ += found - from + 1;
+  return found;
+}
+
+std::size_t InvoiceScanner::Find(std::string_view what, std::size_t from, std::size_t to) {
+  to = std::min(to, text_.size());
+  if (from >= to) return std::string_view::npos;
+  const auto at = text_.substr(from, to - from).find(what);
+  steps_ += (at == std::string_view::npos ? to - from : at + what.size());
+  return at == std::string_view::npos ? std::string_view::npos : from + at;
+}
+
+// One pass over the whole text: every byte belongs to a well-formed UTF-8 sequence of a
+// character that XML 1.0 allows (no control character but tab and the line ends, no
+// surrogate, no U+FFFE or U+FFFF).
+bool InvoiceScanner::CheckCharacters() {
+  checked_ = true;
+  steps_ += text_.size();
+  std::size_t line = 1;
+  const std::size_t n = text_.size();
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
+  auto where = [&] { return " (riga " + std::to_string(line) + ")"; };
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char c = at(i);
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        return Fail(std::string("Carattere di controllo non ammesso (codice 0x") + kHex[c >> 4] + kHex[c & 15] + ")" +
+                    where());
+      }
+      if (c == '\n' || (c == '\r' && (i + 1 >= n || text_[i + 1] != '\n'))) ++line;
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    }
+    bool ok = length != 0 && i + length <= n && at(i + 1) >= low && at(i + 1) <= high;
+    for (std::size_t k = 2; ok && k < length; ++k) ok = at(i + k) >= 0x80 && at(i + k) <= 0xBF;
+    if (!ok) return Fail("Sequenza di byte non valida in UTF-8" + where());
+    if (c == 0xEF && at(i + 1) == 0xBF && (at(i + 2) == 0xBE || at(i + 2) == 0xBF)) {
+      return Fail("Carattere non ammesso in un documento XML" + where());
+    }
+    i += length;
+  }
+  return true;
+}
+
 // At "<?" or "<!--": skips the whole construct.
 bool InvoiceScanner::SkipMarkup(std::size_t& p) {
   if (StartsWith(text_, p, "<?")) {
-    const auto end = text_.find("?>", p + 2);
+    const auto end = Find("?>", p + 2, text_.size());
     if (end == std::string_view::npos) return Fail("Istruzione di elaborazione non chiusa" + Where(p));
     p = end + 2;
     return true;
   }
-  const auto end = text_.find("-->", p + 4);
+  const auto end = Find("-->", p + 4, text_.size());
   if (end == std::string_view::npos) return Fail("Commento non chiuso" + Where(p));
   p = end + 3;
   return true;
 }
+
+namespace {
+
+// A qualified name is a local name, or a prefix, one colon and a local name.
+bool IsQualifiedName(std::string_view qname) {
+  const auto colon = qname.find(':');
+  if (colon == std::string_view::npos) return !qname.empty();
+  return colon > 0 && colon + 1 < qname.size() && qname.find(':', colon + 1) == std::string_view::npos;
+}
+
+std::string Shown(std::string_view text) { return platform::Cp1252ToUtf8(platform::Utf8ToCp1252(text)); }
+
+}  // namespace
 
 bool InvoiceScanner::ReadTagName(std::size_t& p, std::string_view& qname) {
   const std::size_t start = p;
@@ -170,13 +260,16 @@ bool InvoiceScanner::ReadTagName(std::size_t& p, std::string_view& qname) {
     ++p;
   }
   qname = text_.substr(start, p - start);
-  if (qname.empty() || LocalName(qname).empty()) return Fail("Nome di elemento mancante" + Where(start));
+  if (qname.empty()) return Fail("Nome di elemento mancante" + Where(start));
+  if (!IsQualifiedName(qname)) return Fail("Nome di elemento non valido: " + Shown(qname) + Where(start));
   return true;
 }
 
-// After the name of a start tag: attributes up to ">" or "/>", past which p is left.
+// After the name of a start tag: attributes up to ">" or "/>", past which p is left. The
+// attributes are kept in attributes_ for the namespaces.
 bool InvoiceScanner::ReadAttributes(std::size_t& p, bool& selfClosing) {
   const std::size_t tagStart = p;
+  attributes_.clear();
   for (;;) {
     while (p < text_.size() && IsBlank(text_[p])) ++p;
     if (p >= text_.size()) return Fail("Tag non chiuso" + Where(tagStart));
@@ -196,6 +289,8 @@ bool InvoiceScanner::ReadAttributes(std::size_t& p, bool& selfClosing) {
       ++p;
     }
     if (p == nameStart) return Fail("Attributo non valido" + Where(nameStart));
+    const std::string_view name = text_.substr(nameStart, p - nameStart);
+    if (!IsQualifiedName(name)) return Fail("Nome di attributo non valido: " + Shown(name) + Where(nameStart));
     while (p < text_.size() && IsBlank(text_[p])) ++p;
     if (p >= text_.size() || text_[p] != '=') return Fail("Attributo senza valore" + Where(nameStart));
     ++p;
@@ -204,27 +299,98 @@ bool InvoiceScanner::ReadAttributes(std::size_t& p, bool& selfClosing) {
       return Fail("Valore di attributo senza virgolette" + Where(nameStart));
     }
     const char quote = text_[p++];
-    const auto close = text_.find(quote, p);
-    if (close == std::string_view::npos) return Fail("Valore di attributo non chiuso" + Where(nameStart));
-    if (text_.substr(p, close - p).find('<') != std::string_view::npos) {
-      return Fail("Carattere '<' in un attributo" + Where(nameStart));
-    }
+    const auto close = Find(quote, p, text_.size());
+    if (close >= text_.size()) return Fail("Valore di attributo non chiuso" + Where(nameStart));
+    if (Find('<', p, close) < close) return Fail("Carattere '<' in un attributo" + Where(nameStart));
+    attributes_.push_back({name, text_.substr(p, close - p)});
     p = close + 1;
+  }
+}
+
+// The namespaces of a start tag: its declarations come into scope, its own prefix and its
+// attributes' prefixes must be declared, and no two attributes may have the same name, by
+// their letters or by their namespace.
+bool InvoiceScanner::OpenScope(std::string_view qname, std::size_t tagStart) {
+  declaredMarks_.push_back(declared_.size());
+  for (const Attribute& a : attributes_) {
+    std::string_view prefix;
+    if (a.qname == "xmlns") {
+      prefix = "";
+    } else if (a.qname.substr(0, 6) == "xmlns:") {
+      prefix = a.qname.substr(6);
+      if (a.value.empty() || prefix == "xmlns") {
+        return Fail("Dichiarazione di spazio dei nomi non valida: " + Shown(a.qname) + Where(tagStart));
+      }
+    } else {
+      continue;
+    }
+    bindings_[prefix].push_back(a.value);
+    declared_.push_back(prefix);
+  }
+  auto bound = [&](std::string_view name, std::string_view& uri) {
+    const auto colon = name.find(':');
+    if (colon == std::string_view::npos) return true;
+    const std::string_view prefix = name.substr(0, colon);
+    if (prefix == "xml") {
+      uri = "xml";
+      return true;
+    }
+    const auto it = bindings_.find(prefix);
+    if (it == bindings_.end() || it->second.empty()) return false;
+    uri = it->second.back();
+    return true;
+  };
+  std::string_view uri;
+  if (!bound(qname, uri)) {
+    return Fail("Prefisso non dichiarato: " + Shown(qname.substr(0, qname.find(':'))) + Where(tagStart));
+  }
+  if (attributes_.size() < 2 && (attributes_.empty() || attributes_[0].qname.find(':') == std::string_view::npos)) {
+    return true;
+  }
+  // Every attribute by its letters, and a prefixed one also by its namespace and local name.
+  std::vector<std::pair<std::string_view, std::string_view>> names;
+  names.reserve(attributes_.size() * 2);
+  for (const Attribute& a : attributes_) {
+    names.emplace_back(std::string_view(), a.qname);
+    const auto colon = a.qname.find(':');
+    if (colon == std::string_view::npos || a.qname.substr(0, colon) == "xmlns") continue;
+    if (!bound(a.qname, uri)) {
+      return Fail("Prefisso non dichiarato: " + Shown(a.qname.substr(0, colon)) + Where(tagStart));
+    }
+    names.emplace_back(uri, a.qname.substr(colon + 1));
+  }
+  std::sort(names.begin(), names.end());
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    if (names[i] == names[i - 1]) return Fail("Attributo ripetuto: " + Shown(names[i].second) + Where(tagStart));
+  }
+  return true;
+}
+
+void InvoiceScanner::CloseScope() {
+  if (declaredMarks_.empty()) return;
+  const std::size_t mark = declaredMarks_.back();
+  declaredMarks_.pop_back();
+  while (declared_.size() > mark) {
+    bindings_[declared_.back()].pop_back();
+    declared_.pop_back();
   }
 }
 
 // Character data from..to with its references decoded, appended to out (UTF-8).
 bool InvoiceScanner::AppendText(std::size_t from, std::size_t to, std::string& out) {
+  if (const std::size_t bad = Find("]]>", from, to); bad != std::string_view::npos) {
+    return Fail("Sequenza ']]>' non ammessa nel testo" + Where(bad));
+  }
   std::size_t p = from;
   while (p < to) {
-    const auto amp = text_.find('&', p);
-    if (amp == std::string_view::npos || amp >= to) {
+    const std::size_t amp = Find('&', p, to);
+    if (amp >= to) {
       out.append(text_.substr(p, to - p));
       return true;
     }
     out.append(text_.substr(p, amp - p));
-    const auto semi = text_.find(';', amp);
-    if (semi == std::string_view::npos || semi >= to || semi - amp > 12) {
+    const std::size_t semi = Find(';', amp, std::min(to, amp + 13));
+    if (semi >= std::min(to, amp + 13)) {
       return Fail("Carattere '&' non seguito da un riferimento valido" + Where(amp));
     }
     const std::string_view ref = text_.substr(amp + 1, semi - amp - 1);
@@ -264,7 +430,22 @@ bool InvoiceScanner::AppendText(std::size_t from, std::size_t to, std::string& o
   return true;
 }
 
+// After the root's end: blanks, comments and processing instructions only, to the end.
+bool InvoiceScanner::EndDocument(std::size_t p) {
+  done_ = true;
+  for (;;) {
+    while (p < text_.size() && IsBlank(text_[p])) ++p;
+    if (p >= text_.size()) return true;
+    if (StartsWith(text_, p, "<?") || StartsWith(text_, p, "<!--")) {
+      if (!SkipMarkup(p)) return false;
+      continue;
+    }
+    return Fail("Contenuto dopo la chiusura dell'elemento radice" + Where(p));
+  }
+}
+
 bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
+  if (!checked_ && !CheckCharacters()) return false;
   while (!done_) {
     if (pos_ >= text_.size()) {
       if (open_.empty()) return Fail("Il file non contiene alcun elemento XML");
@@ -272,13 +453,15 @@ bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
     }
     if (text_[pos_] != '<') {
       // Character data between elements: outside the root only blanks may stand, inside
-      // an element that holds elements it is skipped.
-      const auto lt = text_.find('<', pos_);
-      const std::size_t to = lt == std::string_view::npos ? text_.size() : lt;
+      // an element that holds elements it is checked and skipped.
+      const std::size_t to = Find('<', pos_, text_.size());
       if (open_.empty()) {
         for (std::size_t i = pos_; i < to; ++i) {
           if (!IsBlank(text_[i])) return Fail("Testo fuori dall'elemento radice" + Where(i));
         }
+      } else {
+        scratch_.clear();
+        if (!AppendText(pos_, to, scratch_)) return false;
       }
       pos_ = to;
       continue;
@@ -289,7 +472,7 @@ bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
     }
     if (StartsWith(text_, pos_, "<![CDATA[")) {
       if (open_.empty()) return Fail("Sezione CDATA fuori dall'elemento radice" + Where(pos_));
-      const auto end = text_.find("]]>", pos_ + 9);
+      const auto end = Find("]]>", pos_ + 9, text_.size());
       if (end == std::string_view::npos) return Fail("Sezione CDATA non chiusa" + Where(pos_));
       pos_ = end + 3;
       continue;
@@ -304,15 +487,15 @@ bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
       while (p < text_.size() && IsBlank(text_[p])) ++p;
       if (p >= text_.size() || text_[p] != '>') return Fail("Tag di chiusura non valido" + Where(pos_));
       if (open_.empty() || open_.back() != qname) {
-        return Fail("Tag di chiusura </" + platform::Cp1252ToUtf8(platform::Utf8ToCp1252(qname)) +
-                    "> inatteso" + Where(pos_));
+        return Fail("Tag di chiusura </" + Shown(qname) + "> inatteso" + Where(pos_));
       }
       open_.pop_back();
+      CloseScope();
       pos_ = p + 1;
       line.kind = InvoiceLine::Kind::kEnd;
       line.name.assign(LocalName(qname));
       line.value.clear();
-      if (open_.empty()) done_ = true;  // the root's end: nothing after it is read
+      if (open_.empty() && !EndDocument(pos_)) return false;
       return true;
     }
 
@@ -323,27 +506,29 @@ bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
     if (!ReadTagName(p, qname)) return false;
     bool selfClosing = false;
     if (!ReadAttributes(p, selfClosing)) return false;
+    if (!OpenScope(qname, tagStart)) return false;
     line.name.assign(LocalName(qname));
     line.value.clear();
     if (selfClosing) {
+      CloseScope();
       pos_ = p;
       line.kind = InvoiceLine::Kind::kLeaf;
-      if (open_.empty()) done_ = true;
+      if (open_.empty() && !EndDocument(pos_)) return false;
       return true;
     }
     if (open_.size() >= kMaxDepth) return Fail("Elementi annidati troppo in profondita'" + Where(tagStart));
 
     // Look ahead: text, comments and CDATA up to the element's own end tag make a leaf;
     // a child element first makes it a block.
-    std::string text;
+    std::string& text = scratch_;
+    text.clear();
     std::size_t q = p;
     for (;;) {
       if (q >= text_.size()) {
         return Fail("Il file e' incompleto: manca la chiusura di " + std::string(LocalName(qname)));
       }
       if (text_[q] != '<') {
-        const auto lt = text_.find('<', q);
-        const std::size_t to = lt == std::string_view::npos ? text_.size() : lt;
+        const std::size_t to = Find('<', q, text_.size());
         if (!AppendText(q, to, text)) return false;
         q = to;
         continue;
@@ -353,7 +538,7 @@ bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
         continue;
       }
       if (StartsWith(text_, q, "<![CDATA[")) {
-        const auto end = text_.find("]]>", q + 9);
+        const auto end = Find("]]>", q + 9, text_.size());
         if (end == std::string_view::npos) return Fail("Sezione CDATA non chiusa" + Where(q));
         text.append(text_.substr(q + 9, end - q - 9));
         q = end + 3;
@@ -365,10 +550,8 @@ bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
         if (!ReadTagName(e, endName)) return false;
         while (e < text_.size() && IsBlank(text_[e])) ++e;
         if (e >= text_.size() || text_[e] != '>') return Fail("Tag di chiusura non valido" + Where(q));
-        if (endName != qname) {
-          return Fail("Tag di chiusura </" + platform::Cp1252ToUtf8(platform::Utf8ToCp1252(endName)) +
-                      "> inatteso" + Where(q));
-        }
+        if (endName != qname) return Fail("Tag di chiusura </" + Shown(endName) + "> inatteso" + Where(q));
+        CloseScope();
         pos_ = e + 1;
         line.kind = InvoiceLine::Kind::kLeaf;
         // Blanks at both ends go; line breaks and tabs inside become blanks.
@@ -383,7 +566,7 @@ bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
           flat += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
         }
         line.value = platform::Utf8ToCp1252(flat);
-        if (open_.empty()) done_ = true;
+        if (open_.empty() && !EndDocument(pos_)) return false;
         return true;
       }
       if (StartsWith(text_, q, "<!")) {
@@ -433,34 +616,42 @@ std::string CutTagValue(const InvoiceLine& line, std::string_view tag) {
 }
 
 bool ParseInvoiceDocument(std::string_view utf8Text, InvoiceDocument& doc, std::string* error) {
-  doc.nodes.clear();
+  doc = InvoiceDocument{};
   InvoiceScanner scanner(utf8Text);
   InvoiceLine line;
   std::vector<int> open;
+  std::map<std::string, std::uint32_t, std::less<>> nameIndex;
   while (scanner.ReadInvoiceLine(line)) {
     if (line.kind == InvoiceLine::Kind::kEnd) {
-      doc.nodes[static_cast<std::size_t>(open.back())].end = static_cast<int>(doc.nodes.size());
+      doc.nodes[static_cast<std::size_t>(open.back())].end = static_cast<std::int32_t>(doc.nodes.size());
       open.pop_back();
       continue;
     }
     if (doc.nodes.size() >= kMaxElements) {
       if (error) *error = "Il file contiene troppi elementi per una fattura elettronica";
-      doc.nodes.clear();
+      doc = InvoiceDocument{};
       return false;
     }
     InvoiceNode node;
-    node.name = std::move(line.name);
-    node.value = std::move(line.value);
+    auto named = nameIndex.find(line.name);
+    if (named == nameIndex.end()) {
+      named = nameIndex.emplace(line.name, static_cast<std::uint32_t>(doc.names.size())).first;
+      doc.names.push_back(line.name);
+    }
+    node.name = named->second;
+    node.valueStart = static_cast<std::uint32_t>(doc.values.size());
+    node.valueSize = static_cast<std::uint32_t>(line.value.size());
+    doc.values += line.value;
     node.leaf = line.kind == InvoiceLine::Kind::kLeaf;
     node.parent = open.empty() ? -1 : open.back();
     const int index = static_cast<int>(doc.nodes.size());
     node.end = index + 1;
-    doc.nodes.push_back(std::move(node));
-    if (!doc.nodes.back().leaf) open.push_back(index);
+    doc.nodes.push_back(node);
+    if (!node.leaf) open.push_back(index);
   }
   if (scanner.failed()) {
     if (error) *error = scanner.error();
-    doc.nodes.clear();
+    doc = InvoiceDocument{};
     return false;
   }
   return true;
@@ -474,7 +665,7 @@ int ChildElement(const InvoiceDocument& doc, int node, std::string_view tag) {
   }
   const int end = doc.nodes[static_cast<std::size_t>(node)].end;
   for (int i = node + 1; i < end; i = doc.nodes[static_cast<std::size_t>(i)].end) {
-    if (doc.nodes[static_cast<std::size_t>(i)].name == name) return i;
+    if (doc.Name(i) == name) return i;
   }
   return -1;
 }
@@ -488,7 +679,7 @@ std::vector<int> ChildElements(const InvoiceDocument& doc, int node, std::string
   }
   const int end = doc.nodes[static_cast<std::size_t>(node)].end;
   for (int i = node + 1; i < end; i = doc.nodes[static_cast<std::size_t>(i)].end) {
-    if (doc.nodes[static_cast<std::size_t>(i)].name == name) found.push_back(i);
+    if (doc.Name(i) == name) found.push_back(i);
   }
   return found;
 }
@@ -504,7 +695,7 @@ int ElementAt(const InvoiceDocument& doc, int node, std::initializer_list<std::s
 std::string ValueAt(const InvoiceDocument& doc, int node, std::initializer_list<std::string_view> path) {
   const int at = ElementAt(doc, node, path);
   if (at < 0 || !doc.nodes[static_cast<std::size_t>(at)].leaf) return {};
-  return doc.nodes[static_cast<std::size_t>(at)].value.substr(0, kValueLimit);
+  return std::string(doc.Value(at).substr(0, kValueLimit));
 }
 
 int ReadTagValues(const InvoiceDocument& doc, int scope, std::string_view searchTag,
@@ -515,8 +706,7 @@ int ReadTagValues(const InvoiceDocument& doc, int scope, std::string_view search
   if (scope >= 0 && static_cast<std::size_t>(scope) < doc.nodes.size() && SplitTag(searchTag, name, close) && !close) {
     const auto end = static_cast<std::size_t>(doc.nodes[static_cast<std::size_t>(scope)].end);
     for (std::size_t i = static_cast<std::size_t>(scope); i < end; ++i) {
-      const InvoiceNode& node = doc.nodes[i];
-      if (!node.leaf || node.name != name) continue;
+      if (!doc.nodes[i].leaf || doc.Name(static_cast<int>(i)) != name) continue;
       if (n == kMaxTagValues) {
         if (error) {
           *error = "Il file contiene piu' di " + std::to_string(kMaxTagValues) + " elementi " +
@@ -526,7 +716,7 @@ int ReadTagValues(const InvoiceDocument& doc, int scope, std::string_view search
       }
       ++n;
       if (fieldValues.size() <= n) fieldValues.resize(n + 1);
-      fieldValues[n] = node.value.substr(0, kValueLimit);
+      fieldValues[n] = doc.Value(static_cast<int>(i)).substr(0, kValueLimit);
     }
   }
   if (fieldValues.size() < 6) fieldValues.resize(6);

@@ -10,10 +10,16 @@
 // made blanks, and are converted from UTF-8 to code page 1252 ("?" for what 1252 cannot
 // hold). Element names are compared without their prefix.
 //
-// The scan ends at the root's own end tag; nothing after it is read. Text that is not
-// well-formed (a tag left open, end tags crossing, an unknown entity, a document type
-// declaration) is an error with an Italian message, never a guess.
+// The text must be well-formed XML 1.0 with namespaces; anything else is an error with an
+// Italian message and its line, never a guess: a tag left open, end tags crossing, an
+// unknown entity, a document type declaration, a byte that is no character XML allows
+// (a control character, invalid UTF-8), a repeated attribute, a prefix no element declares,
+// "]]>" in text, or anything but comments and blanks after the root's end tag. Every search
+// stays inside the run of text it reads, so the time grows with the file.
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +44,10 @@ struct InvoiceLine {
 // encoding.
 bool PrepareInvoiceText(std::string_view bytes, std::string& utf8, std::string* error);
 
+// The same, without a copy when the bytes are UTF-8 already: *utf8 then views `bytes`, else
+// `storage`, which must outlive it.
+bool PrepareInvoiceText(std::string_view bytes, std::string& storage, std::string_view& utf8, std::string* error);
+
 class InvoiceScanner {
  public:
   explicit InvoiceScanner(std::string_view utf8Text) : text_(utf8Text) {}
@@ -50,18 +60,39 @@ class InvoiceScanner {
   const std::string& error() const { return error_; }  // Italian, UTF-8
   // Elements open after the last line (the root counts as 1).
   std::size_t depth() const { return open_.size(); }
+  // Bytes of the text the scanner has looked at so far, every search counted: it grows
+  // with the text, never with its square.
+  std::size_t steps() const { return steps_; }
 
  private:
   bool Fail(std::string message);
-  bool SkipMarkup(std::size_t& p);  // comment, processing instruction; false on error
+  bool CheckCharacters();               // every byte a character of XML 1.0 in UTF-8
+  bool SkipMarkup(std::size_t& p);      // comment, processing instruction; false on error
   bool ReadTagName(std::size_t& p, std::string_view& qname);
   bool ReadAttributes(std::size_t& p, bool& selfClosing);
+  bool OpenScope(std::string_view qname, std::size_t tagStart);  // namespaces of a start tag
+  void CloseScope();
   bool AppendText(std::size_t from, std::size_t to, std::string& out);
+  bool EndDocument(std::size_t p);      // after the root: only blanks, comments, instructions
+  std::size_t Find(char what, std::size_t from, std::size_t to);  // `to` when absent
+  std::size_t Find(std::string_view what, std::size_t from, std::size_t to);  // npos when absent
   std::string Where(std::size_t p) const;
 
+  struct Attribute {
+    std::string_view qname, value;
+  };
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t steps_ = 0;
+  bool checked_ = false;
   std::vector<std::string_view> open_;  // qualified names of the open elements
+  std::vector<Attribute> attributes_;   // of the start tag read last
+  // Namespace prefixes in scope: for each prefix its bindings, innermost last; and the
+  // prefixes each open element declared, as a stack with one mark per element.
+  std::map<std::string_view, std::vector<std::string_view>> bindings_;
+  std::vector<std::string_view> declared_;
+  std::vector<std::size_t> declaredMarks_;
+  std::string scratch_;
   bool done_ = false;
   std::string error_;
 };
@@ -79,17 +110,27 @@ std::string CutTagValue(const InvoiceLine& line, std::string_view tag);
 
 // A whole invoice text as a tree of elements, in file order, so that every reader can keep
 // to the block it reads. Node 0 is the root; the descendants of node i are the nodes
-// i+1 .. end-1.
+// i+1 .. end-1. Names and values are kept once, outside the nodes, so that the tree of a
+// large invoice takes less room than its text.
 struct InvoiceNode {
-  std::string name;   // local name
-  std::string value;  // text of a leaf (code page 1252, whole)
+  std::uint32_t name = 0;        // index of the local name in InvoiceDocument::names
+  std::uint32_t valueStart = 0;  // a leaf's text in InvoiceDocument::values
+  std::uint32_t valueSize = 0;
+  std::int32_t parent = -1;
+  std::int32_t end = 0;  // one past the last descendant
   bool leaf = false;
-  int parent = -1;
-  int end = 0;  // one past the last descendant
 };
 
 struct InvoiceDocument {
   std::vector<InvoiceNode> nodes;
+  std::vector<std::string> names;  // the distinct local names
+  std::string values;              // the leaves' texts (code page 1252, whole), one after another
+
+  std::string_view Name(int node) const { return names[nodes[static_cast<std::size_t>(node)].name]; }
+  std::string_view Value(int node) const {
+    const InvoiceNode& n = nodes[static_cast<std::size_t>(node)];
+    return std::string_view(values).substr(n.valueStart, n.valueSize);
+  }
 };
 
 // Reads the UTF-8 text of an invoice into *doc. False, with an Italian message, when the

@@ -495,6 +495,46 @@ TEST_F(ConfelWork, CancelInTheFileDialogDoesNothingAndAnUnreadableFileLeavesNoth
   EXPECT_EQ(state_.boxes[kSaleType], "");
 }
 
+// A file the reader refuses (no seller, an amount out of the format, a control byte) is
+// told once and leaves nothing to register: the import says that no invoice is loaded,
+// before any complaint about the empty date, and no register comes into being.
+TEST_F(ConfelWork, ARefusedInvoiceLeavesNothingToRegister) {
+  struct Case {
+    const char* name;
+    void (*spoil)(einvoice_test::Invoice&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no seller VAT id", [](einvoice_test::Invoice& i) { i.seller.vat.clear(); }, "(IdFiscaleIVA)"},
+      {"no seller name", [](einvoice_test::Invoice& i) { i.seller.company.clear(); }, "(Anagrafica)"},
+      {"taxable 1E400", [](einvoice_test::Invoice& i) { i.bodies[0].summaries[0].taxable = "1E400"; },
+       "ImponibileImporto"},
+      {"comma decimal", [](einvoice_test::Invoice& i) { i.bodies[0].summaries[0].tax = "220,00"; }, "(220,00)"},
+      {"NUL", [](einvoice_test::Invoice& i) { i.buyer.company = std::string("DITTA\0BETA", 11); }, "0x00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_ = ConfelState{};
+    Boxes().log.clear();
+    auto invoice = einvoice_test::SaleInvoice();
+    c.spoil(invoice);
+    OpenChooseAndAnalyse("rifiutata.xml", invoice);
+    ASSERT_EQ(Boxes().log.size(), 1u);
+    EXPECT_NE(Boxes().log[0].prompt.find(c.message), std::string::npos) << Boxes().log[0].prompt;
+    EXPECT_FALSE(state_.invoiceLoaded);
+    EXPECT_EQ(state_.Text5, "");
+    EXPECT_EQ(state_.boxes[kSellerVat], "");
+    EXPECT_EQ(state_.boxes[kSellerName], "");
+    state_.boxes[kSaleType] = "0";  // whatever the user fills in
+    state_.boxes[kPostingReason] = "1";
+    Boxes().log.clear();
+    EXPECT_FALSE(ImportInvoice(state_, today_));
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Non e' stata selezionata alcuna Fattura Elettronica!\r\n"
+                                                  "Premere il pulsante Seleziona la Fattura Elettronica"});
+    EXPECT_FALSE(Exists(kCoge + "12/imfe12.019"));
+  }
+}
+
 TEST_F(ConfelWork, NoCompanyNoDialog) {
   Open();
   Dialogs().files = {std::string("/nonexistent.xml")};
@@ -687,6 +727,9 @@ TEST_F(ConfelWork, ChecksRefuseWhatTheRegisterCannotHold) {
       {50, "200", "Non e' stato specificato il 2^ codice Iva"},
       {57, "-1234567890.12", "L'imponibile della 1^ riga"},
       {53, "1234567890123", "L'imposta della 1^ riga"},
+      {57, "12,50", "L'imponibile della 1^ riga di riepilogo non e' un importo (12,50)"},
+      {53, "1E3", "L'imposta della 1^ riga di riepilogo non e' un importo (1E3)"},
+      {46, "-", "L'imponibile della 2^ riga di riepilogo non e' un importo (-)"},
       {kRegisterNumber, "A12", "Il numero del documento"},
       {kRegisterNumber, "1234567", "Il numero del documento"},
       {kRegisterNumber, "", "Il numero del documento"},

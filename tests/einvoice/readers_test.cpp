@@ -29,6 +29,14 @@ void ExpectBoxes(const InvoiceBoxes& boxes, const std::vector<std::pair<int, std
   }
 }
 
+// The text without the first element of that name, with its start and end tags.
+std::string WithoutBlock(std::string s, const std::string& name) {
+  const auto from = s.find("<" + name + ">");
+  const std::string end = "</" + name + ">";
+  const auto to = s.find(end, from);
+  return from == std::string::npos || to == std::string::npos ? s : s.erase(from, to + end.size() - from);
+}
+
 InvoiceBoxes FullBoxes() {
   InvoiceBoxes boxes;
   for (int i = 0; i < kBoxCount; ++i) boxes[i] = "old " + std::to_string(i);
@@ -93,6 +101,15 @@ TEST(ReadInvoiceText, RefusedFilesSaySoAndLeaveNoBox) {
       {"no date", Replace(ordinary, "<Data>2014-12-18</Data>", ""), "La data della fattura manca"},
       {"1001 e-mails", manyEmails, "Il file contiene piu' di 1000 elementi <Email>"},
       {"encoding", Replace(ordinary, "UTF-8", "UTF-7"), "Codifica del file non gestita: utf-7"},
+      {"signed PEM", "\r\n-----BEGIN PKCS7-----\r\nMIAGCSqGSIb3DQEHAqCAMIACAQEx\r\n-----END PKCS7-----\r\n", "busta .p7m"},
+      {"no seller", WithoutBlock(ordinary, "CedentePrestatore"), "non indica il cedente/prestatore (CedentePrestatore)"},
+      {"seller without VAT id", WithoutBlock(ordinary, "IdFiscaleIVA"), "non ha l'identificativo IVA (IdFiscaleIVA)"},
+      {"seller without name", Replace(ordinary, "<Denominazione>SOCIETA' ALPHA SRL</Denominazione>", ""),
+       "non ha la denominazione ne' il nome e cognome (Anagrafica)"},
+      {"NUL in a value", Replace(ordinary, "DITTA BETA", std::string("DITTA\0BETA", 11)),
+       "Carattere di controllo non ammesso (codice 0x00) (riga 49)"},
+      {"invalid UTF-8", Replace(ordinary, "DITTA BETA", "DITTA\xC8 BETA"), "Sequenza di byte non valida in UTF-8 (riga 49)"},
+      {"after the root", ordinary + "<FatturaElettronicaBody/>\n", "Contenuto dopo la chiusura dell'elemento radice"},
   };
   for (const auto& c : cases) {
     InvoiceBoxes boxes;
@@ -104,6 +121,96 @@ TEST(ReadInvoiceText, RefusedFilesSaySoAndLeaveNoBox) {
     EXPECT_NE(r.message.find(c.message), std::string::npos) << c.name << ": " << r.message;
     ExpectBoxes(boxes, {{kBranch, "001"}}, c.name);
     EXPECT_EQ(boxes.invoiceCaption, "") << c.name;
+  }
+}
+
+// Every amount the import takes is in the format's decimal form, or the file is refused
+// with the element and its text: no exponent, no infinity, no comma decimal (read as 12 by
+// the register's number rule, which would register an amount cut short).
+TEST(ReadInvoiceText, AmountsOutsideTheFormatsDecimalFormAreRefused) {
+  const std::string ordinary = WriteInvoice(einvoice_test::Ordinary().invoice);
+  const std::string taxable = "<ImponibileImporto>5.00</ImponibileImporto>";
+  const std::string tax = "<Imposta>1.10</Imposta>";
+  const std::string price = "<PrezzoTotale>5.00</PrezzoTotale>";
+  const std::string total = "<ImportoTotaleDocumento>6.10</ImportoTotaleDocumento>";
+  ASSERT_NE(ordinary.find(taxable), std::string::npos);
+  ASSERT_NE(ordinary.find(tax), std::string::npos);
+  ASSERT_NE(ordinary.find(price), std::string::npos);
+  ASSERT_NE(ordinary.find(total), std::string::npos);
+  struct Case {
+    const std::string* element;
+    const char* name;
+    const char* text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {&taxable, "ImponibileImporto", "1E400", false},
+      {&taxable, "ImponibileImporto", "12,50", false},
+      {&taxable, "ImponibileImporto", "5E2", false},
+      {&taxable, "ImponibileImporto", "+1000.00", false},
+      {&taxable, "ImponibileImporto", "1000", false},
+      {&taxable, "ImponibileImporto", "1000.0", false},
+      {&taxable, "ImponibileImporto", "1000.000", false},
+      {&taxable, "ImponibileImporto", ".50", false},
+      {&taxable, "ImponibileImporto", "123456789012.00", false},
+      {&taxable, "ImponibileImporto", "-12345678901.00", true},
+      {&tax, "Imposta", "NaN", false},
+      {&tax, "Imposta", "-inf", false},
+      {&tax, "Imposta", "0x10.00", false},
+      {&tax, "Imposta", "-0.00", true},
+      {&price, "PrezzoTotale", "1000.123456789", false},
+      {&price, "PrezzoTotale", "1000.12345678", true},
+      {&total, "ImportoTotaleDocumento", "1.2e3", false},
+  };
+  for (const Case& c : cases) {
+    const std::string element = *c.element;
+    const std::string open = element.substr(0, element.find('>') + 1);
+    const std::string xml = Replace(ordinary, element, open + c.text + "</" + open.substr(1));
+    InvoiceBoxes boxes;
+    const ReadResult r = ReadInvoiceText(xml, boxes);
+    EXPECT_EQ(r.ok, c.ok) << c.name << " " << c.text << ": " << r.message;
+    if (c.ok) continue;
+    const std::string want = std::string("L'importo ") + c.name + " della fattura non e' un numero nella forma ammessa (" +
+                             c.text + ")";
+    EXPECT_EQ(r.message.substr(0, want.size()), want) << r.message;
+    ExpectBoxes(boxes, {}, c.text);
+  }
+  // The withholding and the fund contribution, which the builder writes only when given.
+  for (const char* text : {"1E400", "20,00"}) {
+    einvoice_test::Invoice inv = einvoice_test::Ordinary().invoice;
+    inv.bodies[0].withholding = text;
+    InvoiceBoxes boxes;
+    EXPECT_NE(ReadInvoiceText(WriteInvoice(inv), boxes).message.find(std::string("ImportoRitenuta della fattura non e' un "
+                                                                                 "numero nella forma ammessa (") + text),
+              std::string::npos);
+    inv = einvoice_test::Ordinary().invoice;
+    inv.bodies[0].fund = text;
+    EXPECT_NE(ReadInvoiceText(WriteInvoice(inv), boxes).message.find("ImportoContributoCassa"), std::string::npos);
+  }
+}
+
+// A document date may carry its time zone, as the format allows; it is the same date.
+TEST(ReadInvoiceText, ADocumentDateWithItsTimeZoneIsThatDate) {
+  const struct {
+    const char* date;
+    const char* box;  // empty: refused
+  } cases[] = {
+      {"2014-12-18", "18/12/2014"},       {"2014-12-18Z", "18/12/2014"},     {"2014-12-18+01:00", "18/12/2014"},
+      {"2014-12-18-05:30", "18/12/2014"}, {"2014-12-18+14:00", "18/12/2014"}, {"2014-12-18+14:30", ""},
+      {"2014-12-18+15:00", ""},           {"2014-12-18+1:00", ""},           {"2014-12-18+01:60", ""},
+      {"2014-12-18z", ""},                {"2014-12-18T10:00:00", ""},       {"2014-12-18 +01:00", ""},
+      {"2014-02-30Z", ""},
+  };
+  for (const auto& c : cases) {
+    einvoice_test::Invoice inv = einvoice_test::Ordinary().invoice;
+    inv.bodies[0].date = c.date;
+    InvoiceBoxes boxes;
+    const ReadResult r = ReadInvoiceText(WriteInvoice(inv), boxes);
+    EXPECT_EQ(r.ok, *c.box != '\0') << c.date << ": " << r.message;
+    EXPECT_EQ(boxes[kDocumentDate], c.box) << c.date;
+    if (r.ok) {
+      EXPECT_EQ(boxes.invoiceCaption, std::string(" N.") + boxes[kDocumentNumber] + " Del " + c.box);
+    }
   }
 }
 

@@ -99,11 +99,121 @@ TEST(InvoiceScanner, PrefixesAreDroppedAndTheRootEndsTheDocument) {
             "S:FatturaElettronica L:Numero=1 L:Data=2 E:FatturaElettronica ");
   EXPECT_EQ(Lines("<FatturaElettronica xmlns=\"u\"><Numero>1</Numero></FatturaElettronica>"),
             "S:FatturaElettronica L:Numero=1 E:FatturaElettronica ");
-  // Nothing after the root's own end tag is read: neither a second root nor binary trailer.
-  EXPECT_EQ(Lines("<p:F><Numero>1</Numero></p:F>\n<Numero>2</Numero>\x01\x02<"),
+  // After the root's own end tag only comments, instructions and blanks may stand.
+  EXPECT_EQ(Lines("<p:F xmlns:p=\"u\"><Numero>1</Numero></p:F>\n<!-- firma -->\n<?pi x?>\r\n"),
             "S:F L:Numero=1 E:F ");
   // An element of the same local name inside does not end the document.
-  EXPECT_EQ(Lines("<p:F><F><n>1</n></F><n>2</n></p:F>"), "S:F S:F L:n=1 E:F L:n=2 E:F ");
+  EXPECT_EQ(Lines("<p:F xmlns:p=\"u\"><F><n>1</n></F><n>2</n></p:F>"), "S:F S:F L:n=1 E:F L:n=2 E:F ");
+}
+
+// Namespaces, attributes and text as XML 1.0 with namespaces has them: what it forbids is
+// refused with the line it stands on.
+TEST(InvoiceScanner, WellFormedWithNamespacesOrRefusedWithTheLine) {
+  struct Case {
+    const char* xml;
+    const char* error;  // empty: read to the end
+  };
+  const Case cases[] = {
+      {"<p:a xmlns:p=\"u\" xmlns=\"v\" x=\"1\" p:x=\"2\"><p:b/><c/></p:a>", ""},
+      {"<a xml:lang=\"it\"><b xmlns:q=\"w\" q:y=\"1\"/></a>", ""},
+      {"<a>]] ]></a>", ""},
+      {"<a><![CDATA[x]]]]><![CDATA[>]]></a>", ""},
+      {"<a/>\n<b/>", "Contenuto dopo la chiusura dell'elemento radice (riga 2)"},
+      {"<a>1</a>\r\ntesto", "Contenuto dopo la chiusura dell'elemento radice (riga 2)"},
+      {"<a><b/></a>\n\n<a><b/></a>", "Contenuto dopo la chiusura dell'elemento radice (riga 3)"},
+      {"<a x=\"1\"\n   x='2'/>", "Attributo ripetuto: x (riga 1)"},
+      {"<a>\n<b xmlns:p=\"u\" xmlns:q=\"u\" p:x=\"1\" q:x=\"2\"/></a>", "Attributo ripetuto: x (riga 2)"},
+      {"<a xmlns:p=\"u\" xmlns:p=\"v\"/>", "Attributo ripetuto: xmlns:p (riga 1)"},
+      {"<a>\n  <p:b>1</p:b>\n</a>", "Prefisso non dichiarato: p (riga 2)"},
+      {"<a q:x=\"1\"/>", "Prefisso non dichiarato: q (riga 1)"},
+      {"<a><b xmlns:p=\"u\"/>\n<p:c/></a>", "Prefisso non dichiarato: p (riga 2)"},
+      {"<xmlns:a/>", "Prefisso non dichiarato: xmlns (riga 1)"},
+      {"<a xmlns:p=\"\"/>", "Dichiarazione di spazio dei nomi non valida: xmlns:p (riga 1)"},
+      {"<a:b:c xmlns:a=\"u\"/>", "Nome di elemento non valido: a:b:c (riga 1)"},
+      {"<a :x=\"1\"/>", "Nome di attributo non valido: :x (riga 1)"},
+      {"<a>\nprezzo ]]> 10</a>", "Sequenza ']]>' non ammessa nel testo (riga 2)"},
+      {"<a><b/>\n]]>\n<c/></a>", "Sequenza ']]>' non ammessa nel testo (riga 2)"},
+      {"<a><b/>&nessuna;<c/></a>", "Entita' sconosciuta &nessuna; (riga 1)"},
+  };
+  for (const Case& c : cases) {
+    const std::string lines = Lines(c.xml);
+    const auto bang = lines.find('!');
+    if (*c.error == '\0') {
+      EXPECT_EQ(bang, std::string::npos) << c.xml << " gave " << lines;
+    } else {
+      EXPECT_EQ(bang == std::string::npos ? std::string("(read)") : lines.substr(bang + 1), c.error) << c.xml;
+    }
+  }
+}
+
+// Bytes that are no character of XML 1.0 in UTF-8 are refused with their line, wherever
+// they stand; valid characters that code page 1252 lacks still become "?".
+TEST(InvoiceScanner, ControlBytesAndInvalidUtf8AreRefusedWithTheLine) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string xml;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"<a>\n<b>DITTA\0BETA</b></a>"s, "Carattere di controllo non ammesso (codice 0x00) (riga 2)"},
+      {"<a>\r\n\r\n<b>x\x01</b></a>", "Carattere di controllo non ammesso (codice 0x01) (riga 3)"},
+      {"<a>\r\r<b>\x1F</b></a>", "Carattere di controllo non ammesso (codice 0x1F) (riga 3)"},
+      {"<a x=\"\x0B\"/>", "Carattere di controllo non ammesso (codice 0x0B) (riga 1)"},
+      {"<a><!-- \x0C --></a>", "Carattere di controllo non ammesso (codice 0x0C) (riga 1)"},
+      {"<a>\nCitt\xE0</a>", "Sequenza di byte non valida in UTF-8 (riga 2)"},     // a 1252 byte undeclared
+      {"<a>\x80</a>", "Sequenza di byte non valida in UTF-8 (riga 1)"},             // a lone continuation
+      {"<a>\xC0\xAF</a>", "Sequenza di byte non valida in UTF-8 (riga 1)"},         // an overlong "/"
+      {"<a>\xE0\x80\xAF</a>", "Sequenza di byte non valida in UTF-8 (riga 1)"},
+      {"<a>\xED\xA0\x80</a>", "Sequenza di byte non valida in UTF-8 (riga 1)"},    // a surrogate
+      {"<a>\xF4\x90\x80\x80</a>", "Sequenza di byte non valida in UTF-8 (riga 1)"},  // past U+10FFFF
+      {"<a>\xC3</a>", "Sequenza di byte non valida in UTF-8 (riga 1)"},
+      {"<a/>\xE2\x82", "Sequenza di byte non valida in UTF-8 (riga 1)"},             // cut at the end
+      {"<a>\xEF\xBF\xBE</a>", "Carattere non ammesso in un documento XML (riga 1)"},  // U+FFFE
+      {"<a>\xF0\x9F\x98\x80 \xC5\x81 \xE2\x82\xAC</a>", ""},  // U+1F600, U+0141, the euro
+  };
+  for (const Case& c : cases) {
+    const std::string lines = Lines(c.xml);
+    const auto bang = lines.find('!');
+    if (*c.error == '\0') {
+      EXPECT_EQ(lines, "L:a=? ? \x80 ");
+    } else {
+      EXPECT_EQ(bang == std::string::npos ? std::string("(read)") : lines.substr(bang + 1), c.error) << lines;
+    }
+  }
+}
+
+// The scanner's work grows with the text: every search stays inside the run it reads (the
+// one "&" at the end is not looked for from every run before it), so a long invoice costs a
+// few looks at each byte, and four times the lines cost four times the steps, not sixteen.
+TEST(InvoiceScanner, StepsGrowLinearlyWithTheInvoice) {
+  auto invoice = [](int lines) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica xmlns:p=\"u\">\n"
+                      "  <FatturaElettronicaBody>\n    <DatiBeniServizi>\n";
+    for (int i = 1; i <= lines; ++i) {
+      xml += "      <DettaglioLinee>\n        <NumeroLinea>" + std::to_string(i) +
+             "</NumeroLinea>\n        <Descrizione>Articolo n. " + std::to_string(i) +
+             (i == lines ? " &amp; servizio" : "") + "</Descrizione>\n        <Quantita>1.00</Quantita>\n        <PrezzoUnitario>10.00</PrezzoUnitario>\n"
+             "        <PrezzoTotale>10.00</PrezzoTotale>\n        <AliquotaIVA>22.00</AliquotaIVA>\n"
+             "      </DettaglioLinee>\n";
+    }
+    return xml + "    </DatiBeniServizi>\n  </FatturaElettronicaBody>\n</p:FatturaElettronica>\n";
+  };
+  std::size_t steps[2] = {}, sizes[2] = {};
+  const int counts[2] = {2000, 8000};
+  for (int k = 0; k < 2; ++k) {
+    const std::string xml = invoice(counts[k]);
+    InvoiceScanner scanner(xml);
+    InvoiceLine line;
+    std::size_t read = 0;
+    while (scanner.ReadInvoiceLine(line)) ++read;
+    ASSERT_FALSE(scanner.failed()) << scanner.error();
+    EXPECT_EQ(read, 8u * static_cast<std::size_t>(counts[k]) + 6u);
+    steps[k] = scanner.steps();
+    sizes[k] = xml.size();
+    EXPECT_GE(steps[k], sizes[k]);      // every byte is looked at
+    EXPECT_LE(steps[k], 4 * sizes[k]);  // and only a few times
+  }
+  EXPECT_LE(steps[1], 5 * steps[0]);
 }
 
 TEST(InvoiceScanner, TextThatIsNotWellFormedIsAnError) {
@@ -245,7 +355,8 @@ TEST(PrepareInvoiceText, EncodingsBecomeUtf8) {
     }
     InvoiceDocument doc;
     ASSERT_TRUE(ParseInvoiceDocument(utf8, doc, &error)) << c.name << " " << error;
-    EXPECT_EQ(doc.nodes.at(0).value, "Citt\xE0") << c.name;
+    ASSERT_FALSE(doc.nodes.empty()) << c.name;
+    EXPECT_EQ(doc.Value(0), "Citt\xE0") << c.name;
   }
 }
 

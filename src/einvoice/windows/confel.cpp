@@ -126,69 +126,98 @@ platform::TextBox& confel::PlaceBox(int index, platform::Container* in, int left
   return box;
 }
 
+// The window's layout, in the order the user reads it: the left panel from the title down,
+// then the right panel. Controls are made in this order, which is also the tab order.
 void confel::Layout() {
-  // Left panel: title, company frame, file button, accounting data, buttons.
+  LayoutTitle();
+  LayoutCompanyFrame();
+  LayoutFileButton();
+  LayoutAccountsFrame();
+  LayoutTools();
+  LayoutParties();
+  LayoutDocumentHead();
+  LayoutLinesGrid();
+  LayoutSummariesGrid();
+  LayoutTotals();
+  SetBoxLimitsAndLocks();
+}
+
+void confel::LayoutTitle() {
   Label4.Move(120, 60, 5280, 1440);
   Label4.SetFont({"Arial", 15.75, true});
   Label4.SetWordWrap(true);
   Label4.SetForeColor(Rgb(0, 0, 128));
+}
 
+void confel::LayoutCompanyFrame() {
   FrameCompany.Move(120, 1560, 5280, 2160);
   FrameCompany.SetCaption("Azienda di contabilita'");
   Command4.Move(120, 240, 2160, 360);
   Command4.SetCaption("Seleziona Azienda");
   Command4.SetBackColor(kGreen);
-  AddLabel(&FrameCompany, "Esercizio", 2460, 300, 780);
-  Text3.Move(3240, 270, 660, kBoxHeight);
-  AddLabel(&FrameCompany, "Unita' ", 4080, 300, 540);
-  Text6.Move(4620, 270, 480, kBoxHeight);
-  AddLabel(&FrameCompany, "Archivio ", 120, 780, 840);
-  Text8.Move(960, 750, 480, kBoxHeight);
-  Text1.Move(1500, 750, 3600, kBoxHeight);
-  AddLabel(&FrameCompany, "Partita Iva", 120, 1260, 1260);
-  Text2.Move(1500, 1230, 1800, kBoxHeight);
-  AddLabel(&FrameCompany, "Codice Fiscale", 120, 1740, 1260);
-  Text4.Move(1500, 1710, 2400, kBoxHeight);
+  // Each label, then the box it names.
+  const struct {
+    const char* caption;
+    int labelLeft, labelTop, labelWidth;
+    platform::TextBox* box;
+    int left, top, width;
+  } rows[] = {
+      {"Esercizio", 2460, 300, 780, &Text3, 3240, 270, 660},
+      {"Unita' ", 4080, 300, 540, &Text6, 4620, 270, 480},
+      {"Archivio ", 120, 780, 840, &Text8, 960, 750, 480},
+      {nullptr, 0, 0, 0, &Text1, 1500, 750, 3600},
+      {"Partita Iva", 120, 1260, 1260, &Text2, 1500, 1230, 1800},
+      {"Codice Fiscale", 120, 1740, 1260, &Text4, 1500, 1710, 2400},
+  };
+  for (const auto& r : rows) {
+    if (r.caption) AddLabel(&FrameCompany, r.caption, r.labelLeft, r.labelTop, r.labelWidth);
+    r.box->Move(r.left, r.top, r.width, kBoxHeight);
+  }
+}
 
+void confel::LayoutFileButton() {
   Command2.Move(120, 3840, 2880, 420);
   Command2.SetCaption("Seleziona la Fattura Elettronica");
   Command2.SetFont({"Tahoma", 8.25, true});
   Command2.SetBackColor(kGreen);
   Text5.Move(3060, 3900, 2340, kBoxHeight);
+}
 
+void confel::LayoutAccountsFrame() {
   FrameAccounts.Move(120, 4380, 5280, 4200);
   FrameAccounts.SetCaption("Dati per la contabilita'");
-  const int labelWidth = 1500;
-  const int boxLeft = 1680;
-  int y = 300;
-  AddLabel(&FrameAccounts, "Documento", 120, y + 30, labelWidth);
-  PlaceBox(kRegistrationKind, &FrameAccounts, boxLeft, y, 2400);
-  y += 480;
-  AddLabel(&FrameAccounts, "Data Registr.", 120, y + 30, labelWidth);
-  PlaceBox(kRegistrationDate, &FrameAccounts, boxLeft, y, 900);
-  y += 480;
-  // The label ends before its search button, which would otherwise lie under it and miss clicks.
-  AddLabel(&FrameAccounts, "Causale", 120, y + 30, boxLeft - 360 - 120 - 60);
-  PlaceSearchButton(Command15, boxLeft - 360, y, "Causale contabile");
-  PlaceBox(kPostingReason, &FrameAccounts, boxLeft, y, 540);
-  PlaceBox(kPostingReasonText, &FrameAccounts, boxLeft + 600, y, 2880);
-  y += 480;
-  AddLabel(&FrameAccounts, "Descrizione aggiuntiva", 120, y + 30, 3000);
-  y += 300;
-  PlaceBox(kExtraDescription, &FrameAccounts, 120, y, 5040);
-  y += 480;
-  AddLabel(&FrameAccounts, "N.Doc.", 120, y + 30, labelWidth);
-  PlaceBox(kRegisterNumber, &FrameAccounts, boxLeft, y, 1080);
-  AddLabel(&FrameAccounts, "N.agg.", 3000, y + 30, 660);
-  PlaceBox(kAdditionalNumber, &FrameAccounts, 3660, y, 600);
-  y += 480;
-  AddLabel(&FrameAccounts, "Cod.Cli. Forn.", 120, y + 30, labelWidth);
-  PlaceBox(kPartyAccount, &FrameAccounts, boxLeft, y, 900);
-  y += 480;
-  AddLabel(&FrameAccounts, "Denominazione", 120, y + 30, labelWidth);
-  PlaceBox(kPartyAccountName, &FrameAccounts, boxLeft, y, 3480);
+  // The boxes in their rows; a row's label stands 30 twips below the row's top, at the left
+  // unless given. The posting reason's label ends before its search button, which would
+  // otherwise lie under it and miss clicks; the additional description's box is on a line
+  // of its own under its label.
+  constexpr int kLabelWidth = 1500;
+  constexpr int kBoxLeft = 1680;
+  const struct {
+    const char* caption;  // none for a second box in the row
+    int labelLeft, labelWidth;
+    int box, left, top, width;
+  } rows[] = {
+      {"Documento", 120, kLabelWidth, kRegistrationKind, kBoxLeft, 300, 2400},
+      {"Data Registr.", 120, kLabelWidth, kRegistrationDate, kBoxLeft, 780, 900},
+      {"Causale", 120, kBoxLeft - 360 - 120 - 60, -1, 0, 1260, 0},
+      {nullptr, 0, 0, kPostingReason, kBoxLeft, 1260, 540},
+      {nullptr, 0, 0, kPostingReasonText, kBoxLeft + 600, 1260, 2880},
+      {"Descrizione aggiuntiva", 120, 3000, -1, 0, 1740, 0},
+      {nullptr, 0, 0, kExtraDescription, 120, 2040, 5040},
+      {"N.Doc.", 120, kLabelWidth, kRegisterNumber, kBoxLeft, 2520, 1080},
+      {"N.agg.", 3000, 660, kAdditionalNumber, 3660, 2520, 600},
+      {"Cod.Cli. Forn.", 120, kLabelWidth, kPartyAccount, kBoxLeft, 3000, 900},
+      {"Denominazione", 120, kLabelWidth, kPartyAccountName, kBoxLeft, 3480, 3480},
+  };
+  for (const auto& r : rows) {
+    if (r.caption) AddLabel(&FrameAccounts, r.caption, r.labelLeft, r.top + 30, r.labelWidth);
+    if (r.box == kPostingReason) PlaceSearchButton(Command15, kBoxLeft - 360, r.top, "Causale contabile");
+    if (r.box >= 0) PlaceBox(r.box, &FrameAccounts, r.left, r.top, r.width);
+  }
+}
 
-  struct Tool {
+void confel::LayoutTools() {
+  const struct {
     platform::CommandButton* button;
     platform::StandardPicture picture;
     const char* tip;
@@ -199,15 +228,17 @@ void confel::Layout() {
       {&Command19, platform::StandardPicture::Exit, "Esci"},
   };
   int x = 360;
-  for (const Tool& t : tools) {
+  for (const auto& t : tools) {
     t.button->Move(x, 8880, 600, 600);
     t.button->SetPicture(t.picture);
     t.button->SetToolTipText(t.tip);
     x += 1260;
   }
   AddLabel(this, "Importa", 360, 9540, 900);
+}
 
-  // Right panel: the two parties side by side, the document frame below them.
+// The two parties side by side at the top of the right panel.
+void confel::LayoutParties() {
   FrameSeller.Move(5520, 60, 5160, 3120);
   FrameSeller.SetCaption("Cedente Prestatore - Mittente");
   FrameBuyer.Move(10740, 60, 5100, 3120);
@@ -221,10 +252,13 @@ void confel::Layout() {
   };
   placeParty(FrameSeller, kSellerRows);
   placeParty(FrameBuyer, kBuyerRows);
+}
 
+// The document frame's header row and its operation-type row.
+void confel::LayoutDocumentHead() {
   FrameDocument.Move(5520, 3240, 10320, 7560);
   FrameDocument.SetCaption("Documento");
-  struct Head {
+  const struct {
     const char* caption;
     int box, left, width;
   } heads[] = {
@@ -232,21 +266,32 @@ void confel::Layout() {
       {"Data", kDocumentDate, 3540, 1140},        {"Numero", kDocumentNumber, 4800, 1620},
       {"Ritenuta Irpef", kWithholding, 6540, 1380}, {"Cassa Prev.", kPensionFund, 8040, 1380},
   };
-  for (const Head& h : heads) {
+  for (const auto& h : heads) {
     if (*h.caption) AddLabel(&FrameDocument, h.caption, h.left, 240, 1500);
     PlaceBox(h.box, &FrameDocument, h.left, 480, h.width);
   }
-  AddLabel(&FrameDocument, "Operaz.Vendita ", 120, 900, 1500);
-  PlaceSearchButton(Command17, 120, 1140, "Tipologia operazione di vendita");
-  PlaceBox(kSaleType, &FrameDocument, 480, 1140, 420);
-  PlaceBox(kSaleTypeText, &FrameDocument, 960, 1140, 3300);
-  AddLabel(&FrameDocument, "Operaz.Acquisti", 4440, 900, 1500);
-  PlaceSearchButton(Command18, 4440, 1140, "Tipologia operazione di acquisto");
-  PlaceBox(kPurchaseType, &FrameDocument, 4800, 1140, 420);
-  PlaceBox(kPurchaseTypeText, &FrameDocument, 5280, 1140, 3300);
+  const struct {
+    const char* caption;
+    int left, labelWidth;
+    platform::CommandButton* button;
+    const char* tip;
+    int code, text;
+  } types[] = {
+      {"Operaz.Vendita ", 120, 1500, &Command17, "Tipologia operazione di vendita", kSaleType, kSaleTypeText},
+      {"Operaz.Acquisti", 4440, 1500, &Command18, "Tipologia operazione di acquisto", kPurchaseType,
+       kPurchaseTypeText},
+  };
+  for (const auto& t : types) {
+    AddLabel(&FrameDocument, t.caption, t.left, 900, t.labelWidth);
+    PlaceSearchButton(*t.button, t.left, 1140, t.tip);
+    PlaceBox(t.code, &FrameDocument, t.left + 360, 1140, 420);
+    PlaceBox(t.text, &FrameDocument, t.left + 840, 1140, 3300);
+  }
   AddLabel(&FrameDocument, "Filiale", 8760, 900, 900);
   PlaceBox(kBranch, &FrameDocument, 8760, 1140, 600);
+}
 
+void confel::LayoutLinesGrid() {
   FrameLines.Move(120, 1560, 10080, 2400);
   FrameLines.SetCaption("Righe di Dettaglio");
   Text7.Move(120, 240, 9840, kBoxHeight);
@@ -261,7 +306,9 @@ void confel::Layout() {
     PlaceBox(r.rate, &FrameLines, 7800, top, 1020);
     PlaceBox(r.nature, &FrameLines, 8940, top, 900);
   }
+}
 
+void confel::LayoutSummariesGrid() {
   FrameSummaries.Move(120, 4020, 10080, 2520);
   FrameSummaries.SetCaption("Dati di Riepilogo");
   Text9.Move(120, 240, 9840, kBoxHeight);
@@ -285,14 +332,25 @@ void confel::Layout() {
     PlaceBox(r.ventilation, &FrameSummaries, 6360, top, 420);
     PlaceBox(r.description, &FrameSummaries, 6840, top, 3120);
   }
+}
 
-  AddLabel(&FrameDocument, "Totale fattura", 1200, 6780, 1800).SetFont(kLarge);
-  PlaceBox(kInvoiceTotal, &FrameDocument, 3000, 6660, 1800).SetFont(kLarge);
-  Tx(kInvoiceTotal).Resize(1800, 480);
-  AddLabel(&FrameDocument, "Totale documento", 5400, 6780, 2160).SetFont(kLarge);
-  PlaceBox(kDocumentTotal, &FrameDocument, 7560, 6660, 1800).SetFont(kLarge);
-  Tx(kDocumentTotal).Resize(1800, 480);
+// The two totals in the large font, under the grids.
+void confel::LayoutTotals() {
+  const struct {
+    const char* caption;
+    int labelLeft, labelWidth, box, boxLeft;
+  } totals[] = {
+      {"Totale fattura", 1200, 1800, kInvoiceTotal, 3000},
+      {"Totale documento", 5400, 2160, kDocumentTotal, 7560},
+  };
+  for (const auto& t : totals) {
+    AddLabel(&FrameDocument, t.caption, t.labelLeft, 6780, t.labelWidth).SetFont(kLarge);
+    PlaceBox(t.box, &FrameDocument, t.boxLeft, 6660, 1800).SetFont(kLarge);
+    Tx(t.box).Resize(1800, 480);
+  }
+}
 
+void confel::SetBoxLimitsAndLocks() {
   for (int i = 0; i < kBoxCount; ++i) Tx(i).SetAlignment(platform::Alignment::Left);
   // Boxes the user completes hold no more than their field in the register.
   for (auto [box, width] : {std::pair{+kPostingReason, 3}, {+kRegisterNumber, 6}, {+kSaleType, 2},

@@ -69,6 +69,17 @@ class confel : public platform::Form {
   platform::Label& AddLabel(platform::Container* in, const std::string& caption, int left, int top, int width);
   platform::TextBox& PlaceBox(int index, platform::Container* in, int left, int top, int width);
   void Layout();
+  void LayoutTitle();
+  void LayoutCompanyFrame();
+  void LayoutFileButton();
+  void LayoutAccountsFrame();
+  void LayoutTools();
+  void LayoutParties();
+  void LayoutDocumentHead();
+  void LayoutLinesGrid();
+  void LayoutSummariesGrid();
+  void LayoutTotals();
+  void SetBoxLimitsAndLocks();
   // Box texts into the state before a handler, the state into the boxes after it.
   void Pull();
   void Push();

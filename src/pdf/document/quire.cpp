@@ -193,7 +193,7 @@ void QuireImpl::Abort() {
   encryptionOn = false;
   imageCount = 0;
   images.clear();
-  textFilter = imageFilter = embeddedFileFilter = filters::FilterChoice{};
+  textFilter = imageFilter = embeddedFileFilter = codecs::FilterChoice{};
   ResetSources();
   ResetInteractive();
 }

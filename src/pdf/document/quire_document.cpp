@@ -121,7 +121,7 @@ void QuireImpl::WriteMissingObjects() {
     const std::int32_t n = NewObject();
     WriteLine("<< /Type /XObject /Subtype /Form /FormType 1 /Name /" + resourcePrefix + name +
               "\r/BBox [0 0 0 0]\r/Matrix [1 0 0 1 0 0]");
-    WriteStream(std::string(), n, "", 0, filters::StreamKind::Content);
+    WriteStream(std::string(), n, "", 0, codecs::StreamKind::Content);
     WriteEndObj();
     xobjectResources += "/" + resourcePrefix + name + " " + std::to_string(n) + " 0 R \r";
     FormObjectEntry e;
@@ -164,7 +164,7 @@ void QuireImpl::EndDoc() {
 
   const std::int32_t metadata = NewObject();
   WriteLine("<< /Type /Metadata /Subtype /XML");
-  WriteStream(WriteXmpMetadata(), 0, "none", 0, filters::StreamKind::Content);
+  WriteStream(WriteXmpMetadata(), 0, "none", 0, codecs::StreamKind::Content);
   WriteEndObj();
 
   const std::string resources = ResourceText();
@@ -210,7 +210,7 @@ void QuireImpl::EndDoc() {
     WriteEndObj();
     NewObject(outputIntent + 1);
     WriteLine("<</N 3 ");
-    WriteStream(RgbOutputProfile(), 0, "", 0, filters::StreamKind::Content);
+    WriteStream(RgbOutputProfile(), 0, "", 0, codecs::StreamKind::Content);
     WriteEndObj();
   }
 
@@ -240,7 +240,7 @@ void QuireImpl::EndDoc() {
   const std::string size = std::to_string(lastObjectNumber + 1);
   WriteLine("xref\n0 " + size + "\n0000000000 65535 f\r");
   for (std::int32_t i = 1; i <= lastObjectNumber; ++i) WriteLine(XrefEntry(i));
-  const std::string id = filters::AsciiHexText(fileId);
+  const std::string id = codecs::AsciiHexText(fileId);
   WriteLine("trailer\n<< /Size " + size + " /Info " + std::to_string(info) + " 0 R /Root " +
             std::to_string(catalog) + " 0 R");
   WriteLine("/ID [<" + id + "><" + id + ">] ");

@@ -35,7 +35,7 @@ void QuireImpl::EndObject() {
   WriteLine("<< /Type /XObject /Subtype /Form /FormType 1 /Name /" + resourcePrefix + e.alias +
             "\r/BBox [" + NumberText(-2 * pageWidth) + " " + NumberText(-2 * pageHeight) + " " +
             NumberText(2 * pageWidth) + " " + NumberText(2 * pageHeight) + "]\r/Matrix [1 0 0 1 0 0]");
-  WriteStream(objectContent.Text(), n, "", 0, filters::StreamKind::Content);
+  WriteStream(objectContent.Text(), n, "", 0, codecs::StreamKind::Content);
   WriteEndObj();
   objectContent.Reset();
   xobjectResources += "/" + resourcePrefix + e.alias + " " + std::to_string(n) + " 0 R \r";
@@ -109,7 +109,7 @@ void QuireImpl::EndTiling() {
   }
   const std::int32_t n = NewObject();
   WriteLine(tilingHeader);
-  WriteStream(tilingContent.Text(), n, "", 0, filters::StreamKind::Content);
+  WriteStream(tilingContent.Text(), n, "", 0, codecs::StreamKind::Content);
   WriteEndObj();
   tilingContent.Reset();
   patternAliases.push_back(tilingAlias);

@@ -158,13 +158,13 @@ std::string QuireImpl::StringLiteral(std::string_view text) const {
 }
 
 void QuireImpl::WriteStream(std::string data, std::int32_t objectNumber, std::string_view filterText,
-                            std::int32_t length1, filters::StreamKind kind) {
+                            std::int32_t length1, codecs::StreamKind kind) {
   if (objectNumber == 0) objectNumber = currentObjectNumber;
-  const filters::FilterChoice choice = kind == filters::StreamKind::Image ? imageFilter
-                                       : kind == filters::StreamKind::EmbeddedFile
+  const codecs::FilterChoice choice = kind == codecs::StreamKind::Image ? imageFilter
+                                       : kind == codecs::StreamKind::EmbeddedFile
                                            ? embeddedFileFilter
                                            : textFilter;
-  std::string t = filters::ApplyStreamFilters(data, filterText, choice, pdfaMode);
+  std::string t = codecs::ApplyStreamFilters(data, filterText, choice, pdfaMode);
   // Encryption comes after every filter and keeps the length.
   if (encryptionOn) data = EncryptForObject(data, objectNumber);
   if (!t.empty() && t != "none") {

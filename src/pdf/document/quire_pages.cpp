@@ -111,7 +111,7 @@ void QuireImpl::EndPage() {
   record.objectNumber = n - 1;
   pageOrder[static_cast<std::size_t>(currentPage)] = pageCount;
   WriteLine("<<");
-  WriteStream(std::move(data), 0, "", 0, filters::StreamKind::Content);
+  WriteStream(std::move(data), 0, "", 0, codecs::StreamKind::Content);
   WriteEndObj();
 
   const std::string w = NumberText(pageWidth);
@@ -177,7 +177,7 @@ void QuireImpl::FinishReopenedPage() {
   }
   const std::int32_t n = NewObject();
   WriteLine("<<");
-  WriteStream(pageContent.Text(), 0, "", 0, filters::StreamKind::Content);
+  WriteStream(pageContent.Text(), 0, "", 0, codecs::StreamKind::Content);
   WriteEndObj();
   pageContent.Reset();
   PageEntry& record = pageRecords[static_cast<std::size_t>(pageOrder[static_cast<std::size_t>(currentPage)])];

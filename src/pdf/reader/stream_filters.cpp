@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pdf/filters/inflate.h"
+#include "pdf/codecs/inflate.h"
 #include "pdf/reader/source_reader.h"
 
 namespace pdf::reader {
@@ -193,15 +193,15 @@ bool DecodeStreamData(std::string_view data, std::string_view filter, std::strin
                                                               : std::string();
     std::string next;
     if (f == "/FlateDecode" || f == "/Fl") {
-      filters::InflateOptions o;
+      codecs::InflateOptions o;
       o.maxOutput = maxOutput;
       o.expectedSize = current.size() * 4;
-      filters::InflateResult r = filters::InflateZlib(current, o);
+      codecs::InflateResult r = codecs::InflateZlib(current, o);
       if (!r.ok()) {
-        why = std::string(filters::InflateErrorText(r.error));
+        why = std::string(codecs::InflateErrorText(r.error));
         return false;
       }
-      if (checksumRequired && r.checksum == filters::Checksum::Mismatch) {
+      if (checksumRequired && r.checksum == codecs::Checksum::Mismatch) {
         why = "somma di controllo dei dati compressi errata";
         return false;
       }

@@ -14,7 +14,7 @@
 
 #include "pdf/document/quire.h"
 #include "quire_internals.h"
-#include "text_support.h"
+#include "pdf/text/text_support.h"
 
 namespace pdf {
 namespace {

@@ -5,8 +5,9 @@
 // in its own header here (objects, output file, document information, pages, content and
 // drawing state, resources, fonts, text layout, outlines, streams); its members are the
 // public operations under the same names and signatures, and the primitives those share.
-// Further parts of the writer (reader, filters, images, barcodes, interactive objects) add a
-// state struct of their own as a base below and their operations in .cpp files of their own.
+// The state of the other concerns (images, source documents, interactive objects) is here too,
+// one header each; their operations sit in .cpp files in the concern's own folder (text/,
+// images/, barcodes/, interactive/, import/), which include this header.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -17,23 +18,29 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/codecs/filters.h"
 #include "pdf/document/internal/content.h"
 #include "pdf/document/internal/document_info.h"
 #include "pdf/document/internal/fonts.h"
 #include "pdf/document/internal/format.h"
+#include "pdf/document/internal/image_state.h"
+#include "pdf/document/internal/interactive_state.h"
 #include "pdf/document/internal/objects.h"
 #include "pdf/document/internal/outlines.h"
 #include "pdf/document/internal/output_file.h"
 #include "pdf/document/internal/pages.h"
 #include "pdf/document/internal/resources.h"
+#include "pdf/document/internal/source_state.h"
 #include "pdf/document/internal/streams.h"
 #include "pdf/document/internal/text_layout.h"
 #include "pdf/document/quire.h"
-#include "pdf/filters/filters.h"
-#include "pdf/filters/images.h"
-#include "pdf/filters/internal/image_state.h"
-#include "pdf/reader/internal/interactive.h"
-#include "pdf/reader/internal/reader_state.h"
+
+// The image readers' types, which the image operations below take and give; their folder
+// includes this header, so they are only named here.
+namespace pdf::images {
+struct KeyColor;
+struct DecodedImage;
+}  // namespace pdf::images
 
 namespace pdf::internal {
 
@@ -221,7 +228,7 @@ struct QuireImpl : ObjectState,
   void ImportPage(const std::string& Filename, std::int32_t PageNumber, float DestX, float DestY,
                   float xDim = 0, float YDim = 0);
 
-  // --- links, notes, attachments, fields, scripts, layers (pdf/reader/quire_links.cpp,
+  // --- links, notes, attachments, fields, scripts, layers (pdf/interactive/quire_links.cpp,
   // quire_annotations.cpp, quire_fields.cpp, quire_scripts.cpp, quire_layers.cpp)
   void LinkTo(const std::string& Destination, std::int16_t BorderWidth = 0, std::int32_t OnMouseDown = 0,
               std::int32_t TypeOfLink = 0, float X = 0, float Y = 0, float Width = 0, float Height = 0,
@@ -272,7 +279,7 @@ struct QuireImpl : ObjectState,
   void BeginPageInteractive();
 
 
-  // --- images (../filters/quire_images.cpp)
+  // --- images (pdf/images/quire_images.cpp)
   std::string AddImage(const std::string& Alias, const std::string& ImgSample, std::int16_t FrameNumber = 1,
                        const std::string& ColorMask = "");
   std::string AddImagePattern(const std::string& Alias, std::int32_t ImgWidth, std::int32_t ImgHeight,
@@ -295,14 +302,14 @@ struct QuireImpl : ObjectState,
   void LoadEps(const std::string& path, float x, float y, float width, float height);
   // Their building blocks.
   ImageEntry& NewImageEntry();
-  filters::KeyColor KeyColorOf(const std::string& colorMask) const;
+  images::KeyColor KeyColorOf(const std::string& colorMask) const;
   bool ReadImageSource(const std::string& sourceName, std::string& sourceBytes);
-  void RegisterRasterImage(const std::string& sourceName, const filters::DecodedImage& image,
+  void RegisterRasterImage(const std::string& sourceName, const images::DecodedImage& image,
                            std::uint8_t objectKind, std::uint8_t imageKind, std::uint8_t bits,
                            const std::string& filterName, std::int16_t frameNumber);
   void DrawPicture(bool wmf, const std::string& path, float x, float y, float width, float height);
 
-  // --- barcodes (../filters/quire_barcodes.cpp)
+  // --- barcodes (pdf/barcodes/quire_barcodes.cpp)
   float DrawBarCode(std::int32_t BarCodeType, std::string code, float X, float Y,
                     bool ShowCode = true, float ZoomFactor = 1, float Height = 0,
                     bool AddCheck = false);
@@ -361,14 +368,14 @@ struct QuireImpl : ObjectState,
   // Writes the rest of a stream object's dictionary, the stream and "endstream", applying
   // the filters of the stream's kind (0: the current object).
   void WriteStream(std::string data, std::int32_t objectNumber, std::string_view filterText,
-                   std::int32_t length1, filters::StreamKind kind);
+                   std::int32_t length1, codecs::StreamKind kind);
   std::string NumberText(float x) const;
   std::string UnitText(float x) const;
   std::string ByteUnitText(std::uint8_t b) const;
   float RoundToPrecision(float x) const;
   std::string StringLiteral(std::string_view text) const;
 
-  // ==== Encryption (../filters/quire_filters.cpp)
+  // ==== Encryption (quire_filters.cpp)
   // The RC4 key of an object (0: the current object, whose number is stored back).
   std::string ObjectKey(std::int32_t& objectNumber) const;
   // The bytes encrypted under the key of the object (0: the current one) when the document is
@@ -424,7 +431,7 @@ struct QuireImpl : ObjectState,
   void DrawPageObjects(bool atEnd);
   void FinishReopenedPage();
 
-  // ==== Document end (quire_document.cpp, quire_settings.cpp, quire_outlines.cpp)
+  // ==== Document end (quire_document.cpp, quire_settings.cpp; pdf/interactive/quire_outlines.cpp)
   std::string WriteXmpMetadata() const;
   std::string ViewerPreferenceLines();
   void WriteMissingObjects();
@@ -432,11 +439,7 @@ struct QuireImpl : ObjectState,
   std::int32_t WriteOutlines();
   std::string ResourceText() const;
 
-  // ==== Source documents and page import (pdf/reader/quire_sources.cpp, quire_import.cpp)
-  void WalkPageTree(reader::SourceReader& r, SourceDocument& d, std::int32_t node,
-                    std::set<std::int32_t>& visited, int depth);
-  // The key's value in a page-tree node or, when absent, in its nearest ancestor.
-  std::string InheritedValue(reader::SourceReader& r, const std::string& text, std::string_view key);
+  // ==== Source documents and page import (pdf/import/quire_sources.cpp, quire_import.cpp)
   void RecordReaderErrors(const reader::SourceReader& r, std::string_view method,
                           const std::string& fileName);
   bool FirstImport(SourceDocument& d, std::int32_t s, std::int32_t PageNumber);
@@ -453,7 +456,7 @@ struct QuireImpl : ObjectState,
   // The marks of imported pages and copied objects belong to one document.
   void ClearImportMarks();
 
-  // ==== Fonts and text (quire_fonts.cpp, quire_text.cpp, quire_textlines.cpp)
+  // ==== Fonts and text (pdf/text/quire_fonts.cpp, quire_text.cpp, quire_textlines.cpp)
   std::int32_t WriteFontObject(const std::string& name, const std::string& fontFile = {},
                                std::int32_t fontLength = 0, const std::string& descriptor = {});
   float TextWidthIn(std::string_view text, std::int32_t fontIndex, float size) const;

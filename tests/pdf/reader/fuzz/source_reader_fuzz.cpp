@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/reader/page_tree.h"
 #include "pdf/reader/source_reader.h"
 
 using namespace pdf::reader;
@@ -21,6 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int64_t start = reader.FindStartXref();
   if (start < 0) start = 0;
   reader.ReadXref(start, root, info, encrypted);
+
+  // The page tree (a bounded number of pages) and the boxes the first pages inherit.
+  SourceCursor catalog = reader.NewCursor(root != 0 ? reader.ObjectText(root) : std::string());
+  if (catalog.FindKey("Pages")) {
+    const std::vector<std::int32_t> pages = PageObjects(reader, catalog.ReadRef(), 256);
+    for (std::size_t i = 0; i < pages.size() && i < 8; ++i) {
+      const std::string page = reader.ObjectText(pages[i]);
+      InheritedValue(reader, page, "MediaBox");
+      InheritedValue(reader, page, "Resources");
+    }
+  }
 
   // Every listed object (a bounded number), its stream decoded, its dictionary scanned.
   int fetched = 0;

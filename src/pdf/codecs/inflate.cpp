@@ -1,0 +1,545 @@
+#include "pdf/codecs/inflate.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+namespace pdf::codecs {
+namespace {
+
+// One decoding-table entry. `op` tells what the code means: 0..16 a length or distance base
+// with that many extra bits, or one of the kOp values; a sub-table link carries kOpSub plus
+// the sub-table's index bits, and `value` is the sub-table's start.
+struct Entry {
+  std::uint16_t value;
+  std::uint8_t len;  // bits of the whole code
+  std::uint8_t op;
+};
+
+constexpr std::uint8_t kOpLiteral = 32;
+constexpr std::uint8_t kOpEnd = 33;
+constexpr std::uint8_t kOpInvalid = 34;
+constexpr std::uint8_t kOpSub = 64;
+
+constexpr unsigned kLitRoot = 10;
+constexpr unsigned kDistRoot = 8;
+constexpr unsigned kCodeLenRoot = 7;
+constexpr unsigned kMaxBits = 15;
+
+// Upper bounds of the table sizes: a complete code puts under each root prefix a complete
+// subtree of depth d with at least d + 1 leaves; 288 symbols under a 10-bit root give at most
+// 48 sub-tables of 32 entries, 32 symbols under an 8-bit root at most 4 of 128.
+constexpr std::size_t kLitTableSize = (1u << kLitRoot) + 48 * 32;
+constexpr std::size_t kDistTableSize = (1u << kDistRoot) + 4 * 128;
+constexpr std::size_t kCodeLenTableSize = 1u << kCodeLenRoot;
+
+template <std::size_t N>
+struct Table {
+  std::array<Entry, N> e;
+  unsigned rootBits = 0;
+};
+
+constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::uint16_t kDistBase[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
+                                         49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
+                                         2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
+constexpr std::uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,  6,
+                                         7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
+constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+// What each symbol of an alphabet means, before its code length is known.
+struct Meanings {
+  std::array<Entry, 288> lit;
+  std::array<Entry, 32> dist;
+  std::array<Entry, 19> codeLen;
+};
+
+Meanings MakeMeanings(bool wide) {
+  Meanings m{};
+  for (unsigned s = 0; s < 288; ++s) {
+    if (s < 256) m.lit[s] = {static_cast<std::uint16_t>(s), 0, kOpLiteral};
+    else if (s == 256) m.lit[s] = {0, 0, kOpEnd};
+    else if (s <= 285) m.lit[s] = {kLengthBase[s - 257], 0, kLengthExtra[s - 257]};
+    else m.lit[s] = {0, 0, kOpInvalid};  // 286 and 287 stand for no length
+  }
+  for (unsigned s = 0; s < 32; ++s) {
+    if (s < 30 || wide) m.dist[s] = {kDistBase[s], 0, kDistExtra[s]};
+    else m.dist[s] = {0, 0, kOpInvalid};
+  }
+  for (unsigned s = 0; s < 19; ++s) m.codeLen[s] = {static_cast<std::uint16_t>(s), 0, kOpLiteral};
+  return m;
+}
+
+const Meanings& MeaningsFor(bool wide) {
+  static const Meanings narrow = MakeMeanings(false);
+  static const Meanings wideMeanings = MakeMeanings(true);
+  return wide ? wideMeanings : narrow;
+}
+
+unsigned ReverseBits(unsigned code, unsigned bits) {
+  unsigned r = 0;
+  for (unsigned i = 0; i < bits; ++i) {
+    r = (r << 1) | (code & 1);
+    code >>= 1;
+  }
+  return r;
+}
+
+enum class Build { Ok, Empty, Bad };
+
+// Builds the decoding table of a canonical code from its code lengths (0..15). An
+// over-subscribed code is refused; an incomplete one is refused unless `allowSingle` and the
+// code is one code of one bit. A code with no symbol at all gives Empty (a table whose every
+// entry is invalid).
+template <std::size_t N>
+Build BuildDecodeTable(const std::uint8_t* lengths, unsigned count, const Entry* meaning, unsigned root, bool allowSingle,
+                 Table<N>& table) {
+  unsigned perLength[kMaxBits + 1] = {};
+  for (unsigned s = 0; s < count; ++s) ++perLength[lengths[s]];
+  unsigned maxLen = kMaxBits;
+  while (maxLen > 0 && perLength[maxLen] == 0) --maxLen;
+  if (maxLen == 0) {
+    table.rootBits = 1;
+    table.e[0] = table.e[1] = Entry{0, 1, kOpInvalid};
+    return Build::Empty;
+  }
+  int left = 1;
+  for (unsigned len = 1; len <= kMaxBits; ++len) {
+    left = 2 * left - static_cast<int>(perLength[len]);
+    if (left < 0) return Build::Bad;
+  }
+  if (left > 0 && !(allowSingle && maxLen == 1 && perLength[1] == 1)) return Build::Bad;
+
+  unsigned next[kMaxBits + 2] = {};
+  unsigned code = 0;
+  perLength[0] = 0;
+  for (unsigned len = 1; len <= kMaxBits; ++len) {
+    code = (code + perLength[len - 1]) << 1;
+    next[len] = code;
+  }
+  std::uint16_t codes[288];
+  for (unsigned s = 0; s < count; ++s)
+    if (lengths[s]) codes[s] = static_cast<std::uint16_t>(next[lengths[s]]++);
+
+  const unsigned rootBits = std::min(root, maxLen);
+  const unsigned rootSize = 1u << rootBits;
+  table.rootBits = rootBits;
+  for (unsigned i = 0; i < rootSize; ++i) table.e[i] = Entry{0, static_cast<std::uint8_t>(rootBits), kOpInvalid};
+
+  // Codes longer than the root: one sub-table per root prefix, as deep as its longest code.
+  std::array<std::uint8_t, 1u << kLitRoot> subMax{};
+  std::array<std::uint16_t, 1u << kLitRoot> subStart{};
+  if (maxLen > rootBits) {
+    for (unsigned s = 0; s < count; ++s) {
+      const unsigned len = lengths[s];
+      if (len > rootBits) {
+        const unsigned prefix = codes[s] >> (len - rootBits);
+        subMax[prefix] = std::max<std::uint8_t>(subMax[prefix], static_cast<std::uint8_t>(len));
+      }
+    }
+    std::size_t offset = rootSize;
+    for (unsigned prefix = 0; prefix < rootSize; ++prefix) {
+      if (!subMax[prefix]) continue;
+      const unsigned depth = subMax[prefix] - rootBits;
+      if (offset + (std::size_t{1} << depth) > N) return Build::Bad;  // cannot happen for a complete code
+      subStart[prefix] = static_cast<std::uint16_t>(offset);
+      table.e[ReverseBits(prefix, rootBits)] =
+          Entry{static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(rootBits),
+                static_cast<std::uint8_t>(kOpSub + depth)};
+      for (std::size_t i = 0; i < (std::size_t{1} << depth); ++i)
+        table.e[offset + i] = Entry{0, static_cast<std::uint8_t>(subMax[prefix]), kOpInvalid};
+      offset += std::size_t{1} << depth;
+    }
+  }
+
+  for (unsigned s = 0; s < count; ++s) {
+    const unsigned len = lengths[s];
+    if (!len) continue;
+    Entry entry = meaning[s];
+    entry.len = static_cast<std::uint8_t>(len);
+    if (len <= rootBits) {
+      for (unsigned i = ReverseBits(codes[s], len); i < rootSize; i += 1u << len) table.e[i] = entry;
+    } else {
+      const unsigned prefix = codes[s] >> (len - rootBits);
+      const unsigned rest = len - rootBits;
+      const unsigned depth = subMax[prefix] - rootBits;
+      Entry* sub = &table.e[subStart[prefix]];
+      for (unsigned i = ReverseBits(codes[s] & ((1u << rest) - 1), rest); i < (1u << depth); i += 1u << rest)
+        sub[i] = entry;
+    }
+  }
+  return Build::Ok;
+}
+
+struct FixedTables {
+  Table<kLitTableSize> lit;
+  Table<kDistTableSize> dist;
+};
+
+FixedTables MakeFixed(bool wide) {
+  FixedTables t;
+  std::uint8_t lengths[288];
+  for (unsigned s = 0; s < 288; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+  BuildDecodeTable(lengths, 288, MeaningsFor(wide).lit.data(), kLitRoot, false, t.lit);
+  std::fill(lengths, lengths + 32, std::uint8_t{5});
+  BuildDecodeTable(lengths, 32, MeaningsFor(wide).dist.data(), kDistRoot, false, t.dist);
+  return t;
+}
+
+const FixedTables& FixedFor(bool wide) {
+  static const FixedTables narrow = MakeFixed(false);
+  static const FixedTables wideTables = MakeFixed(true);
+  return wide ? wideTables : narrow;
+}
+
+template <std::size_t N>
+inline Entry Lookup(const Table<N>& t, std::uint64_t bits) {
+  Entry e = t.e[bits & ((1u << t.rootBits) - 1)];
+  if (e.op >= kOpSub) e = t.e[e.value + ((bits >> t.rootBits) & ((1u << (e.op - kOpSub)) - 1))];
+  return e;
+}
+
+class Decoder {
+ public:
+  Decoder(std::string_view input, const InflateOptions& options)
+      : begin_(reinterpret_cast<const std::uint8_t*>(input.data())),
+        p_(begin_),
+        end_(begin_ + input.size()),
+        options_(options),
+        meanings_(MeaningsFor(options.wideWindow)) {
+    std::size_t first = std::max<std::size_t>(options.expectedSize, input.size() * 4);
+    first = std::min(std::max<std::size_t>(first, 256), options.maxOutput);
+    cap_ = first + kSlack;
+    out_ = std::make_unique_for_overwrite<char[]>(cap_);
+  }
+
+  InflateError Run() {
+    for (;;) {
+      Refill();
+      const unsigned last = GetBits(1);
+      const unsigned type = GetBits(2);
+      if (Overrun()) return InflateError::Truncated;
+      InflateError e;
+      switch (type) {
+        case 0: e = Stored(); break;
+        case 1: {
+          const FixedTables& f = FixedFor(options_.wideWindow);
+          e = Codes(f.lit, f.dist);
+          break;
+        }
+        case 2: e = Dynamic(); break;
+        default: return InflateError::ReservedBlockType;
+      }
+      if (e != InflateError::None) return e;
+      if (last) return InflateError::None;
+    }
+  }
+
+  // The decoded bytes so far.
+  std::string TakeOutput() {
+    return std::string(out_.get(), pos_);
+  }
+
+  // Input bytes used up to the byte that holds the last bit read.
+  std::size_t Consumed() const { return static_cast<std::size_t>(p_ - begin_) - UnreadBytes(); }
+
+  // Bytes after the end of the deflate data (whole bytes left in the bit buffer come first).
+  std::string_view Rest() const {
+    const std::size_t at = Consumed();
+    return std::string_view(reinterpret_cast<const char*>(begin_) + at, static_cast<std::size_t>(end_ - begin_) - at);
+  }
+
+ private:
+  // Room kept behind the output so that matches can be copied eight bytes at a time.
+  static constexpr std::size_t kSlack = 16;
+
+  std::size_t UnreadBytes() const { return bits_ < padBits_ ? 0 : (bits_ - padBits_) / 8; }
+
+  // Fills the bit buffer to at least 56 bits; past the end of the input zero bytes are fed and
+  // counted, so that reading them shows as an overrun.
+  inline void Refill() {
+    if (end_ - p_ >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p_, 8);
+      if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+      buf_ |= w << bits_;
+      p_ += (63 - bits_) >> 3;
+      bits_ |= 56;
+      return;
+    }
+    while (bits_ < 56) {
+      if (p_ < end_) {
+        buf_ |= std::uint64_t{*p_++} << bits_;
+      } else {
+        padBits_ += 8;
+      }
+      bits_ += 8;
+    }
+  }
+
+  inline bool Overrun() const { return bits_ < padBits_; }
+
+  inline unsigned GetBits(unsigned n) {
+    const unsigned v = static_cast<unsigned>(buf_ & ((std::uint64_t{1} << n) - 1));
+    buf_ >>= n;
+    bits_ -= n;
+    return v;
+  }
+
+  inline void Drop(unsigned n) {
+    buf_ >>= n;
+    bits_ -= n;
+  }
+
+  // Makes room for n more output bytes (plus the copy slack), growing by doubling.
+  inline bool Reserve(std::size_t n) {
+    if (pos_ + n + kSlack <= cap_) return true;
+    if (n > options_.maxOutput || pos_ > options_.maxOutput - n) return false;
+    std::size_t want = std::max(cap_ * 2, pos_ + n + kSlack);
+    want = std::min(want, options_.maxOutput + kSlack);
+    auto grown = std::make_unique_for_overwrite<char[]>(want);
+    std::memcpy(grown.get(), out_.get(), pos_);
+    out_ = std::move(grown);
+    cap_ = want;
+    return true;
+  }
+
+  InflateError Stored() {
+    Drop(bits_ & 7);
+    Refill();
+    const unsigned len = GetBits(16);
+    const unsigned nlen = GetBits(16);
+    if (Overrun()) return InflateError::Truncated;
+    if ((len ^ 0xFFFFu) != nlen) return InflateError::StoredLengthMismatch;
+    if (!Reserve(len)) return InflateError::OutputLimit;
+    char* o = out_.get();
+    std::size_t left = len;
+    // Whole bytes already in the bit buffer come first.
+    while (left > 0 && bits_ - padBits_ >= 8) {
+      o[pos_++] = static_cast<char>(GetBits(8));
+      --left;
+    }
+    if (left == 0) return InflateError::None;
+    // The buffer is empty of real bytes now; anything above it was read ahead from p_.
+    const std::size_t avail = static_cast<std::size_t>(end_ - p_);
+    const std::size_t n = std::min(left, avail);
+    std::memcpy(o + pos_, p_, n);
+    pos_ += n;
+    p_ += n;
+    buf_ = 0;
+    bits_ = padBits_ = 0;
+    return n < left ? InflateError::Truncated : InflateError::None;
+  }
+
+  InflateError Dynamic() {
+    Refill();
+    const unsigned hlit = GetBits(5) + 257;
+    const unsigned hdist = GetBits(5) + 1;
+    const unsigned hclen = GetBits(4) + 4;
+    if (hlit > 286 || (hdist > 30 && !options_.wideWindow)) return InflateError::BadCodeLengths;
+    std::uint8_t clens[19] = {};
+    for (unsigned i = 0; i < hclen; ++i) {
+      if (bits_ < 3) Refill();
+      clens[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(GetBits(3));
+    }
+    if (Overrun()) return InflateError::Truncated;
+    if (BuildDecodeTable(clens, 19, meanings_.codeLen.data(), kCodeLenRoot, false, codeLenTable_) != Build::Ok)
+      return InflateError::BadCodeLengths;
+
+    std::uint8_t lens[286 + 32];
+    const unsigned total = hlit + hdist;
+    unsigned i = 0;
+    while (i < total) {
+      Refill();
+      const Entry e = Lookup(codeLenTable_, buf_);
+      Drop(e.len);
+      if (Overrun()) return InflateError::Truncated;
+      unsigned repeat;
+      std::uint8_t value = 0;
+      if (e.value < 16) {
+        lens[i++] = static_cast<std::uint8_t>(e.value);
+        continue;
+      } else if (e.value == 16) {
+        if (i == 0) return InflateError::BadCodeLengths;
+        value = lens[i - 1];
+        repeat = 3 + GetBits(2);
+      } else if (e.value == 17) {
+        repeat = 3 + GetBits(3);
+      } else {
+        repeat = 11 + GetBits(7);
+      }
+      if (Overrun()) return InflateError::Truncated;
+      if (repeat > total - i) return InflateError::BadCodeLengths;
+      std::memset(lens + i, value, repeat);
+      i += repeat;
+    }
+    if (lens[256] == 0) return InflateError::BadCodeLengths;  // no end-of-block code
+    if (BuildDecodeTable(lens, hlit, meanings_.lit.data(), kLitRoot, true, litTable_) != Build::Ok)
+      return InflateError::BadCodeLengths;
+    if (BuildDecodeTable(lens + hlit, hdist, meanings_.dist.data(), kDistRoot, true, distTable_) == Build::Bad)
+      return InflateError::BadCodeLengths;
+    return Codes(litTable_, distTable_);
+  }
+
+  // An entry that is no code, found by looking at bits past the end of the input, tells of a
+  // cut stream rather than a wrong one.
+  InflateError Invalid(const Entry& e) const {
+    return bits_ < padBits_ + e.len ? InflateError::Truncated : InflateError::InvalidCode;
+  }
+
+  InflateError Codes(const Table<kLitTableSize>& lit, const Table<kDistTableSize>& dist) {
+    const bool wide = options_.wideWindow;
+    for (;;) {
+      Refill();
+      Entry e = Lookup(lit, buf_);
+      if (e.op == kOpLiteral) {
+        Drop(e.len);
+        if (Overrun()) return InflateError::Truncated;
+        if (pos_ + 1 + kSlack > cap_ && !Reserve(1)) return InflateError::OutputLimit;
+        out_[pos_++] = static_cast<char>(e.value);
+        // A second literal from the same refill when the first left enough bits.
+        e = Lookup(lit, buf_);
+        if (e.op != kOpLiteral) continue;
+        Drop(e.len);
+        if (Overrun()) return InflateError::Truncated;
+        if (pos_ + 1 + kSlack > cap_ && !Reserve(1)) return InflateError::OutputLimit;
+        out_[pos_++] = static_cast<char>(e.value);
+        continue;
+      }
+      if (e.op == kOpEnd) {
+        Drop(e.len);
+        return Overrun() ? InflateError::Truncated : InflateError::None;
+      }
+      if (e.op == kOpInvalid) return Invalid(e);
+      Drop(e.len);
+      std::size_t length = e.value + GetBits(e.op);
+      if (wide && length == 258) {
+        if (bits_ < 16) Refill();
+        length = GetBits(16) + 3u;
+      }
+      if (bits_ < 32) Refill();
+      const Entry d = Lookup(dist, buf_);
+      if (d.op == kOpInvalid) return Invalid(d);
+      Drop(d.len);
+      const std::size_t distance = d.value + GetBits(d.op);
+      if (Overrun()) return InflateError::Truncated;
+      if (distance > pos_) return InflateError::DistanceTooFar;
+      if (!Reserve(length)) return InflateError::OutputLimit;
+      char* o = out_.get() + pos_;
+      const char* from = o - distance;
+      if (distance >= 8) {
+        // Chunks of eight never overlap their source; the last may run into the slack.
+        for (std::size_t k = 0; k < length; k += 8) std::memcpy(o + k, from + k, 8);
+      } else if (distance == 1) {
+        std::memset(o, *from, length);
+      } else {
+        for (std::size_t k = 0; k < length; ++k) o[k] = from[k];
+      }
+      pos_ += length;
+    }
+  }
+
+  const std::uint8_t* begin_;
+  const std::uint8_t* p_;
+  const std::uint8_t* end_;
+  std::uint64_t buf_ = 0;
+  unsigned bits_ = 0;
+  unsigned padBits_ = 0;
+  const InflateOptions& options_;
+  const Meanings& meanings_;
+  // The output area: not cleared when made or grown, only the bytes written are read.
+  std::unique_ptr<char[]> out_;
+  std::size_t cap_ = 0;
+  std::size_t pos_ = 0;
+  Table<kLitTableSize> litTable_;
+  Table<kDistTableSize> distTable_;
+  Table<kCodeLenTableSize> codeLenTable_;
+};
+
+}  // namespace
+
+InflateResult Inflate(std::string_view deflateData, const InflateOptions& options) {
+  Decoder d(deflateData, options);
+  InflateResult r;
+  r.error = d.Run();
+  r.consumed = d.Consumed();
+  r.data = d.TakeOutput();
+  return r;
+}
+
+InflateResult InflateZlib(std::string_view zlibStream, const InflateOptions& options) {
+  InflateResult r;
+  if (zlibStream.size() < 2) {
+    r.error = InflateError::Truncated;
+    return r;
+  }
+  const unsigned cmf = static_cast<unsigned char>(zlibStream[0]);
+  const unsigned flg = static_cast<unsigned char>(zlibStream[1]);
+  if ((cmf & 15) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 32) != 0) {
+    r.error = InflateError::BadHeader;
+    return r;
+  }
+  Decoder d(zlibStream.substr(2), options);
+  r.error = d.Run();
+  r.consumed = 2 + d.Consumed();
+  if (r.ok()) {
+    const std::string_view rest = d.Rest();
+    r.data = d.TakeOutput();
+    if (rest.size() < 4) {
+      r.checksum = Checksum::Missing;
+      r.consumed += rest.size();
+    } else {
+      std::uint32_t stored = 0;
+      for (int i = 0; i < 4; ++i) stored = (stored << 8) | static_cast<unsigned char>(rest[i]);
+      r.checksum = stored == Adler32(r.data) ? Checksum::Verified : Checksum::Mismatch;
+      r.consumed += 4;
+    }
+  } else {
+    r.data = d.TakeOutput();
+  }
+  return r;
+}
+
+std::string_view InflateErrorText(InflateError error) {
+  switch (error) {
+    case InflateError::None: return "";
+    case InflateError::Truncated: return "dati compressi troncati";
+    case InflateError::ReservedBlockType: return "dati compressi danneggiati: tipo di blocco riservato";
+    case InflateError::StoredLengthMismatch: return "dati compressi danneggiati: lunghezza del blocco non valida";
+    case InflateError::BadCodeLengths: return "dati compressi danneggiati: codici non validi";
+    case InflateError::InvalidCode: return "dati compressi danneggiati: codice non valido";
+    case InflateError::DistanceTooFar: return "dati compressi danneggiati: distanza oltre l'inizio";
+    case InflateError::OutputLimit: return "dati decompressi oltre il limite consentito";
+    case InflateError::BadHeader: return "dati compressi danneggiati: intestazione non valida";
+  }
+  return "dati compressi danneggiati";
+}
+
+std::uint32_t Adler32(std::string_view bytes, std::uint32_t adler) {
+  constexpr std::uint32_t kMod = 65521;
+  // 5552 is the longest run whose sums cannot overflow 32 bits before the reduction.
+  constexpr std::size_t kRun = 5552;
+  std::uint32_t a = adler & 0xFFFF;
+  std::uint32_t b = adler >> 16;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size();
+  while (n > 0) {
+    const std::size_t run = std::min(n, kRun);
+    for (std::size_t i = 0; i < run; ++i) {
+      a += p[i];
+      b += a;
+    }
+    a %= kMod;
+    b %= kMod;
+    p += run;
+    n -= run;
+  }
+  return (b << 16) | a;
+}
+
+}  // namespace pdf::codecs

@@ -1,0 +1,183 @@
+// Source documents of the writer: registration of an existing PDF file (its cross-reference
+// table, document information and page list), and the size and rotation of its pages.
+#include <sys/stat.h>
+
+#include <cmath>
+
+#include "pdf/document/internal/quire_impl.h"
+#include "pdf/reader/page_tree.h"
+
+namespace pdf::internal {
+namespace {
+constexpr std::size_t kMaxPages = 1 << 20;
+
+// A text string of the document information, a reference to one resolved.
+std::string InfoString(reader::SourceReader& r, reader::SourceCursor& c) {
+  c.SkipBlanks();
+  std::string value;
+  const std::int32_t ref = c.ReadRef();
+  if (ref != 0) {
+    reader::SourceCursor o = r.NewCursor(r.ObjectText(ref));
+    value = o.ReadValue(false);
+  } else {
+    value = c.ReadValue(false);
+  }
+  return reader::TextStringToCp1252(value);
+}
+}  // namespace
+
+bool ParseBoxText(std::string_view text, float box[4]) {
+  using reader::NextToken;
+  using reader::TokenKind;
+  reader::Token t = NextToken(text, 0);
+  if (t.kind != TokenKind::ArrayOpen) return false;
+  for (int i = 0; i < 4; ++i) {
+    t = NextToken(text, t.end);
+    double v = 0;
+    if (t.kind != TokenKind::Regular || !reader::ParseNumber(text.substr(t.begin, t.end - t.begin), v) ||
+        !std::isfinite(v) || std::fabs(v) > 1e7)
+      return false;
+    box[i] = static_cast<float>(v);
+  }
+  return NextToken(text, t.end).kind == TokenKind::ArrayClose;
+}
+
+void QuireImpl::RecordReaderErrors(const reader::SourceReader& r, std::string_view method,
+                                   const std::string& fileName) {
+  for (const reader::ReaderError& e : r.Errors()) CaptureError(method, e.number, e.description, fileName);
+}
+
+std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTitle, std::string* PDFSubject,
+                                std::string* PDFAuthor, bool* PDFEncrypted, bool* PDFa) {
+  std::int32_t found = 0;
+  for (std::int32_t i = 1; i <= sourceCount; ++i) {
+    if (sources[static_cast<std::size_t>(i)].fileName == Filename) {
+      found = i;
+      break;
+    }
+  }
+  // A file already read is only looked for (an import per page must stay cheap); a new one
+  // is opened and read.
+  std::unique_ptr<reader::FileSource> file;
+  struct stat st {};
+  const bool exists = found != 0 ? ::stat(Filename.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                                 : (file = reader::FileSource::Open(Filename)) != nullptr;
+  if (!exists) {
+    CaptureError("GetInfo", 53, "File non trovato", Filename);
+    currentSource = 0;
+    return 0;
+  }
+  if (found == 0) {
+    SourceDocument d;
+    d.fileName = Filename;
+    d.pages.resize(1);
+    d.xref.resize(1);
+    const std::string head = file->Read(0, 1024);
+    const std::size_t h = head.find("%PDF-");
+    if (h == std::string::npos || h + 7 >= head.size()) {
+      CaptureError("GetInfo", 321, "Il file non \xE8 un documento PDF", Filename);
+      currentSource = 0;
+      return 0;
+    }
+    const char major = head[h + 5], minor = head[h + 7];
+    if (major >= '2' && major <= '9') d.versionIncrement = 4;
+    else if (minor >= '0' && minor <= '9') d.versionIncrement = minor - '0' - 3;
+
+    reader::SourceReader r(*file, d.xref, d.objectStreams);
+    std::int32_t root = 0, info = 0;
+    const std::int64_t start = r.FindStartXref();
+    if (start < 0) r.Fail(321, "Indirizzo dei riferimenti incrociati (startxref) mancante");
+    else r.ReadXref(start, root, info, d.encrypted);
+    if (d.encrypted) {
+      CaptureError("GetInfo", 321, "Il documento \xE8 cifrato e non pu\xF2 essere letto", Filename);
+      if (PDFEncrypted != nullptr) *PDFEncrypted = true;
+      currentSource = 0;
+      return 0;
+    }
+    if (info != 0) {
+      reader::SourceCursor c = r.NewCursor(r.ObjectText(info));
+      if (c.FindKey("Title")) d.title = InfoString(r, c);
+      if (c.FindKey("Author")) d.author = InfoString(r, c);
+      if (c.FindKey("Creator")) d.creator = InfoString(r, c);
+      if (c.FindKey("Producer")) d.producer = InfoString(r, c);
+      if (c.FindKey("Subject")) d.subject = InfoString(r, c);
+    }
+    reader::SourceCursor cat = r.NewCursor(root != 0 ? r.ObjectText(root) : std::string());
+    if (root == 0) r.Fail(321, "Catalogo del documento (/Root) mancante");
+    // A catalog that does not read, names no page tree or a tree that does not read leaves
+    // the document without (some of) its pages.
+    const std::int32_t pagesRoot = cat.FindKey("Pages") ? cat.ReadRef() : 0;
+    for (const std::int32_t object : reader::PageObjects(r, pagesRoot, kMaxPages, &d.pageTreeDamaged)) {
+      SourcePage p;
+      p.objectNumber = object;
+      d.pages.push_back(p);
+      ++d.pageCount;
+    }
+    if (cat.FindKey("Metadata")) {
+      reader::SourceObject m;
+      const std::int32_t ref = cat.ReadRef();
+      if (ref != 0 && r.ReadObject(ref, m, true)) {
+        std::string xml, why;
+        if (!reader::DecodeStreamData(m.data, m.filter, m.decodeParms, xml, why, 1 << 24)) xml = m.data;
+        d.pdfa = xml.find("xmlns:pdfaid=") != std::string::npos;
+      }
+    } else if (cat.FindKey("OutputIntents")) {
+      const std::string v = cat.ReadValue(true);
+      std::vector<std::int32_t> intents;
+      cat.ParseRefArray(v, intents);
+      if (!intents.empty()) d.pdfa = r.ObjectText(intents.front()).find("/GTS_PDFA1") != std::string::npos;
+      else d.pdfa = v.find("/GTS_PDFA1") != std::string::npos;
+    }
+    RecordReaderErrors(r, "GetInfo", Filename);
+    sources.push_back(std::move(d));
+    found = ++sourceCount;
+  }
+  currentSource = found;
+  const SourceDocument& d = sources[static_cast<std::size_t>(found)];
+  if (d.pageTreeDamaged)
+    CaptureError("GetInfo", 321, "Catalogo o albero delle pagine illeggibile", Filename);
+  if (PDFTitle != nullptr) *PDFTitle = d.title;
+  if (PDFSubject != nullptr) *PDFSubject = d.subject;
+  if (PDFAuthor != nullptr) *PDFAuthor = d.author;
+  if (PDFEncrypted != nullptr) *PDFEncrypted = false;
+  if (PDFa != nullptr) *PDFa = d.pdfa;
+  return d.pageCount;
+}
+
+bool QuireImpl::GetInfoPage(const std::string& Filename, std::int32_t PageNumber, float* Width, float* Height,
+                            std::int16_t* Rotate) {
+  GetInfo(Filename);
+  if (currentSource == 0) return false;
+  SourceDocument& d = sources[static_cast<std::size_t>(currentSource)];
+  if (d.encrypted || PageNumber < 1 || PageNumber > d.pageCount) return false;
+  std::unique_ptr<reader::FileSource> file = reader::FileSource::Open(d.fileName);
+  if (!file) {
+    CaptureError("GetInfoPage", 53, "File non trovato", Filename);
+    return false;
+  }
+  reader::SourceReader r(*file, d.xref, d.objectStreams);
+  const std::int32_t number = std::abs(d.pages[static_cast<std::size_t>(PageNumber)].objectNumber);
+  const std::string page = r.ObjectText(number);
+  float box[4];
+  if (!ParseBoxText(reader::InheritedValue(r, page, "MediaBox"), box)) {
+    RecordReaderErrors(r, "GetInfoPage", Filename);
+    CaptureError("GetInfoPage", 5, "Pagina " + std::to_string(PageNumber) + " senza MediaBox valida", Filename);
+    return false;
+  }
+  double rotate = 0;
+  reader::ParseNumber(reader::InheritedValue(r, page, "Rotate"), rotate);
+  if (!std::isfinite(rotate) || std::fabs(rotate) > 32767) rotate = 0;
+  if (Width != nullptr) *Width = std::floor((box[2] - box[0]) * 10 / scaleFactor) / 10;
+  if (Height != nullptr) *Height = std::floor((box[3] - box[1]) * 10 / scaleFactor) / 10;
+  if (Rotate != nullptr) *Rotate = static_cast<std::int16_t>(std::lround(rotate));
+  return true;
+}
+
+void QuireImpl::ClearImportMarks() {
+  for (SourceDocument& d : sources) {
+    for (SourcePage& p : d.pages) p.objectNumber = std::abs(p.objectNumber);
+    for (reader::SourceXrefEntry& e : d.xref) e.outputNumber = 0;
+  }
+}
+
+}  // namespace pdf::internal
