@@ -68,8 +68,10 @@ TEST_P(RenderedFaults, RefusedAndRenderedWithoutWarnings) {
 }
 
 void Box(Quire& q) { q.DrawRect(100, 100, 50, 50, 4); }
-void Tiling(Quire& q, const std::string& alias) {
+// A tiling pattern of one square, with what `inside` draws before it.
+void Tiling(Quire& q, const std::string& alias, const std::function<void(Quire&)>& inside = {}) {
   q.BeginTiling(alias, 0, 0, 10, 10, 10, 10);
+  if (inside) inside(q);
   q.DrawRect(0, 0, 5, 5, 4);
   q.EndTiling();
 }
@@ -91,14 +93,8 @@ const FaultCase kCases[] = {
        Box(q);
      },
      5, "SetColorFill"},
-    {"OwnAliasInsideTheTiling",
-     [](Quire& q) {
-       q.BeginTiling("cells", 0, 0, 10, 10, 10, 10);
-       q.SetColorFill("cells");
-       q.DrawRect(0, 0, 5, 5, 4);
-       q.EndTiling();
-     },
-     5, "SetColorFill"},
+    {"OwnAliasInsideTheTiling", [](Quire& q) { Tiling(q, "cells", [](Quire& t) { t.SetColorFill("cells"); }); }, 5,
+     "SetColorFill"},
     {"PatternAsAlternateColour",
      [](Quire& q) { Tiling(q, "cells"), q.SetColorFill("cells|cells"), Box(q); }, 5, "SetColorFill"},
     {"PatternsDefinedSoFar",
@@ -134,10 +130,7 @@ const FaultCase kCases[] = {
      "EndObject"},
     {"LayerOpenAtEndTiling",
      [](Quire& q) {
-       q.BeginTiling("cells", 0, 0, 10, 10, 10, 10);
-       q.BeginLayer("a");
-       q.DrawRect(0, 0, 5, 5, 4);
-       q.EndTiling();
+       Tiling(q, "cells", [](Quire& t) { t.BeginLayer("a"); });
        q.SetColorFill("cells");
        Box(q);
      },
