@@ -2,10 +2,12 @@
 // What the fuzz targets that drive the writer over sequences of calls share: the run's
 // folder, the reading of call arguments from the input, and the check of a finished file.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quire_fuzz {
 namespace fs = std::filesystem;
@@ -126,6 +129,8 @@ inline void RenderCheck(const fs::path& pdf) {
   const fs::path log = Folder() / "render.log", image = Folder() / "render";
   const pid_t child = fork();
   if (child == 0) {
+    // A renderer that takes too long is stopped: the check is for warnings, not for speed.
+    alarm(10);
     const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd >= 0) {
       ::dup2(fd, 2);
@@ -137,13 +142,20 @@ inline void RenderCheck(const fs::path& pdf) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
+  // The fuzzer's timer interrupts the wait every second: it is taken up again until the
+  // renderer has ended, so that no image of it comes after the clean-up.
   int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
+  if (child > 0)
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
   const std::string report = ReadAll(log);
   std::error_code ec;
   fs::remove(log, ec);
+  // The images are listed first and removed after: removing while listing may skip some.
+  std::vector<fs::path> images;
   for (const auto& e : fs::directory_iterator(Folder(), ec))
-    if (e.path().filename().string().rfind("render", 0) == 0) fs::remove(e.path(), ec);
+    if (e.path().filename().string().rfind("render", 0) == 0) images.push_back(e.path());
+  for (const fs::path& p : images) fs::remove(p, ec);
   static constexpr std::string_view kFaults[] = {
       "Unknown pattern", "Mismatched EMC", "name token is longer", "SubType on non-terminal field",
       "Unknown operator"};
