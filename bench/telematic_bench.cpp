@@ -2,13 +2,19 @@
 // the program itself, of any size, and compares the build with plain block I/O of the
 // same sizes in the same run: reading the same employee file and writing the same number
 // of bytes, each in 1 MiB blocks, the written file synced like the build syncs its own.
+// The builds and the block I/O runs are interleaved round by round (the first to run
+// swapped every round) on one processor; the figures are the minimum and median times and
+// the ratio of the minima and the median of the per-round ratios. The work folder is made
+// under $TMPDIR (else /tmp).
 //
 //   telematic_bench            runs 500, 5000 and 20000 employees, each in a process of its own
-//   telematic_bench N [R]      one run of N employees, each measure the best of R (5) builds
-//                              (prints times, ratio and peak memory)
+//   telematic_bench N [R]      one run of N employees, R (7) rounds
+//                              (prints times, ratios and peak memory)
 //
-// Build it in Release: cmake --build <dir> --target telematic_bench.
+// Build it in Release: cmake --build <dir> --target telematic_bench; run it pinned
+// (taskset -c N) on a quiet machine.
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,6 +57,23 @@ long PeakKilobytes() {
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+double Minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Keeps this process on the processor it runs on now.
+void PinToCurrentProcessor() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
 
 // The processor time (user and system) of this process so far, in seconds.
 double ProcessorSeconds() {
@@ -121,10 +144,12 @@ bool PlainWrite(const fs::path& path, std::uintmax_t bytes, bool sync) {
 }
 
 int RunOne(int employees, int runs) {
-  char pattern[] = "/tmp/movara-bench-XXXXXX";
-  if (!::mkdtemp(pattern)) return 1;
+  std::error_code tmpError;
+  std::string pattern = (fs::temp_directory_path(tmpError) / "movara-bench-XXXXXX").string();
+  if (tmpError) pattern = "/tmp/movara-bench-XXXXXX";
+  if (!::mkdtemp(pattern.data())) return 1;
   const fs::path root = pattern;
-  ::setenv("MOVARA_HOME", pattern, 1);
+  ::setenv("MOVARA_HOME", pattern.c_str(), 1);
   const fs::path dati = root / "drive_c/tevo/brask/2018/DATI";
   fs::create_directories(dati);
 
@@ -165,58 +190,69 @@ int RunOne(int employees, int runs) {
   in.producerTaxCode = "PRDCOD00A00A000A";
   in.reportSwitch = false;
 
-  // Each measure is the best of a few runs: the machine may be busy with other work.
-  const int kRuns = runs;
+  // Round by round: one build and one run of the block I/O, the order swapped every round.
   const long peakBefore = PeakKilobytes();
-  double build = 1e9, buildProcessor = 1e9;
+  std::vector<double> builds, processors, plains, plainUnsynced, ratios;
   telematic::BuildResult result;
   std::error_code ec;
-  for (int run = 0; run < kRuns; ++run) {
+  std::uintmax_t outBytes = 0;
+  bool ok = true;
+  auto build = [&] {
     fs::remove(dati / "TCU7.019", ec);
     const auto start = Clock::now();
     const double processor = ProcessorSeconds();
     result = telematic::BuildTelematicFile(in);
-    build = std::min(build, Seconds(start));
-    buildProcessor = std::min(buildProcessor, ProcessorSeconds() - processor);
-    if (!result.done) break;
+    builds.push_back(Seconds(start));
+    processors.push_back(ProcessorSeconds() - processor);
+    outBytes = fs::file_size(dati / "TCU7.019", ec);
+  };
+  auto plain = [&] {
+    auto start = Clock::now();
+    ok = PlainRead(dati / "DCU7.018") && ok;
+    const double read = Seconds(start);
+    fs::remove(dati / "plain.out", ec);
+    start = Clock::now();
+    ok = PlainWrite(dati / "plain.out", outBytes, false) && ok;
+    const double write = Seconds(start);
+    fs::remove(dati / "plain.out", ec);
+    start = Clock::now();
+    ok = PlainWrite(dati / "plain.out", outBytes, true) && ok;
+    const double writeSync = Seconds(start);
+    fs::remove(dati / "plain.out", ec);
+    plains.push_back(read + writeSync);
+    plainUnsynced.push_back(read + write);
+  };
+  build();  // the first build tells the output size that the block I/O writes
+  builds.clear();
+  processors.clear();
+  for (int round = 0; round < runs && result.done; ++round) {
+    if (round % 2 == 0) {
+      build();
+      plain();
+    } else {
+      plain();
+      build();
+    }
+    ratios.push_back(builds.back() / plains.back());
   }
   const long peakAfter = PeakKilobytes();
-  const auto outBytes = fs::file_size(dati / "TCU7.019", ec);
   if (!result.done) {
     std::printf("employees %d: FAILED (%s)\n", employees, boxes->log.empty() ? "no message" : boxes->log.back().prompt.c_str());
     fs::remove_all(root, ec);
     return 1;
   }
-
-  // Plain block I/O of the same sizes.
-  double plainRead = 1e9, plainWrite = 1e9, plainWriteSync = 1e9;
-  bool ok = true;
-  for (int run = 0; run < kRuns; ++run) {
-    auto start = Clock::now();
-    ok = PlainRead(dati / "DCU7.018") && ok;
-    plainRead = std::min(plainRead, Seconds(start));
-    fs::remove(dati / "plain.out", ec);
-    start = Clock::now();
-    ok = PlainWrite(dati / "plain.out", outBytes, false) && ok;
-    plainWrite = std::min(plainWrite, Seconds(start));
-    fs::remove(dati / "plain.out", ec);
-    start = Clock::now();
-    ok = PlainWrite(dati / "plain.out", outBytes, true) && ok;
-    plainWriteSync = std::min(plainWriteSync, Seconds(start));
-    fs::remove(dati / "plain.out", ec);
-  }
   if (!ok) std::printf("plain I/O failed\n");
 
-  const double plain = plainRead + plainWriteSync;
   std::printf(
-      "employees %6d: in %7.1f MB, out %7.1f MB (%ld records: D %ld, G %ld)\n"
-      "  build %.4f s (processor %.4f s); plain read %.4f s + write %.4f s synced (%.4f s unsynced) = %.4f s; "
-      "ratio %.2f (%.2f to unsynced I/O)\n"
+      "employees %6d: in %7.1f MB, out %7.1f MB (%ld records: D %ld, G %ld), %d rounds\n"
+      "  build min %.4f s median %.4f s (processor min %.4f s); block I/O min %.4f s median %.4f s synced "
+      "(unsynced min %.4f s)\n"
+      "  ratio of the minima %.2f, median ratio %.2f (%.2f to unsynced I/O)\n"
       "  peak memory %ld kB before the builds, %ld kB after (+%ld kB)\n",
       employees, static_cast<double>(inBytes) / 1e6, static_cast<double>(outBytes) / 1e6,
-      static_cast<long>(outBytes / 1900), result.counts.d, result.counts.g, build, buildProcessor, plainRead, plainWriteSync,
-      plainWrite, plain, build / plain, build / (plainRead + plainWrite), peakBefore, peakAfter,
-      peakAfter - peakBefore);
+      static_cast<long>(outBytes / 1900), result.counts.d, result.counts.g, runs, Minimum(builds), Median(builds),
+      Minimum(processors), Minimum(plains), Median(plains), Minimum(plainUnsynced), Minimum(builds) / Minimum(plains),
+      Median(ratios), Minimum(builds) / Minimum(plainUnsynced), peakBefore, peakAfter, peakAfter - peakBefore);
   fs::remove_all(root, ec);
   return 0;
 }
@@ -234,7 +270,8 @@ int RunInChild(const std::string& employees) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) return RunOne(std::atoi(argv[1]), argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+  PinToCurrentProcessor();
+  if (argc > 1) return RunOne(std::atoi(argv[1]), argc > 2 ? std::max(1, std::atoi(argv[2])) : 7);
   int failed = 0;
   for (const char* n : {"500", "5000", "20000"}) failed += RunInChild(n);
   return failed == 0 ? 0 : 1;

@@ -226,28 +226,56 @@ bool InvoiceScanner::CheckCharacters() {
   return true;
 }
 
-// At "<?" or "<!--": skips the whole construct.
+namespace {
+
+// A name without a colon: a letter, "_" or a character past ASCII first, then also digits,
+// "." and "-". Characters past ASCII are taken as they come.
+bool IsPlainName(std::string_view name) {
+  auto start = [](unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c >= 0x80; };
+  if (name.empty() || !start(static_cast<unsigned char>(name[0]))) return false;
+  for (const char c : name) {
+    if (!start(static_cast<unsigned char>(c)) && !(c >= '0' && c <= '9') && c != '.' && c != '-') return false;
+  }
+  return true;
+}
+
+// A qualified name is a local name, or a prefix, one colon and a local name.
+bool IsQualifiedName(std::string_view qname) {
+  const auto colon = qname.find(':');
+  if (colon == std::string_view::npos) return IsPlainName(qname);
+  return IsPlainName(qname.substr(0, colon)) && IsPlainName(qname.substr(colon + 1));
+}
+
+}  // namespace
+
+// At "<?" or "<!--": skips the whole construct. An instruction names its target, and only
+// the first bytes of the text may be the XML declaration; a comment holds no "--" and does
+// not end in "-".
 bool InvoiceScanner::SkipMarkup(std::size_t& p) {
   if (StartsWith(text_, p, "<?")) {
     const auto end = Find("?>", p + 2, text_.size());
     if (end == std::string_view::npos) return Fail("Istruzione di elaborazione non chiusa" + Where(p));
+    std::size_t t = p + 2;
+    while (t < end && !IsBlank(text_[t])) ++t;
+    const std::string_view target = text_.substr(p + 2, t - p - 2);
+    if (!IsPlainName(target)) return Fail("Istruzione di elaborazione senza un nome valido" + Where(p));
+    if (p != 0 && target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+        (target[2] | 0x20) == 'l') {
+      return Fail("Dichiarazione XML non all'inizio del file" + Where(p));
+    }
     p = end + 2;
     return true;
   }
   const auto end = Find("-->", p + 4, text_.size());
   if (end == std::string_view::npos) return Fail("Commento non chiuso" + Where(p));
+  if (Find("--", p + 4, end) != std::string_view::npos || (end > p + 4 && text_[end - 1] == '-')) {
+    return Fail("Sequenza '--' non ammessa in un commento" + Where(p));
+  }
   p = end + 3;
   return true;
 }
 
 namespace {
-
-// A qualified name is a local name, or a prefix, one colon and a local name.
-bool IsQualifiedName(std::string_view qname) {
-  const auto colon = qname.find(':');
-  if (colon == std::string_view::npos) return !qname.empty();
-  return colon > 0 && colon + 1 < qname.size() && qname.find(':', colon + 1) == std::string_view::npos;
-}
 
 std::string Shown(std::string_view text) { return platform::Cp1252ToUtf8(platform::Utf8ToCp1252(text)); }
 
@@ -302,8 +330,13 @@ bool InvoiceScanner::ReadAttributes(std::size_t& p, bool& selfClosing) {
     const auto close = Find(quote, p, text_.size());
     if (close >= text_.size()) return Fail("Valore di attributo non chiuso" + Where(nameStart));
     if (Find('<', p, close) < close) return Fail("Carattere '<' in un attributo" + Where(nameStart));
+    scratch_.clear();
+    if (!AppendReferences(p, close, scratch_)) return false;
     attributes_.push_back({name, text_.substr(p, close - p)});
     p = close + 1;
+    if (p < text_.size() && !IsBlank(text_[p]) && text_[p] != '>' && text_[p] != '/') {
+      return Fail("Manca lo spazio dopo l'attributo " + Shown(name) + Where(nameStart));
+    }
   }
 }
 
@@ -381,6 +414,11 @@ bool InvoiceScanner::AppendText(std::size_t from, std::size_t to, std::string& o
   if (const std::size_t bad = Find("]]>", from, to); bad != std::string_view::npos) {
     return Fail("Sequenza ']]>' non ammessa nel testo" + Where(bad));
   }
+  return AppendReferences(from, to, out);
+}
+
+// Text from..to with its references decoded, appended to out (UTF-8).
+bool InvoiceScanner::AppendReferences(std::size_t from, std::size_t to, std::string& out) {
   std::size_t p = from;
   while (p < to) {
     const std::size_t amp = Find('&', p, to);

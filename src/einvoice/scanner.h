@@ -14,7 +14,10 @@
 // Italian message and its line, never a guess: a tag left open, end tags crossing, an
 // unknown entity, a document type declaration, a byte that is no character XML allows
 // (a control character, invalid UTF-8), a repeated attribute, a prefix no element declares,
-// "]]>" in text, or anything but comments and blanks after the root's end tag. Every search
+// "]]>" in text, or anything but comments and blanks after the root's end tag; and so are a
+// name that does not begin as XML names do, attributes without a blank between them, a bad
+// reference in an attribute value, "--" in a comment, an instruction without a target and
+// an XML declaration anywhere but at the start. Every search
 // stays inside the run of text it reads, so the time grows with the file.
 #include <cstddef>
 #include <cstdint>
@@ -72,7 +75,8 @@ class InvoiceScanner {
   bool ReadAttributes(std::size_t& p, bool& selfClosing);
   bool OpenScope(std::string_view qname, std::size_t tagStart);  // namespaces of a start tag
   void CloseScope();
-  bool AppendText(std::size_t from, std::size_t to, std::string& out);
+  bool AppendText(std::size_t from, std::size_t to, std::string& out);        // character data
+  bool AppendReferences(std::size_t from, std::size_t to, std::string& out);  // its references only
   bool EndDocument(std::size_t p);      // after the root: only blanks, comments, instructions
   std::size_t Find(char what, std::size_t from, std::size_t to);  // `to` when absent
   std::size_t Find(std::string_view what, std::size_t from, std::size_t to);  // npos when absent

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <regex>
 #include <vector>
 
 #include "pdf/document/quire.h"
@@ -473,6 +474,26 @@ std::optional<PrintSet> LoadPrintSet(int code, std::string* message) {
   set.maxWithholdingPayments = std::isfinite(bound) ? static_cast<long>(std::clamp(bound, 0.0, double(kLongestScan))) : 0;
   set.sxRecord = records[4];
   return set;
+}
+
+std::string InDriveForm(std::string_view text) {
+  // ".770out.pdf.k3x9q2.tmp" stands for 770out.pdf.
+  static const std::regex kTemporary(R"(([/\\])\.([^/\\\s]+)\.[A-Za-z0-9]+\.tmp)");
+  std::string out = std::regex_replace(std::string(text), kTemporary, "$1$2");
+  const std::string root = (platform::MovaraRoot() / "drive_c").string();
+  for (std::size_t at = out.find(root); at != std::string::npos; at = out.find(root, at)) {
+    out.replace(at, root.size(), "C:");
+    // The rest of the path, up to a blank or the ": " before a reason, takes backslashes.
+    for (std::size_t i = at + 2; i < out.size() && out[i] != ' ' && out[i] != '\n' && out[i] != '"'; ++i) {
+      if (out[i] == ':' ) break;
+      if (out[i] == '/') out[i] = '\\';
+    }
+  }
+  return out;
+}
+
+std::string DocumentNotOpenedMessage(const std::filesystem::path& document, const std::string& error) {
+  return InDriveForm("Il file " + document.string() + " e' stato scritto ma non puo' essere aperto: " + error);
 }
 
 PrintOutcome Print770(const PrintSet& set, const PrintChoice& choice) {

@@ -58,6 +58,12 @@ struct PrintOutcome {
   int marksWritten = 0;            // print-mark bytes that changed
 };
 
+// A message (UTF-8) as the windows speak of files: a path below the data root in its drive
+// form (C:\tevo\...), and a temporary name of a run as the file it stands for.
+std::string InDriveForm(std::string_view text);
+// What a window says when the finished `document` (host path) cannot be opened for `error`.
+std::string DocumentNotOpenedMessage(const std::filesystem::path& document, const std::string& error);
+
 // The 770 print: checks, writes 770out.pdf whole (the old file is replaced only when the new
 // one is complete), then sets the print marks of the withholding payments it printed ("X")
 // and clears them on the other live records it read (" "), writing only the bytes that change.

@@ -331,16 +331,21 @@ bool IsChannelOpen(int channel) {
 }
 
 namespace {
-void Confirm(const char* title) {
-  const int answer =
-      platform::MsgBox("Conferma ", platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton1, title);
+// `defaultNo`: the question removes data, so Enter alone answers No.
+void Confirm(const char* title, bool defaultNo) {
+  const int answer = platform::MsgBox(
+      "Conferma ",
+      platform::kYesNo | platform::kIconQuestion | (defaultNo ? platform::kDefaultButton2 : platform::kDefaultButton1),
+      title);
   Answers().confirmAnswer = answer == platform::kAnswerYes ? platform::kAnswerYes : platform::kAnswerNo;
 }
 }  // namespace
 
-void ConfirmDelete() { Confirm("Cancella dati"); }
+void ConfirmDelete() { Confirm("Cancella dati", true); }
 
-void ConfirmChange() { Confirm("Modifica dei dati"); }
+void ConfirmChange() { Confirm("Modifica dei dati", false); }
+
+void ConfirmChangeDefaultNo() { Confirm("Modifica dei dati", true); }
 
 void RoundToCents() {
   double& v = Answers().roundValue;

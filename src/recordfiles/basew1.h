@@ -56,8 +56,10 @@ void CloseChannel(int channel);
 void CloseAllChannels();
 bool IsChannelOpen(int channel);
 
-void ConfirmDelete();  // "Conferma " / "Cancella dati": confirmAnswer 6 or 7
+void ConfirmDelete();  // "Conferma " / "Cancella dati": confirmAnswer 6 or 7; No is the default
 void ConfirmChange();  // "Conferma " / "Modifica dei dati"
+// ConfirmChange for a change that removes data (deleting a set): No is the default.
+void ConfirmChangeDefaultNo();
 void RoundToCents();   // rounds Answers().roundValue in place
 
 // dataDrive + "\tevo\brask\" + taxYear + "\DATI\" + prefix + currentCuCode + archiveExtension

@@ -1,6 +1,7 @@
 // Check digit of the partita IVA and check character of the codice fiscale.
 #include "recordfiles/checks.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -88,6 +89,22 @@ bool CheckVatNumber(std::string_view text) {
 bool CheckFiscalCode(std::string_view text) {
   const std::string fault = FiscalCodeFault(text);
   return fault.empty() ? Pass() : Fail(fault);
+}
+
+bool IsRealDate(std::string_view text) {
+  if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  auto number = [&](size_t at, size_t width) {
+    int n = 0;
+    for (size_t i = at; i < at + width; ++i) n = n * 10 + (text[i] - '0');
+    return n;
+  };
+  const int day = number(0, 2), month = number(2, 2), year = number(4, 4);
+  if (year < 1900 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 }  // namespace recordfiles

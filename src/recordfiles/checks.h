@@ -22,4 +22,7 @@ bool CheckFiscalCode(std::string_view text);
 std::string VatNumberFault(std::string_view text);
 std::string FiscalCodeFault(std::string_view text);
 
+// A real date: ddmmyyyy, eight digits naming a day of the calendar from 1900 to 2099.
+bool IsRealDate(std::string_view text);
+
 }  // namespace recordfiles

@@ -1,6 +1,7 @@
 #include "shell/archives.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
@@ -44,6 +45,21 @@ void PutArchiveTableFieldValues(std::string_view record2) {
 }
 
 }  // namespace
+
+std::optional<int> RefusedArchiveSize(const ArchiveTable& table) {
+  const std::pair<const std::string*, const char*> sizes[] = {{&table.maxEmployees, "Lavoratori Dipendenti"},
+                                                              {&table.maxSelfEmployed, "Lavoratori Autonomi"},
+                                                              {&table.maxWithholdingPayments, "Ritenute ST\\SV"}};
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view value = TrimBoth(*sizes[i].first);
+    if (!value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string_view::npos) continue;
+    platform::MsgBox(std::string("Numero di records non valido in \"") + sizes[i].second +
+                         "\": indicare un numero da 1 a 4 cifre. Nulla e' stato memorizzato.",
+                     platform::kOkOnly | platform::kIconExclamation);
+    return i;
+  }
+  return std::nullopt;
+}
 
 ArchiveTable DefaultArchiveTable() { return {"3", "50", "50", "100"}; }
 
@@ -93,21 +109,20 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
   const std::string record2 = JoinArchiveTableRecord(table);
   PutArchiveTableFieldValues(record2);
 
-  bool frontPageCreated = false;
   std::string closing = "Archivi correttamente creati";
   for (const recordfiles::CuArchiveFile& file : recordfiles::kCuArchiveFiles) {
     const std::string path = recordfiles::CuArchivePath(file, *code);
     SetChannel(1, path, file.recordLength);
-    const bool isPayments = file.prefix == recordfiles::kWithholdingPaymentFile.prefix;
-    if (platform::FileExists(path) && !(isPayments && frontPageCreated)) {
-      if (isPayments) {
+    if (platform::FileExists(path)) {
+      // A payments file left by a deleted set of this code is kept as it is: its records
+      // belong to the new set. It is named in the closing message.
+      if (file.prefix == recordfiles::kWithholdingPaymentFile.prefix) {
         closing = AlreadyExists(path);
       } else {
         Show(AlreadyExists(path));
       }
       continue;
     }
-    // A new file, or the payments file that a deleted set of this code left behind.
     if (!CreateChannelFile()) return false;
     if (file.prefix == recordfiles::kFrontPageFile.prefix) {
       bool written = OpenChannel();
@@ -123,7 +138,6 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
       }
       CloseChannel(1);
       if (!written) return false;
-      frontPageCreated = true;
     }
   }
   Show(closing);
@@ -198,15 +212,22 @@ bool DeleteCuSet(std::string_view code) {
   if (!number) return false;
   CloseAllChannels();
   // Front page first: once it is gone the set is no longer listed anywhere. The payments
-  // file goes too, so that a set created later with this code starts without them.
-  for (const recordfiles::CuArchiveFile& file : {recordfiles::kFrontPageFile, recordfiles::kSelfEmployedFile,
-                                                  recordfiles::kEmployeeFile, recordfiles::kWithholdingPaymentFile}) {
+  // file stays: its records outlive the set and go to a set created later with this code.
+  bool anyDeleted = false;
+  for (const recordfiles::CuArchiveFile& file :
+       {recordfiles::kFrontPageFile, recordfiles::kSelfEmployedFile, recordfiles::kEmployeeFile}) {
     const std::string path = recordfiles::CuArchivePath(file, *number);
+    const bool existed = platform::FileExists(path);
     if (!platform::DeleteFile(path)) {
       Show("Impossibile eliminare l'archivio " + path +
            ": la certificazione non e' stata eliminata del tutto");
       return false;
     }
+    anyDeleted = anyDeleted || existed;
+  }
+  if (!anyDeleted) {
+    Show("Nessun archivio della certificazione " + std::to_string(*number) + " trovato: nulla e' stato eliminato");
+    return false;
   }
   Show("Certificazione eliminata");
   return true;

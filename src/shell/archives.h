@@ -4,6 +4,7 @@
 // The files, their record lengths and paths, the set code and the archive table's fields
 // are those of recordfiles/certset.h. Every function here that takes a code as text reads
 // it with ParseCuCode and works on the number it names.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ struct ArchiveTable {
   std::string maxSelfEmployed;
   std::string maxWithholdingPayments;
 };
+
+// The three sizes take 1 to 4 digits, nothing else. Returns which size is not so (0
+// maxEmployees, 1 maxSelfEmployed, 2 maxWithholdingPayments), after a message naming its
+// box; nothing when all three are sizes. Blanks around a value do not count.
+std::optional<int> RefusedArchiveSize(const ArchiveTable& table);
 
 // The values proposed for a new set: "3", "50", "50", "100".
 ArchiveTable DefaultArchiveTable();
@@ -44,9 +50,9 @@ int ProposeNewCuCode();
 // A text that names no set code (ParseCuCode) is refused with a message and changes
 // nothing. Otherwise currentCuCode becomes the code and each file that does not exist is
 // created (an existing one is reported and left untouched). A withholding-payment file
-// left behind by a set deleted earlier is emptied, so the new set does not inherit its
-// records. Stops at the first file error; only a complete run ends with
-// "Archivi correttamente creati". Returns whether the run completed.
+// left behind by a set deleted earlier is kept byte for byte, and the closing message
+// names it instead of "Archivi correttamente creati". Stops at the first file error,
+// without the closing message. Returns whether the run completed.
 bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table);
 
 // What the archive table and deletion windows show of a set.
@@ -69,9 +75,11 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table);
 // false, with the same message, when `code` names no existing set.
 bool ArchiveTableCanBeSaved(std::string_view code);
 
-// Closes every open file and deletes the four files of set `code`. Refused with a message
-// when no set is chosen. Stops at the first file that cannot be deleted, with a message;
-// only a complete deletion ends with "Certificazione eliminata".
+// Closes every open file and deletes the front-page, self-employed and employee files of
+// set `code`; the withholding-payment file stays. Refused with a message when no set is
+// chosen. Stops at the first file that cannot be deleted, with a message; when none of the
+// three existed it says that nothing was deleted. Only a deletion that removed something
+// and completed ends with "Certificazione eliminata". Returns whether that happened.
 bool DeleteCuSet(std::string_view code);
 // The check DeleteCuSet makes first, for a window to make before it asks anything: false,
 // with the same message, when no set is chosen.

@@ -18,10 +18,17 @@ bool IsDriveText(std::string_view text) {
   return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
+// The data folder that PrepareDataFolder found unusable; empty when usable.
+std::filesystem::path& UnusableFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
 }  // namespace
 
 bool PrepareDataFolder() {
   const std::filesystem::path folder = platform::EnsureFirstRunTree();
+  UnusableFolder() = folder;
   if (folder.empty()) return true;
   platform::MsgBox("Impossibile creare o scrivere la cartella dei dati " + folder.string() +
                        ": i dati non potranno essere letti ne' salvati. Controllare la variabile MOVARA_HOME "
@@ -30,7 +37,17 @@ bool PrepareDataFolder() {
   return false;
 }
 
+bool DataFolderUsable() {
+  if (UnusableFolder().empty()) return true;
+  platform::MsgBox("La cartella dei dati " + UnusableFolder().string() +
+                       " non e' utilizzabile: nessun dato puo' essere letto o salvato. Controllare la variabile "
+                       "MOVARA_HOME e i permessi della cartella.",
+                   platform::kOkOnly | platform::kIconCritical);
+  return false;
+}
+
 void ReadDataDrive(bool keepChannelOpen) {
+  if (!DataFolderUsable()) return;
   SetChannel(10, kDriveFilePath, 10);
   if (OpenChannelForRead()) {
     Channels().currentRecord = 1;
@@ -53,6 +70,8 @@ void RunStartUp() {
   ContextAreas& context = Context();
   context.taxYear = "2018";
   context.archiveExtension = "." + context.taxYear.substr(1, 3);
+  // An unusable data folder has been said at start: nothing of it is read.
+  if (!UnusableFolder().empty()) return;
   ReadDataDrive();
   // A background helper the user did not ask for: a missing one is not worth a box at
   // every start, one that exists but does not start is.

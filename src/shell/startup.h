@@ -18,7 +18,13 @@ inline constexpr std::string_view kMainCaption = "Certificazione Unica e Modello
 // returned; the program goes on (every record-layer message comes after it).
 bool PrepareDataFolder();
 
-// Reads the data drive from record 1 of the drive file on channel 10 into dataDrive. The
+// Whether the data folder can be used (PrepareDataFolder found it so, or was not run). When
+// not, one message says that it cannot be used, naming it, and false is returned: a window
+// that needs the data says so once instead of each file error on its way.
+bool DataFolderUsable();
+
+// Reads the data drive from record 1 of the drive file on channel 10 into dataDrive (with
+// an unusable data folder: DataFolderUsable's message, and nothing is read). The
 // file is not created when it is missing (the record layer says so and dataDrive keeps its
 // value); a record that does not begin with a drive letter and a colon leaves dataDrive
 // empty, with a message. Channel 10 is closed afterwards unless `keepChannelOpen`.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "employee/employee_record.h"
 #include "platform/codepage/codepage.h"
@@ -330,287 +331,396 @@ std::string ProducerTaxCode() {
   return code;
 }
 
-bool IsRealDate(std::string_view text) {
-  if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return false;
-  }
-  auto number = [&](size_t at, size_t width) {
-    int n = 0;
-    for (size_t i = at; i < at + width; ++i) n = n * 10 + (text[i] - '0');
-    return n;
-  };
-  const int day = number(0, 2), month = number(2, 2), year = number(4, 4);
-  if (year < 1900 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 std::vector<std::string> EmployeeRecordProblems(long number, std::string_view record) {
   PreWriteChecks checks;
   checks.Employee(number, record);
   return checks.Problems();
 }
 
-BuildResult BuildTelematicFile(const BuildInputs& in) {
-  BuildResult result;
-  CloseAllChannels();
-  const std::string& kindBox = in.box[1];
-  const char kind = SupplyKindLetter(kindBox);
-  const bool oneEmployee = kind == 'A' || kind == 'S' || in.singleMode;
+namespace {
 
-  if (kind == 'A' || kind == 'S') {
-    if (in.box[2].empty()) return Stop("Manca il numero Identificativo Entratel "), result;
-    if (in.box[3].empty()) return Stop("Manca il numero di Protocollo Sostituz/Annullamento "), result;
-    if (in.box[4].empty()) {
-      return Stop("Manca il numero di Record del dipendente da Annullare o Sostituire "), result;
-    }
-  }
-  result.totals.fill(0);
+// One run of the builder, step by step: each step returns false when the run ends there
+// (it has said why, or the user declined).
+class BuildRun {
+ public:
+  explicit BuildRun(const BuildInputs& in)
+      : in_(in), kindBox_(in.box[1]), kind_(SupplyKindLetter(kindBox_)),
+        oneEmployee_(kind_ == 'A' || kind_ == 'S' || in.singleMode) {}
 
-  const std::optional<int> setCode = recordfiles::CurrentCuCode();
-  if (!setCode) return Stop("Archivio inesistente "), result;
-  const std::string code = std::to_string(*setCode);
-  const std::string frontPath = recordfiles::CuArchivePath(recordfiles::kFrontPageFile, *setCode);
-  // The same file as CuArchivePath names, spelled with the lower-case folder that the
-  // builder's messages show.
-  const std::string employeePath = YearFolder() + "\\dati\\" + std::string(recordfiles::kEmployeeFile.prefix) + code +
-                                   Context().archiveExtension;
-  if (!platform::FileExists(frontPath)) return Stop("Archivio inesistente "), result;
-
-  // The front page and the archive table.
-  SetChannel(kFrontChannel, frontPath, kFrontLength);
-  if (!OpenChannelForRead()) return result;
-  Channels().currentRecord = 1;
-  if (!ReadRecord()) return CloseAllChannels(), result;
-  FrontFields front = CutFrontFields(Channels().readBuffer[kFrontChannel]);
-  Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
-  if (!ReadRecord()) return CloseAllChannels(), result;
-  const std::string table = Channels().readBuffer[kFrontChannel];
-  CloseChannel(kFrontChannel);
-  using recordfiles::ArchiveTableField;
-  const double maxEmployees = recordfiles::ArchiveTableNumber(table, ArchiveTableField::kMaxEmployees);
-  if (recordfiles::ArchiveTableNumber(table, ArchiveTableField::kCertificationType) == 2) {
-    return Stop("La CU deve essere per LD, quella selezionata e' per LA "), result;
-  }
-  // The commitment to transmit belongs to the intermediary: without one it is neither
-  // asked for nor written.
-  const bool intermediary = HasIntermediary(front);
-  if (intermediary) {
-    if (TextToNumber(front[21]) == 0) front[21] = FitField(in.box[8], FrontPageFieldWidth(21));
-    if (TextToNumber(front[22]) == 0) front[22] = FitField(in.box[9], FrontPageFieldWidth(22));
-    if (TextToNumber(front[22]) == 0) return Stop("Manca la data dell'impegno alla trasmissione "), result;
-    if (TextToNumber(front[21]) == 0) return Stop("Manca la tipologia dell'impegno alla trasmissione "), result;
-  } else {
-    front[21] = FitField("", FrontPageFieldWidth(21));
-    front[22] = FitField("", FrontPageFieldWidth(22));
-  }
-
-  // Checks that would otherwise stop the run half-way are made before anything is written.
-  if (TrimBoth(front[14]).empty()) return Stop("Grave !! Numero dipendenti pari a zero "), result;
-  if (TrimBoth(front[14]).find_first_not_of("0123456789") != std::string_view::npos) {
-    return Stop("Numero dipendenti non valido nel frontespizio: " + front[14]), result;
-  }
-  if (!platform::FileExists(employeePath)) return Stop("Archivio Dipendenti inesistente "), result;
-  SetChannel(kEmployeeChannel, employeePath, kEmployeeLength);
-  if (!OpenChannelForRead()) return result;
-  const long chosenRecord = RecordNumber(TextToNumber(in.box[4]));
-  if (oneEmployee && !ReadLiveEmployee(chosenRecord)) {
+  BuildResult Run() {
     CloseAllChannels();
-    return Stop("Il record " + std::to_string(chosenRecord) +
-                " dell'archivio dipendenti e' vuoto o privo della data di nascita "),
-           result;
+    if (CheckTransmissionData() && ReadFrontPage() && CheckCommitment() && CheckEmployeeCount() &&
+        OpenEmployeeFile() && CheckOutputFile() && CheckBeforeWriting() && WriteHeadRecords() &&
+        ExportEmployees() && WriteRecordZ()) {
+      Finish();
+    }
+    return result_;
   }
-  // Records past the end of the employee file are not live: the run never reads past it,
-  // so a damaged table count (a huge number, an exponent) neither overflows nor runs on.
-  const long recordsInFile = RecordsIn(employeePath, kEmployeeLength);
-  const long tableCount = RecordNumber(maxEmployees);
-  const long last = oneEmployee ? 0 : std::min(tableCount, recordsInFile);
-  EmployeeReader reader;
-  std::string_view record;
-  if (!oneEmployee) {
-    // A live employee past the table's count would be left out without a word.
-    for (long k = last + 1; k <= recordsInFile; ++k) {
-      if (!reader.Read(k, record)) return CloseAllChannels(), result;
-      if (IsLiveRecord(record)) {
-        CloseAllChannels();
-        return Stop("L'archivio dipendenti contiene dipendenti oltre il numero massimo della tabella archivi (" +
-                    std::to_string(tableCount) + "): il primo e' il record " + std::to_string(k) +
-                    ". Aggiornare la tabella archivi: il file telematico non e' stato creato "),
-               result;
+
+ private:
+  // Kinds A and S name the supply to annul or replace and the one employee.
+  bool CheckTransmissionData() {
+    if (kind_ == 'A' || kind_ == 'S') {
+      if (in_.box[2].empty()) return Stop("Manca il numero Identificativo Entratel "), false;
+      if (in_.box[3].empty()) return Stop("Manca il numero di Protocollo Sostituz/Annullamento "), false;
+      if (in_.box[4].empty()) {
+        return Stop("Manca il numero di Record del dipendente da Annullare o Sostituire "), false;
       }
     }
+    result_.totals.fill(0);
+    return true;
+  }
+
+  // The front page and the archive table.
+  bool ReadFrontPage() {
+    const std::optional<int> setCode = recordfiles::CurrentCuCode();
+    if (!setCode) return Stop("Archivio inesistente "), false;
+    code_ = std::to_string(*setCode);
+    frontPath_ = recordfiles::CuArchivePath(recordfiles::kFrontPageFile, *setCode);
+    // The same file as CuArchivePath names, spelled with the lower-case folder that the
+    // builder's messages show.
+    employeePath_ = YearFolder() + "\\dati\\" + std::string(recordfiles::kEmployeeFile.prefix) + code_ +
+                    Context().archiveExtension;
+    if (!platform::FileExists(frontPath_)) return Stop("Archivio inesistente "), false;
+
+    SetChannel(kFrontChannel, frontPath_, kFrontLength);
+    if (!OpenChannelForRead()) return false;
+    Channels().currentRecord = 1;
+    if (!ReadRecord()) return CloseAllChannels(), false;
+    front_ = CutFrontFields(Channels().readBuffer[kFrontChannel]);
+    Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
+    if (!ReadRecord()) return CloseAllChannels(), false;
+    const std::string table = Channels().readBuffer[kFrontChannel];
+    CloseChannel(kFrontChannel);
+    using recordfiles::ArchiveTableField;
+    maxEmployees_ = recordfiles::ArchiveTableNumber(table, ArchiveTableField::kMaxEmployees);
+    if (recordfiles::ArchiveTableNumber(table, ArchiveTableField::kCertificationType) == 2) {
+      return Stop("La CU deve essere per LD, quella selezionata e' per LA "), false;
+    }
+    return true;
+  }
+
+  // The commitment to transmit belongs to the intermediary: without one it is neither
+  // asked for nor written.
+  bool CheckCommitment() {
+    intermediary_ = HasIntermediary(front_);
+    if (intermediary_) {
+      if (TextToNumber(front_[21]) == 0) front_[21] = FitField(in_.box[8], FrontPageFieldWidth(21));
+      if (TextToNumber(front_[22]) == 0) front_[22] = FitField(in_.box[9], FrontPageFieldWidth(22));
+      if (TextToNumber(front_[22]) == 0) return Stop("Manca la data dell'impegno alla trasmissione "), false;
+      if (TextToNumber(front_[21]) == 0) return Stop("Manca la tipologia dell'impegno alla trasmissione "), false;
+    } else {
+      front_[21] = FitField("", FrontPageFieldWidth(21));
+      front_[22] = FitField("", FrontPageFieldWidth(22));
+    }
+    return true;
+  }
+
+  // The count of record B, checked before anything is written rather than half-way.
+  bool CheckEmployeeCount() {
+    if (TrimBoth(front_[14]).empty()) {
+      return Stop("Grave !! Numero dipendenti pari a zero \n"
+                  "Il numero si aggiorna contando i dipendenti inseriti: aprire Certificazione Unica > Frontespizio, "
+                  "scegliere la CU e uscire dalla pagina 1 con il pulsante Indietro."),
+             false;
+    }
+    if (TrimBoth(front_[14]).find_first_not_of("0123456789") != std::string_view::npos) {
+      return Stop("Numero dipendenti non valido nel frontespizio: " + front_[14]), false;
+    }
+    return true;
+  }
+
+  // The employee file, the record a single-employee run exports, and how far a run over
+  // the whole file reads.
+  bool OpenEmployeeFile() {
+    if (!platform::FileExists(employeePath_)) return Stop("Archivio Dipendenti inesistente "), false;
+    SetChannel(kEmployeeChannel, employeePath_, kEmployeeLength);
+    if (!OpenChannelForRead()) return false;
+    chosenRecord_ = RecordNumber(TextToNumber(in_.box[4]));
+    if (oneEmployee_ && !ReadLiveEmployee(chosenRecord_)) {
+      CloseAllChannels();
+      return Stop("Il record " + std::to_string(chosenRecord_) +
+                  " dell'archivio dipendenti e' vuoto o privo della data di nascita "),
+             false;
+    }
+    // Records past the end of the employee file are not live: the run never reads past it,
+    // so a damaged table count (a huge number, an exponent) neither overflows nor runs on.
+    const long recordsInFile = RecordsIn(employeePath_, kEmployeeLength);
+    const long tableCount = RecordNumber(maxEmployees_);
+    last_ = oneEmployee_ ? 0 : std::min(tableCount, recordsInFile);
+    if (!oneEmployee_) {
+      // A live employee past the table's count would be left out without a word.
+      std::string_view record;
+      for (long k = last_ + 1; k <= recordsInFile; ++k) {
+        if (!reader_.Read(k, record)) return CloseAllChannels(), false;
+        if (IsLiveRecord(record)) {
+          CloseAllChannels();
+          return Stop("L'archivio dipendenti contiene dipendenti oltre il numero massimo della tabella archivi (" +
+                      std::to_string(tableCount) + "): il primo e' il record " + std::to_string(k) +
+                      ". Aggiornare la tabella archivi: il file telematico non e' stato creato "),
+                 false;
+        }
+      }
+    }
+    return true;
   }
 
   // The output: an existing folder, a name, never one of the set's archives.
-  // The folder box names a folder: one typed without its closing separator still is one.
-  std::string folder = in.box[5];
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  const std::string outPath = folder + in.box[6];
-  result.filePath = outPath;
-  if (TrimBoth(in.box[6]).empty()) return CloseAllChannels(), Stop("Manca il nome del file telematico "), result;
-  if (!platform::FolderExists(FolderOf(outPath).empty() ? std::string("\\") : FolderOf(outPath))) {
-    CloseAllChannels();
-    return Stop("La cartella del file telematico non esiste: " + in.box[5]), result;
-  }
-  if (platform::FolderExists(outPath) || SameHostFile(outPath, frontPath) || SameHostFile(outPath, employeePath)) {
-    CloseAllChannels();
-    return Stop("Il nome del file telematico non e' utilizzabile: " + outPath), result;
-  }
-
-  // What the receiver refuses, for the front page and every employee to export, is
-  // checked before the file takes its name. Several employees are checked and composed
-  // in one pass over the employee file, under the file's temporary name, for as long as no
-  // problem has turned up; a single employee is checked before anything is composed.
-  const std::string protocol = in.box[2].substr(0, FrontPageFieldWidth(42));
-  const std::string number = in.box[3].substr(0, FrontPageFieldWidth(43));
-  const std::string producer = in.producerTaxCode.empty() ? ProducerTaxCode() : in.producerTaxCode;
-  FrontFields checked = front;
-  checked[42] = FitField(protocol, FrontPageFieldWidth(42));
-  checked[43] = FitField(number, FrontPageFieldWidth(43));
-  PreWriteChecks checks;
-  checks.Front(checked, intermediary, producer);
-  const std::string chosen = oneEmployee ? Channels().readBuffer[kEmployeeChannel] : std::string();
-  if (oneEmployee) checks.Employee(chosenRecord, chosen);
-
-  // A run that stops keeps none of the figures of the employees it composed: the totals,
-  // the counts and the records exported belong to a finished file.
-  auto forget = [&] {
-    result.totals.fill(0);
-    result.counts = {};
-    result.exported.clear();
-  };
-  // Stops the run once the file has been opened: no partial file, no figures.
-  auto stop = [&](bool tell) {
-    Abandon(tell);
-    forget();
-    return result;
-  };
-  // A set that fails the checks: nothing is written, and the message and the check report
-  // list every problem.
-  auto refuse = [&] {
-    CloseAllChannels();
-    forget();
-    result.problems = checks.Problems();
-    std::string reportPath;
-    if (in.reportSwitch) {
-      ReportInputs report{code, kindBox, outPath, &checked, &result.totals};
-      reportPath = ReportPathFor(outPath);
-      if (!WriteCheckReport(report, result.problems, reportPath)) reportPath.clear();
+  bool CheckOutputFile() {
+    // The folder box names a folder: one typed without its closing separator still is one.
+    std::string folder = in_.box[5];
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    outPath_ = folder + in_.box[6];
+    result_.filePath = outPath_;
+    if (TrimBoth(in_.box[6]).empty()) return CloseAllChannels(), Stop("Manca il nome del file telematico "), false;
+    if (!platform::FolderExists(FolderOf(outPath_).empty() ? std::string("\\") : FolderOf(outPath_))) {
+      CloseAllChannels();
+      return Stop("La cartella del file telematico non esiste: " + in_.box[5]), false;
     }
-    platform::MsgBox(platform::Cp1252ToUtf8(ProblemsMessage(result.problems, reportPath)),
-                     platform::kOkOnly | platform::kIconCritical, "Creazione Telematico");
-    return result;
-  };
-  // An earlier file is replaced only when the user says so.
-  auto replaceAllowed = [&] {
-    if (!platform::FileExists(outPath)) return true;
-    const int answer = platform::MsgBox(platform::Cp1252ToUtf8("Il file " + outPath + " esiste gia'. Sostituirlo ?"),
-                                        platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2,
-                                        "Creazione Telematico");
-    return answer == platform::kAnswerYes;
-  };
-  if (oneEmployee) {
-    if (!checks.Problems().empty()) return refuse();
-    if (!replaceAllowed()) return CloseAllChannels(), result;
+    if (platform::FolderExists(outPath_) || SameHostFile(outPath_, frontPath_) ||
+        SameHostFile(outPath_, employeePath_)) {
+      CloseAllChannels();
+      return Stop("Il nome del file telematico non e' utilizzabile: " + outPath_), false;
+    }
+    return true;
   }
 
-  // The file is written under a temporary name and replaces an earlier one only when
-  // the run completes. With a front page that fails its checks nothing is composed: the
-  // pass only lists the employees' problems.
-  const bool composing = checks.Problems().empty();
-  std::optional<BlockSink> sink;
-  std::optional<TelematicWriter> writer;
-  if (composing) {
-    SetChannel(kTelematicChannel, outPath, kRecordLength);
-    if (!CreateChannelOutput()) return Abandon(true), result;
-    sink.emplace();
-    writer.emplace(*sink);
-    writer->WritePositional(RecordA(front));
+  // What the receiver refuses, for the front page and a single employee, is checked before
+  // the file takes its name. Several employees are checked while they are composed, in one
+  // pass over the employee file, for as long as no problem has turned up.
+  bool CheckBeforeWriting() {
+    protocol_ = in_.box[2].substr(0, FrontPageFieldWidth(42));
+    number_ = in_.box[3].substr(0, FrontPageFieldWidth(43));
+    producer_ = in_.producerTaxCode.empty() ? ProducerTaxCode() : in_.producerTaxCode;
+    checked_ = front_;
+    checked_[42] = FitField(protocol_, FrontPageFieldWidth(42));
+    checked_[43] = FitField(number_, FrontPageFieldWidth(43));
+    checks_.Front(checked_, intermediary_, producer_);
+    if (oneEmployee_) {
+      chosen_ = Channels().readBuffer[kEmployeeChannel];
+      checks_.Employee(chosenRecord_, chosen_);
+      if (!checks_.Problems().empty()) return Refuse();
+      if (!ReplaceAllowed()) return CloseAllChannels(), false;
+    }
+    return true;
+  }
+
+  // Records A, B and C. The file is written under a temporary name and replaces an
+  // earlier one only when the run completes. With a front page that fails its checks
+  // nothing is composed: the pass over the employees only lists their problems.
+  bool WriteHeadRecords() {
+    composing_ = checks_.Problems().empty();
+    if (!composing_) return true;
+    SetChannel(kTelematicChannel, outPath_, kRecordLength);
+    if (!CreateChannelOutput()) return Abandon(true), false;
+    sink_.emplace();
+    writer_.emplace(*sink_);
+    writer_->WritePositional(RecordA(front_));
     // Record B carries the number of D records, known once every employee is composed: it
     // is written again then.
-    writer->WritePositional(RecordB(front, kind, producer, 0));
-    if (front[16] == "X") {
-      writer->BeginElementRecord(CHeader(front));
-      AppendElementsC(*writer, front);
-      writer->CloseRecord();
+    writer_->WritePositional(RecordB(front_, kind_, producer_, 0));
+    if (front_[16] == "X") {
+      writer_->BeginElementRecord(CHeader(front_));
+      AppendElementsC(*writer_, front_);
+      writer_->CloseRecord();
     }
-    front[42] = checked[42];
-    front[43] = checked[43];
+    front_[42] = checked_[42];
+    front_[43] = checked_[43];
+    return true;
   }
 
-  // The employees, one at a time, read straight from the employee file's blocks.
-  std::string familyKindLetter;
-  ElementSources sources(front);
-  long progressive = 0;
-  // False when the user declined the annulment or replacement.
-  auto compose = [&](std::string_view employeeRecord) {
-    sources.SetRecord(employeeRecord);
-    ++progressive;
-    const std::string_view employeeCode = sources.Get(Source::Field, 1);
-    EmployeeExport employee{*writer, sources, result.totals, kind, progressive, familyKindLetter, {}};
-    employee.confirmAnnulReplace = [&sources] {
-      const std::string name = std::string(sources.Get(Source::Field, 2)) + std::string(sources.Get(Source::Field, 3));
+  // The D record and, except in annulment, the G records of one employee; false when the
+  // user declined the annulment or replacement.
+  bool ExportEmployee(std::string_view employeeRecord) {
+    sources_.SetRecord(employeeRecord);
+    ++progressive_;
+    const std::string_view employeeCode = sources_.Get(Source::Field, 1);
+    EmployeeExport employee{*writer_, sources_, result_.totals, kind_, progressive_, familyKindLetter_, {}};
+    employee.confirmAnnulReplace = [this] {
+      const std::string name =
+          std::string(sources_.Get(Source::Field, 2)) + std::string(sources_.Get(Source::Field, 3));
       int answer = platform::MsgBox(
           platform::Cp1252ToUtf8("Confermi la funzione di Annul/Sostit. del dipendente " + name + " ?"),
           platform::kYesNo | platform::kIconQuestion);
       return answer == platform::kAnswerYes;
     };
-    writer->BeginElementRecord(DHeader(front, employeeCode, progressive, protocol, number, kind));
+    writer_->BeginElementRecord(DHeader(front_, employeeCode, progressive_, protocol_, number_, kind_));
     if (!AppendElementsD(employee)) return false;
-    writer->CloseRecord();
-    if (kind == 'A') return true;
-    writer->BeginElementRecord(GHeader(front, employeeCode, progressive));
-    result.totals[1] += 1;
+    writer_->CloseRecord();
+    if (kind_ == 'A') return true;
+    writer_->BeginElementRecord(GHeader(front_, employeeCode, progressive_));
+    result_.totals[1] += 1;
     AppendElementsG(employee);
-    writer->CloseRecord();
+    writer_->CloseRecord();
     return true;
-  };
+  }
 
-  if (oneEmployee) {
-    result.exported.push_back(chosenRecord);
-    if (!compose(chosen)) return stop(false);
-  } else {
-    for (long k = 1; k <= last; ++k) {
-      if (!reader.Read(k, record)) return stop(false);
-      if (!IsExportable(record)) continue;
-      result.exported.push_back(k);
-      checks.Employee(k, record);
-      if (!composing || !checks.Problems().empty()) continue;
-      compose(record);
-      if (!writer->Ok()) return stop(true);
+  // The employee loop: the one chosen employee, or every exportable record of the file,
+  // read straight from the employee file's blocks.
+  bool ExportEmployees() {
+    if (oneEmployee_) {
+      result_.exported.push_back(chosenRecord_);
+      if (!ExportEmployee(chosen_)) {
+        // The user declined the annulment or replacement: nothing is written.
+        StopComposed(false);
+        platform::MsgBox(std::string(kind_ == 'A' ? "Annullamento non confermato" : "Sostituzione non confermata") +
+                             ": il file telematico non e' stato scritto" +
+                             (platform::FileExists(outPath_) ? " e il file precedente resta com'era" : ""),
+                         platform::kOkOnly | platform::kIconInformation, "Creazione Telematico");
+        return false;
+      }
+      return true;
     }
-    if (result.exported.empty()) {
+    std::string_view record;
+    for (long k = 1; k <= last_; ++k) {
+      if (!reader_.Read(k, record)) return StopComposed(false);
+      if (!IsExportable(record)) {
+        if (IsLiveRecord(record)) NoteLeftOut(k, record);
+        continue;
+      }
+      result_.exported.push_back(k);
+      checks_.Employee(k, record);
+      if (!composing_ || !checks_.Problems().empty()) continue;
+      ExportEmployee(record);
+      if (!writer_->Ok()) return StopComposed(true);
+    }
+    if (result_.exported.empty()) {
       CloseAllChannels();
       return Stop("Nessun dipendente da trasmettere: la fornitura sarebbe vuota e il file telematico non e' stato "
                   "creato "),
-             result;
+             false;
     }
-    if (!checks.Problems().empty()) return refuse();
+    if (!checks_.Problems().empty()) return Refuse();
+    return true;
   }
 
-  result.counts = {writer->Count('B'), writer->Count('C'), writer->Count('D'), writer->Count('G')};
-  writer->WritePositional(RecordZ(result.counts));
-  const long certifications = static_cast<long>(result.exported.size());
-  if (!writer->Ok() || result.counts.d != certifications || !sink->Flush()) return stop(true);
-  Channels().currentChannel = kTelematicChannel;
-  Channels().currentRecord = 2;
-  if (!WriteRecords(FramePositional(RecordB(front, kind, producer, certifications)))) return stop(true);
-  if (!oneEmployee && !replaceAllowed()) return stop(false);
-  Channels().currentChannel = kTelematicChannel;
-  if (!CommitChannelOutput()) return stop(true);
-  CloseAllChannels();
-
-  result.done = true;
-  result.front = front;
-  platform::MsgBox("Memorizazione regolarmente effettuata...", platform::kOkOnly, "Creazione Telematico");
-  if (in.reportSwitch) {
-    // The report names the set the file was built from, whatever box 0 was typed to.
-    ReportInputs report{code, kindBox, outPath, &result.front, &result.totals};
-    const std::string reportPath = ReportPathFor(outPath);
-    if (WriteTelematicReport(report, reportPath)) result.reportPath = reportPath;
+  // Record Z, record B again with the count of D records, and the file under its name.
+  bool WriteRecordZ() {
+    result_.counts = {writer_->Count('B'), writer_->Count('C'), writer_->Count('D'), writer_->Count('G')};
+    writer_->WritePositional(RecordZ(result_.counts));
+    const long certifications = static_cast<long>(result_.exported.size());
+    if (!writer_->Ok() || result_.counts.d != certifications || !sink_->Flush()) return StopComposed(true);
+    Channels().currentChannel = kTelematicChannel;
+    Channels().currentRecord = 2;
+    if (!WriteRecords(FramePositional(RecordB(front_, kind_, producer_, certifications)))) return StopComposed(true);
+    if (!oneEmployee_ && !ReplaceAllowed()) return StopComposed(false);
+    Channels().currentChannel = kTelematicChannel;
+    if (!CommitChannelOutput()) return StopComposed(true);
+    CloseAllChannels();
+    return true;
   }
-  return result;
-}
+
+  // A live employee the file leaves out: its birth date does not read as a date (the
+  // builder exports an employee only with one). Nothing of it is written; the report
+  // names it.
+  void NoteLeftOut(long number, std::string_view record) {
+    auto text = [&](int index) {
+      return TrimBoth(CutField(record, employee::FindEmployeeField(index)->position, employee::EmployeeFieldWidth(index)));
+    };
+    const std::string_view birth = text(5);
+    const std::string why = birth.empty() ? "data di nascita mancante"
+                                          : "data di nascita \"" + ShownBare(birth) + "\" non valida (formato ggmmaaaa)";
+    const std::string_view fiscalCode = text(1);
+    const std::string_view surname = text(2);
+    result_.leftOut.push_back("Record " + std::to_string(number) + " - codice fiscale " +
+                              (fiscalCode.empty() ? std::string("(mancante)") : ShownBare(fiscalCode)) + " - " +
+                              (surname.empty() ? std::string("(cognome mancante)") : ShownBare(surname)) + ": " +
+                              why + ", dipendente non trasmesso");
+  }
+
+  // The success message and the check report.
+  void Finish() {
+    result_.done = true;
+    result_.front = front_;
+    std::string closing = "Memorizazione regolarmente effettuata...";
+    if (!result_.leftOut.empty()) {
+      const size_t n = result_.leftOut.size();
+      closing += "\n\n" + std::to_string(n) + (n == 1 ? " dipendente escluso" : " dipendenti esclusi") +
+                 " dal file per la data di nascita mancante o non valida.";
+      closing += in_.reportSwitch ? "\nL'elenco e' nel report " + ReportPathFor(outPath_)
+                                  : std::string("\nControllare la data di nascita nei Dati anagrafici.");
+    }
+    platform::MsgBox(platform::Cp1252ToUtf8(closing), platform::kOkOnly, "Creazione Telematico");
+    if (in_.reportSwitch) {
+      // The report names the set the file was built from, whatever box 0 was typed to.
+      ReportInputs report{code_, kindBox_, outPath_, &result_.front, &result_.totals, &result_.leftOut};
+      const std::string reportPath = ReportPathFor(outPath_);
+      if (WriteTelematicReport(report, reportPath)) result_.reportPath = reportPath;
+    }
+  }
+
+  // A run that stops keeps none of the figures of the employees it composed: the totals,
+  // the counts and the records exported belong to a finished file.
+  void Forget() {
+    result_.totals.fill(0);
+    result_.counts = {};
+    result_.exported.clear();
+    result_.leftOut.clear();
+  }
+
+  // Stops the run once the file has been opened: no partial file, no figures.
+  bool StopComposed(bool tell) {
+    Abandon(tell);
+    Forget();
+    return false;
+  }
+
+  // A set that fails the checks: nothing is written, and the message and the check report
+  // list every problem.
+  bool Refuse() {
+    CloseAllChannels();
+    std::vector<std::string> leftOut = std::move(result_.leftOut);
+    Forget();
+    result_.problems = checks_.Problems();
+    result_.leftOut = std::move(leftOut);
+    std::string reportPath;
+    if (in_.reportSwitch) {
+      ReportInputs report{code_, kindBox_, outPath_, &checked_, &result_.totals, &result_.leftOut};
+      reportPath = ReportPathFor(outPath_);
+      if (!WriteCheckReport(report, result_.problems, reportPath)) reportPath.clear();
+    }
+    platform::MsgBox(platform::Cp1252ToUtf8(ProblemsMessage(result_.problems, reportPath)),
+                     platform::kOkOnly | platform::kIconCritical, "Creazione Telematico");
+    return false;
+  }
+
+  // An earlier file is replaced only when the user says so.
+  bool ReplaceAllowed() {
+    if (!platform::FileExists(outPath_)) return true;
+    const int answer = platform::MsgBox(platform::Cp1252ToUtf8("Il file " + outPath_ + " esiste gia'. Sostituirlo ?"),
+                                        platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2,
+                                        "Creazione Telematico");
+    return answer == platform::kAnswerYes;
+  }
+
+  const BuildInputs& in_;
+  const std::string& kindBox_;
+  const char kind_;
+  const bool oneEmployee_;
+  BuildResult result_;
+
+  std::string code_, frontPath_, employeePath_, outPath_;
+  FrontFields front_;
+  FrontFields checked_;  // the front page as checked: fields 42 and 43 from the boxes
+  double maxEmployees_ = 0;
+  bool intermediary_ = false;
+  long chosenRecord_ = 0;
+  std::string chosen_;  // the single employee's record
+  long last_ = 0;       // the last record a run over the file reads
+  EmployeeReader reader_;
+
+  std::string protocol_, number_, producer_;
+  PreWriteChecks checks_;
+  bool composing_ = false;
+  std::optional<BlockSink> sink_;
+  std::optional<TelematicWriter> writer_;
+  std::string familyKindLetter_;
+  ElementSources sources_{front_};
+  long progressive_ = 0;
+};
+
+}  // namespace
+
+BuildResult BuildTelematicFile(const BuildInputs& in) { return BuildRun(in).Run(); }
 
 }  // namespace telematic

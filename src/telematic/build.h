@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "recordfiles/checks.h"
 #include "telematic/elements.h"
 #include "telematic/records.h"
 
@@ -43,12 +44,15 @@ struct BuildResult {
   std::vector<std::string> problems;
   // The employee file's records exported, in order (one D record each).
   std::vector<long> exported;
+  // The live records a run over the whole file left out (a birth date that does not read
+  // as a date), one line each (code page 1252): record number, fiscal code, surname, why.
+  std::vector<std::string> leftOut;
 };
 
 // The records of the employee file a run of this kind exports, in order, and how they are
 // checked before the file is written; used by the run and its tests.
-//   A real date: ddmmyyyy, eight digits naming a day of the calendar from 1900 to 2099.
-bool IsRealDate(std::string_view text);
+//   A real date (ddmmyyyy) is the record layer's.
+using recordfiles::IsRealDate;
 // A byte the file may carry: printable ASCII, 32 to 126.
 inline bool IsTransmittableByte(char c) { return c >= 32 && c <= 126; }
 // The checks of one exported employee, record `number` of the employee file as read: its

@@ -65,7 +65,10 @@ bool ReadPlainDecimal(std::string_view text, PlainDecimal& d) {
   while (end > p && end[-1] == ' ') --end;
   if (p < end && (*p == '+' || *p == '-')) d.negative = *p++ == '-';
   const char* digits = p;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p) d.whole = d.whole * 10 + (*p - '0');
+  // Past 13 digits the text is refused below: the digits are only counted, never added up.
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    if (p - digits < 14) d.whole = d.whole * 10 + (*p - '0');
+  }
   const auto count = p - digits;
   if (count == 0 || count > 13) return false;
   d.digits = std::string_view(digits, static_cast<size_t>(count));

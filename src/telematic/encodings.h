@@ -106,7 +106,11 @@ inline bool PlainAmountChars(std::string_view text, std::int64_t& cents, bool& w
   while (p < end && *p == '0') ++p;
   const char* significant = p;
   std::int64_t whole = 0;
-  for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) whole = whole * 10 + (*p - '0');
+  // Past 13 digits the text is refused below: the digits are only counted, never added up,
+  // so no run of digits overflows.
+  for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) {
+    if (p - digits < 14) whole = whole * 10 + (*p - '0');
+  }
   const auto count = p - digits;
   if (count == 0 || count > 13) return false;
   const auto wholeDigits = static_cast<size_t>(p - significant);

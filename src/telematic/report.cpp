@@ -95,6 +95,19 @@ std::string ReportHead(const ReportInputs& in) {
   return out;
 }
 
+// The live employees left out, under their own heading; nothing when there are none.
+void AppendLeftOut(const ReportInputs& in, std::string& out) {
+  if (!in.leftOut || in.leftOut->empty()) return;
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += "\r\n";
+  };
+  line("Dipendenti esclusi dal file telematico: " + std::to_string(in.leftOut->size()));
+  line(std::string(56, '-'));
+  for (const std::string& employee : *in.leftOut) line(employee);
+  line(std::string(58, '-'));
+}
+
 }  // namespace
 
 std::string TelematicReportText(const ReportInputs& in) {
@@ -113,6 +126,7 @@ std::string TelematicReportText(const ReportInputs& in) {
     line(std::string(kLabels[index]) + (index == 1 ? " " + std::to_string(total) + " " : ReportCents(total)));
   }
   line(std::string(58, '-'));
+  AppendLeftOut(in, out);
   return out;
 }
 
@@ -128,6 +142,7 @@ std::string CheckReportText(const ReportInputs& in, const std::vector<std::strin
   line(std::string(56, '-'));
   for (const std::string& problem : problems) line(problem);
   line(std::string(58, '-'));
+  AppendLeftOut(in, out);
   return out;
 }
 

@@ -25,10 +25,13 @@ struct ReportInputs {
   std::string filePath;    // box 5 + box 6
   const FrontFields* front = nullptr;
   const ReportTotals* totals = nullptr;
+  // Live employee records the file leaves out, one line each (record number, fiscal code,
+  // surname, why); none when every live record was exported.
+  const std::vector<std::string>* leftOut = nullptr;
 };
 
 // The 36 lines, each ending in CR LF. Total 1 (the employees) prints as a whole number,
-// every other total as ReportCents.
+// every other total as ReportCents. Employees left out follow, under their own heading.
 std::string TelematicReportText(const ReportInputs& inputs);
 
 // The check report of a set that was not written: lines 1 to 10 of the report, then the

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace einvoice {
 namespace {
@@ -23,6 +27,17 @@ std::string Lines(std::string_view text) {
   }
   if (scanner.failed()) out += "!" + scanner.error();
   return out;
+}
+
+// The scan of `xml` reads to the end when `error` is empty, else fails with exactly `error`.
+void ExpectScan(const char* xml, const char* error) {
+  const std::string lines = Lines(xml);
+  const auto bang = lines.find('!');
+  if (*error == '\0') {
+    EXPECT_EQ(bang, std::string::npos) << xml << " gave " << lines;
+  } else {
+    EXPECT_EQ(bang == std::string::npos ? std::string("(read)") : lines.substr(bang + 1), error) << xml;
+  }
 }
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
@@ -136,13 +151,7 @@ TEST(InvoiceScanner, WellFormedWithNamespacesOrRefusedWithTheLine) {
       {"<a><b/>&nessuna;<c/></a>", "Entita' sconosciuta &nessuna; (riga 1)"},
   };
   for (const Case& c : cases) {
-    const std::string lines = Lines(c.xml);
-    const auto bang = lines.find('!');
-    if (*c.error == '\0') {
-      EXPECT_EQ(bang, std::string::npos) << c.xml << " gave " << lines;
-    } else {
-      EXPECT_EQ(bang == std::string::npos ? std::string("(read)") : lines.substr(bang + 1), c.error) << c.xml;
-    }
+    ExpectScan(c.xml, c.error);
   }
 }
 
@@ -214,6 +223,41 @@ TEST(InvoiceScanner, StepsGrowLinearlyWithTheInvoice) {
     EXPECT_LE(steps[k], 4 * sizes[k]);  // and only a few times
   }
   EXPECT_LE(steps[1], 5 * steps[0]);
+}
+
+// Names, attributes, comments and instructions as XML 1.0 has them; xmllint, given each text
+// as a file, must agree on which are well-formed.
+class ScannerAgainstXmllint : public einvoice_test::TempFolderTest {};
+
+TEST_F(ScannerAgainstXmllint, NamesAttributesCommentsAndInstructions) {
+  struct Case {
+    const char* xml;
+    const char* error;  // empty: read to the end
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\"?>\n<a.b-c_1 x=\"&amp;&#65;\"><?pi dati?><!-- - --><!----></a.b-c_1>", ""},
+      {"<a b='1' c=\"2\"/>", ""},
+      {"<a b=\"1\"c=\"2\"/>", "Manca lo spazio dopo l'attributo b (riga 1)"},
+      {"<a>\n<b x=\"DITTA & BETA\"/></a>", "Carattere '&' non seguito da un riferimento valido (riga 2)"},
+      {"<a x=\"&nessuna;\"/>", "Entita' sconosciuta &nessuna; (riga 1)"},
+      {"<a x=\"&#0;\"/>", "Riferimento a carattere non valido (riga 1)"},
+      {"<1a/>", "Nome di elemento non valido: 1a (riga 1)"},
+      {"<a><-b/></a>", "Nome di elemento non valido: -b (riga 1)"},
+      {"<a .x=\"1\"/>", "Nome di attributo non valido: .x (riga 1)"},
+      {"<a>\n<!-- uno -- due --></a>", "Sequenza '--' non ammessa in un commento (riga 2)"},
+      {"<a><!-- uno ---></a>", "Sequenza '--' non ammessa in un commento (riga 1)"},
+      {"<a/>\n<!-- firma -- -->", "Sequenza '--' non ammessa in un commento (riga 2)"},
+      {"<a><? ?></a>", "Istruzione di elaborazione senza un nome valido (riga 1)"},
+      {"<a>\n<?xml version=\"1.0\"?></a>", "Dichiarazione XML non all'inizio del file (riga 2)"},
+      {" <?xml version=\"1.0\"?><a/>", "Dichiarazione XML non all'inizio del file (riga 1)"},
+      {"<?xml version=\"1.0\"?><?XML version=\"1.0\"?><a/>", "Dichiarazione XML non all'inizio del file (riga 1)"},
+  };
+  for (const Case& c : cases) {
+    ExpectScan(c.xml, c.error);
+    std::ofstream(dir_ / "case.xml", std::ios::binary) << c.xml;
+    const std::string lint = "xmllint --noout '" + (dir_ / "case.xml").string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(lint.c_str()) == 0, *c.error == '\0') << c.xml;
+  }
 }
 
 TEST(InvoiceScanner, TextThatIsNotWellFormedIsAnError) {

@@ -88,7 +88,7 @@ TEST_F(PageTest, Page1BrowsesTheRecordsOfTheSet) {
   }
   EXPECT_EQ(Text(page.Tx(2)), "ROSSI                   ");
   EXPECT_EQ(page.StatusBar1.SimpleText(),
-            " Seleziona l'azione tramite i pulsanti, oppure F10 (modifica)  Esc (Abbandona)");
+            " Seleziona l'azione tramite i pulsanti, oppure F9 (modifica)  Esc (Abbandona)");
   EXPECT_EQ(Stored(), first_ + second_);
   EXPECT_TRUE(boxes_->log.empty());
 }
@@ -170,6 +170,81 @@ TEST_F(PageTest, Page1F9SavesWithoutAQuestion) {
   EXPECT_EQ(t::FocusedControl(), &page.Tx(4));
 }
 
+// A date box takes nothing, eight zeros or a real ggmmaaaa date: anything else is refused
+// with a message naming the box, before anything is asked or written.
+TEST_F(PageTest, Page1RefusesADateThatIsNotOne) {
+  const struct {
+    int box;
+    const char* text;
+    const char* name;
+  } refused[] = {{5, "ABCDEFGH", "Data di nascita"}, {5, "31021980", "Data di nascita"},
+                 {5, "0101198", "Data di nascita"},  {13, "1.1.2000", "Data iscrizione al fondo"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.text);
+    for (bool f9 : {false, true}) {
+      anagrafica1& page = ShowPage1();
+      boxes_->log.clear();
+      t::TypeInto(page.Tx(c.box), c.text);
+      if (f9) {
+        t::PressKey(page.Tx(c.box), platform::kKeyF9);
+      } else {
+        t::ClickButton(page.conferma);
+      }
+      ASSERT_EQ(boxes_->log.size(), 1u);
+      EXPECT_EQ(boxes_->log[0].prompt,
+                std::string("Data non valida in \"") + c.name +
+                    "\": scrivere la data nel formato ggmmaaaa (per esempio 01011980), otto zeri se manca, oppure "
+                    "lasciare la casella vuota. Il record non e' stato memorizzato.");
+      EXPECT_EQ(Stored(), first_ + second_);
+      EXPECT_EQ(t::FocusedControl(), &page.Tx(c.box));
+      page.Unload();
+      t::ProcessEvents();
+    }
+  }
+  // Accepted: a real date, eight zeros, an empty box.
+  anagrafica1& page = ShowPage1();
+  for (const char* text : {"29022000", "00000000", ""}) {
+    SCOPED_TRACE(text);
+    boxes_->log.clear();
+    page.Tx(13).SetText("");
+    page.Tx(5).SetText(text);
+    t::PressKey(page.Tx(5), platform::kKeyF9);
+    EXPECT_TRUE(boxes_->log.empty());
+    EXPECT_EQ(Stored().substr(static_cast<size_t>(FindEmployeeField(5)->position - 1), 8), FitField(text, 8));
+  }
+}
+
+// Typing not saved is not thrown away unasked: the exit button, the close box and the
+// record steps ask Yes/No/Cancel first.
+TEST_F(PageTest, Page1AsksBeforeTypingIsLost) {
+  const std::string question = "Il record 1 \xC3\xA8 stato modificato: memorizzare le modifiche?";
+  {
+    anagrafica1& page = ShowPage1();
+    t::TypeInto(page.Tx(3), "LUIGI");
+    boxes_->answers = {kAnswerCancel, kAnswerNo};
+    t::ClickButton(page.esci);
+    EXPECT_TRUE(page.IsLoaded());
+    t::ClickCloseBox(page);
+    t::ProcessEvents();
+    EXPECT_FALSE(platform::IsFormLoaded<anagrafica1>());
+    EXPECT_EQ(Stored(), first_ + second_);
+    EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>(2, question));
+  }
+  boxes_->log.clear();
+  anagrafica1& page = ShowPage1();
+  t::ClickButton(page.recos);  // nothing typed: no question
+  t::ClickButton(page.recop);
+  EXPECT_TRUE(boxes_->log.empty());
+  t::TypeInto(page.Tx(3), "LUIGI");
+  boxes_->answers = {kAnswerYes};
+  t::ClickButton(page.recos);
+  EXPECT_EQ(page.record.Text(), " 2");
+  std::string expected = first_ + second_;
+  expected.replace(41, 24, FitField("LUIGI", 24));
+  EXPECT_EQ(Stored(), expected);
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{question});
+}
+
 TEST_F(PageTest, Page1DoesNotSaveARecordThatNamesNoOne) {
   anagrafica1& page = ShowPage1();
   t::ClickButton(page.recos);
@@ -193,6 +268,9 @@ TEST_F(PageTest, Page1DeleteAfterYesBlanksTheRecord) {
   t::ClickButton(page.Command1);
   ASSERT_EQ(boxes_->log.size(), 3u);
   EXPECT_EQ(boxes_->log[2].title, "Cancella dati");
+  // Enter alone answers No, and once the record is gone a second Enter does not ask again.
+  EXPECT_EQ(boxes_->log[2].style, platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2);
+  EXPECT_EQ(t::FocusedControl(), &page.recos);
   EXPECT_EQ(Stored(), std::string(6000, ' ') + second_);
   EXPECT_EQ(Text(page.Tx(1)), std::string(16, ' '));
   EXPECT_EQ(page.record.Text(), " 1");
@@ -275,6 +353,10 @@ TEST_F(PageTest, Page2EscLeavesTheFile) {
   t::OnNextModal([&](platform::Form& form) {
     auto& page = dynamic_cast<anagrafica2&>(form);
     t::TypeInto(page.Tx(17), "ABC");
+    // Typing not saved: Esc asks first. Cancel stays on the page, No leaves it unsaved.
+    boxes_->answers = {kAnswerCancel, kAnswerNo};
+    t::PressKey(page.Tx(17), platform::kKeyEscape);
+    EXPECT_TRUE(page.IsLoaded());
     t::PressKey(page.Tx(17), platform::kKeyEscape);
   });
   t::ClickButton(platform::FormInstance<anagrafica1>().avanti);
@@ -282,7 +364,10 @@ TEST_F(PageTest, Page2EscLeavesTheFile) {
   EXPECT_FALSE(platform::IsFormLoaded<anagrafica2>());
   EXPECT_FALSE(IsChannelOpen(1));
   EXPECT_EQ(Stored(), first_ + second_);
-  EXPECT_TRUE(boxes_->log.empty());
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[0].prompt, "Il record 1 \xC3\xA8 stato modificato: memorizzare le modifiche?");
+  EXPECT_EQ(boxes_->log[0].style, platform::kYesNoCancel | platform::kIconQuestion);
+  EXPECT_EQ(boxes_->log[0].title, "Modifica dei dati");
 }
 
 TEST_F(PageTest, Page2F9SavesWithoutAQuestion) {
@@ -310,6 +395,7 @@ TEST_F(PageTest, PagesChainBackAndForthWithoutNesting) {
       auto& page = dynamic_cast<anagrafica2&>(form);
       depthSeen = std::max(depthSeen, t::ModalDepth());
       t::TypeInto(page.Tx(17), "NOT SAVED");
+      boxes_->answers = {kAnswerNo};  // leave without saving
       t::ClickButton(page.indietro);
     });
     t::OnNextModal([&, i](platform::Form& form) {  // page 1 afresh, on record 1
@@ -329,7 +415,8 @@ TEST_F(PageTest, PagesChainBackAndForthWithoutNesting) {
   EXPECT_EQ(t::ModalDepth(), 0);
   EXPECT_EQ(t::ClearModalHandlers(), 0);
   EXPECT_EQ(Stored(), first_ + second_);
-  EXPECT_TRUE(boxes_->log.empty());
+  // Each turn asked about the typing and was told to leave it.
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>(kTurns, "Il record 1 \xC3\xA8 stato modificato: memorizzare le modifiche?"));
 }
 
 TEST_F(PageTest, MenuOpensPage1OnlyForAChosenSet) {
@@ -359,6 +446,15 @@ int ControlsCutOff(platform::Form& form) {
 TEST_F(PageTest, EveryBoxAndButtonLiesInsideThePage) {
   EXPECT_EQ(ControlsCutOff(platform::FormInstance<anagrafica1>()), 0);
   EXPECT_EQ(ControlsCutOff(platform::FormInstance<anagrafica2>()), 0);
+  // Nothing covers a control, and the button frames stay above the status bar.
+  // Shown, so that the status bars take their places at the bottom.
+  anagrafica1& one = platform::FormInstance<anagrafica1>();
+  anagrafica2& two = platform::FormInstance<anagrafica2>();
+  one.Show();
+  two.Show();
+  t::ProcessEvents();
+  EXPECT_EQ(test_support::LayoutFaults(one, &one.StatusBar1), std::vector<std::string>{});
+  EXPECT_EQ(test_support::LayoutFaults(two, &two.StatusBar1), std::vector<std::string>{});
 }
 
 TEST_F(PageTest, NoLabelRunsUnderABox) {

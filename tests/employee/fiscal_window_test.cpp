@@ -510,6 +510,10 @@ TEST_F(FiscalWindowTest, EveryPageShowsItsLabelsWholeBesideTheirBoxesAndItsContr
     platform::Form& form = p.show();
     EXPECT_EQ(test_support::LabelsUnderControls(form), std::vector<std::string>{}) << p.name;
     EXPECT_EQ(test_support::ControlsCutOff(form), std::vector<std::string>{}) << p.name;
+    EXPECT_EQ(test_support::ControlsCovered(form), std::vector<std::string>{}) << p.name;
+    if (auto* page = dynamic_cast<FiscalWindow*>(&form)) {
+      EXPECT_EQ(test_support::WidgetsOverStatusBar(form, page->StatusBar1), std::vector<std::string>{}) << p.name;
+    }
     EXPECT_EQ(LabelsCutShort(form), std::vector<std::string>{}) << p.name;
     form.Unload();
     t::ProcessEvents();

@@ -332,6 +332,13 @@ TEST_F(SupplementaryTest, LayoutChecks) {
   for (platform::Form* page : pages) {
     EXPECT_EQ(test_support::ControlsCutOff(*page), std::vector<std::string>{}) << page->Caption();
     EXPECT_EQ(test_support::LabelsUnderControls(*page), std::vector<std::string>{}) << page->Caption();
+    EXPECT_EQ(test_support::ControlsCovered(*page), std::vector<std::string>{}) << page->Caption();
+    auto* withBar = dynamic_cast<SupplementaryPage*>(page);
+    ASSERT_NE(withBar, nullptr);
+    page->Show();  // the status bar takes its place at the bottom once shown
+    t::ProcessEvents();
+    EXPECT_EQ(test_support::WidgetsOverStatusBar(*page, withBar->StatusBar1), std::vector<std::string>{})
+        << page->Caption();
   }
 }
 

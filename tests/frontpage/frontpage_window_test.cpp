@@ -147,13 +147,34 @@ TEST_F(FrontWindows, PageOneWithoutASetSavesNothing) {
   EXPECT_EQ(page.Tx(47).Text(), "");
   EXPECT_EQ(page.Text1.Text(), "");
   const std::string before = ReadSet(7);
+  ft::TypeInto(page.Tx(5), "ROSSI");
   ft::ClickButton(page.conferma);
   EXPECT_EQ(ReadSet(7), before);
-  EXPECT_TRUE(boxes_->log.empty());
+  // The save says why nothing was stored, and what was typed stays in the box.
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{"Selezionare prima la certificazione (pagina 1, pulsante accanto a "
+                                                "\"Seleziona CU\"): i dati digitati non sono stati memorizzati"});
+  EXPECT_EQ(page.Tx(5).Text(), "ROSSI");
+  boxes_->log.clear();
+  page.Tx(5).SetText(std::string(24, ' '));
   ft::ClickButton(page.indietro);
   ft::ProcessEvents();
   EXPECT_FALSE(platform::IsFormLoaded<bascu>());
   EXPECT_EQ(ReadSet(7), before);
+}
+
+// A procedure without company files says so, naming where they are looked for, instead of
+// showing an empty list; nothing changes on the page.
+TEST_F(FrontWindows, PageOneImportWithoutCompanyFilesSaysSo) {
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  const std::string before = page.Tx(5).Text();
+  page.Tx(24).SetText("1");
+  ft::ClickButton(page.Command4);
+  EXPECT_TRUE(picks_.offered.empty());
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{"Nessuna ditta trovata negli archivi della procedura scelta "
+                                                        "(per esempio C:\\tevo\\paghe\\1\\dittp1.018): i dati non "
+                                                        "sono stati prelevati"});
+  EXPECT_EQ(page.Tx(5).Text(), before);
 }
 
 TEST_F(FrontWindows, PageOneImportOfAWrongVatNumberWarnsAndFocusesTheCode) {
@@ -244,10 +265,30 @@ TEST_F(FrontWindows, PageOneEscapeLeavesTheRecordAndBackRecounts) {
     bascu& page = FormInstance<bascu>();
     page.Show();
     ft::TypeInto(page.Tx(12), "XX");
+    // Typing not saved: Esc asks first; Cancel stays, No leaves without saving.
+    boxes_->answers = {platform::kAnswerCancel, platform::kAnswerNo};
+    ft::PressKey(page.Tx(12), platform::kKeyEscape);
+    EXPECT_TRUE(platform::IsFormLoaded<bascu>());
     ft::PressKey(page.Tx(12), platform::kKeyEscape);
     ft::ProcessEvents();
     EXPECT_FALSE(platform::IsFormLoaded<bascu>());
     EXPECT_EQ(ReadSet(7), before);
+    EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>(2, "Il frontespizio \xC3\xA8 stato modificato: memorizzare le "
+                                                            "modifiche?"));
+    boxes_->log.clear();
+  }
+  // Yes saves the typing, then the page closes.
+  {
+    bascu& page = FormInstance<bascu>();
+    page.Show();
+    ft::TypeInto(page.Tx(12), "YY");
+    boxes_->answers = {platform::kAnswerYes};
+    ft::PressKey(page.Tx(12), platform::kKeyEscape);
+    ft::ProcessEvents();
+    EXPECT_FALSE(platform::IsFormLoaded<bascu>());
+    EXPECT_EQ(TrimBoth(Field(ReadSet(7), 12)), "YY");
+    home_.Write(DatiRel("FCU7.018"), before);
+    boxes_->log.clear();
   }
   std::string employee(6000, ' ');
   employee[0] = '$';
@@ -369,9 +410,21 @@ TEST_F(FrontWindows, NoLabelRunsUnderABox) {
   EXPECT_EQ(LabelsUnderControls(one), std::vector<std::string>{});
   EXPECT_EQ(LabelsUnderControls(FormInstance<inter>()), std::vector<std::string>{});
   EXPECT_EQ(LabelsUnderControls(FormInstance<quact>()), std::vector<std::string>{});
+  // Shown one by one, so that each status bar takes its place at the bottom.
+  auto overStatusBar = [](auto& page) {
+    page.Show();
+    ft::ProcessEvents();
+    const std::vector<std::string> over = test_support::WidgetsOverStatusBar(page, page.StatusBar1);
+    page.Hide();
+    return over;
+  };
+  EXPECT_EQ(overStatusBar(one), std::vector<std::string>{});
+  EXPECT_EQ(overStatusBar(FormInstance<inter>()), std::vector<std::string>{});
+  EXPECT_EQ(overStatusBar(FormInstance<quact>()), std::vector<std::string>{});
   for (platform::Form* page : {static_cast<platform::Form*>(&one), static_cast<platform::Form*>(&FormInstance<inter>()),
                                static_cast<platform::Form*>(&FormInstance<quact>())}) {
     EXPECT_EQ(test_support::ControlsCutOff(*page), std::vector<std::string>{}) << page->Caption();
+    EXPECT_EQ(test_support::ControlsCovered(*page), std::vector<std::string>{}) << page->Caption();
     EXPECT_EQ(test_support::ControlsCovered(*page), std::vector<std::string>{}) << page->Caption();
   }
 }

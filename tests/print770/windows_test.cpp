@@ -9,12 +9,15 @@
 
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/paths/paths.h"
+#include "print770/print_run.h"
 #include "print770/windows/ImpeCU.h"
 #include "print770/windows/laser770.h"
 #include "print770/windows/vqsx.h"
 #include "print_fixtures.h"
 #include "recordfiles/basew1.h"
 #include "shell/registry.h"
+#include "support/label_overlap.h"
 
 namespace print770 {
 namespace {
@@ -165,6 +168,40 @@ TEST_F(PrintWindows, StandaloneSxThroughTheRegistryWritesInTheYearFolder) {
   ASSERT_EQ(boxes->log.size(), 1u);
   EXPECT_FALSE(fs::exists(tree.Year() / "qsx0.pdf"));
   EXPECT_FALSE(fs::exists(tree.Data("FCU0.018")));
+}
+
+// Messages speak of files in the drive form, never by a host path or a temporary name.
+TEST_F(PrintWindows, MessagesNameFilesInTheDriveForm) {
+  const std::string root = (platform::MovaraRoot() / "drive_c").string();
+  EXPECT_EQ(InDriveForm("Impossibile scrivere il file " + root + "/tevo/brask/2018/.770out.pdf.k3x9q2.tmp: negato"),
+            "Impossibile scrivere il file C:\\tevo\\brask\\2018\\770out.pdf: negato");
+  EXPECT_EQ(InDriveForm("nulla da cambiare"), "nulla da cambiare");
+  // A finished print the desktop cannot open names the file as the windows do.
+  SetDocumentOpenerForTests([](const fs::path&, std::string* error) {
+    *error = "nessun visualizzatore";
+    return false;
+  });
+  t::OnNextModal([&](platform::Form& f) { t::ClickButton(static_cast<laser770&>(f).Command1); });
+  shell::OpenRegisteredWindow("laser770");
+  ASSERT_EQ(boxes->log.size(), 1u);
+  EXPECT_EQ(boxes->log[0].prompt, "Il file C:\\tevo\\brask\\2018\\770out.pdf e' stato scritto ma non puo' essere "
+                                  "aperto: nessun visualizzatore");
+}
+
+// The print windows keep their labels whole and beside their boxes, and every control
+// inside and uncovered.
+TEST_F(PrintWindows, LayoutChecks) {
+  t::OnNextModal([&](platform::Form& f) {
+    EXPECT_EQ(test_support::LayoutFaults(f), std::vector<std::string>{}) << f.Caption();
+    t::ClickButton(static_cast<laser770&>(f).Esci);
+  });
+  shell::OpenRegisteredWindow("laser770");
+  t::OnNextModal([&](platform::Form& f) {
+    EXPECT_EQ(test_support::LayoutFaults(f), std::vector<std::string>{}) << f.Caption();
+    f.Unload();
+  });
+  shell::OpenRegisteredWindow("ImpeCU");
+  EXPECT_EQ(t::ClearModalHandlers(), 0);
 }
 
 }  // namespace

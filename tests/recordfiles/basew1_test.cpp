@@ -449,10 +449,14 @@ TEST(Confirmations, AnswerYesOrNoWithTheirTitles) {
     int scripted;  // 0: no scripted answer, as Esc or the close box
     int expected;
     const char* title;
+    bool defaultNo;  // a question that removes data: Enter alone answers No
   };
-  for (const Case& c : {Case{ConfirmChange, 6, 6, "Modifica dei dati"}, Case{ConfirmChange, 7, 7, "Modifica dei dati"},
-                        Case{ConfirmChange, 0, 7, "Modifica dei dati"}, Case{ConfirmDelete, 6, 6, "Cancella dati"},
-                        Case{ConfirmDelete, 7, 7, "Cancella dati"}}) {
+  for (const Case& c : {Case{ConfirmChange, 6, 6, "Modifica dei dati", false},
+                        Case{ConfirmChange, 7, 7, "Modifica dei dati", false},
+                        Case{ConfirmChange, 0, 7, "Modifica dei dati", false},
+                        Case{ConfirmDelete, 6, 6, "Cancella dati", true}, Case{ConfirmDelete, 7, 7, "Cancella dati", true},
+                        Case{ConfirmChangeDefaultNo, 6, 6, "Modifica dei dati", true},
+                        Case{ConfirmChangeDefaultNo, 0, 7, "Modifica dei dati", true}}) {
     boxes->log.clear();
     if (c.scripted) boxes->answers.push_back(c.scripted);
     Answers().confirmAnswer = 0;
@@ -460,7 +464,8 @@ TEST(Confirmations, AnswerYesOrNoWithTheirTitles) {
     EXPECT_EQ(Answers().confirmAnswer, c.expected);
     ASSERT_EQ(boxes->log.size(), 1u);
     EXPECT_EQ(boxes->log[0].prompt, "Conferma ");
-    EXPECT_EQ(boxes->log[0].style, platform::kYesNo | platform::kIconQuestion);
+    EXPECT_EQ(boxes->log[0].style,
+              platform::kYesNo | platform::kIconQuestion | (c.defaultNo ? platform::kDefaultButton2 : 0));
     EXPECT_EQ(boxes->log[0].title, c.title);
   }
 }

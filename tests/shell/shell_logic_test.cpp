@@ -222,29 +222,40 @@ TEST_F(ArchivesTest, NoSetMeansNothingReadOrWritten) {
   EXPECT_TRUE(fs::is_empty(Host("C:\\tevo\\brask\\2018\\DATI")));
 }
 
-TEST_F(ArchivesTest, DeletingRemovesAllFourFiles) {
+TEST_F(ArchivesTest, DeletingKeepsThePaymentsFileForTheNextSetOfTheCode) {
   ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
   ASSERT_TRUE(CreateCuArchives("8", DefaultArchiveTable()));
-  Put(Archive("RCU", 7), "payments of set 7");
+  const std::string payments = "payments of set 7\r\n\x01\xff";
+  Put(Archive("RCU", 7), payments);
   fs::remove(Host(Archive("DCU", 7)));  // one already missing
   boxes_->log.clear();
   SetChannel(3, Fcu(7), 1200);
   ASSERT_TRUE(OpenChannel());
   ASSERT_TRUE(DeleteCuSet("7"));
   EXPECT_FALSE(IsChannelOpen(3));
-  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) {
+  for (const char* prefix : {"FCU", "DCU", "ACU"}) {
     EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
     EXPECT_TRUE(Exists(Archive(prefix, 8))) << prefix;
   }
+  EXPECT_EQ(Get(Archive("RCU", 7)), payments);
   EXPECT_EQ(Prompts(), std::vector<std::string>{"Certificazione eliminata"});
   EXPECT_EQ(ProposeNewCuCode(), 1);
+
+  // The code made again: the new set finds the payments as they were, and is told so.
+  boxes_->log.clear();
+  ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
+  EXPECT_EQ(Get(Archive("RCU", 7)), payments);
+  EXPECT_EQ(Get(Fcu(7)), "$" + std::string(1199, ' ') + "$350  50  100 ");
+  EXPECT_EQ(Get(Archive("DCU", 7)), "");
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Archivio " + Archive("RCU", 7) + " Gia' esistente"});
 }
 
-TEST_F(ArchivesTest, ANewSetDoesNotInheritALeftoverPaymentsFile) {
-  Put(Archive("RCU", 7), "payments of a set deleted long ago");
-  ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
-  EXPECT_EQ(Get(Archive("RCU", 7)), "");
-  EXPECT_EQ(Prompts(), std::vector<std::string>{"Archivi correttamente creati"});
+TEST_F(ArchivesTest, DeletingASetWithoutFilesSaysNothingWasDeleted) {
+  Put(Archive("RCU", 9), "kept");
+  EXPECT_FALSE(DeleteCuSet("9"));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "Nessun archivio della certificazione 9 trovato: nulla e' stato eliminato"});
+  EXPECT_EQ(Get(Archive("RCU", 9)), "kept");
 }
 
 TEST_F(ArchivesTest, DeletionStopsAtAFileThatCannotGoAndRefusesNoSet) {

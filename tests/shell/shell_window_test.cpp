@@ -1,6 +1,7 @@
 // The shell's windows driven headlessly: the main window and its menus, the pick dialog,
 // creating a set, its archive table, the section menus with the hand-over file and the
 // sibling programs, deleting the set, and the windows no menu opens.
+#include <functional>
 #include <cstdlib>
 
 #include "platform/forms/forms.h"
@@ -133,22 +134,26 @@ TEST_F(ShellWindowTest, PickDialogChoosesConfirmsAndCancels) {
   EXPECT_EQ(Context().currentCuCode, "123");
   EXPECT_EQ(Prompts(), std::vector<std::string>{"Scegli un elemento oppure clicca Annulla"});
 
-  // Annulla and the close box both cancel; a line chosen before leaves blanks.
-  for (bool closeBox : {false, true}) {
+  // Annulla, the close box and Esc (in the list or the chosen-line box) all cancel; a
+  // line chosen before leaves blanks.
+  enum class Way { Annulla, CloseBox, EscInList, EscInBox };
+  for (Way way : {Way::Annulla, Way::CloseBox, Way::EscInList, Way::EscInBox}) {
     t::OnNextModal([&](platform::Form& f) {
       auto& d = static_cast<scrol&>(f);
       t::ChooseItem(d.List1, 0);
-      if (closeBox) {
-        t::ClickCloseBox(d);
-      } else {
-        t::ClickButton(d.Command1);
+      switch (way) {
+        case Way::Annulla: t::ClickButton(d.Command1); break;
+        case Way::CloseBox: t::ClickCloseBox(d); break;
+        case Way::EscInList: t::PressKey(d.List1, platform::kKeyEscape); break;
+        case Way::EscInBox: t::PressKey(d.Text1, platform::kKeyEscape); break;
       }
     });
     Answers().outcome = 0;
-    EXPECT_FALSE(PickCuIntoCurrent()) << closeBox;
+    EXPECT_FALSE(PickCuIntoCurrent()) << static_cast<int>(way);
     EXPECT_EQ(Answers().outcome, 1);
     EXPECT_EQ(Pick().pickedItem, std::string(53, ' '));
     EXPECT_EQ(Context().currentCuCode, "123");
+    EXPECT_EQ(t::ModalDepth(), 0);
   }
 
   // An earlier pick does not carry over: confirming at once asks for a choice.
@@ -202,6 +207,7 @@ TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
   EXPECT_EQ(Get(Fcu(7)), "$" + std::string(1199, ' ') + "$250  50  100 ");
   EXPECT_EQ(Prompts(), std::vector<std::string>{"Archivi correttamente creati"});
   EXPECT_EQ(Context().currentCuCode, "7");
+  EXPECT_EQ(t::FocusedControl(), &w.Tx(1));  // a second Enter does not create again
 
   // The list of the sets in use takes nothing from the choice.
   Context().currentCuCode = "1";
@@ -238,6 +244,61 @@ TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
   t::ProcessEvents();
   EXPECT_FALSE(IsFormLoaded<crearchivio>());
   EXPECT_FALSE(IsChannelOpen(4));
+}
+
+// The sizes take 1 to 4 digits: anything else is refused, naming the box, before anything
+// is asked or written, and the box takes the focus.
+TEST_F(ShellWindowTest, ArchiveSizesTakeDigitsOnly) {
+  const struct {
+    int row;  // 0 employees, 1 self-employed, 2 payments
+    const char* typed;
+    const char* name;
+  } refused[] = {{0, "5a", "Lavoratori Dipendenti"}, {1, "", "Lavoratori Autonomi"},
+                 {2, "-1", "Ritenute ST\\SV"},     {0, "1.5", "Lavoratori Dipendenti"}};
+  auto message = [](const char* name) {
+    return std::string("Numero di records non valido in \"") + name +
+           "\": indicare un numero da 1 a 4 cifre. Nulla e' stato memorizzato.";
+  };
+  {
+    crearchivio& w = Open<crearchivio>();
+    for (const auto& c : refused) {
+      SCOPED_TRACE(c.typed);
+      boxes_->log.clear();
+      w.Tx(1).SetText("7");
+      w.Tx(2).SetText("3");
+      for (int i = 3; i <= 5; ++i) w.Tx(i).SetText("50");
+      w.Tx(3 + c.row).SetText(c.typed);
+      t::ClickButton(w.Command3);
+      EXPECT_EQ(Prompts(), std::vector<std::string>{message(c.name)});
+      EXPECT_FALSE(Exists(Fcu(7)));
+      EXPECT_EQ(t::FocusedControl(), &w.Tx(3 + c.row));
+    }
+    w.Unload();
+    t::ProcessEvents();
+  }
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+  Context().currentCuCode = "7";
+  tabella& w = Open<tabella>();
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    boxes_->log.clear();
+    for (int i = 2; i <= 4; ++i) w.Tx(i).SetText("9");
+    w.Tx(2 + c.row).SetText(c.typed);
+    t::ClickButton(w.conferma);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{message(c.name)});
+    EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
+    EXPECT_EQ(t::FocusedControl(), &w.Tx(2 + c.row));
+  }
+  // Accepted: one to four digits; then the focus leaves the
+  // save button, so a second Enter does not ask again.
+  boxes_->log.clear();
+  w.Tx(2).SetText("9999");
+  w.Tx(3).SetText("0");
+  w.Tx(4).SetText("12");
+  boxes_->answers = {platform::kAnswerYes};
+  t::ClickButton(w.conferma);
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$39999" "0   " "12  ");
+  EXPECT_EQ(t::FocusedControl(), &w.Tx(1));
 }
 
 TEST_F(ShellWindowTest, ArchiveTableShowsPicksAndSaves) {
@@ -336,8 +397,16 @@ TEST_F(ShellWindowTest, DeletionWindowDeletesTheShownSetAfterConfirming) {
   t::ClickButton(w.Command3);
   boxes_->answers = {platform::kAnswerYes};
   t::ClickButton(w.Command1);
-  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
+  for (const char* prefix : {"FCU", "DCU", "ACU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
+  EXPECT_TRUE(Exists(Archive("RCU", 7)));
   EXPECT_TRUE(Exists(Fcu(8)));
+  // The question removes data: No is its default; once done, the focus leaves the button.
+  for (const auto& box : boxes_->log) {
+    if (box.prompt == "Conferma ") {
+      EXPECT_EQ(box.style, platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2);
+    }
+  }
+  EXPECT_NE(t::FocusedControl(), &w.Command1);
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"Conferma ", "Conferma ", "Certificazione eliminata"}));
 }
 
@@ -393,6 +462,25 @@ TEST_F(ShellWindowTest, AnUnusableDataFolderIsSaidOnceBeforeAnythingElse) {
   EXPECT_EQ(boxes_->log[0].prompt.substr(0, expected.size()), expected);
   for (std::size_t i = 1; i < boxes_->log.size(); ++i)
     EXPECT_EQ(boxes_->log[i].prompt.find("cartella dei dati"), std::string::npos) << boxes_->log[i].prompt;
+  // Each window that needs the data says once that the folder cannot be used, naming it,
+  // and no file error follows.
+  const std::string unusable = "La cartella dei dati " + (home / "drive_c").string() + " non e' utilizzabile";
+  const std::vector<std::pair<std::string, std::function<void()>>> windows = {
+      {"tabella", [&] { Open<tabella>(); }},
+      {"DeleteCuForm", [&] { Open<DeleteCuForm>(); }},
+      {"crearchivio", [&] {
+         crearchivio& w = Open<crearchivio>();
+         t::ClickButton(w.Command2);
+         t::ClickButton(w.Command3);
+       }},
+  };
+  for (const auto& [name, open] : windows) {
+    SCOPED_TRACE(name);
+    boxes_->log.clear();
+    open();
+    ASSERT_EQ(boxes_->log.size(), 1u) << Prompts().back();
+    EXPECT_EQ(boxes_->log[0].prompt.substr(0, unusable.size()), unusable);
+  }
   platform::UnloadAllFormsExcept(nullptr);
   t::ProcessEvents();
   ::setenv("MOVARA_HOME", home_.root().c_str(), 1);
@@ -433,6 +521,15 @@ TEST_F(ShellWindowTest, EveryWindowShowsItsLabelsWholeAndItsControlsInside) {
     EXPECT_EQ(test_support::LabelsUnderControls(*w.form), std::vector<std::string>{}) << w.name;
     EXPECT_EQ(test_support::ControlsCutOff(*w.form), std::vector<std::string>{}) << w.name;
     EXPECT_EQ(test_support::ControlsCovered(*w.form), std::vector<std::string>{}) << w.name;
+  }
+  // Nothing reaches into a status bar.
+  const std::pair<platform::Form*, platform::StatusBar*> bars[] = {
+      {&Open<crearchivio>(), &Open<crearchivio>().StatusBar1},
+      {&Open<tabella>(), &Open<tabella>().StatusBar1},
+      {&Open<Selezionaditta>(), &Open<Selezionaditta>().StatusBar1},
+      {&Open<frmMain>(), &Open<frmMain>().StatusBar1}};
+  for (const auto& [form, bar] : bars) {
+    EXPECT_EQ(test_support::WidgetsOverStatusBar(*form, *bar), std::vector<std::string>{}) << form->Caption();
   }
 }
 
@@ -644,7 +741,8 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
   });
   boxes_->answers = {platform::kAnswerYes};
   main.eli.PerformClick();
-  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
+  for (const char* prefix : {"FCU", "DCU", "ACU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
+  EXPECT_TRUE(Exists(Archive("RCU", 7)));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{
                            "Archivi correttamente creati", "Conferma ",
                            "Il programma sib15 non è installato nella cartella C:\\tevo\\brask\\2018", "Conferma ",

@@ -84,4 +84,37 @@ inline std::vector<std::string> ControlsCutOff(platform::Form& form) {
   return cut;
 }
 
+// The widgets of `form` that reach into its status bar `bar` (a button frame drawn past the
+// bottom of the window, say), each as its kind and its place in pixels. The form must be
+// shown: the status bar takes its place at the bottom then.
+inline std::vector<std::string> WidgetsOverStatusBar(platform::Form& form, const platform::StatusBar& bar) {
+  QWidget* top = form.ContainerWidget();
+  QWidget* line = bar.widget();
+  const QRect barRect(line->mapTo(top, QPoint(0, 0)), line->size());
+  std::vector<std::string> over;
+  for (QWidget* w : top->findChildren<QWidget*>()) {
+    if (w == line || !w->isVisibleTo(top) || line->isAncestorOf(w) || w->isAncestorOf(line)) continue;
+    const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    if (r.intersects(barRect)) {
+      over.push_back(std::string(w->metaObject()->className()) + " at " + std::to_string(r.x()) + "," +
+                     std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" + std::to_string(r.height()) +
+                     ", status bar from " + std::to_string(barRect.y()));
+    }
+  }
+  return over;
+}
+
+// Every layout check at once: no label under a control, no control cut off or covered,
+// nothing over the status bar.
+inline std::vector<std::string> LayoutFaults(platform::Form& form, const platform::StatusBar* bar = nullptr) {
+  std::vector<std::string> faults;
+  for (const std::string& l : LabelsUnderControls(form)) faults.push_back("label under a control: " + l);
+  for (const std::string& c : ControlsCutOff(form)) faults.push_back("cut off: " + c);
+  for (const std::string& c : ControlsCovered(form)) faults.push_back("covered: " + c);
+  if (bar != nullptr) {
+    for (const std::string& w : WidgetsOverStatusBar(form, *bar)) faults.push_back("over the status bar: " + w);
+  }
+  return faults;
+}
+
 }  // namespace test_support

@@ -103,7 +103,13 @@ TEST_F(TelematicBuild, KindsOfSupplyWriteTheirRecords) {
     EXPECT_EQ(file.substr(1900 + 90, 2), c.kind == "A" ? "10" : c.kind == "S" ? "01" : "00");
     EXPECT_EQ(r.totals[1], c.kind == "N" ? 2 : c.kind == "A" ? 0 : 1);
     ASSERT_FALSE(boxes_->log.empty());
-    EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].prompt, "Memorizazione regolarmente effettuata...");
+    // Record 5 is live without a birth date: a run over the file says it left it out.
+    EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].prompt,
+              c.kind == "N" ? "Memorizazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la "
+                              "data di nascita mancante o non valida.\nL'elenco e' nel report "
+                              "C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt"
+                            : "Memorizazione regolarmente effettuata...");
+    EXPECT_EQ(r.leftOut.size(), c.kind == "N" ? 1u : 0u);
     EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].title, "Creazione Telematico");
   }
   // Normal supply: the employees of records 3 and 7, in order, with their progressive numbers.
@@ -129,7 +135,7 @@ TEST_F(TelematicBuild, ReportBesideTheFile) {
     lines.push_back(report.substr(at, end - at));
     at = end + 2;
   }
-  ASSERT_EQ(lines.size(), 36u);
+  ASSERT_EQ(lines.size(), 40u);
   EXPECT_EQ(lines[0], "   CERTIFICAZIONE UNICA/2019 LAVORO DIPENDENTE ANNO 2018");
   EXPECT_EQ(lines[2], "Certificazione      :7");
   EXPECT_EQ(lines[3], "Sostituto           :ALFA COSTRUZIONI        ");
@@ -141,9 +147,43 @@ TEST_F(TelematicBuild, ReportBesideTheFile) {
   EXPECT_EQ(lines[14], "Totale Redditi                  0,00 ");
   EXPECT_EQ(lines[18], "                 di cui Acconto 0,00 ");
   EXPECT_EQ(lines[35], std::string(58, '-'));
+  // The live record without a birth date, named after the totals.
+  EXPECT_EQ(lines[36], "Dipendenti esclusi dal file telematico: 1");
+  EXPECT_EQ(lines[38], "Record 5 - codice fiscale BNCMRA90A01H501X - BIANCHI: data di nascita mancante, dipendente "
+                       "non trasmesso");
+  EXPECT_EQ(lines[39], std::string(58, '-'));
   EXPECT_EQ(boxes_->log.back().prompt,
             "E'stato creato un report di questa comunicazione all'indirizzo C:\\tevo\\brask\\2018\\dati col nome "
             "reptel_TCU7.txt");
+}
+
+// A live employee whose birth date does not read as a number is left out as one without a
+// birth date is: the file is the same byte for byte, and the report and the closing
+// message name who was left out and why.
+TEST_F(TelematicBuild, ALiveEmployeeLeftOutForItsBirthDateIsNamed) {
+  ASSERT_TRUE(BuildTelematicFile(Inputs("N")).done);
+  const std::string before = File();
+  std::string employees = Read(kDati + "DCU7.018");
+  employees.replace(4 * 6000, 6000, Employee("BNCMRA90A01H501X", "BIANCHI", "ABCDEFGH"));
+  Write(kDati + "DCU7.018", employees);
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};  // replace the earlier file
+  const BuildResult r = BuildTelematicFile(Inputs("N"));
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(r.exported, (std::vector<long>{3, 7}));
+  ASSERT_EQ(r.leftOut.size(), 1u);
+  EXPECT_EQ(r.leftOut[0], "Record 5 - codice fiscale BNCMRA90A01H501X - BIANCHI: data di nascita \"ABCDEFGH\" "
+                          "non valida (formato ggmmaaaa), dipendente non trasmesso");
+  EXPECT_EQ(File(), before);
+  const std::string report = Read(kDati + "reptel_TCU7.txt");
+  EXPECT_NE(report.find("Dipendenti esclusi dal file telematico: 1\r\n"), std::string::npos);
+  EXPECT_NE(report.find(r.leftOut[0] + "\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Numero Dipendenti               2 "), std::string::npos);
+  bool told = false;
+  for (const auto& box : boxes_->log) {
+    told = told || box.prompt.find("1 dipendente escluso dal file") != std::string::npos;
+  }
+  EXPECT_TRUE(told);
 }
 
 // The folder box may be typed with or without its closing separator: the file and its
@@ -182,6 +222,7 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
     std::string message;  // "" when no message is expected (the user said No)
     std::vector<int> answers;
     std::string title = "Accesso";
+    int style = platform::kOkOnly | platform::kIconCritical;
   };
   auto with = [](BuildInputs in, int box, std::string text) {
     in.box[static_cast<size_t>(box)] = std::move(text);
@@ -200,7 +241,9 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       {"no type", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, "0"}}), "$1  50"); },
        "Manca la tipologia dell'impegno alla trasmissione ", {}},
       {"no employees", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, ""}}), "$1  50"); },
-       "Grave !! Numero dipendenti pari a zero ", {}},
+       "Grave !! Numero dipendenti pari a zero \nIl numero si aggiorna contando i dipendenti inseriti: aprire "
+       "Certificazione Unica > Frontespizio, scegliere la CU e uscire dalla pagina 1 con il pulsante Indietro.",
+       {}},
       {"damaged employee count", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, "1 2"}}), "$1  50"); },
        "Numero dipendenti non valido nel frontespizio: 1 2 ", {}},
       {"no employee file", Inputs("N"),
@@ -215,7 +258,14 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       {"archive as output", with(Inputs("N"), 6, "DCU7.018"), nullptr,
        "Il nome del file telematico non e' utilizzabile: C:\\tevo\\brask\\2018\\dati\\DCU7.018", {}},
       {"replace declined", Inputs("N"), nullptr, "", {platform::kAnswerNo}},
-      {"confirmation declined", Inputs("A", "3"), nullptr, "", {platform::kAnswerYes, platform::kAnswerNo}},
+      {"annulment declined", Inputs("A", "3"), nullptr,
+       "Annullamento non confermato: il file telematico non e' stato scritto e il file precedente resta com'era",
+       {platform::kAnswerYes, platform::kAnswerNo}, "Creazione Telematico",
+       platform::kOkOnly | platform::kIconInformation},
+      {"replacement declined", Inputs("S", "3"), nullptr,
+       "Sostituzione non confermata: il file telematico non e' stato scritto e il file precedente resta com'era",
+       {platform::kAnswerYes, platform::kAnswerNo}, "Creazione Telematico",
+       platform::kOkOnly | platform::kIconInformation},
       {"file cannot be created", Inputs("N"),
        [](TelematicBuild& t) {
          // Every temporary name the run tries is taken by a folder.
@@ -246,7 +296,7 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       ASSERT_FALSE(boxes_->log.empty());
       EXPECT_EQ(boxes_->log.back().prompt, c.message);
       EXPECT_EQ(boxes_->log.back().title, c.title);
-      EXPECT_EQ(boxes_->log.back().style, platform::kOkOnly | platform::kIconCritical);
+      EXPECT_EQ(boxes_->log.back().style, c.style);
     }
     TearDown();
   }

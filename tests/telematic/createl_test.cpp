@@ -202,6 +202,17 @@ TEST_F(TelematicWindow, NothingIsBuiltBeforeASetIsPicked) {
     ASSERT_FALSE(boxes_->log.empty());
     EXPECT_EQ(boxes_->log.back().prompt, "Selezionare la CU dall'elenco per continuare.");
     EXPECT_EQ(boxes_->log.back().title, "Accesso");
+    // The Enter that closed the message does not reach the build button again.
+    EXPECT_NE(t::FocusedControl(), &w.Command2);
+    // Nor after a run that stopped at a check.
+    picks_.answers = {1};
+    t::ClickButton(w.Command4);
+    w.Tx(6).SetText("");
+    w.Command2.SetFocus();
+    t::ClickButton(w.Command2);
+    EXPECT_TRUE(w.IsLoaded());
+    EXPECT_EQ(boxes_->log.back().prompt, "Manca il nome del file telematico ");
+    EXPECT_EQ(t::FocusedControl(), &w.Combo1);
     t::ClickButton(w.command3);
   });
   OpenCreatel();

@@ -441,7 +441,9 @@ TEST(TelematicTables, NumbersReadLikeTheFullConversion) {
 TEST(TelematicTables, PlainAmountsAsThroughTheirNumber) {
   std::vector<std::string> texts = {"1234.25     ", "0.01", "  0050.5 ", "0", "0.00", "-12.5", "+7", "9999999999999.99",
                                     "10000000000000", "1.234", "1 2", "12.", ".5", "1,5", "1e2", "0000000000000.07",
-                                    "00000000000001", "   ", "-0.00", "12.5x", "\t12"};
+                                    "00000000000001", "   ", "-0.00", "12.5x", "\t12",
+                                    // Runs of digits far past what an amount holds are refused, never added up.
+                                    std::string(30, '9'), "-" + std::string(25, '7') + ".5"};
   std::mt19937_64 random(29);
   for (int n = 0; n < 20000; ++n) {
     std::string text(random() % 3, ' ');
@@ -472,6 +474,10 @@ TEST(TelematicTables, PlainAmountsAsThroughTheirNumber) {
     EXPECT_EQ(cents, ValueCents(*expected)) << '"' << text << '"';
   }
   EXPECT_GT(plain, 5000u);
+  for (const std::string& text : {std::string(30, '9'), std::string(19, '2') + "5"}) {
+    std::int64_t cents = 0;
+    EXPECT_FALSE(PlainAmountCents(text, cents)) << text;
+  }
 }
 
 TEST(TelematicTables, AmountsRoundTheirShortestDecimals) {

@@ -44,6 +44,9 @@ constexpr employee::BoxPlace kPlaces[] = {
     {22, "Codice comune", 12720, 4320, 13920, 4440, 840},
 };
 
+// The boxes that take a date.
+constexpr employee::DateBox kDateBoxes[] = {{5, "Data di nascita"}, {13, "Data iscrizione al fondo"}};
+
 // Boxes 10 and 11 show fields 11 and 12 again; the 2018 row edits them.
 constexpr employee::PageBox kEchoBoxes[] = {{10, 11}, {11, 12}};
 
@@ -70,8 +73,8 @@ const char* HelpText(int index) {
   }
 }
 
-constexpr const char* kPreviousHelp = " Seleziona l'azione tramite i pulsanti, oppure F10 (modifica)  Esc (Abbandona)";
-constexpr const char* kNextHelp = " Seleziona l'azione tramite i pulsanti   oppure F10 (Modifica)  Esc (Abbandona)";
+constexpr const char* kPreviousHelp = " Seleziona l'azione tramite i pulsanti, oppure F9 (modifica)  Esc (Abbandona)";
+constexpr const char* kNextHelp = " Seleziona l'azione tramite i pulsanti   oppure F9 (Modifica)  Esc (Abbandona)";
 
 std::string RecordNumberText(long n) { return " " + std::to_string(n); }
 
@@ -79,10 +82,12 @@ std::string RecordNumberText(long n) { return " " + std::to_string(n); }
 
 anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes) {
   employee::StylePage(*this, employee::kPage1Caption, 15000, 6555);
-  employee::StyleButtonFrame(Shape1, 11760, 5400, 3135, 855);
+  // The button frame ends above the status bar.
+  employee::StyleButtonFrame(Shape1, 11760, 5340, 3135, 720);
 
   employee::PlaceBoxes(Labels, Tx, kPlaces);
   boxes_.LimitToFields();
+  boxes_.TakeDates(kDateBoxes);
 
   employee::StyleLabel(Labels.Load(23), 13320, 480, "Rk");
   employee::StyleRecordBox(record, 13800, 360);
@@ -90,19 +95,25 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
 
   employee::StyleButton(recop, 12120, 360, 495, 375, StandardPicture::Previous, "Record precedente");
   employee::StyleButton(recos, 12720, 360, 495, 375, StandardPicture::Next, "Record successivo");
-  employee::StyleButton(indietro, 11880, 5520, 495, 495, StandardPicture::Back, "Pagina 1");
-  employee::StyleButton(conferma, 12480, 5520, 480, 495, StandardPicture::Save, "Memorizza il record modificato");
-  employee::StyleButton(esci, 13080, 5520, 495, 495, StandardPicture::Exit, "Esci");
-  employee::StyleButton(Command1, 13680, 5520, 490, 500, StandardPicture::Delete, "");
-  employee::StyleButton(avanti, 14280, 5520, 495, 495, StandardPicture::Forward, "Pagina 2");
+  employee::StyleButton(indietro, 11880, 5460, 495, 495, StandardPicture::Back, "Pagina 1");
+  employee::StyleButton(conferma, 12480, 5460, 480, 495, StandardPicture::Save, "Memorizza il record modificato");
+  employee::StyleButton(esci, 13080, 5460, 495, 495, StandardPicture::Exit, "Esci");
+  employee::StyleButton(Command1, 13680, 5460, 490, 500, StandardPicture::Delete, "");
+  employee::StyleButton(avanti, 14280, 5460, 495, 495, StandardPicture::Forward, "Pagina 2");
 
   boxes_.WireFocusAndKeys(*this, [this](int index) { messaggi(index); }, [this] { boxes_.Save(); });
 
-  recop.Click = [this] { GoToRecord(employee::PreviousEmployeeRecord(Context().shownRecord), kPreviousHelp); };
+  recop.Click = [this] {
+    if (!boxes_.MayLeave()) return;
+    GoToRecord(employee::PreviousEmployeeRecord(Context().shownRecord), kPreviousHelp);
+  };
   recos.Click = [this] {
+    if (!boxes_.MayLeave()) return;
     GoToRecord(employee::NextEmployeeRecord(Context().shownRecord, employeeCapacity_), kNextHelp);
   };
   conferma.Click = [this] {
+    // A date that cannot be stored is said before anything is asked.
+    if (!boxes_.DatesAreValid()) return;
     ConfirmChange();
     if (Answers().confirmAnswer != platform::kAnswerYes) return;
     boxes_.Save();
@@ -112,13 +123,24 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
     ConfirmDelete();
     if (Answers().confirmAnswer != platform::kAnswerYes) return;
     DeleteEmployeeRecord();
+    // A second Enter does not ask to delete again.
+    recos.SetFocus();
   };
   avanti.Click = [this] {
+    if (!boxes_.MayLeave()) return;
     Unload();
     platform::FormInstance<anagrafica2>().Show(platform::ShowMode::Modal);
   };
-  indietro.Click = [this] { Unload(); };
-  esci.Click = [this] { Unload(); };
+  indietro.Click = [this] {
+    if (boxes_.MayLeave()) Unload();
+  };
+  esci.Click = [this] {
+    if (boxes_.MayLeave()) Unload();
+  };
+}
+
+void anagrafica1::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !boxes_.MayLeave()) cancel = true;
 }
 
 void anagrafica1::OnLoad() {

@@ -36,6 +36,8 @@ class anagrafica1 : public platform::Form {
 
  protected:
   void OnLoad() override;
+  // The close box asks first when there is typing not saved.
+  void OnQueryUnload(bool& cancel, platform::UnloadMode mode) override;
 
  private:
   void DeleteEmployeeRecord();

@@ -41,7 +41,8 @@ const char* HelpText(int index) {
 
 anagrafica2::anagrafica2() : boxes_(Tx, employee::kPage2Boxes, true) {
   employee::StylePage(*this, employee::kPage2Caption, 12330, 3165);
-  employee::StyleButtonFrame(Shape1, 10440, 2040, 2055, 855);
+  // The frame and its buttons stay above the status bar and inside the window.
+  employee::StyleButtonFrame(Shape1, 10440, 1920, 1860, 735);
 
   employee::PlaceBoxes(Labels, Tx, kPlaces);
   boxes_.LimitToFields();
@@ -49,9 +50,9 @@ anagrafica2::anagrafica2() : boxes_(Tx, employee::kPage2Boxes, true) {
   employee::StyleRecordBox(record, 11760, 360);
 
   employee::StyleButton(Command2, 10320, 360, 375, 375, StandardPicture::Search, "Cerca");
-  employee::StyleButton(indietro, 10560, 2160, 495, 495, StandardPicture::Back, "Pagina 1");
-  employee::StyleButton(conferma, 11160, 2160, 480, 495, StandardPicture::Save, "Memorizza il record modificato");
-  employee::StyleButton(esci, 11760, 2160, 495, 495, StandardPicture::Exit, "Esci");
+  employee::StyleButton(indietro, 10560, 2040, 495, 495, StandardPicture::Back, "Pagina 1");
+  employee::StyleButton(conferma, 11160, 2040, 480, 495, StandardPicture::Save, "Memorizza il record modificato");
+  employee::StyleButton(esci, 11760, 2040, 495, 495, StandardPicture::Exit, "Esci");
 
   // As on page 1: F9 saves at once.
   boxes_.WireFocusAndKeys(*this, [this](int index) { messaggi(index); }, [this] { boxes_.Save(); });
@@ -63,10 +64,17 @@ anagrafica2::anagrafica2() : boxes_(Tx, employee::kPage2Boxes, true) {
     boxes_.Save();
   };
   indietro.Click = [this] {
+    if (!boxes_.MayLeave()) return;
     Unload();
     platform::FormInstance<anagrafica1>().Show(platform::ShowMode::Modal);
   };
-  esci.Click = [this] { Unload(); };
+  esci.Click = [this] {
+    if (boxes_.MayLeave()) Unload();
+  };
+}
+
+void anagrafica2::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !boxes_.MayLeave()) cancel = true;
 }
 
 void anagrafica2::OnLoad() {

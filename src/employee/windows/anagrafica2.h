@@ -27,6 +27,8 @@ class anagrafica2 : public platform::Form {
 
  protected:
   void OnLoad() override;
+  // The close box asks first when there is typing not saved.
+  void OnQueryUnload(bool& cancel, platform::UnloadMode mode) override;
 
  private:
   void PickForeignState();

@@ -6,6 +6,7 @@
 #include "employee/windows/page_style.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
+#include "shell/windows/windowstyle.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/sharedareas.h"
 
@@ -109,12 +110,8 @@ bool datibonus::SaveEmployeeRecord() {
 }
 
 bool datibonus::MayLeaveRecord() {
-  if (!opened_ || !AnyBonusEdited(Edits())) return true;
-  const int answer = platform::MsgBox("Il record " + std::to_string(shownRecord()) +
-                                          " \xC3\xA8 stato modificato: memorizzare le modifiche?",
-                                      platform::kYesNoCancel | platform::kIconQuestion, "Modifica dei dati");
-  if (answer == platform::kAnswerYes) return SaveEmployeeRecord();
-  return answer == platform::kAnswerNo;
+  return !opened_ || shell::style::MayLeaveEdits(AnyBonusEdited(Edits()), "Il record " + std::to_string(shownRecord()),
+                                                  [this] { return SaveEmployeeRecord(); });
 }
 
 void datibonus::messaggi(int index) { ShowPageHelp(StatusBar1, BonusHelp(index)); }

@@ -5,8 +5,12 @@
 
 #include "employee/employee_record.h"
 #include "employee/windows/page_style.h"
+#include "shell/windows/windowstyle.h"
 #include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/checks.h"
+#include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
 using namespace recordfiles;
@@ -27,7 +31,27 @@ void PageBoxes::LimitToFields() {
 
 void PageBoxes::WireFocusAndKeys(platform::Form& page, std::function<void(int index)> help,
                                  std::function<void()> save) {
-  WireBoxFocusAndKeys(boxes_, page, std::move(help), platform::kKeyF9, std::move(save));
+  WireBoxFocusAndKeys(boxes_, page, std::move(help), platform::kKeyF9, std::move(save), [this] { return MayLeave(); });
+}
+
+bool PageBoxes::Edited() {
+  for (const PageBox& b : edited_) {
+    const std::string text = platform::Utf8ToCp1252(boxes_(b.box).Text());
+    const std::string& shown = shown_[b.box];
+    // A box saved keeps its text as typed, while what it counts as shown with is the field
+    // as saved (upper-cased on page 2): the same field either way is no edit.
+    if (shell::style::SameTrimmed(text, shown) ||
+        BoxTextToField(text, EmployeeFieldWidth(b.field), upperCase_) == shown) {
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool PageBoxes::MayLeave() {
+  return shell::style::MayLeaveEdits(Edited(), "Il record " + std::to_string(Context().shownRecord),
+                                     [this] { return Save(); });
 }
 
 void PageBoxes::Show() {
@@ -39,7 +63,24 @@ void PageBoxes::Show() {
   for (const auto& [box, text] : shown_) ShowInBox(boxes_(box), text);
 }
 
+bool PageBoxes::DatesAreValid() {
+  for (const DateBox& d : dates_) {
+    const std::string text(TrimBoth(platform::Utf8ToCp1252(boxes_(d.box).Text())));
+    // A box left as shown keeps its field as stored (what another program wrote there).
+    if (text == TrimBoth(shown_[d.box])) continue;
+    if (text.empty() || text == "00000000" || IsRealDate(text)) continue;
+    platform::MsgBox(std::string("Data non valida in \"") + d.name +
+                         "\": scrivere la data nel formato ggmmaaaa (per esempio 01011980), otto zeri se manca, "
+                         "oppure lasciare la casella vuota. Il record non e' stato memorizzato.",
+                     platform::kOkOnly | platform::kIconExclamation, "Modifica dei dati");
+    boxes_(d.box).SetFocus();
+    return false;
+  }
+  return true;
+}
+
 bool PageBoxes::Save() {
+  if (!DatesAreValid()) return false;
   std::vector<BoxEdit> edits;
   for (const PageBox& b : edited_) edits.push_back({b.field, shown_[b.box], platform::Utf8ToCp1252(boxes_(b.box).Text())});
   TakeEditedBoxes(edits, upperCase_, Record().fieldValues);
@@ -49,18 +90,21 @@ bool PageBoxes::Save() {
 }
 
 void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platform::Form& page,
-                         std::function<void(int index)> help, int saveKey, std::function<void()> save) {
+                         std::function<void(int index)> help, int saveKey, std::function<void()> save,
+                         std::function<bool()> mayLeave) {
   boxes.GotFocus = [&boxes, help = std::move(help)](int index) {
     TrimAndSelectAll(boxes(index));
     help(index);
   };
-  boxes.KeyDown = [&boxes, &page, saveKey, save = std::move(save)](int index, int& keyCode, int) {
+  boxes.KeyDown = [&boxes, &page, saveKey, save = std::move(save), mayLeave = std::move(mayLeave)](int index, int& keyCode,
+                                                                                                   int) {
     const std::vector<int> loaded = boxes.Indices();
     if (loaded.empty()) return;
     const int first = loaded.front();
     const int last = loaded.back();
     if (keyCode == platform::kKeyEscape) {
       keyCode = 0;
+      if (mayLeave && !mayLeave()) return;
       CloseAllChannels();
       page.Unload();
       return;

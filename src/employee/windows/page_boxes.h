@@ -12,6 +12,12 @@
 
 namespace employee {
 
+// A box that takes a date, and the name its message gives it.
+struct DateBox {
+  int box;
+  const char* name;
+};
+
 class PageBoxes {
  public:
   // `edited`: the boxes the save takes, in its order; `echoes`: boxes that only show a field
@@ -22,31 +28,47 @@ class PageBoxes {
   // Each box takes at most its field's width; echo boxes are locked. Call once the boxes are loaded.
   void LimitToFields();
 
-  // The boxes' focus and keys (WireBoxFocusAndKeys), with F9 saving at once.
+  // The boxes' focus and keys (WireBoxFocusAndKeys), with F9 saving at once and Esc asking
+  // first when there is typing not saved (MayLeave).
   void WireFocusAndKeys(platform::Form& page, std::function<void(int index)> help, std::function<void()> save);
+
+  // Whether an edited box holds other than what it was shown with (blanks around aside).
+  bool Edited();
+  // Whether the page may be left: without typing not saved at once, else after asking
+  // Yes (save, and leave once saved), No (leave) or Cancel (stay).
+  bool MayLeave();
 
   // Reads record Channels().currentRecord into the shared areas and shows its fields.
   void Show();
 
+  // The boxes that take a date: empty, eight zeros (no date) or a real ggmmaaaa date.
+  void TakeDates(std::span<const DateBox> dates) { dates_ = dates; }
+  // False, with a message naming the first date box typed into that holds anything else
+  // (which then takes the focus); nothing is written. A box left as shown is not judged.
+  bool DatesAreValid();
+
   // Takes the edited boxes into the shared areas (a box still showing what it was shown with
   // leaves its field as stored) and saves them as record Context().shownRecord; what is saved
-  // is then what the boxes count as shown with.
+  // is then what the boxes count as shown with. A date box that fails its check stops it
+  // before anything is taken.
   bool Save();
 
  private:
   platform::ControlArray<platform::TextBox>& boxes_;
   std::span<const PageBox> edited_;
   std::span<const PageBox> echoes_;
+  std::span<const DateBox> dates_;
   bool upperCase_;
   std::map<int, std::string> shown_;  // each box's text as the show put it (code page 1252)
 };
 
 // A box taking the focus is trimmed of blanks, selected whole and `help` is told its index.
-// Keys: Esc closes the files and the page, `saveKey` saves at once through `save` (without
+// Keys: Esc closes the files and the page (once `mayLeave`, when given, agrees), `saveKey` saves at once through `save` (without
 // `save` the key is left to the box), Enter moves to the next box (from the last to the
 // first), Up to the previous one (staying on the first).
 void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platform::Form& page,
-                         std::function<void(int index)> help, int saveKey, std::function<void()> save);
+                         std::function<void(int index)> help, int saveKey, std::function<void()> save,
+                         std::function<bool()> mayLeave = {});
 
 // Shows a page's help text in its status bar; with none (nullptr), the last help text again.
 void ShowPageHelp(platform::StatusBar& bar, const char* help);

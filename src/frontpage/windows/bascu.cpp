@@ -105,7 +105,6 @@ constexpr LabelPlace kLabels[] = {
     {"Provincia", 5760, 3600, 7560},
     {"CAP", 8520, 3600, 9240},
     {"Codice attivit\xC3\xA0", 11160, 3360, 12360},
-    {"Nome", 10800, 4080, 0},
     {"Cognome", 240, 5160, 2160},
     {"Nome", 5640, 5040, 6480},
     {"Codice fiscale ", 10560, 5040, 12360},
@@ -127,7 +126,7 @@ constexpr LabelPlace kLabels[] = {
 
 bascu::~bascu() = default;
 
-bascu::bascu() : labels_(std::make_unique<ui::Labels>()) { BuildLayout(); }
+bascu::bascu() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_unique<ui::ShownBoxes>()) { BuildLayout(); }
 
 void bascu::BuildLayout() {
   ui::SetWindowFrame(*this, "Frontespizio - Dati sostituto", 15600, 8925);
@@ -200,7 +199,7 @@ void bascu::BuildLayout() {
     if (i >= 1 && i <= kFrontPageFieldCount) ui::TrimAndSelect(Tx(i));
     messaggi(i);
   };
-  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode); };
+  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode, [this] { return MayLeave(); }); };
   Command3.Click = [this] { ChooseSet(); };
   Command1.Click = [this] { PickActivity(); };
   Command2.Click = [this] { PickRole(); };
@@ -245,6 +244,7 @@ void bascu::ClearSet() {
   Text1.SetText("");
   ateco.SetText("");
   carica.SetText("");
+  shown_->Remember(Tx, kOwnFields);
 }
 
 void bascu::ShowSet(int code) {
@@ -264,6 +264,7 @@ void bascu::ShowSet(int code) {
   const long source = recordfiles::ReadWholeNumber(working_[24]);
   SetBoxText(Tx(0), (source == 1 || source == 2) ? working_[25] : working_[44]);
   certificationType_ = ReadArchiveTableValues(code).certificationType;
+  shown_->Remember(Tx, kOwnFields);
 }
 
 void bascu::ChooseSet() {
@@ -312,8 +313,16 @@ void bascu::ChooseCombo(platform::ComboBox& combo, int box) {
 void bascu::ImportCompany() {
   const int source = CompanyImportSource(BoxText(Tx(24)));
   if (source == 0) return;
+  const std::vector<std::string> companies = ListCompanyLines(source);
+  if (companies.empty()) {
+    // An empty list would say nothing: the user is told where the company files are looked for.
+    platform::MsgBox(platform::Cp1252ToUtf8("Nessuna ditta trovata negli archivi della procedura scelta (per esempio " +
+                                            CompanyFilePath(source, 1) + "): i dati non sono stati prelevati"),
+                     platform::kOkOnly | platform::kIconExclamation);
+    return;
+  }
   std::string picked;
-  if (!ui::PickLine(ListCompanyLines(source), picked)) return;
+  if (!ui::PickLine(companies, picked)) return;
   const long k = recordfiles::ReadWholeNumber(picked.substr(0, 3));
   if (k < 1 || k > CompanyNumberLimit(source)) return;
   const std::optional<CompanyRecords> records = ReadCompanyRecords(source, static_cast<int>(k));
@@ -333,8 +342,8 @@ void bascu::ImportCompany() {
   if (result.codeRejected) Tx(3).SetFocus();
 }
 
-void bascu::Save() {
-  if (cuCode_ <= 0) return;
+bool bascu::Save() {
+  if (!ui::SetChosenForSave(cuCode_)) return false;
   std::vector<FrontPageEdit> edits;
   for (int i : kOwnFields) {
     const std::string text = BoxText(Tx(i));
@@ -344,18 +353,30 @@ void bascu::Save() {
       edits.emplace_back(i, text);
     }
   }
-  if (!SaveFrontPageFields(cuCode_, edits)) return;
+  if (!SaveFrontPageFields(cuCode_, edits)) return false;
   recordfiles::SetCurrentCuCode(cuCode_);
   platform::MsgBox("Memorizzazione effettuata");
   ShowSet(cuCode_);
+  return true;
+}
+
+bool bascu::MayLeave() {
+  // Box 17 is signed by every save: it is not typing of the user's.
+  return ui::MayLeavePage(cuCode_, shown_->Edited(Tx), [this] { return Save(); });
+}
+
+void bascu::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
 }
 
 void bascu::Next() {
+  if (!MayLeave()) return;
   Unload();
   platform::FormInstance<inter>().Show(platform::ShowMode::Modeless);
 }
 
 void bascu::Back() {
+  if (!MayLeave()) return;
   if (cuCode_ > 0) RecountEmployeeCertifications(cuCode_);
   shell::ReturnToMainMenu(*this);
 }

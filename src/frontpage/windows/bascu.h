@@ -11,6 +11,7 @@ namespace frontpage {
 
 namespace ui {
 class Labels;
+class ShownBoxes;
 }  // namespace ui
 
 class bascu : public platform::Form {
@@ -46,6 +47,8 @@ class bascu : public platform::Form {
 
  protected:
   void OnLoad() override;
+  // The close box asks first when there is typing not saved.
+  void OnQueryUnload(bool& cancel, platform::UnloadMode mode) override;
 
  private:
   void BuildLayout();
@@ -57,7 +60,8 @@ class bascu : public platform::Form {
   void ImportCompany();
   void EnterToday();
   void ChooseCombo(platform::ComboBox& combo, int box);
-  void Save();
+  bool Save();
+  bool MayLeave();
   void Next();
   void Back();
 
@@ -68,6 +72,7 @@ class bascu : public platform::Form {
   platform::Shape representativeFrame_{this};
   platform::Shape buttonPlate_{this};
   std::unique_ptr<ui::Labels> labels_;
+  std::unique_ptr<ui::ShownBoxes> shown_;  // what the field boxes showed
 };
 
 }  // namespace frontpage

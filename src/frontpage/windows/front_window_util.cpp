@@ -20,11 +20,28 @@ void SetWindowFrame(platform::Form& form, const std::string& caption, int client
   form.SetFont(shell::style::kTahoma12);
 }
 
-void CloseOnEscape(platform::Form& form, int& keyCode) {
+void CloseOnEscape(platform::Form& form, int& keyCode, const std::function<bool()>& mayLeave) {
   if (keyCode != platform::kKeyEscape) return;
   keyCode = 0;
+  if (mayLeave && !mayLeave()) return;
   CloseAllChannels();
   form.Unload();
+}
+
+void ShownBoxes::Remember(platform::ControlArray<platform::TextBox>& boxes, std::span<const int> fields) {
+  texts_.clear();
+  for (int f : fields) texts_[f] = BoxText(boxes(f));
+}
+
+bool ShownBoxes::Edited(platform::ControlArray<platform::TextBox>& boxes) const {
+  for (const auto& [f, text] : texts_) {
+    if (!shell::style::SameTrimmed(BoxText(boxes(f)), text)) return true;
+  }
+  return false;
+}
+
+bool MayLeavePage(int code, bool edited, const std::function<bool()>& save) {
+  return shell::style::MayLeaveEdits(code > 0 && edited, "Il frontespizio", save);
 }
 
 void PlaceButtonPlate(platform::Shape& plate, int left, int top) {
@@ -97,6 +114,14 @@ bool PickLine(std::span<const std::string> lines, std::string& picked) {
   if (Answers().outcome != 0) return false;
   picked = p.pickedItem;
   return true;
+}
+
+bool SetChosenForSave(int code) {
+  if (code > 0) return true;
+  platform::MsgBox("Selezionare prima la certificazione (pagina 1, pulsante accanto a \"Seleziona CU\"): i dati digitati "
+                   "non sono stati memorizzati",
+                   platform::kOkOnly | platform::kIconExclamation);
+  return false;
 }
 
 bool SaveEdits(int code, const std::vector<FrontPageEdit>& edits, FrontPageFields& stored) {

@@ -1,6 +1,8 @@
 #pragma once
 // What the three front-page windows share: their look (on the shell's window style), text at the UI boundary, the pick
 // dialog round trip and the save of a page's edits.
+#include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,8 +28,24 @@ inline constexpr platform::Color kInactiveBorder = platform::Rgb(212, 208, 200);
 // in the shell's Tahoma 12. Field boxes are in the shell's box font.
 void SetWindowFrame(platform::Form& form, const std::string& caption, int clientWidth, int clientHeight);
 
-// Escape pressed in a box: the key is taken, the open files closed and `form` unloaded.
-void CloseOnEscape(platform::Form& form, int& keyCode);
+// Escape pressed in a box: the key is taken and, once `mayLeave` (when given) agrees, the
+// open files closed and `form` unloaded.
+void CloseOnEscape(platform::Form& form, int& keyCode, const std::function<bool()>& mayLeave = {});
+
+// What a page's field boxes showed once its set was shown, to tell typing from it.
+class ShownBoxes {
+ public:
+  void Remember(platform::ControlArray<platform::TextBox>& boxes, std::span<const int> fields);
+  // Whether a remembered box holds other than it showed (blanks around aside).
+  bool Edited(platform::ControlArray<platform::TextBox>& boxes) const;
+
+ private:
+  std::map<int, std::string> texts_;
+};
+
+// Whether a front page may be left: at once without a set or without typing not saved,
+// else after asking Yes (`save`, and leave once saved), No (leave) or Cancel (stay).
+bool MayLeavePage(int code, bool edited, const std::function<bool()>& save);
 
 // The rounded plate behind a page's buttons, at `left`, `top`.
 void PlaceButtonPlate(platform::Shape& plate, int left, int top);
@@ -76,6 +94,10 @@ using shell::style::TrimAndSelect;
 // Puts `lines` (code page 1252, at most the pick list's 2000) into the pick areas, runs the
 // pick dialog and returns the confirmed line, or nothing on Annulla.
 bool PickLine(std::span<const std::string> lines, std::string& picked);
+
+// Whether a page shows a set to save into (`code` above 0); when not, says that a set must
+// be chosen first and that nothing was stored. The boxes keep what was typed.
+bool SetChosenForSave(int code);
 
 // Saves a page's `edits` of set `code` and says so; `stored` then becomes the record as
 // stored, which the page's next save compares with. False when the save failed.

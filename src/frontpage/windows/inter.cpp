@@ -50,7 +50,7 @@ constexpr BoxPlace kBoxes[] = {
 
 inter::~inter() = default;
 
-inter::inter() : labels_(std::make_unique<ui::Labels>()) {
+inter::inter() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_unique<ui::ShownBoxes>()) {
   ui::SetWindowFrame(*this, "Dati dell'Intermediario", 11550, 6735);
 
   ui::PlaceButtonPlate(buttonPlate_, 8880, 5400);
@@ -94,10 +94,12 @@ inter::inter() : labels_(std::make_unique<ui::Labels>()) {
   Command5.Click = [this] { Tx(22).SetText(TodayDdMmYyyy()); };
   conferma.Click = [this] { Save(); };
   indietro.Click = [this] {
+    if (!MayLeave()) return;
     Unload();
     platform::FormInstance<bascu>().Show(platform::ShowMode::Modal);
   };
   avanti.Click = [this] {
+    if (!MayLeave()) return;
     Unload();
     platform::FormInstance<quact>().Show(platform::ShowMode::Modeless);
   };
@@ -119,6 +121,7 @@ void inter::ShowSet(int code) {
   if (!record) {
     cuCode_ = 0;
     ui::ClearBoxesButCode(Tx);
+    shown_->Remember(Tx, kOwnFields);
     return;
   }
   cuCode_ = code;
@@ -137,6 +140,7 @@ void inter::ShowSet(int code) {
     }
   }
   SetBoxText(Tx(7), CommitmentDescription(std::string(TrimBoth(shown[21]))));
+  shown_->Remember(Tx, kOwnFields);
 }
 
 void inter::ChooseSet() {
@@ -169,14 +173,22 @@ void inter::PickCommitment() {
   SetBoxText(Tx(7), picked.size() > 4 ? picked.substr(4, 50) : "");
 }
 
-void inter::Save() {
-  if (cuCode_ <= 0) return;
+bool inter::Save() {
+  if (!ui::SetChosenForSave(cuCode_)) return false;
   std::vector<FrontPageEdit> edits;
   for (int f : kOwnFields) {
     const std::string text = BoxText(Tx(f));
     if (text != stored_[f]) edits.emplace_back(f, text);
   }
-  ui::SaveEdits(cuCode_, edits, stored_);
+  if (!ui::SaveEdits(cuCode_, edits, stored_)) return false;
+  shown_->Remember(Tx, kOwnFields);
+  return true;
+}
+
+bool inter::MayLeave() { return ui::MayLeavePage(cuCode_, shown_->Edited(Tx), [this] { return Save(); }); }
+
+void inter::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
 }
 
 }  // namespace frontpage

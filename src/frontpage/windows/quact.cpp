@@ -54,7 +54,7 @@ const char* HelpText(int index) {
 
 quact::~quact() = default;
 
-quact::quact() : labels_(std::make_unique<ui::Labels>()) {
+quact::quact() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_unique<ui::ShownBoxes>()) {
   ui::SetWindowFrame(*this, "Quadro CT", 14130, 8250);
 
   sectionA.Move(-120, 2400, 14295, 1815);
@@ -70,7 +70,8 @@ quact::quact() : labels_(std::make_unique<ui::Labels>()) {
   l.Add(this, "Indirizzo email", 1920, 1800);
   l.Add(this, "Pagina 3/3", 12480, 120, ui::kTeal).SetBackColor(ui::kWhite);
   l.Add(&sectionA, "Sezione A - Direttamente dal Sostituto", 1680, 240);
-  l.Add(&sectionA, "Utente Fisconline", 120, 960);
+  // Clear of the frame's left edge, which lies just outside the window.
+  l.Add(&sectionA, "Utente Fisconline", 360, 960);
   l.Add(&sectionA, "Utente Entratel", 6120, 960);
   l.Add(&sectionA, "Codice Sede  Entratel", 10680, 960);
   l.Add(&sectionB, "Sezione B - Tramite Intermediario", 1800, 360);
@@ -113,11 +114,14 @@ quact::quact() : labels_(std::make_unique<ui::Labels>()) {
   Tx.LostFocus = [this](int i) {
     if (i == 33) ApplySectionRule(Moment::LostFocus);
   };
-  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode); };
+  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode, [this] { return MayLeave(); }); };
   Command1.Click = [this] { ChooseSet(); };
   conferma.Click = [this] { Save(); };
-  esci.Click = [this] { Unload(); };
+  esci.Click = [this] {
+    if (MayLeave()) Unload();
+  };
   indietro.Click = [this] {
+    if (!MayLeave()) return;
     Unload();
     platform::FormInstance<inter>().Show(platform::ShowMode::Modeless);
   };
@@ -155,6 +159,7 @@ void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
   if (!record) {
     cuCode_ = 0;
     ui::ClearBoxesButCode(Tx);
+    shown_->Remember(Tx, kShownFields);
     return;
   }
   cuCode_ = code;
@@ -170,6 +175,7 @@ void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
   }
   ApplySectionRule(Moment::Load);
   CloseChannel(1);
+  shown_->Remember(Tx, kShownFields);
 }
 
 void quact::ChooseSet() {
@@ -178,8 +184,8 @@ void quact::ChooseSet() {
   ShowSet(recordfiles::CurrentCuCode().value_or(0), false);
 }
 
-void quact::Save() {
-  if (cuCode_ <= 0) return;
+bool quact::Save() {
+  if (!ui::SetChosenForSave(cuCode_)) return false;
   std::vector<FrontPageEdit> edits;
   for (int f : kShownFields) {
     if (IsLocked(f)) continue;  // page 2's fields stay as stored
@@ -187,7 +193,15 @@ void quact::Save() {
     if (IsUpperCaseField(f)) text = platform::Cp1252ToUpper(text);
     if (text != stored_[f]) edits.emplace_back(f, text);
   }
-  ui::SaveEdits(cuCode_, edits, stored_);
+  if (!ui::SaveEdits(cuCode_, edits, stored_)) return false;
+  shown_->Remember(Tx, kShownFields);
+  return true;
+}
+
+bool quact::MayLeave() { return ui::MayLeavePage(cuCode_, shown_->Edited(Tx), [this] { return Save(); }); }
+
+void quact::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
 }
 
 }  // namespace frontpage

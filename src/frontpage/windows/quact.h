@@ -12,6 +12,7 @@ namespace frontpage {
 
 namespace ui {
 class Labels;
+class ShownBoxes;
 }  // namespace ui
 
 class quact : public platform::Form {
@@ -35,18 +36,22 @@ class quact : public platform::Form {
 
  protected:
   void OnLoad() override;
+  // The close box asks first when there is typing not saved.
+  void OnQueryUnload(bool& cancel, platform::UnloadMode mode) override;
 
  private:
   enum class Moment { Load, GotFocus, LostFocus };
   void ApplySectionRule(Moment moment);
   void ShowSet(int code, bool warnWithoutQuadroCt);
   void ChooseSet();
-  void Save();
+  bool Save();
+  bool MayLeave();
 
   int cuCode_ = 0;
   recordfiles::FrontPageFields stored_{};
   platform::Shape buttonPlate_{this};
   std::unique_ptr<ui::Labels> labels_;
+  std::unique_ptr<ui::ShownBoxes> shown_;  // what the field boxes showed
 };
 
 }  // namespace frontpage

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -67,52 +68,67 @@ const SymbolTables& Symbols() {
   return tables;
 }
 
+constexpr unsigned kLitSymbols = 286;  // literal/length symbols a block may use
+constexpr unsigned kDistSymbols = 30;
+
+// Statistics are gathered in chunks of this many symbols; a chunk joins the block before it
+// unless its own block would cost less than coding it with the block's codes. A block never
+// holds more than kMaxBlockSymbols symbols, which bounds the encoder's memory.
+constexpr std::size_t kChunkSymbols = 4096;
+constexpr std::size_t kMaxBlockSymbols = 16 * kChunkSymbols;
+
+struct Frequencies {
+  std::array<std::uint32_t, kLitSymbols> lit{};
+  std::array<std::uint32_t, kDistSymbols> dist{};
+  void Add(const Frequencies& o) {
+    for (unsigned s = 0; s < kLitSymbols; ++s) lit[s] += o.lit[s];
+    for (unsigned s = 0; s < kDistSymbols; ++s) dist[s] += o.dist[s];
+  }
+};
+
 // Code lengths of a Huffman code for the frequencies, no longer than `limit`. A single used
 // symbol gets a partner (the lowest unused symbol), so every code has two codes at least.
-// Returns false when no symbol is used.
+// Returns false when no symbol is used. `count` is at most 288.
 bool HuffmanLengths(const std::uint32_t* freq, unsigned count, unsigned limit, std::uint8_t* lengths) {
   std::fill(lengths, lengths + count, std::uint8_t{0});
-  std::vector<std::uint32_t> f(freq, freq + count);
-  std::vector<unsigned> used;
+  // Leaves ordered by frequency, equal frequencies by symbol: frequency above, symbol in the low 9 bits.
+  std::uint64_t keys[288];
+  unsigned leaves = 0;
   for (unsigned s = 0; s < count; ++s)
-    if (f[s]) used.push_back(s);
-  if (used.empty()) return false;
-  if (used.size() == 1) {
-    const unsigned partner = used[0] == 0 ? 1 : 0;
-    f[partner] = 1;
-    used.insert(partner < used[0] ? used.begin() : used.end(), partner);
-  }
-  std::stable_sort(used.begin(), used.end(), [&](unsigned a, unsigned b) { return f[a] < f[b]; });
+    if (freq[s]) keys[leaves++] = (std::uint64_t{freq[s]} << 9) | s;
+  if (leaves == 0) return false;
+  if (leaves == 1) keys[leaves++] = (std::uint64_t{1} << 9) | ((keys[0] & 511) == 0 ? 1u : 0u);
+  std::sort(keys, keys + leaves);
 
   // Two-queue construction: leaves in frequency order, inner nodes in the order they are made.
-  const std::size_t leaves = used.size();
-  std::vector<std::uint64_t> weight(2 * leaves);
-  std::vector<std::uint32_t> parent(2 * leaves, 0);
-  for (std::size_t i = 0; i < leaves; ++i) weight[i] = f[used[i]];
-  std::size_t nextLeaf = 0, nextInner = leaves, made = leaves;
+  std::uint64_t weight[2 * 288];
+  std::uint16_t parent[2 * 288];
+  for (unsigned i = 0; i < leaves; ++i) weight[i] = keys[i] >> 9;
+  unsigned nextLeaf = 0, nextInner = leaves, made = leaves;
   auto takeSmallest = [&]() {
     if (nextLeaf < leaves && (nextInner >= made || weight[nextLeaf] <= weight[nextInner])) return nextLeaf++;
     return nextInner++;
   };
   while (made < 2 * leaves - 1) {
-    const std::size_t a = takeSmallest();
-    const std::size_t b = takeSmallest();
+    const unsigned a = takeSmallest();
+    const unsigned b = takeSmallest();
     weight[made] = weight[a] + weight[b];
-    parent[a] = parent[b] = static_cast<std::uint32_t>(made);
+    parent[a] = parent[b] = static_cast<std::uint16_t>(made);
     ++made;
   }
-  const std::size_t root = made - 1;
-  std::vector<unsigned> depth(made, 0);
-  for (std::size_t i = root; i-- > 0;) depth[i] = depth[parent[i]] + 1;
+  const unsigned root = made - 1;
+  unsigned depth[2 * 288];
+  depth[root] = 0;
+  for (unsigned i = root; i-- > 0;) depth[i] = depth[parent[i]] + 1;
 
-  std::vector<unsigned> perLength(leaves + 2, 0);
+  unsigned perLength[290] = {};
   unsigned longest = 0;
-  for (std::size_t i = 0; i < leaves; ++i) {
+  for (unsigned i = 0; i < leaves; ++i) {
     ++perLength[depth[i]];
     longest = std::max(longest, depth[i]);
   }
   if (longest <= limit) {
-    for (std::size_t i = 0; i < leaves; ++i) lengths[used[i]] = static_cast<std::uint8_t>(depth[i]);
+    for (unsigned i = 0; i < leaves; ++i) lengths[keys[i] & 511] = static_cast<std::uint8_t>(depth[i]);
     return true;
   }
   // Too deep: move pairs of the deepest codes up (the adjustment of ITU-T T.81 Annex K.3),
@@ -127,14 +143,12 @@ bool HuffmanLengths(const std::uint32_t* freq, unsigned count, unsigned limit, s
       perLength[j] -= 1;
     }
   }
-  std::vector<std::size_t> order(leaves);
-  for (std::size_t i = 0; i < leaves; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return depth[a] != depth[b] ? depth[a] < depth[b] : used[a] < used[b];
-  });
-  std::size_t k = 0;
+  std::uint32_t order[288];
+  for (unsigned i = 0; i < leaves; ++i) order[i] = (depth[i] << 9) | static_cast<std::uint32_t>(keys[i] & 511);
+  std::sort(order, order + leaves);
+  unsigned k = 0;
   for (unsigned len = 1; len <= limit; ++len)
-    for (unsigned c = 0; c < perLength[len]; ++c) lengths[used[order[k++]]] = static_cast<std::uint8_t>(len);
+    for (unsigned c = 0; c < perLength[len]; ++c) lengths[order[k++] & 511] = static_cast<std::uint8_t>(len);
   return true;
 }
 
@@ -166,8 +180,9 @@ struct TreeSymbol {
   std::uint8_t symbol, extraBits, extra;
 };
 
-// The run-length coding of a code-length sequence with the repeat codes 16, 17 and 18.
-void ScanTree(const std::uint8_t* lengths, unsigned count, std::vector<TreeSymbol>& out) {
+// The run-length coding of a code-length sequence with the repeat codes 16, 17 and 18;
+// appends to `out` and returns the new count.
+unsigned ScanTree(const std::uint8_t* lengths, unsigned count, TreeSymbol* out, unsigned at) {
   int prev = -1;
   int next = lengths[0];
   unsigned run = 0, maxRun = next ? 7 : 138, minRun = next ? 4 : 3;
@@ -176,17 +191,17 @@ void ScanTree(const std::uint8_t* lengths, unsigned count, std::vector<TreeSymbo
     next = i + 1 < count ? lengths[i + 1] : -1;
     if (++run < maxRun && cur == next) continue;
     if (run < minRun) {
-      for (unsigned k = 0; k < run; ++k) out.push_back({static_cast<std::uint8_t>(cur), 0, 0});
+      for (unsigned k = 0; k < run; ++k) out[at++] = {static_cast<std::uint8_t>(cur), 0, 0};
     } else if (cur != 0) {
       if (cur != prev) {
-        out.push_back({static_cast<std::uint8_t>(cur), 0, 0});
+        out[at++] = {static_cast<std::uint8_t>(cur), 0, 0};
         --run;
       }
-      out.push_back({16, 2, static_cast<std::uint8_t>(run - 3)});
+      out[at++] = {16, 2, static_cast<std::uint8_t>(run - 3)};
     } else if (run <= 10) {
-      out.push_back({17, 3, static_cast<std::uint8_t>(run - 3)});
+      out[at++] = {17, 3, static_cast<std::uint8_t>(run - 3)};
     } else {
-      out.push_back({18, 7, static_cast<std::uint8_t>(run - 11)});
+      out[at++] = {18, 7, static_cast<std::uint8_t>(run - 11)};
     }
     run = 0;
     prev = cur;
@@ -194,47 +209,122 @@ void ScanTree(const std::uint8_t* lengths, unsigned count, std::vector<TreeSymbo
     else if (cur == next) maxRun = 6, minRun = 3;
     else maxRun = 7, minRun = 4;
   }
+  return at;
 }
 
+// The codes of a dynamic block and the size of its header.
+struct DynamicCode {
+  std::uint8_t lit[288] = {};
+  std::uint8_t dist[kDistSymbols] = {};
+  std::uint8_t cl[19] = {};
+  TreeSymbol tree[kLitSymbols + kDistSymbols];
+  unsigned treeCount = 0;
+  unsigned hlit = 0, hdist = 0, hclen = 0;
+  std::uint64_t headerBits = 0;  // HLIT, HDIST, HCLEN, the code-length code and the sequence
+};
+
+// Builds the dynamic code of frequencies whose end-of-block symbol is counted. With no match
+// the distance code is two one-bit codes.
+void BuildDynamic(const Frequencies& f, DynamicCode& c) {
+  HuffmanLengths(f.lit.data(), kLitSymbols, 15, c.lit);
+  std::array<std::uint32_t, kDistSymbols> distCount = f.dist;
+  if (std::all_of(distCount.begin(), distCount.end(), [](std::uint32_t n) { return n == 0; })) distCount[0] = 1;
+  HuffmanLengths(distCount.data(), kDistSymbols, 15, c.dist);
+  c.hlit = kLitSymbols;
+  c.hdist = kDistSymbols;
+  while (c.hlit > 257 && c.lit[c.hlit - 1] == 0) --c.hlit;
+  while (c.hdist > 1 && c.dist[c.hdist - 1] == 0) --c.hdist;
+  c.treeCount = ScanTree(c.lit, c.hlit, c.tree, 0);
+  c.treeCount = ScanTree(c.dist, c.hdist, c.tree, c.treeCount);
+  std::uint32_t clFreq[19] = {};
+  for (unsigned i = 0; i < c.treeCount; ++i) ++clFreq[c.tree[i].symbol];
+  HuffmanLengths(clFreq, 19, 7, c.cl);
+  c.hclen = 19;
+  while (c.hclen > 4 && c.cl[kCodeLengthOrder[c.hclen - 1]] == 0) --c.hclen;
+  c.headerBits = 14 + 3 * c.hclen;
+  for (unsigned i = 0; i < c.treeCount; ++i) c.headerBits += c.cl[c.tree[i].symbol] + c.tree[i].extraBits;
+}
+
+struct FixedCode {
+  std::uint8_t lit[288];
+  std::uint8_t dist[kDistSymbols];
+  FixedCode() {
+    for (unsigned s = 0; s < 288; ++s) lit[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+    std::fill(dist, dist + kDistSymbols, std::uint8_t{5});
+  }
+};
+
+const FixedCode& Fixed() {
+  static const FixedCode code;
+  return code;
+}
+
+// Bits of the symbols under given code lengths (extra bits included).
+std::uint64_t DataBits(const Frequencies& f, const std::uint8_t* litLen, const std::uint8_t* distLen) {
+  std::uint64_t bits = 0;
+  for (unsigned s = 0; s < 257; ++s) bits += std::uint64_t{f.lit[s]} * litLen[s];
+  for (unsigned s = 257; s < kLitSymbols; ++s) bits += std::uint64_t{f.lit[s]} * (litLen[s] + kLengthExtra[s - 257]);
+  for (unsigned s = 0; s < kDistSymbols; ++s) bits += std::uint64_t{f.dist[s]} * (distLen[s] + kDistExtra[s]);
+  return bits;
+}
+
+// Bits of `bytes` stored bytes in as many stored blocks as they need, the first header
+// starting `pending` bits (0..7) into a byte.
+std::uint64_t StoredBits(std::size_t bytes, unsigned pending) {
+  const std::size_t blocks = std::max<std::size_t>(1, (bytes + kStoredMax - 1) / kStoredMax);
+  const unsigned pad = (8 - (pending + 3) % 8) % 8;
+  return 3 + pad + 32 + std::uint64_t{blocks - 1} * (8 + 32) + 8 * std::uint64_t{bytes};
+}
+
+// Bits written least significant first into a string that the writer sizes itself; a put
+// may add up to 56 bits between two flushes.
 class BitWriter {
  public:
-  explicit BitWriter(std::string& out) : out_(out) {}
-  inline void PutBits(std::uint32_t value, unsigned count) {
-    acc_ |= std::uint64_t{value} << n_;
+  explicit BitWriter(std::string& out) : out_(out), pos_(out.size()) {}
+  // Room for `bytes` more bytes (and the eight that a flush stores at once). A string that
+  // must grow takes the size the whole stream is expected to need, and a quarter more at least.
+  void Reserve(std::size_t bytes, std::size_t expectedTotal) {
+    if (pos_ + bytes + 8 > out_.size())
+      out_.resize(std::max({pos_ + bytes + 8, expectedTotal + 8, out_.size() + out_.size() / 4}));
+  }
+  std::size_t Size() const { return pos_; }
+  inline void Put(std::uint64_t value, unsigned count) {
+    acc_ |= value << n_;
     n_ += count;
-    if (n_ >= 32) {
-      char b[4] = {static_cast<char>(acc_), static_cast<char>(acc_ >> 8), static_cast<char>(acc_ >> 16),
-                   static_cast<char>(acc_ >> 24)};
-      out_.append(b, 4);
-      acc_ >>= 32;
-      n_ -= 32;
-    }
   }
-  // Pads to a byte boundary with zero bits and writes what is pending.
+  inline void Flush() {
+    std::uint64_t v = acc_;
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    std::memcpy(out_.data() + pos_, &v, 8);
+    pos_ += n_ >> 3;
+    acc_ >>= n_ & 56;
+    n_ &= 7;
+  }
+  inline void PutBits(std::uint32_t value, unsigned count) {
+    Put(value, count);
+    Flush();
+  }
+  unsigned Pending() const { return n_; }
+  // Pads to a byte boundary with zero bits.
   void Align() {
-    while (n_ > 0) {
-      out_.push_back(static_cast<char>(acc_));
-      acc_ >>= 8;
-      n_ = n_ > 8 ? n_ - 8 : 0;
-    }
+    Flush();
+    if (n_) ++pos_;
     acc_ = 0;
+    n_ = 0;
   }
+  void Bytes(const std::uint8_t* p, std::size_t n) {
+    std::memcpy(out_.data() + pos_, p, n);
+    pos_ += n;
+  }
+  // Cuts the string to the bytes written; pending bits must have been aligned.
+  void Finish() { out_.resize(pos_); }
 
  private:
   std::string& out_;
+  std::size_t pos_;
   std::uint64_t acc_ = 0;
   unsigned n_ = 0;
 };
-
-// Sends a code-length sequence made by ScanTree with the code-length code.
-void SendTree(BitWriter& w, const std::vector<TreeSymbol>& tree, const std::uint8_t* clLen) {
-  std::uint16_t clCode[19];
-  HuffmanCodes(clLen, 19, clCode);
-  for (const TreeSymbol& t : tree) {
-    w.PutBits(clCode[t.symbol], clLen[t.symbol]);
-    if (t.extraBits) w.PutBits(t.extra, t.extraBits);
-  }
-}
 
 // A token: a literal byte (below 256) or a match, flagged by the top bit, with its length in
 // bits 16..24 and its distance in the low 16 bits.
@@ -251,15 +341,21 @@ class Encoder {
     head_.assign(std::size_t{1} << hashBits_, -1);
     prev_.assign(std::min<std::size_t>(kWindow, std::bit_ceil(std::max<std::size_t>(n_, 1))), 0);
     windowMask_ = prev_.size() - 1;
+    tokens_.reserve(std::min<std::size_t>(kMaxBlockSymbols, n_ + 1));
   }
 
   std::string Run() {
-    Tokenize();
-    std::string out;
-    out.reserve(n_ / 2 + 64);
-    out.push_back(0x78);
-    out.push_back(0x5E);
-    WriteBlocks(out);
+    std::string out("\x78\x5E", 2);
+    BitWriter writer(out);
+    w_ = &writer;
+    if (n_ > kLargestIndexed) {
+      // Positions are kept in 32 bits: an input beyond that is stored as it is.
+      WriteStored(0, n_, true);
+    } else {
+      Tokenize();
+    }
+    writer.Align();
+    writer.Finish();
     const std::uint32_t adler = Adler32(std::string_view(reinterpret_cast<const char*>(d_), n_));
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(adler >> shift));
     return out;
@@ -285,38 +381,44 @@ class Encoder {
   // Longest match at p among the earlier positions of its prefix, newest first; a search that
   // is not fresh goes on from where the previous one stopped. Stops at `limit` bytes.
   // `atLeast`: only a longer match than this is of use to the caller (2: any match).
-  void LongestMatch(std::size_t p, unsigned limit, bool fresh, unsigned atLeast = 2) {
+  // `positions`: the most earlier positions a fresh search looks at (0: the level's chain).
+  void LongestMatch(std::size_t p, unsigned limit, bool fresh, unsigned atLeast = 2, unsigned positions = 0) {
     matchLength_ = atLeast;
     if (fresh) {
       cursor_ = head_[Hash(p)];
-      budget_ = row_.maxChain;
+      budget_ = positions ? positions : row_.maxChain;
     }
     const unsigned maxLen = static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, n_ - 1 - p));
     const std::uint8_t* here = d_ + p;
     if (matchLength_ >= maxLen) return;
-    while (budget_ > 0 && cursor_ >= 0) {
-      const std::size_t q = static_cast<std::size_t>(cursor_);
+    // The walk keeps its state in locals; the members get it back at the end.
+    std::int64_t cursor = cursor_;
+    unsigned budget = budget_, best = matchLength_, bestDistance = matchDistance_;
+    const std::uint16_t* const prev = prev_.data();
+    const std::size_t mask = windowMask_;
+    while (budget > 0 && cursor >= 0) {
+      const std::size_t q = static_cast<std::size_t>(cursor);
       if (p - q > kMaxDistance) {
-        budget_ = 0;
+        budget = 0;
         break;
       }
-      --budget_;
-      const unsigned back = prev_[q & windowMask_];
-      cursor_ = back ? cursor_ - static_cast<std::int32_t>(back) : -1;
+      --budget;
+      const unsigned back = prev[q & mask];
+      cursor = back ? cursor - back : -1;
       const std::uint8_t* there = d_ + q;
       // The bytes that a longer match must hold first: its last two, then the prefix.
-      if (there[matchLength_] != here[matchLength_] || there[matchLength_ - 1] != here[matchLength_ - 1] ||
-          there[0] != here[0] || there[1] != here[1] || there[2] != here[2])
-        continue;
+      std::uint16_t endHere, endThere;
+      std::memcpy(&endHere, here + best - 1, 2);
+      std::memcpy(&endThere, there + best - 1, 2);
+      if (endHere != endThere || there[0] != here[0] || there[1] != here[1] || there[2] != here[2]) continue;
       unsigned j = 3;
       while (j + 8 <= maxLen) {
-        std::uint64_t a, b;
-        std::memcpy(&a, here + j, 8);
-        std::memcpy(&b, there + j, 8);
-        const std::uint64_t x = a ^ b;
-        if (x) {
-          j += static_cast<unsigned>(std::endian::native == std::endian::little ? std::countr_zero(x)
-                                                                                 : std::countl_zero(x)) /
+        std::uint64_t x, y;
+        std::memcpy(&x, here + j, 8);
+        std::memcpy(&y, there + j, 8);
+        if (const std::uint64_t diff = x ^ y) {
+          j += static_cast<unsigned>(std::endian::native == std::endian::little ? std::countr_zero(diff)
+                                                                                 : std::countl_zero(diff)) /
                8;
           goto measured;
         }
@@ -324,24 +426,26 @@ class Encoder {
       }
       while (j < maxLen && here[j] == there[j]) ++j;
     measured:
-      if (j > matchLength_) {
-        matchLength_ = j;
-        matchDistance_ = static_cast<unsigned>(p - q);
+      if (j > best) {
+        best = j;
+        bestDistance = static_cast<unsigned>(p - q);
         if (j >= limit || j >= maxLen) break;
       }
     }
+    cursor_ = static_cast<std::int32_t>(cursor);
+    budget_ = budget;
+    matchLength_ = best;
+    matchDistance_ = bestDistance;
   }
 
   void Literal(std::size_t p) {
     tokens_.push_back(d_[p]);
-    ++litFreq_[d_[p]];
+    ++chunk_.lit[d_[p]];
   }
 
-  // First pass: the token list and the symbol frequencies.
+  // First pass over the input: tokens and their frequencies, chunk by chunk; the blocks are
+  // written as their ends are found.
   void Tokenize() {
-    // Positions are kept in 32 bits: an input beyond that is stored as it is.
-    if (n_ > kLargestIndexed) return;
-    tokens_.reserve(n_ / 3 + 16);
     const SymbolTables& sym = Symbols();
     std::size_t p = 0;
     while (n_ >= 4 && p <= n_ - 4) {
@@ -353,7 +457,10 @@ class Encoder {
       }
       if (matchLength_ >= kMinMatch && matchLength_ < row_.lazy) {
         const unsigned keptLength = matchLength_, keptDistance = matchDistance_;
-        LongestMatch(p + 1, row_.lazy, true, keptLength);
+        // A kept match of the first search's length already is good: the search for a longer
+        // one a byte later looks at a quarter of the positions.
+        LongestMatch(p + 1, row_.lazy, true, keptLength,
+                     keptLength >= row_.firstSearch ? std::max(1u, row_.maxChain / 4) : row_.maxChain);
         if (matchLength_ > keptLength) {
           InsertString(p);
           Literal(p);
@@ -365,8 +472,8 @@ class Encoder {
       if (matchLength_ == kMinMatch && matchDistance_ > kFarShortMatch) matchLength_ = 0;
       if (matchLength_ >= kMinMatch) {
         tokens_.push_back(kMatchFlag | (matchLength_ << 16) | matchDistance_);
-        ++litFreq_[257 + sym.lengthSymbol[matchLength_]];
-        ++distFreq_[sym.distanceSymbol[matchDistance_]];
+        ++chunk_.lit[257 + sym.lengthSymbol[matchLength_]];
+        ++chunk_.dist[sym.distanceSymbol[matchDistance_]];
         const std::size_t end = p + matchLength_;
         for (std::size_t q = p; q < end && q + 3 <= n_; ++q) InsertString(q);
         p = end;
@@ -375,95 +482,169 @@ class Encoder {
         Literal(p);
         ++p;
       }
+      if (tokens_.size() - chunkToken_ >= kChunkSymbols) EndChunk(p, false);
     }
-    for (; p < n_; ++p) Literal(p);
-    litFreq_[256] = 1;
+    for (; p < n_; ++p) {
+      Literal(p);
+      if (tokens_.size() - chunkToken_ >= kChunkSymbols) EndChunk(p + 1, false);
+    }
+    EndChunk(n_, true);
   }
 
-  // Bits of the token list under given code lengths (extra bits included).
-  std::uint64_t DataBits(const std::uint8_t* litLen, const std::uint8_t* distLen) const {
-    std::uint64_t bits = 0;
-    for (unsigned s = 0; s < 286; ++s) bits += std::uint64_t{litFreq_[s]} * (litLen[s] + (s > 256 ? kLengthExtra[s - 257] : 0));
-    for (unsigned s = 0; s < 30; ++s) bits += std::uint64_t{distFreq_[s]} * (distLen[s] + kDistExtra[s]);
-    return bits;
-  }
-
-  void WriteBlocks(std::string& out) {
-    // Fixed code.
-    std::uint8_t fixedLit[288], fixedDist[30];
-    for (unsigned s = 0; s < 288; ++s) fixedLit[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-    std::fill(fixedDist, fixedDist + 30, std::uint8_t{5});
-    const std::uint64_t fixedBits = 3 + DataBits(fixedLit, fixedDist);
-
-    // Dynamic code; with no match taken the distance code is two one-bit codes.
-    std::uint8_t litLen[288] = {}, distLen[30], clLen[19];
-    HuffmanLengths(litFreq_.data(), 286, 15, litLen);
-    std::array<std::uint32_t, 30> distCount = distFreq_;
-    if (std::all_of(distCount.begin(), distCount.end(), [](std::uint32_t c) { return c == 0; })) distCount[0] = 1;
-    HuffmanLengths(distCount.data(), 30, 15, distLen);
-    unsigned hlit = 286, hdist = 30;
-    while (hlit > 257 && litLen[hlit - 1] == 0) --hlit;
-    while (hdist > 1 && distLen[hdist - 1] == 0) --hdist;
-    std::vector<TreeSymbol> tree;
-    ScanTree(litLen, hlit, tree);
-    ScanTree(distLen, hdist, tree);
-    std::array<std::uint32_t, 19> clFreq{};
-    for (const TreeSymbol& t : tree) ++clFreq[t.symbol];
-    HuffmanLengths(clFreq.data(), 19, 7, clLen);
-    unsigned hclen = 19;
-    while (hclen > 4 && clLen[kCodeLengthOrder[hclen - 1]] == 0) --hclen;
-    std::uint64_t dynamicBits = 3 + 14 + 3 * hclen + DataBits(litLen, distLen);
-    for (const TreeSymbol& t : tree) dynamicBits += clLen[t.symbol] + t.extraBits;
-
-    const std::size_t storedBlocks = std::max<std::size_t>(1, (n_ + kStoredMax - 1) / kStoredMax);
-    const std::uint64_t storedBits = 8 * (std::uint64_t{n_} + 5 * storedBlocks);
-
-    BitWriter w(out);
-    if ((storedBits <= fixedBits && storedBits <= dynamicBits) || n_ > kLargestIndexed) {
-      for (std::size_t b = 0, at = 0; b < storedBlocks; ++b) {
-        const std::size_t len = std::min(kStoredMax, n_ - at);
-        w.PutBits(b + 1 == storedBlocks ? 1 : 0, 3);
-        w.Align();
-        const char header[4] = {static_cast<char>(len), static_cast<char>(len >> 8), static_cast<char>(~len),
-                                static_cast<char>(~len >> 8)};
-        out.append(header, 4);
-        out.append(reinterpret_cast<const char*>(d_) + at, len);
-        at += len;
+  // Estimated bits of a block of the frequencies over `bytes` input bytes in its cheapest
+  // form: for dynamic codes each symbol at its information content (one bit at least) and
+  // the code description at about four bits per symbol used; fixed and stored exactly.
+  static std::uint64_t BlockBits(const Frequencies& f, std::size_t bytes) {
+    Frequencies counted = f;
+    counted.lit[256] = 1;
+    double dynamic = 3 + 14 + 3 * 19;
+    unsigned used = 0;
+    auto code = [&](const std::uint32_t* freq, unsigned count) {
+      std::uint64_t total = 0;
+      for (unsigned s = 0; s < count; ++s) total += freq[s];
+      if (total == 0) return;
+      const float log2Total = std::log2(static_cast<float>(total));
+      for (unsigned s = 0; s < count; ++s) {
+        if (!freq[s]) continue;
+        ++used;
+        dynamic += static_cast<double>(freq[s]) * std::max(1.0f, log2Total - std::log2(static_cast<float>(freq[s])));
       }
+    };
+    code(counted.lit.data(), kLitSymbols);
+    code(counted.dist.data(), kDistSymbols);
+    for (unsigned s = 257; s < kLitSymbols; ++s) dynamic += static_cast<double>(counted.lit[s]) * kLengthExtra[s - 257];
+    for (unsigned s = 0; s < kDistSymbols; ++s) dynamic += static_cast<double>(counted.dist[s]) * kDistExtra[s];
+    dynamic += 4.0 * used;
+    const std::uint64_t fixed = 3 + DataBits(counted, Fixed().lit, Fixed().dist);
+    return std::min({static_cast<std::uint64_t>(dynamic), fixed, StoredBits(bytes, 0)});
+  }
+
+  // The chunk that ends at input position `end` either joins the open block or starts a new
+  // one, whichever costs fewer bits; a full block, and at the end the last one, is written.
+  void EndChunk(std::size_t end, bool last) {
+    if (tokens_.size() > chunkToken_) {
+      const std::uint64_t chunkBits = BlockBits(chunk_, end - chunkStart_);
+      if (chunkToken_ == 0) {
+        block_ = chunk_;
+        blockBits_ = chunkBits;
+      } else {
+        Frequencies merged = block_;
+        merged.Add(chunk_);
+        const std::uint64_t mergedBits = BlockBits(merged, end - blockStart_);
+        if (blockBits_ + chunkBits < mergedBits) {
+          WriteBlock(chunkToken_, block_, blockStart_, chunkStart_, false);
+          tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(chunkToken_));
+          blockStart_ = chunkStart_;
+          block_ = chunk_;
+          blockBits_ = chunkBits;
+        } else {
+          block_ = merged;
+          blockBits_ = mergedBits;
+        }
+      }
+    }
+    chunk_ = Frequencies{};
+    chunkToken_ = tokens_.size();
+    chunkStart_ = end;
+    if (last || tokens_.size() + kChunkSymbols + 2 > kMaxBlockSymbols) {
+      WriteBlock(tokens_.size(), block_, blockStart_, end, last);
+      tokens_.clear();
+      block_ = Frequencies{};
+      chunkToken_ = 0;
+      blockStart_ = end;
+    }
+  }
+
+  // Writes the first `count` tokens, which cover input bytes start..end - 1, as one block in
+  // the form of the fewest bits: stored, fixed or dynamic.
+  void WriteBlock(std::size_t count, const Frequencies& f, std::size_t start, std::size_t end, bool final) {
+    Frequencies counted = f;
+    counted.lit[256] = 1;
+    BuildDynamic(counted, code_);
+    const std::uint64_t dynamic = 3 + code_.headerBits + DataBits(counted, code_.lit, code_.dist);
+    const std::uint64_t fixed = 3 + DataBits(counted, Fixed().lit, Fixed().dist);
+    const std::uint64_t stored = StoredBits(end - start, w_->Pending());
+    if (stored <= fixed && stored <= dynamic) {
+      // Stored blocks in a row are written together, in as few blocks as their bytes need.
+      if (storedEnd_ != start) storedStart_ = start;
+      storedEnd_ = end;
+      if (final) WriteStored(storedStart_, storedEnd_, true);
       return;
     }
-    if (fixedBits <= dynamicBits) {
-      w.PutBits(1 | (1 << 1), 3);
-      SendTokens(w, fixedLit, fixedDist);
-    } else {
-      w.PutBits(1 | (2 << 1), 3);
-      w.PutBits(hlit - 257, 5);
-      w.PutBits(hdist - 1, 5);
-      w.PutBits(hclen - 4, 4);
-      for (unsigned i = 0; i < hclen; ++i) w.PutBits(clLen[kCodeLengthOrder[i]], 3);
-      SendTree(w, tree, clLen);
-      SendTokens(w, litLen, distLen);
+    if (storedStart_ != kNone) WriteStored(storedStart_, storedEnd_, false);
+    storedStart_ = storedEnd_ = kNone;
+    // Header, code tables, six bytes at most per token, the end code.
+    w_->Reserve(700 + 6 * count, ExpectedTotal(end, std::min(fixed, dynamic) / 8));
+    if (fixed <= dynamic) {
+      w_->PutBits((final ? 1 : 0) | (1 << 1), 3);
+      SendTokens(count, Fixed().lit, Fixed().dist);
+      return;
     }
-    w.Align();
+    w_->PutBits((final ? 1 : 0) | (2 << 1), 3);
+    w_->PutBits(code_.hlit - 257, 5);
+    w_->PutBits(code_.hdist - 1, 5);
+    w_->PutBits(code_.hclen - 4, 4);
+    for (unsigned i = 0; i < code_.hclen; ++i) w_->PutBits(code_.cl[kCodeLengthOrder[i]], 3);
+    std::uint16_t clCode[19];
+    HuffmanCodes(code_.cl, 19, clCode);
+    for (unsigned i = 0; i < code_.treeCount; ++i) {
+      const TreeSymbol& t = code_.tree[i];
+      w_->Put(clCode[t.symbol], code_.cl[t.symbol]);
+      w_->Put(t.extra, t.extraBits);
+      w_->Flush();
+    }
+    SendTokens(count, code_.lit, code_.dist);
   }
 
-  void SendTokens(BitWriter& w, const std::uint8_t* litLen, const std::uint8_t* distLen) {
-    std::uint16_t litCode[288], distCode[30];
-    HuffmanCodes(litLen, 288, litCode);  // all 288: the fixed code counts 286 and 287
-    HuffmanCodes(distLen, 30, distCode);
+  // The stream's expected size once the input up to `end` is written, the next `bytes` bytes
+  // included: the rest of the input at the ratio so far, and some room; never more than
+  // stored blocks of all the input take.
+  std::size_t ExpectedTotal(std::size_t end, std::uint64_t bytes) const {
+    const std::size_t storedAll = n_ + 5 * (n_ / kStoredMax + 1) + 1024;
+    const double written = static_cast<double>(w_->Size()) + static_cast<double>(bytes);
+    const double ratio = end ? written / static_cast<double>(end) : 1.0;
+    const double expected = written + static_cast<double>(n_ - end) * ratio * 1.05 + 4096;
+    return expected >= static_cast<double>(storedAll) ? storedAll : static_cast<std::size_t>(expected);
+  }
+
+  // Input bytes start..end - 1 as stored blocks of at most 65535 bytes; the last one is final
+  // when `final`.
+  void WriteStored(std::size_t start, std::size_t end, bool final) {
+    do {
+      const std::size_t len = std::min(kStoredMax, end - start);
+      const bool last = start + len == end;
+      w_->Reserve(len + 16, ExpectedTotal(start + len, len + 5));
+      w_->PutBits(final && last ? 1 : 0, 3);
+      w_->Align();
+      const std::uint8_t header[4] = {static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8),
+                                      static_cast<std::uint8_t>(~len), static_cast<std::uint8_t>(~len >> 8)};
+      w_->Bytes(header, 4);
+      w_->Bytes(d_ + start, len);
+      start += len;
+    } while (start < end);
+  }
+
+  void SendTokens(std::size_t count, const std::uint8_t* litLen, const std::uint8_t* distLen) {
+    std::uint16_t litCode[288], distCode[kDistSymbols];
+    HuffmanCodes(litLen, 288, litCode);
+    HuffmanCodes(distLen, kDistSymbols, distCode);
     const SymbolTables& sym = Symbols();
-    for (const std::uint32_t t : tokens_) {
+    BitWriter& w = *w_;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t t = tokens_[i];
       if (!(t & kMatchFlag)) {
-        w.PutBits(litCode[t], litLen[t]);
+        w.Put(litCode[t], litLen[t]);
+        w.Flush();
         continue;
       }
       const unsigned length = (t >> 16) & 0x1FF, distance = t & 0xFFFF;
       const unsigned ls = sym.lengthSymbol[length];
-      w.PutBits(litCode[257 + ls], litLen[257 + ls]);
-      if (kLengthExtra[ls]) w.PutBits(length - kLengthBase[ls], kLengthExtra[ls]);
+      w.Put(litCode[257 + ls], litLen[257 + ls]);
+      w.Put(length - kLengthBase[ls], kLengthExtra[ls]);
       const unsigned ds = sym.distanceSymbol[distance];
-      w.PutBits(distCode[ds], distLen[ds]);
-      if (kDistExtra[ds]) w.PutBits(distance - kDistBase[ds], kDistExtra[ds]);
+      w.Put(distCode[ds], distLen[ds]);
+      w.Put(distance - kDistBase[ds], kDistExtra[ds]);
+      w.Flush();
     }
     w.PutBits(litCode[256], litLen[256]);
   }
@@ -478,9 +659,20 @@ class Encoder {
   std::int32_t cursor_ = -1;
   unsigned budget_ = 0;
   unsigned matchLength_ = 0, matchDistance_ = 0;
+  BitWriter* w_ = nullptr;
+  // The open block: its tokens (those of the chunk being gathered at the end), its
+  // frequencies without that chunk and their cheapest cost, and where it starts.
   std::vector<std::uint32_t> tokens_;
-  std::array<std::uint32_t, 286> litFreq_{};
-  std::array<std::uint32_t, 30> distFreq_{};
+  Frequencies block_;
+  std::uint64_t blockBits_ = 0;
+  std::size_t blockStart_ = 0;
+  Frequencies chunk_;
+  std::size_t chunkToken_ = 0;  // index of the chunk's first token
+  std::size_t chunkStart_ = 0;  // input position of the chunk's first byte
+  DynamicCode code_;
+  // Input bytes of stored blocks not yet written.
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  std::size_t storedStart_ = kNone, storedEnd_ = kNone;
 };
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pdf::codecs {
 namespace {
 
@@ -129,12 +133,15 @@ Build BuildDecodeTable(const std::uint8_t* lengths, unsigned count, const Entry*
   const unsigned rootBits = std::min(root, maxLen);
   const unsigned rootSize = 1u << rootBits;
   table.rootBits = rootBits;
-  for (unsigned i = 0; i < rootSize; ++i) table.e[i] = Entry{0, static_cast<std::uint8_t>(rootBits), kOpInvalid};
+  // A complete code fills every root entry with a code or a sub-table link.
+  if (left > 0)
+    for (unsigned i = 0; i < rootSize; ++i) table.e[i] = Entry{0, static_cast<std::uint8_t>(rootBits), kOpInvalid};
 
   // Codes longer than the root: one sub-table per root prefix, as deep as its longest code.
-  std::array<std::uint8_t, 1u << kLitRoot> subMax{};
-  std::array<std::uint16_t, 1u << kLitRoot> subStart{};
+  std::array<std::uint8_t, 1u << kLitRoot> subMax;
+  std::array<std::uint16_t, 1u << kLitRoot> subStart;
   if (maxLen > rootBits) {
+    std::fill(subMax.begin(), subMax.begin() + rootSize, std::uint8_t{0});
     for (unsigned s = 0; s < count; ++s) {
       const unsigned len = lengths[s];
       if (len > rootBits) {
@@ -212,10 +219,15 @@ class Decoder {
         end_(begin_ + input.size()),
         options_(options),
         meanings_(MeaningsFor(options.wideWindow)) {
-    std::size_t first = std::max<std::size_t>(options.expectedSize, input.size() * 4);
-    first = std::min(std::max<std::size_t>(first, 256), options.maxOutput);
+    // A caller that knows the decoded size gets an output area of that size, but never more
+    // than the input can decode to (a match of 258 bytes takes two bits at least); otherwise
+    // the area starts at four times the input and doubles.
+    const std::size_t most = input.size() > (std::size_t{1} << 40) ? input.size() : input.size() * 1032 + 258;
+    std::size_t first = options.expectedSize ? std::min(options.expectedSize, most)
+                                             : std::max<std::size_t>(input.size() * 4, 256);
+    first = std::min(first, options.maxOutput);
     cap_ = first + kSlack;
-    out_ = std::make_unique_for_overwrite<char[]>(cap_);
+    out_.resize(cap_);
   }
 
   InflateError Run() {
@@ -224,6 +236,7 @@ class Decoder {
       const unsigned last = GetBits(1);
       const unsigned type = GetBits(2);
       if (Overrun()) return InflateError::Truncated;
+      if (type < 3) ++blocks_[type];
       InflateError e;
       switch (type) {
         case 0: e = Stored(); break;
@@ -242,8 +255,11 @@ class Decoder {
 
   // The decoded bytes so far.
   std::string TakeOutput() {
-    return std::string(out_.get(), pos_);
+    out_.resize(pos_);
+    return std::move(out_);
   }
+
+  const std::array<std::uint32_t, 3>& Blocks() const { return blocks_; }
 
   // Input bytes used up to the byte that holds the last bit read.
   std::size_t Consumed() const { return static_cast<std::size_t>(p_ - begin_) - UnreadBytes(); }
@@ -260,16 +276,22 @@ class Decoder {
 
   std::size_t UnreadBytes() const { return bits_ < padBits_ ? 0 : (bits_ - padBits_) / 8; }
 
+  // Fills a bit buffer to at least 56 bits from eight input bytes at `in` (which it moves past
+  // the bytes taken).
+  static inline void FillFromWord(std::uint64_t& buf, unsigned& bits, const std::uint8_t*& in) {
+    std::uint64_t w;
+    std::memcpy(&w, in, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    buf |= w << bits;
+    in += (63 - bits) >> 3;
+    bits |= 56;
+  }
+
   // Fills the bit buffer to at least 56 bits; past the end of the input zero bytes are fed and
   // counted, so that reading them shows as an overrun.
   inline void Refill() {
     if (end_ - p_ >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p_, 8);
-      if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-      buf_ |= w << bits_;
-      p_ += (63 - bits_) >> 3;
-      bits_ |= 56;
+      FillFromWord(buf_, bits_, p_);
       return;
     }
     while (bits_ < 56) {
@@ -302,9 +324,7 @@ class Decoder {
     if (n > options_.maxOutput || pos_ > options_.maxOutput - n) return false;
     std::size_t want = std::max(cap_ * 2, pos_ + n + kSlack);
     want = std::min(want, options_.maxOutput + kSlack);
-    auto grown = std::make_unique_for_overwrite<char[]>(want);
-    std::memcpy(grown.get(), out_.get(), pos_);
-    out_ = std::move(grown);
+    out_.resize(want);
     cap_ = want;
     return true;
   }
@@ -317,7 +337,7 @@ class Decoder {
     if (Overrun()) return InflateError::Truncated;
     if ((len ^ 0xFFFFu) != nlen) return InflateError::StoredLengthMismatch;
     if (!Reserve(len)) return InflateError::OutputLimit;
-    char* o = out_.get();
+    char* o = out_.data();
     std::size_t left = len;
     // Whole bytes already in the bit buffer come first.
     while (left > 0 && bits_ - padBits_ >= 8) {
@@ -379,7 +399,9 @@ class Decoder {
       i += repeat;
     }
     if (lens[256] == 0) return InflateError::BadCodeLengths;  // no end-of-block code
-    if (BuildDecodeTable(lens, hlit, meanings_.lit.data(), kLitRoot, true, litTable_) != Build::Ok)
+    // A short stream decodes few symbols per table: a smaller root is quicker to fill.
+    const unsigned litRoot = end_ - begin_ < 32768 ? kLitRoot - 1 : kLitRoot;
+    if (BuildDecodeTable(lens, hlit, meanings_.lit.data(), litRoot, true, litTable_) != Build::Ok)
       return InflateError::BadCodeLengths;
     if (BuildDecodeTable(lens + hlit, hdist, meanings_.dist.data(), kDistRoot, true, distTable_) == Build::Bad)
       return InflateError::BadCodeLengths;
@@ -392,55 +414,141 @@ class Decoder {
     return bits_ < padBits_ + e.len ? InflateError::Truncated : InflateError::InvalidCode;
   }
 
+  // Copies a match of `length` bytes from `distance` back; the output has room for it and
+  // the copy slack behind it, which the word copies may overwrite.
+  static inline void CopyMatch(char* to, std::size_t distance, std::size_t length) {
+    const char* from = to - distance;
+    if (distance >= 16) {
+      // Chunks of sixteen never overlap their source.
+      for (std::size_t k = 0; k < length; k += 16) std::memcpy(to + k, from + k, 16);
+    } else if (distance >= 8) {
+      for (std::size_t k = 0; k < length; k += 8) std::memcpy(to + k, from + k, 8);
+    } else if (distance == 1) {
+      std::memset(to, *from, length);
+    } else {
+      // The first period bytes one at a time; the period, a multiple of the distance and at
+      // least eight, then lets each word repeat the bytes a period before it.
+      const std::size_t period = distance * ((8 + distance - 1) / distance);
+      std::size_t k = 0;
+      for (; k < period && k < length; ++k) to[k] = from[k];
+      for (; k < length; k += 8) std::memcpy(to + k, to + k - period, 8);
+    }
+  }
+
+  // The symbols of a fixed or dynamic block up to its end code. The bit buffer and the
+  // positions live in locals here: a store into the output could otherwise alias them, and
+  // they would be read back from memory after every byte.
   InflateError Codes(const Table<kLitTableSize>& lit, const Table<kDistTableSize>& dist) {
     const bool wide = options_.wideWindow;
+    const Entry* const litTable = lit.e.data();
+    const Entry* const distTable = dist.e.data();
+    const unsigned litRoot = lit.rootBits, distRoot = dist.rootBits;
+    const std::uint64_t litMask = (std::uint64_t{1} << litRoot) - 1, distMask = (std::uint64_t{1} << distRoot) - 1;
+    std::uint64_t buf = buf_;
+    unsigned bits = bits_, pad = padBits_;
+    const std::uint8_t* in = p_;
+    std::size_t pos = pos_, cap = cap_;
+    char* out = out_.data();
+
+    const auto save = [&] {
+      buf_ = buf;
+      bits_ = bits;
+      padBits_ = pad;
+      p_ = in;
+      pos_ = pos;
+    };
+    const auto load = [&] {
+      buf = buf_;
+      bits = bits_;
+      pad = padBits_;
+      in = p_;
+      pos = pos_;
+      cap = cap_;
+      out = out_.data();
+    };
+    const auto refill = [&]() __attribute__((always_inline)) {
+      if (end_ - in >= 8) {
+        FillFromWord(buf, bits, in);
+      } else {
+        save();
+        Refill();
+        load();
+      }
+    };
+    const auto room = [&](std::size_t n) __attribute__((always_inline)) {
+      if (pos + n + kSlack <= cap) return true;
+      save();
+      const bool ok = Reserve(n);
+      load();
+      return ok;
+    };
+    const auto leave = [&](InflateError e) {
+      save();
+      return e;
+    };
+    const auto look = [](const Entry* t, std::uint64_t mask, unsigned root, std::uint64_t b) __attribute__((always_inline)) {
+      Entry e = t[b & mask];
+      if (e.op >= kOpSub) e = t[e.value + ((b >> root) & ((1u << (e.op - kOpSub)) - 1))];
+      return e;
+    };
+
     for (;;) {
-      Refill();
-      Entry e = Lookup(lit, buf_);
+      refill();
+      Entry e = look(litTable, litMask, litRoot, buf);
       if (e.op == kOpLiteral) {
-        Drop(e.len);
-        if (Overrun()) return InflateError::Truncated;
-        if (pos_ + 1 + kSlack > cap_ && !Reserve(1)) return InflateError::OutputLimit;
-        out_[pos_++] = static_cast<char>(e.value);
-        // A second literal from the same refill when the first left enough bits.
-        e = Lookup(lit, buf_);
-        if (e.op != kOpLiteral) continue;
-        Drop(e.len);
-        if (Overrun()) return InflateError::Truncated;
-        if (pos_ + 1 + kSlack > cap_ && !Reserve(1)) return InflateError::OutputLimit;
-        out_[pos_++] = static_cast<char>(e.value);
-        continue;
+        // Up to three literals from one refill of 56 bits: each code takes 15 at most.
+        for (int k = 0;; ++k) {
+          buf >>= e.len;
+          bits -= e.len;
+          if (bits < pad) return leave(InflateError::Truncated);
+          if (!room(1)) return leave(InflateError::OutputLimit);
+          out[pos++] = static_cast<char>(e.value);
+          if (k == 2) break;
+          e = look(litTable, litMask, litRoot, buf);
+          if (e.op != kOpLiteral) break;
+        }
+        if (e.op == kOpLiteral) continue;
+        // The bits of e stay the lowest ones; the refill adds above them.
+        refill();
       }
       if (e.op == kOpEnd) {
-        Drop(e.len);
-        return Overrun() ? InflateError::Truncated : InflateError::None;
+        buf >>= e.len;
+        bits -= e.len;
+        return leave(bits < pad ? InflateError::Truncated : InflateError::None);
       }
-      if (e.op == kOpInvalid) return Invalid(e);
-      Drop(e.len);
-      std::size_t length = e.value + GetBits(e.op);
+      if (e.op == kOpInvalid) {
+        save();
+        return Invalid(e);
+      }
+      // A length: its code and extra bits (20 at most), then the distance's (28 at most) fit
+      // in the 56 bits of a refill.
+      buf >>= e.len;
+      bits -= e.len;
+      std::size_t length = e.value + static_cast<std::size_t>(buf & ((std::uint64_t{1} << e.op) - 1));
+      buf >>= e.op;
+      bits -= e.op;
       if (wide && length == 258) {
-        if (bits_ < 16) Refill();
-        length = GetBits(16) + 3u;
+        if (bits < 16) refill();
+        length = static_cast<std::size_t>(buf & 0xFFFF) + 3u;
+        buf >>= 16;
+        bits -= 16;
       }
-      if (bits_ < 32) Refill();
-      const Entry d = Lookup(dist, buf_);
-      if (d.op == kOpInvalid) return Invalid(d);
-      Drop(d.len);
-      const std::size_t distance = d.value + GetBits(d.op);
-      if (Overrun()) return InflateError::Truncated;
-      if (distance > pos_) return InflateError::DistanceTooFar;
-      if (!Reserve(length)) return InflateError::OutputLimit;
-      char* o = out_.get() + pos_;
-      const char* from = o - distance;
-      if (distance >= 8) {
-        // Chunks of eight never overlap their source; the last may run into the slack.
-        for (std::size_t k = 0; k < length; k += 8) std::memcpy(o + k, from + k, 8);
-      } else if (distance == 1) {
-        std::memset(o, *from, length);
-      } else {
-        for (std::size_t k = 0; k < length; ++k) o[k] = from[k];
+      if (bits < 32) refill();
+      const Entry d = look(distTable, distMask, distRoot, buf);
+      if (d.op == kOpInvalid) {
+        save();
+        return Invalid(d);
       }
-      pos_ += length;
+      buf >>= d.len;
+      bits -= d.len;
+      const std::size_t distance = d.value + static_cast<std::size_t>(buf & ((std::uint64_t{1} << d.op) - 1));
+      buf >>= d.op;
+      bits -= d.op;
+      if (bits < pad) return leave(InflateError::Truncated);
+      if (distance > pos) return leave(InflateError::DistanceTooFar);
+      if (!room(length)) return leave(InflateError::OutputLimit);
+      CopyMatch(out + pos, distance, length);
+      pos += length;
     }
   }
 
@@ -452,13 +560,14 @@ class Decoder {
   unsigned padBits_ = 0;
   const InflateOptions& options_;
   const Meanings& meanings_;
-  // The output area: not cleared when made or grown, only the bytes written are read.
-  std::unique_ptr<char[]> out_;
+  // The output area, longer than the output by the copy slack at least.
+  std::string out_;
   std::size_t cap_ = 0;
   std::size_t pos_ = 0;
   Table<kLitTableSize> litTable_;
   Table<kDistTableSize> distTable_;
   Table<kCodeLenTableSize> codeLenTable_;
+  std::array<std::uint32_t, 3> blocks_{};
 };
 
 }  // namespace
@@ -467,6 +576,7 @@ InflateResult Inflate(std::string_view deflateData, const InflateOptions& option
   Decoder d(deflateData, options);
   InflateResult r;
   r.error = d.Run();
+  r.blocks = d.Blocks();
   r.consumed = d.Consumed();
   r.data = d.TakeOutput();
   return r;
@@ -486,6 +596,7 @@ InflateResult InflateZlib(std::string_view zlibStream, const InflateOptions& opt
   }
   Decoder d(zlibStream.substr(2), options);
   r.error = d.Run();
+  r.blocks = d.Blocks();
   r.consumed = 2 + d.Consumed();
   if (r.ok()) {
     const std::string_view rest = d.Rest();
@@ -530,7 +641,44 @@ std::uint32_t Adler32(std::string_view bytes, std::uint32_t adler) {
   std::size_t n = bytes.size();
   while (n > 0) {
     const std::size_t run = std::min(n, kRun);
-    for (std::size_t i = 0; i < run; ++i) {
+    std::size_t i = 0;
+    // Sixteen bytes at a time: b gains 16 times a and the bytes weighted 16 down to 1, a gains
+    // their sum; over a run, each block's sum also counts 16 times for every later block.
+#if defined(__SSE2__)
+    if (const std::size_t blocks = run / 16) {
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+      const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+      __m128i sums = zero, earlier = zero, weighted = zero;
+      for (std::size_t t = 0; t < blocks; ++t) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * t));
+        earlier = _mm_add_epi32(earlier, sums);
+        sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
+      }
+      const auto total = [](__m128i x) {
+        alignas(16) std::uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
+        return std::uint64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
+      };
+      const std::uint64_t bytesDone = 16 * blocks;
+      b = static_cast<std::uint32_t>((b + bytesDone * a + 16 * total(earlier) + total(weighted)) % kMod);
+      a += static_cast<std::uint32_t>(total(sums));
+      i = bytesDone;
+    }
+#else
+    for (; i + 16 <= run; i += 16) {
+      std::uint32_t sum = 0, weighted = 0;
+      for (unsigned k = 0; k < 16; ++k) {
+        sum += p[i + k];
+        weighted += (16 - k) * std::uint32_t{p[i + k]};
+      }
+      b += 16 * a + weighted;
+      a += sum;
+    }
+#endif
+    for (; i < run; ++i) {
       a += p[i];
       b += a;
     }

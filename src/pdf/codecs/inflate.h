@@ -2,6 +2,7 @@
 // Inflate: decodes deflate data (raw, or inside a zlib stream as /FlateDecode streams hold it)
 // held whole in memory. Every fault of the data ends the decoding with an error; nothing is
 // guessed and no table of an earlier block is reused.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,7 +33,8 @@ enum class Checksum : std::uint8_t {
 
 struct InflateOptions {
   std::size_t maxOutput = std::size_t{1} << 31;  // more output than this is refused
-  std::size_t expectedSize = 0;                  // first reservation, a hint only
+  std::size_t expectedSize = 0;  // the decoded size where the caller knows it (a hint: it
+                                 // sizes the output area, up to what the input can give)
   bool wideWindow = false;  // the 64 KiB variant: distance codes 30 and 31, long-length symbol 285
 };
 
@@ -42,6 +44,7 @@ struct InflateResult {
   std::string data;          // the decoded bytes; on error, those decoded before it
   std::size_t consumed = 0;  // input bytes used, up to the byte ending the final block
                              // (zlib form: header and trailer bytes included)
+  std::array<std::uint32_t, 3> blocks{};  // blocks met per type: stored, fixed, dynamic
   bool ok() const { return error == InflateError::None; }
 };
 

@@ -42,6 +42,22 @@ inline std::string SizeProblem(std::int64_t width, std::int64_t height, const Im
   return {};
 }
 
+// The drawn size of a vector picture in user units: the placement's width and height; one of
+// them 0 follows the other by the ratio of the picture's box; both 0 give its natural size.
+inline std::pair<double, double> FitPicture(double naturalWidth, double naturalHeight, double boxWidth,
+                                            double boxHeight, const PicturePlacement& place) {
+  double w = place.width, h = place.height;
+  if (w == 0 && h == 0) {
+    w = naturalWidth;
+    h = naturalHeight;
+  } else if (w == 0) {
+    w = boxWidth * h / boxHeight;
+  } else if (h == 0) {
+    h = boxHeight * w / boxWidth;
+  }
+  return {w, h};
+}
+
 inline std::string KeyText(unsigned v) { return std::to_string(v) + " " + std::to_string(v) + " "; }
 
 }  // namespace pdf::images::image_support

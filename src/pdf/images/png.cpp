@@ -90,6 +90,7 @@ DecodedImage DecodePng(std::string_view d, const ImageLimits& limits) {
   const std::uint64_t expected = static_cast<std::uint64_t>(height) * (rowBytes + 1);
   codecs::InflateOptions options;
   options.maxOutput = static_cast<std::size_t>(expected);
+  options.expectedSize = options.maxOutput;
   const codecs::InflateResult r = codecs::InflateZlib(data, options);
   if (!r.ok() || r.data.size() != expected) return Refuse("dati d'immagine PNG danneggiati");
   for (std::uint64_t row = 0; row < height; ++row)

@@ -178,7 +178,7 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
       reader::SourceObject o;
       if (!r.ReadObject(parts[i], o, true) || !o.isStream) continue;
       std::string decoded, why;
-      if (!reader::DecodeStreamData(o.data, o.filter, o.decodeParms, decoded, why))
+      if (!reader::DecodeStreamData(o.data, o.filter, o.decodeParms, decoded, why, std::size_t(1) << 30, o.decodedLength))
         return refuse(321, "Contenuto della pagina " + std::to_string(PageNumber) + " non decodificabile: " + why);
       if (!data.empty()) data.push_back('\n');  // parts are separate pieces of content
       data += decoded;

@@ -6,12 +6,14 @@
 
 #include "pdf/document/internal/quire_impl.h"
 #include "pdf/reader/page_tree.h"
+#include "platform/codepage/codepage.h"
 
 namespace pdf::internal {
 namespace {
 constexpr std::size_t kMaxPages = 1 << 20;
 
-// A text string of the document information, a reference to one resolved.
+// A text string of the document information, a reference to one resolved, as code page 1252
+// bytes (characters 1252 cannot hold become "?").
 std::string InfoString(reader::SourceReader& r, reader::SourceCursor& c) {
   c.SkipBlanks();
   std::string value;
@@ -22,7 +24,7 @@ std::string InfoString(reader::SourceReader& r, reader::SourceCursor& c) {
   } else {
     value = c.ReadValue(false);
   }
-  return reader::TextStringToCp1252(value);
+  return platform::Utf8ToCp1252(reader::TextStringToUtf8(value));
 }
 }  // namespace
 

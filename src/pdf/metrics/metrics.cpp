@@ -24,6 +24,18 @@ void CopyTable(FontRecord& record, const detail::FamilyWidths& family, CodePage 
   record.widths = family[Index(codePage)][static_cast<std::size_t>(StyleIndex(style))];
 }
 
+// Loader of a font with one width table for every code page: Courier New, Symbol and
+// ZapfDingbats.
+void LoadOneTable(FontRecord& record, std::string baseName, std::int16_t lineHeight, std::int32_t descent,
+                  const WidthTable& widths) {
+  record.isTrueType = false;
+  record.baseName = std::move(baseName);
+  record.lineHeight = lineHeight;
+  record.descent = descent;
+  record.widths = widths;
+  record.key = UpperAscii(record.baseName);
+}
+
 using TableProcedure = void (*)(FontRecord&, std::int32_t);
 
 // Loader steps shared by Arial and TimesNewRoman; the procedures are in CodePage order.
@@ -112,31 +124,16 @@ void LoadTimesMetrics(FontRecord& record, std::int32_t style) {
 }
 
 void LoadCourierMetrics(FontRecord& record, std::int32_t style) {
-  record.isTrueType = false;
-  record.baseName = "CourierNew";
-  record.lineHeight = kCourierLineHeight;
-  record.descent = kCourierDescent;
-  record.widths = CourierWidths();
-  record.baseName += StyleSuffix(style);
-  record.key = UpperAscii(record.baseName);
+  LoadOneTable(record, "CourierNew" + std::string(StyleSuffix(style)), kCourierLineHeight, kCourierDescent,
+               CourierWidths());
 }
 
 void LoadSymbolMetrics(FontRecord& record) {
-  record.isTrueType = false;
-  record.baseName = "Symbol";
-  record.lineHeight = kSymbolLineHeight;
-  record.descent = kSymbolDescent;
-  record.widths = detail::kSymbolWidths;
-  record.key = UpperAscii(record.baseName);
+  LoadOneTable(record, "Symbol", kSymbolLineHeight, kSymbolDescent, detail::kSymbolWidths);
 }
 
 void LoadZapfDingbatsMetrics(FontRecord& record) {
-  record.isTrueType = false;
-  record.baseName = "ZapfDingbats";
-  record.lineHeight = kZapfDingbatsLineHeight;
-  record.descent = kZapfDingbatsDescent;
-  record.widths = detail::kZapfDingbatsWidths;
-  record.key = UpperAscii(record.baseName);
+  LoadOneTable(record, "ZapfDingbats", kZapfDingbatsLineHeight, kZapfDingbatsDescent, detail::kZapfDingbatsWidths);
 }
 
 const WidthTable& ArialWidths(CodePage codePage, std::int32_t style) {

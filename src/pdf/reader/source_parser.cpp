@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "platform/codepage/codepage.h"
 
 namespace pdf::reader {
 
@@ -367,7 +366,7 @@ constexpr std::array<char16_t, 33> kDocHigh = {
     0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
 }  // namespace
 
-std::string TextStringToCp1252(std::string_view bytes) {
+std::string TextStringToUtf8(std::string_view bytes) {
   std::string utf8;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
       static_cast<unsigned char>(bytes[1]) == 0xFF) {
@@ -396,7 +395,7 @@ std::string TextStringToCp1252(std::string_view bytes) {
       AppendUtf8(utf8, u);
     }
   }
-  return platform::Utf8ToCp1252(utf8);
+  return utf8;
 }
 
 // --- the cursor

@@ -64,8 +64,8 @@ std::string UnescapeString(std::string_view body);
 // a last unpaired digit counts as followed by 0. False when a byte is not a hex digit.
 bool DecodeHexString(std::string_view body, std::string& out);
 // A text string of the document (PDFDocEncoding, or UTF-16BE after its byte-order mark, or
-// UTF-8 after its mark) as code page 1252 bytes; characters 1252 cannot hold become "?".
-std::string TextStringToCp1252(std::string_view bytes);
+// UTF-8 after its mark) as UTF-8; a lone surrogate becomes U+FFFD.
+std::string TextStringToUtf8(std::string_view bytes);
 
 // The cursor: a text and the position of the next byte to read.
 class SourceCursor {

@@ -290,7 +290,7 @@ bool SourceReader::ReadStreamSection(std::int64_t offset, std::int32_t& root, st
     index = {0, size};
   }
   std::string data, why;
-  if (!DecodeStreamData(obj.data, obj.filter, obj.decodeParms, data, why)) {
+  if (!DecodeStreamData(obj.data, obj.filter, obj.decodeParms, data, why, std::size_t(1) << 30, obj.decodedLength)) {
     Fail(kDamaged, "Flusso dei riferimenti incrociati: " + why);
     return false;
   }
@@ -446,6 +446,10 @@ bool SourceReader::ReadObject(std::int32_t number, SourceObject& out, bool strea
 
   if (c.FindKey("Filter")) out.filter = c.ReadValue(true);
   if (c.FindKey("DecodeParms")) out.decodeParms = c.ReadValue(true);
+  if (c.FindKey("DL")) {
+    double v = 0;
+    if (ParseNumber(c.ReadValueText(), v) && v >= 1 && v < 9.0e15) out.decodedLength = static_cast<std::size_t>(v);
+  }
   std::int64_t length = -1;
   if (c.FindKey("Length")) {
     double v = 0;
@@ -521,7 +525,8 @@ bool SourceReader::LoadObjectStream(std::int32_t number) {
   }
   // The objects are taken from the decoded bytes as they come: bytes that are not those
   // compressed (a checksum that differs) would give objects that read wrong.
-  if (!DecodeStreamData(obj.data, obj.filter, obj.decodeParms, data, why, std::size_t(1) << 30, true)) {
+  if (!DecodeStreamData(obj.data, obj.filter, obj.decodeParms, data, why, std::size_t(1) << 30, obj.decodedLength,
+                        true)) {
     Fail(kDamaged, "Flusso di oggetti " + std::to_string(number) + ": " + why);
     return false;
   }

@@ -81,6 +81,7 @@ struct SourceObject {
   std::string data;         // the stream's bytes, undecoded
   std::string filter;       // the /Filter value text ("" when none)
   std::string decodeParms;  // the /DecodeParms value text ("" when none)
+  std::size_t decodedLength = 0;  // the /DL value: the decoded size as the file gives it (0: none)
 };
 
 struct ReaderError {
@@ -91,12 +92,14 @@ struct ReaderError {
 // Decodes stream data through its filter chain: FlateDecode (with PNG and TIFF predictors),
 // ASCIIHexDecode, ASCII85Decode and RunLengthDecode, in their long or short names, alone
 // or in an array with one /DecodeParms each. False (with an Italian reason) for another
-// filter, for damaged data, or for output beyond maxOutput bytes. With checksumRequired, a
-// FlateDecode whose Adler-32 trailer differs from the data decoded is damaged data too (a
-// missing trailer is not).
+// filter, for damaged data, or for output beyond maxOutput bytes. `sizeHint` (the stream's
+// /DL, 0 for none) sizes the output of the last filter; it is a hint only, never trusted
+// beyond what the data can expand to. With checksumRequired, a FlateDecode whose Adler-32
+// trailer differs from the data decoded is damaged data too (a missing trailer is not).
 bool DecodeStreamData(std::string_view data, std::string_view filter, std::string_view decodeParms,
                       std::string& out, std::string& why,
-                      std::size_t maxOutput = std::size_t(1) << 30, bool checksumRequired = false);
+                      std::size_t maxOutput = std::size_t(1) << 30, std::size_t sizeHint = 0,
+                      bool checksumRequired = false);
 
 class SourceReader {
  public:

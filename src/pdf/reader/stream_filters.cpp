@@ -178,7 +178,8 @@ bool RunLength(std::string_view in, std::string& out, std::size_t maxOutput, std
 }  // namespace
 
 bool DecodeStreamData(std::string_view data, std::string_view filter, std::string_view decodeParms,
-                      std::string& out, std::string& why, std::size_t maxOutput, bool checksumRequired) {
+                      std::string& out, std::string& why, std::size_t maxOutput, std::size_t sizeHint,
+                      bool checksumRequired) {
   const std::vector<std::string> filters = ListItems(filter);
   const std::vector<std::string> parms = ListItems(decodeParms);
   if (filters.size() > 8) {
@@ -195,7 +196,8 @@ bool DecodeStreamData(std::string_view data, std::string_view filter, std::strin
     if (f == "/FlateDecode" || f == "/Fl") {
       codecs::InflateOptions o;
       o.maxOutput = maxOutput;
-      o.expectedSize = current.size() * 4;
+      // The stream's decoded size, when the file gives it, sizes the last filter's output.
+      o.expectedSize = sizeHint && i + 1 == filters.size() ? sizeHint : current.size() * 4;
       codecs::InflateResult r = codecs::InflateZlib(current, o);
       if (!r.ok()) {
         why = std::string(codecs::InflateErrorText(r.error));

@@ -74,23 +74,50 @@ bool IsEnglish(std::uint32_t language) {
   }
 }
 
-}  // namespace
+// One reading of a font file, step by step. A step that refuses the file says why in
+// `refusal` and returns false; the steps read in a fixed order, so that the first read past a
+// table is the one reported.
+class FontFileReading {
+ public:
+  explicit FontFileReading(std::string_view file) : file(file), r(file) {}
 
-std::optional<TrueTypeMetrics> ReadTrueType(std::string_view file, std::string* error) {
-  Reader r(file);
-  auto refuse = [&](std::string why) -> std::optional<TrueTypeMetrics> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
-  const Table whole{0, file.size(), true};
+  bool ReadTableDirectory();
+  bool ReadFontValues();
+  bool ReadCharacterMap();
+  bool ReadWidthsAndBox();
+  bool ReadFullName();
 
-  // Table directory: the count must leave room for every record it announces, and each table
-  // used must lie inside the file.
-  const std::uint32_t tableCount = r.U16(whole, 4, "dei contenuti");
-  if (r.failed) return refuse("file troppo corto");
-  if (12 + 16 * static_cast<std::uint64_t>(tableCount) > file.size())
-    return refuse("il numero delle tabelle supera il file");
+  TrueTypeMetrics m;
+  std::string refusal;
+
+ private:
+  bool Refuse(std::string why) {
+    refusal = std::move(why);
+    return false;
+  }
+  // Glyphs past the last full entry of hmtx share that entry's advance, as the format says.
+  std::uint32_t Advance(std::uint32_t glyph) {
+    return r.U16(hmtx, 4 * static_cast<std::uint64_t>(std::min(glyph, fullMetrics - 1)), "hmtx");
+  }
+
+  std::string_view file;
+  Reader r;
   Table head, hhea, hmtx, os2, post, cmap, name, loca, glyf;
+  float scale = 1;
+  std::int32_t locFormat = 0;
+  std::uint32_t fullMetrics = 0;
+  const metrics::UnicodeTable unicode = metrics::CodePageToUnicode(0);
+  std::array<std::uint32_t, 256> glyphs{};  // the glyph of each Western code
+};
+
+// Table directory: the count must leave room for every record it announces, and each table
+// used must lie inside the file.
+bool FontFileReading::ReadTableDirectory() {
+  const Table whole{0, file.size(), true};
+  const std::uint32_t tableCount = r.U16(whole, 4, "dei contenuti");
+  if (r.failed) return Refuse("file troppo corto");
+  if (12 + 16 * static_cast<std::uint64_t>(tableCount) > file.size())
+    return Refuse("il numero delle tabelle supera il file");
   const std::pair<const char*, Table*> wanted[] = {{"head", &head}, {"hhea", &hhea}, {"hmtx", &hmtx},
                                                   {"OS/2", &os2},  {"post", &post}, {"cmap", &cmap},
                                                   {"name", &name}, {"loca", &loca}, {"glyf", &glyf}};
@@ -102,30 +129,33 @@ std::optional<TrueTypeMetrics> ReadTrueType(std::string_view file, std::string* 
     const std::uint64_t length = r.U32(whole, at + 12, "dei contenuti");
     // Every table must lie inside the file: one that does not shows a cut or damaged file.
     if (offset > file.size() || file.size() - offset < length)
-      return refuse("la tabella " + tag + " esce dal file");
+      return Refuse("la tabella " + tag + " esce dal file");
     for (const auto& [wantedTag, table] : wanted)
       if (tag == wantedTag && !table->present) *table = Table{offset, length, true};
   }
   for (const auto& [wantedTag, table] : wanted)
-    if (!table->present) return refuse(std::string("manca la tabella ") + wantedTag);
+    if (!table->present) return Refuse(std::string("manca la tabella ") + wantedTag);
+  return true;
+}
 
-  TrueTypeMetrics m;
+// The single values of head, OS/2, hhea and post, with the scale to thousandths of the em.
+bool FontFileReading::ReadFontValues() {
   const std::uint32_t unitsPerEm = r.U16(head, 18, "head");
-  const std::int32_t locFormat = r.S16(head, 50, "head");
+  locFormat = r.S16(head, 50, "head");
   if (!r.failed && (unitsPerEm < 16 || unitsPerEm > 16384))
-    return refuse("unità per em non valide");
-  const float scale = r.failed ? 1.0f : 1000.0f / static_cast<float>(unitsPerEm);
+    return Refuse("unità per em non valide");
+  scale = r.failed ? 1.0f : 1000.0f / static_cast<float>(unitsPerEm);
   const std::int32_t averageWidth = r.S16(os2, 2, "OS/2");
   const std::uint32_t weight = r.U16(os2, 4, "OS/2");
   const std::uint32_t winAscent = r.U16(os2, 74, "OS/2");
   const std::uint32_t winDescent = r.U16(os2, 76, "OS/2");
   const std::uint32_t maxAdvance = r.U16(hhea, 10, "hhea");
-  const std::uint32_t fullMetrics = r.U16(hhea, 34, "hhea");
+  fullMetrics = r.U16(hhea, 34, "hhea");
   const std::int32_t angleWhole = r.S16(post, 4, "post");
   const std::uint32_t angleFraction = r.U16(post, 6, "post");
   const std::uint32_t fixedPitch = r.U32(post, 12, "post");
-  if (r.failed) return refuse(r.reason);
-  if (fullMetrics == 0) return refuse("la tabella hmtx non ha larghezze");
+  if (r.failed) return Refuse(r.reason);
+  if (fullMetrics == 0) return Refuse("la tabella hmtx non ha larghezze");
 
   m.averageWidth = Scaled(averageWidth, scale);
   m.bold = weight > 500;
@@ -135,15 +165,11 @@ std::optional<TrueTypeMetrics> ReadTrueType(std::string_view file, std::string* 
   m.italicAngle = static_cast<float>(
       std::nearbyint((angleWhole + static_cast<double>(angleFraction) / 65535) * 100) / 100);
   m.fixedPitch = fixedPitch != 0;
+  return true;
+}
 
-  // Glyphs past the last full entry of hmtx share that entry's advance, as the format says.
-  auto advance = [&](std::uint32_t glyph) {
-    return r.U16(hmtx, 4 * static_cast<std::uint64_t>(std::min(glyph, fullMetrics - 1)), "hmtx");
-  };
-
-  // Character map: the first Windows subtable of format 4.
-  const metrics::UnicodeTable unicode = metrics::CodePageToUnicode(0);
-  std::array<std::uint32_t, 256> glyphs{};
+// Character map: the first Windows subtable of format 4 gives the glyph of each Western code.
+bool FontFileReading::ReadCharacterMap() {
   const std::uint32_t subtableCount = r.U16(cmap, 2, "cmap");
   for (std::uint32_t k = 0; k < subtableCount && !r.failed; ++k) {
     const std::uint64_t at = 4 + 8 * static_cast<std::uint64_t>(k);
@@ -151,7 +177,7 @@ std::optional<TrueTypeMetrics> ReadTrueType(std::string_view file, std::string* 
     const std::uint32_t encoding = r.U16(cmap, at + 2, "cmap");
     const std::uint64_t offset = r.U32(cmap, at + 4, "cmap");
     if (r.failed || platform != 3) continue;
-    if (offset > cmap.length) return refuse("una tabella dei caratteri esce dalla tabella cmap");
+    if (offset > cmap.length) return Refuse("una tabella dei caratteri esce dalla tabella cmap");
     const Table sub{cmap.offset + offset, cmap.length - offset, true};
     if (r.U16(sub, 0, "cmap") != 4) continue;
     m.symbolic = encoding == 0;
@@ -176,10 +202,13 @@ std::optional<TrueTypeMetrics> ReadTrueType(std::string_view file, std::string* 
     }
     break;
   }
-  if (r.failed) return refuse(r.reason);
+  if (r.failed) return Refuse(r.reason);
+  return true;
+}
 
-  // Widths of the Western codes and the box around the glyphs they reach.
-  m.missingWidth = Scaled(advance(0), scale);
+// Widths of the Western codes and the box around the glyphs they reach.
+bool FontFileReading::ReadWidthsAndBox() {
+  m.missingWidth = Scaled(Advance(0), scale);
   std::int32_t box[4] = {0, 0, 0, 0};
   for (std::size_t c = 0; c < 256 && !r.failed; ++c) {
     if (unicode[c] < 0) {
@@ -187,7 +216,7 @@ std::optional<TrueTypeMetrics> ReadTrueType(std::string_view file, std::string* 
       continue;
     }
     const std::uint32_t g = glyphs[c];
-    m.widths[c] = Clamp16(Scaled(advance(g), scale));
+    m.widths[c] = Clamp16(Scaled(Advance(g), scale));
     const std::uint64_t from = locFormat == 0 ? 2 * static_cast<std::uint64_t>(r.U16(loca, 2 * std::uint64_t{g}, "loca"))
                                               : r.U32(loca, 4 * std::uint64_t{g}, "loca");
     const std::uint64_t to = locFormat == 0 ? 2 * static_cast<std::uint64_t>(r.U16(loca, 2 * std::uint64_t{g} + 2, "loca"))
@@ -201,13 +230,16 @@ std::optional<TrueTypeMetrics> ReadTrueType(std::string_view file, std::string* 
     box[2] = std::max(box[2], values[2]);
     box[3] = std::max(box[3], values[3]);
   }
-  if (r.failed) return refuse(r.reason);
+  if (r.failed) return Refuse(r.reason);
   m.xMin = Scaled(box[0], scale);
   m.yMin = Scaled(box[1], scale);
   m.xMax = Scaled(box[2], scale);
   m.yMax = Scaled(box[3], scale);
+  return true;
+}
 
-  // Name: the full name of the Windows platform, English when the font has it.
+// Name: the full name of the Windows platform, English when the font has it.
+bool FontFileReading::ReadFullName() {
   const std::uint32_t nameCount = r.U16(name, 2, "name");
   const std::uint64_t storage = r.U16(name, 4, "name");
   std::int64_t chosen = -1;
@@ -229,9 +261,20 @@ std::optional<TrueTypeMetrics> ReadTrueType(std::string_view file, std::string* 
       if (c != ' ') m.fontName += c;
     }
   }
-  if (r.failed) return refuse(r.reason);
-  if (m.fontName.empty()) return refuse("il carattere non ha un nome completo");
-  return m;
+  if (r.failed) return Refuse(r.reason);
+  if (m.fontName.empty()) return Refuse("il carattere non ha un nome completo");
+  return true;
+}
+
+}  // namespace
+
+std::optional<TrueTypeMetrics> ReadTrueType(std::string_view file, std::string* error) {
+  FontFileReading reading(file);
+  if (reading.ReadTableDirectory() && reading.ReadFontValues() && reading.ReadCharacterMap() &&
+      reading.ReadWidthsAndBox() && reading.ReadFullName())
+    return std::move(reading.m);
+  if (error) *error = std::move(reading.refusal);
+  return std::nullopt;
 }
 
 }  // namespace pdf::text

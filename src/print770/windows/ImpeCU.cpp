@@ -132,12 +132,12 @@ void ImpeCU::Print() {
   for (int i = 1; i <= 7; ++i) sheet.box[static_cast<std::size_t>(i)] = platform::Utf8ToCp1252(Tx(i).Text());
   const PrintOutcome outcome = PrintCommitmentSheet(sheet);
   if (!outcome.done) {
-    platform::MsgBox(outcome.message, platform::kOkOnly | platform::kIconCritical, kTitle);
+    platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, kTitle);
     return;
   }
   std::string error;
   if (!OpenDocument(outcome.document, &error)) {
-    platform::MsgBox("Il file " + outcome.document.string() + " e' stato scritto ma non puo' essere aperto: " + error,
+    platform::MsgBox(DocumentNotOpenedMessage(outcome.document, error),
                      platform::kOkOnly | platform::kIconExclamation, kTitle);
   }
   Unload();

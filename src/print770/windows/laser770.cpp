@@ -87,12 +87,12 @@ void laser770::Print() {
   choice.quadroSx = Check(3).Value() == 1;
   const PrintOutcome outcome = Print770(*set_, choice);
   if (!outcome.done) {
-    platform::MsgBox(outcome.message, platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
+    platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
     return;
   }
   std::string error;
   if (!OpenDocument(outcome.document, &error)) {
-    platform::MsgBox("Il file " + outcome.document.string() + " e' stato scritto ma non puo' essere aperto: " + error,
+    platform::MsgBox(DocumentNotOpenedMessage(outcome.document, error),
                      platform::kOkOnly | platform::kIconExclamation, "Stampa modello 770");
   }
   Unload();

@@ -29,9 +29,9 @@ void vqsx::stampamodulo() {
     const PrintOutcome outcome = PrintStandaloneSx(*set_);
     std::string error;
     if (!outcome.done) {
-      platform::MsgBox(outcome.message, platform::kOkOnly | platform::kIconCritical, "Stampa quadro SX");
+      platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, "Stampa quadro SX");
     } else if (!OpenDocument(outcome.document, &error)) {
-      platform::MsgBox("Il file " + outcome.document.string() + " e' stato scritto ma non puo' essere aperto: " + error,
+      platform::MsgBox(DocumentNotOpenedMessage(outcome.document, error),
                        platform::kOkOnly | platform::kIconExclamation, "Stampa quadro SX");
     }
   }

@@ -35,12 +35,14 @@ DeleteCuForm::DeleteCuForm() {
     if (!PickCuIntoCurrent()) return;
     ShowNames();
   };
-  Command1.Click = [] {
+  Command1.Click = [this] {
     // Nothing is asked while there is no set to delete.
     if (!CuSetCanBeDeleted(Context().currentCuCode)) return;
-    ConfirmChange();
+    ConfirmChangeDefaultNo();
     if (Answers().confirmAnswer != 6) return;
     DeleteCuSet(Context().currentCuCode);
+    // A second Enter does not ask to delete again: the focus leaves the button.
+    esci.SetFocus();
   };
   esci.Click = [this] { Unload(); };
 }

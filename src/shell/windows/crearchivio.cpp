@@ -8,6 +8,7 @@
 #include "shell/archives.h"
 #include "shell/windows/frmMain.h"
 #include "shell/pick.h"
+#include "shell/startup.h"
 #include "shell/windows/windowstyle.h"
 
 using namespace recordfiles;
@@ -84,8 +85,16 @@ crearchivio::crearchivio() {
     if (Combo1.ListIndex() >= 0) Tx(2).SetText(std::to_string(Combo1.ListIndex() + 1));
   };
   Command3.Click = [this] {
+    if (!DataFolderUsable()) return;
     auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
-    CreateCuArchives(box(1), {box(2), box(3), box(4), box(5)});
+    const ArchiveTable table{box(2), box(3), box(4), box(5)};
+    if (const std::optional<int> refused = RefusedArchiveSize(table)) {
+      Tx(3 + *refused).SetFocus();
+      return;
+    }
+    CreateCuArchives(box(1), table);
+    // A second Enter does not create again: the focus goes back to the code box.
+    Tx(1).SetFocus();
   };
   indietro.Click = [this] { ReturnToMainMenu(*this); };
   Command4.Click = [this] { Unload(); };

@@ -62,12 +62,21 @@ PickWindow::PickWindow(int heightTwips, int listHeightTwips) {
   Command3.Click = [this] {
     if (ConfirmPick()) Unload();
   };
-  Command1.Click = [this] {
-    CancelPick();
-    List1.Clear();
-    shown_.clear();
-    Unload();
+  Command1.Click = [this] { Cancel(); };
+  // Esc anywhere in the dialog is its Annulla.
+  SetKeyPreview(true);
+  KeyDown = [this](int& keyCode, int) {
+    if (keyCode != platform::kKeyEscape) return;
+    keyCode = 0;
+    Cancel();
   };
+}
+
+void PickWindow::Cancel() {
+  CancelPick();
+  List1.Clear();
+  shown_.clear();
+  Unload();
 }
 
 void PickWindow::FillList(const std::vector<std::string>& lines) {

@@ -17,6 +17,8 @@ class PickWindow : public platform::Form {
   void OnLoad() override;
   void OnQueryUnload(bool& cancel, platform::UnloadMode mode) override;
   void FillList(const std::vector<std::string>& lines);
+  // Annulla: nothing chosen, and the dialog unloads.
+  void Cancel();
 
  public:
   platform::Label Label1{this};

@@ -84,10 +84,17 @@ tabella::tabella() {
   conferma.Click = [this] {
     // Nothing is asked while there is no set to save into.
     if (!ArchiveTableCanBeSaved(Context().currentCuCode)) return;
+    auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
+    const ArchiveTable table{box(1), box(2), box(3), box(4)};
+    if (const std::optional<int> refused = RefusedArchiveSize(table)) {
+      Tx(2 + *refused).SetFocus();
+      return;
+    }
     ConfirmChange();
     if (Answers().confirmAnswer != 6) return;
-    auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
-    SaveArchiveTable(Context().currentCuCode, {box(1), box(2), box(3), box(4)});
+    SaveArchiveTable(Context().currentCuCode, table);
+    // A second Enter does not ask again: the focus goes back to the type box.
+    Tx(1).SetFocus();
   };
   indietro.Click = [this] { ReturnToMainMenu(*this); };
   esci.Click = [this] { Unload(); };

@@ -1,6 +1,7 @@
 #include "shell/windows/windowstyle.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
@@ -19,6 +20,16 @@ void TrimAndSelect(platform::TextBox& box) {
   if (trimmed != text) box.SetText(trimmed);
   box.SelectAll();
 }
+
+bool MayLeaveEdits(bool edited, const std::string& subject, const std::function<bool()>& save) {
+  if (!edited) return true;
+  const int answer = platform::MsgBox(subject + " \xC3\xA8 stato modificato: memorizzare le modifiche?",
+                                      platform::kYesNoCancel | platform::kIconQuestion, "Modifica dei dati");
+  if (answer == platform::kAnswerYes) return save();
+  return answer == platform::kAnswerNo;
+}
+
+bool SameTrimmed(std::string_view a, std::string_view b) { return recordfiles::TrimBoth(a) == recordfiles::TrimBoth(b); }
 
 }  // namespace style
 

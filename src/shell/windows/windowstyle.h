@@ -1,6 +1,8 @@
 #pragma once
 // Fonts, colours and small placing helpers that the shell's windows share.
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/forms/forms.h"
 
@@ -72,6 +74,16 @@ void ShowHelp(platform::StatusBar& bar, const char* help);
 
 // GotFocus of a value box: the text without surrounding blanks, all of it selected.
 void TrimAndSelect(platform::TextBox& box);
+
+// Whether a data page may be left (Esc, its close box, its exit and page buttons). With
+// `edited` typing not saved, asks `subject` (UTF-8) + " è stato modificato: memorizzare le
+// modifiche?" Yes/No/Cancel, titled "Modifica dei dati": Yes saves through `save` and leaves
+// once that succeeded, No leaves without saving, Cancel (or the box's close) stays.
+bool MayLeaveEdits(bool edited, const std::string& subject, const std::function<bool()>& save);
+
+// The same texts (code page 1252) with leading and trailing blanks aside: what a page
+// compares to tell typing from what it showed.
+bool SameTrimmed(std::string_view a, std::string_view b);
 
 }  // namespace style
 

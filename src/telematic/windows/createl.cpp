@@ -260,6 +260,7 @@ void createl::Build() {
   if (!picked_) {
     platform::MsgBox("Selezionare la CU dall'elenco per continuare.", platform::kOkOnly | platform::kIconCritical,
                      "Accesso");
+    Command4.SetFocus();
     return;
   }
   BuildInputs in;
@@ -267,7 +268,12 @@ void createl::Build() {
   in.singleMode = singleMode_ == 1;
   in.reportSwitch = reportSwitch_ == 1;
   const BuildResult result = BuildTelematicFile(in);
-  if (!result.done) return;
+  if (!result.done) {
+    // The Enter that closes the run's message must not start the run again: the focus
+    // leaves the button for the kind of supply, the first thing to check.
+    Combo1.SetFocus();
+    return;
+  }
   // A finished run starts the window afresh; the forms layer hands the new copy to the
   // modal show that is running, so windows do not nest.
   Unload();

@@ -8,10 +8,54 @@
 #include "oracle.h"
 #include "pdf/codecs/deflate.h"
 #include "pdf/codecs/inflate.h"
+#include "support/heap_count.h"
 
 namespace pdf::codecs {
 namespace {
 using namespace test;
+
+const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Runs of one byte, 1 to 2000 long, of a few byte values.
+std::string Runs(std::size_t n) {
+  std::string s;
+  std::uint32_t x = 99;
+  while (s.size() < n) {
+    x = x * 1103515245u + 12345u;
+    s.append(1 + (x >> 8) % 2000, "\0\xFF a0"[(x >> 4) % 5]);
+  }
+  s.resize(n);
+  return s;
+}
+
+// Random bytes in which no three-byte sequence comes twice, so that every byte is a literal.
+std::string UniqueTriples(std::size_t n) {
+  std::vector<bool> seen(std::size_t{1} << 24);
+  std::string s = "\x01\x02";
+  std::uint32_t x = 7;
+  while (s.size() < n) {
+    const std::uint32_t head = (static_cast<std::uint32_t>(static_cast<unsigned char>(s[s.size() - 2])) << 16) |
+                               (static_cast<std::uint32_t>(static_cast<unsigned char>(s[s.size() - 1])) << 8);
+    for (;;) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      const std::uint32_t triple = head | (x >> 24);
+      if (seen[triple]) continue;
+      seen[triple] = true;
+      s.push_back(static_cast<char>(x >> 24));
+      break;
+    }
+  }
+  return s;
+}
+
+// Strict zlib (python3's zlib module) checks every stream named in the folder's manifest.
+void CheckWithZlib(const fs::path& dir, const std::string& manifest) {
+  WriteAll(dir / "manifest.txt", manifest);
+  std::string log;
+  EXPECT_EQ(RunTool("python3 " + OracleScript() + " check-zlib-dir " + Quoted(dir), &log), 0) << log;
+}
 
 TEST(Deflate, StrictZlibAndOurInflateGiveBackTheInput) {
   TempDir dir;
@@ -42,9 +86,94 @@ TEST(Deflate, StrictZlibAndOurInflateGiveBackTheInput) {
       }
     }
   }
-  WriteAll(dir.path() / "manifest.txt", manifest);
-  std::string log;
-  EXPECT_EQ(RunTool("python3 " + OracleScript() + " check-zlib-dir " + Quoted(dir.path()), &log), 0) << log;
+  CheckWithZlib(dir.path(), manifest);
+}
+
+TEST(Deflate, EveryLevelOnEveryKindOfInputGoesBackThroughZlibAndOurInflate) {
+  const std::string exe = ReadAll("/proc/self/exe");
+  const std::string font = ReadAll(kFont);
+  ASSERT_GT(exe.size(), 200000u);
+  ASSERT_GT(font.size(), 200000u);
+  std::vector<std::pair<std::string, std::string>> kinds = {
+      {"text", WordText(400000)},         {"font", font.substr(0, 600000)},
+      {"exe-large", exe.substr(0, 1000000)}, {"exe-small", exe.substr(65536, 18000)},
+      {"random", RandomBytes(200000, 9)}, {"runs", Runs(400000)}};
+  std::string mixed;
+  for (const auto& [name, data] : kinds) mixed += data.substr(0, 100000);
+  kinds.emplace_back("mixed", mixed);
+  TempDir dir;
+  std::string manifest;
+  for (const auto& [name, data] : kinds) {
+    for (unsigned level = 0; level <= kFlateMaxLevel + 1; ++level) {
+      const std::string z = DeflateZlib(data, level);
+      const InflateResult r = InflateZlib(z);
+      ASSERT_TRUE(r.ok()) << name << " " << level << ": " << InflateErrorText(r.error);
+      ASSERT_EQ(r.data, data) << name << " " << level;
+      EXPECT_EQ(r.checksum, Checksum::Verified);
+      EXPECT_LE(z.size(), data.size() + 5 * (data.size() / 65535 + 1) + 7) << name << " " << level;
+      const std::string file = name + "-" + std::to_string(level);
+      WriteAll(dir.path() / (file + ".z"), z);
+      WriteAll(dir.path() / (file + ".in"), data);
+      manifest += file + "\n";
+    }
+  }
+  CheckWithZlib(dir.path(), manifest);
+}
+
+TEST(Deflate, AFileOfChangingPartsIsSplitIntoBlocksOfEveryType) {
+  // Text and a font take dynamic blocks, random bytes stored ones; the parts change their
+  // statistics, so they are blocks of their own.
+  const std::string font = ReadAll(kFont).substr(0, 300000);
+  const std::string parts = WordText(300000) + RandomBytes(100000, 4) + font + RandomBytes(70000, 5) + WordText(200000, 8);
+  // Exactly two chunks of literals that a short final piece follows: a stored block, then a
+  // final fixed one.
+  const std::string tail = UniqueTriples(8192) + "abcabcabcabcabcabcabcabcabcabc";
+  TempDir dir;
+  std::string manifest;
+  struct Case {
+    const char* name;
+    const std::string& input;
+    std::uint32_t stored, fixed, dynamic;  // at least
+  };
+  for (const Case& c : {Case{"parts", parts, 2, 0, 3}, Case{"tail", tail, 1, 1, 0}}) {
+    for (const unsigned level : {0u, 2u, 5u}) {
+      const std::string z = DeflateZlib(c.input, level);
+      const InflateResult r = InflateZlib(z);
+      ASSERT_TRUE(r.ok()) << c.name << " " << level << ": " << InflateErrorText(r.error);
+      ASSERT_EQ(r.data, c.input) << c.name << " " << level;
+      EXPECT_GE(r.blocks[0], c.stored) << c.name << " " << level;
+      EXPECT_GE(r.blocks[1], c.fixed) << c.name << " " << level;
+      EXPECT_GE(r.blocks[2], c.dynamic) << c.name << " " << level;
+      const std::string file = std::string(c.name) + "-" + std::to_string(level);
+      WriteAll(dir.path() / (file + ".z"), z);
+      WriteAll(dir.path() / (file + ".in"), c.input);
+      manifest += file + "\n";
+    }
+  }
+  CheckWithZlib(dir.path(), manifest);
+}
+
+TEST(Deflate, MemoryStaysBoundedWhateverTheInputSize) {
+  // 64 MB in: beside its output string, which grows by doubling (so its old and new areas
+  // are live together for a moment), the encoder keeps a few MB whatever the input size.
+  // Inflate told the decoded size needs that much and little more.
+  constexpr std::size_t kSize = std::size_t{64} << 20;
+  for (const bool text : {false, true}) {
+    const std::string input = text ? WordText(kSize) : Runs(kSize);
+    const std::size_t before = heap_count::liveBytes;
+    heap_count::peakBytes = before;
+    const std::string z = DeflateZlib(input, 0);
+    const std::size_t deflatePeak = heap_count::peakBytes - before;
+    EXPECT_LE(deflatePeak, z.capacity() * 3 / 2 + (std::size_t{4} << 20)) << text << ": output " << z.size();
+    InflateOptions options;
+    options.expectedSize = input.size();
+    const std::size_t between = heap_count::liveBytes;
+    heap_count::peakBytes = between;
+    const InflateResult r = InflateZlib(z, options);
+    EXPECT_LE(heap_count::peakBytes - between, input.size() + (std::size_t{1} << 20)) << text;
+    ASSERT_TRUE(r.ok()) << InflateErrorText(r.error);
+    EXPECT_TRUE(r.data == input) << text;
+  }
 }
 
 TEST(Deflate, CompressesRunsTextAndShortInputs) {

@@ -369,6 +369,20 @@ TEST(Inflate, OutputBound) {
   const InflateResult all = Inflate(stored, big);
   ASSERT_TRUE(all.ok());
   EXPECT_EQ(all.data.size(), 65535u * 80);
+  // The decoded size, where the caller knows it, sizes the output at once; a wrong hint
+  // changes nothing but the growth, and a huge one reserves no more than the input can give.
+  for (const std::size_t hint : {std::size_t{0}, std::size_t{1}, std::size_t{65535} * 80, std::size_t{65535} * 81,
+                                 std::size_t{1} << 40}) {
+    InflateOptions hinted;
+    hinted.expectedSize = hint;
+    const InflateResult h = Inflate(stored, hinted);
+    ASSERT_TRUE(h.ok()) << hint;
+    EXPECT_TRUE(h.data == all.data) << hint;
+    if (hint == std::size_t{65535} * 80) {
+      EXPECT_LE(h.data.capacity(), hint + 64);
+    }
+    EXPECT_LE(h.data.capacity(), stored.size() * 1032 + 1024) << hint;
+  }
 }
 
 TEST(Inflate, WideWindowExtras) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdf/reader/source_parser.h"
+#include "platform/codepage/codepage.h"
 
 namespace pdf::reader {
 namespace {
@@ -169,11 +170,18 @@ TEST(SourceParser, ObjectListsResolveAnArrayObject) {
   }
 }
 
-TEST(SourceParser, TextStringsBecomeCodePage1252) {
-  EXPECT_EQ(TextStringToCp1252(std::string("\xFE\xFF\x00Q\x00u\x00" "a\x00" "d\x00r\x00o\x00\xE8", 16)), "Quadro\xE8");
-  EXPECT_EQ(TextStringToCp1252(std::string("\xFE\xFF\x20\xAC\xD8\x3D\xDE\x00", 8)), "\x80?");
-  EXPECT_EQ(TextStringToCp1252("Caf\xE9 \x84 \xA0"), "Caf\xE9 \x97 \x80");  // PDFDocEncoding
-  EXPECT_EQ(TextStringToCp1252("\xEF\xBB\xBF" "perch\xC3\xA9"), "perch\xE9");
+TEST(SourceParser, TextStringsBecomeUnicodeAndThenCodePage1252) {
+  // The reader gives Unicode; the document information keeps what code page 1252 holds.
+  const auto cp1252 = [](std::string_view text) { return platform::Utf8ToCp1252(TextStringToUtf8(text)); };
+  const std::string utf16("\xFE\xFF\x00Q\x00u\x00" "a\x00" "d\x00r\x00o\x00\xE8", 16);
+  const std::string pairs("\xFE\xFF\x20\xAC\xD8\x3D\xDE\x00\xD8\x3D", 10);  // euro, a pair, a lone half
+  EXPECT_EQ(TextStringToUtf8(utf16), "Quadro\xC3\xA8");
+  EXPECT_EQ(TextStringToUtf8(pairs), "\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD");
+  EXPECT_EQ(TextStringToUtf8("Caf\xE9 \x84 \xA0"), "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x82\xAC");  // PDFDocEncoding
+  EXPECT_EQ(cp1252(utf16), "Quadro\xE8");
+  EXPECT_EQ(cp1252(std::string("\xFE\xFF\x20\xAC\xD8\x3D\xDE\x00", 8)), "\x80?");
+  EXPECT_EQ(cp1252("Caf\xE9 \x84 \xA0"), "Caf\xE9 \x97 \x80");
+  EXPECT_EQ(cp1252("\xEF\xBB\xBF" "perch\xC3\xA9"), "perch\xE9");
 }
 
 TEST(SourceParser, CleanValueTextKeepsStringsAndDropsComments) {

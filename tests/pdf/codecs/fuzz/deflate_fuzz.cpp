@@ -1,6 +1,11 @@
 // Fuzz target of the stream encoders: any bytes, at any level, must deflate to a zlib stream
-// that inflates back to them with a matching checksum, and go through RunLength, LZW and
-// ASCII85 without a read or write outside their data. The first byte picks the levels.
+// that our inflate and zlib (linked into this target only, as the oracle) both decode back to
+// them with a matching checksum, and go through RunLength, LZW and ASCII85 without a read or
+// write outside their data. The first byte picks the levels; with its bits 3 and 4 set the bytes
+// are first spread into a longer input of several chunks whose statistics change from one part to
+// the next, so that the encoder splits it into blocks of every kind.
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,14 +14,55 @@
 #include "pdf/codecs/filters.h"
 #include "pdf/codecs/inflate.h"
 
+namespace {
+
+// Parts of 1,500 to 5,500 bytes, each drawn from its own slice of the data (so from its own
+// byte statistics), some of them copies of an earlier part or runs of one byte.
+std::string Spread(const std::uint8_t* data, std::size_t size) {
+  std::string out;
+  std::uint32_t x = 2463534242u ^ static_cast<std::uint32_t>(size);
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  };
+  for (std::size_t part = 0; part < 5 && size > 0; ++part) {
+    const std::uint8_t kind = data[part % size];
+    const std::size_t length = 1500 + next() % 4000;
+    const std::size_t from = next() % size, span = 1 + next() % std::min<std::size_t>(size, 64);
+    if (kind % 4 == 0 && !out.empty()) {
+      const std::size_t at = next() % out.size();
+      out += out.substr(at, length);
+    } else if (kind % 4 == 1) {
+      out.append(length, static_cast<char>(kind));
+    } else {
+      for (std::size_t i = 0; i < length; ++i) out.push_back(static_cast<char>(data[(from + next() % span) % size]));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const unsigned level = data[0] & 7;
-  const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const bool spread = (data[0] & 24) == 24;
+  // Spread inputs at the three fastest levels only, so that a run stays short.
+  const unsigned level = spread ? data[0] % 3 : data[0] & 7;
+  const std::string input =
+      spread ? Spread(data + 1, size - 1) : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string z = pdf::codecs::DeflateZlib(input, level);
   const pdf::codecs::InflateResult r = pdf::codecs::InflateZlib(z);
   if (!r.ok() || r.data != input || r.checksum != pdf::codecs::Checksum::Verified || r.consumed != z.size())
     __builtin_trap();
+  std::string back(input.size() + 1, '\0');
+  uLongf backSize = static_cast<uLongf>(back.size());
+  if (uncompress(reinterpret_cast<Bytef*>(back.data()), &backSize, reinterpret_cast<const Bytef*>(z.data()),
+                 static_cast<uLong>(z.size())) != Z_OK ||
+      backSize != input.size() || back.compare(0, input.size(), input) != 0)
+    __builtin_trap();
+  if (spread) return 0;
   std::string s = input;
   pdf::codecs::EncodeRunLength(s);
   if (s.empty() || static_cast<unsigned char>(s.back()) != 128) __builtin_trap();
