@@ -212,13 +212,14 @@ std::int32_t Code39Value(char c) {
 std::string Code39Sequence(unsigned char c) {
   auto pair = [](char shift, char letter) { return std::string{shift, letter}; };
   if (c > 127) return {};
-  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '.')
+  // The 44 characters of the table, "$", "%", "*", "+" and "/" included, stand for themselves;
+  // the shift pairs are only for the other characters.
+  if (c != 0 && kCode39Characters.find(static_cast<char>(c)) != std::string_view::npos)
     return std::string(1, static_cast<char>(c));
   if (c == 0) return "%U";
   if (c <= 26) return pair('$', static_cast<char>('A' + c - 1));
   if (c <= 31) return pair('%', static_cast<char>('A' + c - 27));
-  if (c >= '!' && c <= ',') return pair('/', static_cast<char>('A' + c - '!'));  // "$ % * +" too
-  if (c == '/') return "/O";
+  if (c >= '!' && c <= ',') return pair('/', static_cast<char>('A' + c - '!'));
   if (c == ':') return "/Z";
   if (c >= ';' && c <= '?') return pair('%', static_cast<char>('F' + c - ';'));
   if (c == '@') return "%V";
@@ -254,7 +255,7 @@ Verdict Code39Elements(std::string_view text, bool addCheck, std::string& elemen
   elements = Code39Pattern(43);  // start character
   for (char s : symbols) {
     const std::int32_t v = Code39Value(s);
-    sum += v;
+    if (v != 43) sum += v;  // a "*" in the text is the start and stop character: no value
     elements += 'w';
     elements += Code39Pattern(v);
   }

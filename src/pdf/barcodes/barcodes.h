@@ -36,8 +36,9 @@ std::string_view Code128Pattern(std::int32_t value);
 
 // Code 39 with full ASCII: the element text from the start to the stop character, "b"/"B"
 // a narrow/wide bar, "w"/"W" a narrow/wide space, with the gaps between characters. Bytes
-// 0 to 127 are taken; characters outside the 43 data characters, "$", "%", "/", "+" and "*"
-// included, are written as their shift pairs. The text is not empty.
+// 0 to 127 are taken; the 44 characters of the table ("$", "%", "/", "+" and "*" included)
+// are written as themselves, any other as its shift pair. A "*" adds nothing to the check
+// sum. The text is not empty.
 Verdict Code39Elements(std::string_view text, bool addCheck, std::string& elements);
 // The symbols (data characters) that stand for one byte (empty above 127).
 std::string Code39Sequence(unsigned char c);

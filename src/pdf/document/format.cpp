@@ -59,6 +59,8 @@ std::string NameText(std::string_view name) {
 }
 
 bool IsFamilyName(std::string_view name) {
+  // The prefix, the name, ",BoldItalic" and a hyphen with the widest charset number.
+  if (!NameFits(name, kLongestPrefix + 11 + 12)) return false;
   if (name.find('\0') != std::string_view::npos || name.find(',') != std::string_view::npos) return false;
   std::size_t digits = 0;
   while (digits < name.size() && name[name.size() - 1 - digits] >= '0' && name[name.size() - 1 - digits] <= '9')

@@ -150,7 +150,9 @@ bool QuireImpl::ParseColor(std::string& colour, std::string& alternate) const {
     std::string alt = UpperAscii(TrimBlanks(pieces[1]));
     if (!alt.empty()) {
       std::string ignored;
-      if (!ParseColor(alt, ignored)) return false;
+      // The cells of an uncoloured pattern are painted in a device colour, never a pattern.
+      if (!ParseColor(alt, ignored) || alt.empty() || (alt[0] != '#' && alt[0] != '@' && alt[0] != '%'))
+        return false;
       alternate = alt;
     }
   }
@@ -196,6 +198,25 @@ void QuireImpl::StrokeColorOp(const std::string& colour, const std::string& alte
   lineNone = false;
 }
 
+bool QuireImpl::DrawingColour(std::string_view method, std::string& colour, std::string& alternate) {
+  const std::string given = colour;
+  if (!ParseColor(colour, alternate)) {
+    // Digits after "#" that are no hexadecimal number are a type mismatch; any other text
+    // that cannot be a colour or a pattern name is an invalid argument.
+    if (given[0] == '#') CaptureError(method, 13, "Colore non valido", given);
+    else CaptureError(method, 5, "Colore o motivo non definito", given);
+    return false;
+  }
+  // A pattern name must name a tiling pattern or gradient defined so far: content naming a
+  // pattern that no resource defines is refused by readers.
+  if (!colour.empty() && colour[0] != '#' && colour[0] != '@' && colour[0] != '%' &&
+      std::find(patternAliases.begin(), patternAliases.end(), colour) == patternAliases.end()) {
+    CaptureError(method, 5, "Colore o motivo non definito", given);
+    return false;
+  }
+  return true;
+}
+
 void QuireImpl::SetColorFill(const std::string& Color) {
   if (uncoloredTilingOpen) return;
   if (Color.empty()) {
@@ -203,10 +224,7 @@ void QuireImpl::SetColorFill(const std::string& Color) {
     return;
   }
   std::string colour = Color, alternate;
-  if (!ParseColor(colour, alternate)) {
-    CaptureError("SetColorFill", 13, "Colore non valido", Color);
-    return;
-  }
+  if (!DrawingColour("SetColorFill", colour, alternate)) return;
   FillColorOp(colour, alternate);
   fillColor = colour;
   fillAlternate = alternate;
@@ -220,10 +238,7 @@ void QuireImpl::SetColorLine(const std::string& Color) {
     return;
   }
   std::string colour = Color, alternate;
-  if (!ParseColor(colour, alternate)) {
-    CaptureError("SetColorLine", 13, "Colore non valido", Color);
-    return;
-  }
+  if (!DrawingColour("SetColorLine", colour, alternate)) return;
   StrokeColorOp(colour, alternate);
   lineColor = colour;
   lineAlternate = alternate;
@@ -237,10 +252,7 @@ void QuireImpl::SetColorText(const std::string& Color) {
     return;
   }
   std::string colour = Color, alternate;
-  if (!ParseColor(colour, alternate)) {
-    CaptureError("SetColorText", 13, "Colore non valido", Color);
-    return;
-  }
+  if (!DrawingColour("SetColorText", colour, alternate)) return;
   textColor = colour;
   textAlternate = alternate;
   textNone = false;

@@ -90,7 +90,7 @@ void QuireImpl::EndPage() {
     FinishReopenedPage();
     return;
   }
-  CloseSpaces(pageContent);  // a local space left open closes with its page
+  CloseSpaces(pageContent, "EndPage");  // what is left open closes with its page
   if (!formObjects.empty()) DrawPageObjects(true);
   pageOpen = false;
 
@@ -157,7 +157,7 @@ void QuireImpl::BeginOnPage(std::int32_t PageNumber) {
 }
 
 void QuireImpl::FinishReopenedPage() {
-  CloseSpaces(pageContent);
+  CloseSpaces(pageContent, "EndOnPage");
   pageOpen = false;
   reopenedPage = false;
   PageEntry& reopened = pageRecords[static_cast<std::size_t>(pageOrder[static_cast<std::size_t>(currentPage)])];

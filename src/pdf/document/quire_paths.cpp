@@ -55,7 +55,15 @@ void QuireImpl::EndSpace() {
   PopGraphicState();
 }
 
-void QuireImpl::CloseSpaces(ContentBuffer& buffer) {
+void QuireImpl::CloseSpaces(ContentBuffer& buffer, std::string_view method) {
+  // A marked section left open is closed with its content, and the caller is told.
+  if (!buffer.markedSections.empty()) {
+    if (buffer.pathOpen) buffer.Append("\rn");
+    buffer.pathOpen = false;
+    for (std::size_t i = 0; i < buffer.markedSections.size(); ++i) buffer.Append("\rEMC");
+    buffer.markedSections.clear();
+    CaptureError(method, 5, "Livello lasciato aperto: chiuso alla fine del contenuto");
+  }
   while (buffer.spaceDepth > 0) {
     if (buffer.pathOpen) buffer.Append("\rn");
     buffer.pathOpen = false;

@@ -77,27 +77,44 @@ std::string QuireImpl::RenumberReferences(SourceDocument& d, std::string_view te
   }
 }
 
-void QuireImpl::CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text, std::int32_t owner) {
+bool QuireImpl::CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text, std::int32_t owner,
+                            ImportCopies& copies) {
   std::deque<std::int32_t> pending;
   text = RenumberReferences(d, text, pending, owner);
   while (!pending.empty()) {
     const std::int32_t m = pending.front();
     pending.pop_front();
-    const std::int32_t k = d.xref[static_cast<std::size_t>(m)].outputNumber;
+    copies.marked.push_back(m);
+    ImportCopies::Copy copy;
+    copy.number = d.xref[static_cast<std::size_t>(m)].outputNumber;
     reader::SourceObject o;
     const bool read = r.ReadObject(m, o, true);
-    NewObject(k);
+    if (!read || !reader::IsWholeValue(o.text)) {
+      // An object listed by the source that does not read would be copied as damage.
+      copies.marked.insert(copies.marked.end(), pending.begin(), pending.end());
+      return false;
+    }
     // Pages and the catalog are never copied: a resource that points back into the page
     // tree would otherwise bring the whole source along.
-    if (!read || o.type == "Page" || o.type == "Pages" || o.type == "Catalog") {
-      WriteLine("null");
-      WriteEndObj();
-      continue;
+    if (o.type == "Page" || o.type == "Pages" || o.type == "Catalog") {
+      copy.text = "null";
+    } else {
+      copy.text = RenumberReferences(d, o.isStream ? WithLength(o.text, o.data.size()) : o.text, pending, copy.number);
+      copy.isStream = o.isStream;
+      if (o.isStream) copy.data = EncryptForObject(o.data, copy.number);
     }
-    WriteLine(RenumberReferences(d, o.isStream ? WithLength(o.text, o.data.size()) : o.text, pending, k));
-    if (o.isStream) {
+    copies.copies.push_back(std::move(copy));
+  }
+  return true;
+}
+
+void QuireImpl::WriteCopies(const ImportCopies& copies) {
+  for (const ImportCopies::Copy& c : copies.copies) {
+    NewObject(c.number);
+    WriteLine(c.text);
+    if (c.isStream) {
       WriteRaw("stream\r\n");
-      WriteRaw(EncryptForObject(o.data, k));
+      WriteRaw(c.data);
       WriteRaw("\nendstream\n");
     }
     WriteEndObj();
@@ -113,7 +130,8 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
     return false;
   };
   const std::string pageText = r.ObjectText(page.objectNumber);
-  if (pageText.empty()) return refuse(321, "Pagina " + std::to_string(PageNumber) + " illeggibile");
+  if (!reader::IsWholeValue(pageText) || reader::NextToken(pageText, 0).kind != reader::TokenKind::DictOpen)
+    return refuse(321, "Pagina " + std::to_string(PageNumber) + " illeggibile");
 
   // The visible box: the MediaBox, cut by the CropBox when there is one.
   float box[4], crop[4];
@@ -163,12 +181,19 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
   }
 
   // The form's number is taken first: its own strings and stream are encrypted with it.
+  const std::int32_t numbersBefore = lastObjectNumber;
   const std::int32_t n = ++lastObjectNumber;
   std::string resources = reader::InheritedValue(r, pageText, "Resources");
   if (reader::NextToken(resources, 0).kind != reader::TokenKind::DictOpen) resources = "<< >>";
-  CopyObjects(r, d, resources, n);
-  if (!filter.empty()) CopyObjects(r, d, filter, n);
-  if (!decodeParms.empty()) CopyObjects(r, d, decodeParms, n);
+  ImportCopies copies;
+  if (!CopyObjects(r, d, resources, n, copies) || (!filter.empty() && !CopyObjects(r, d, filter, n, copies)) ||
+      (!decodeParms.empty() && !CopyObjects(r, d, decodeParms, n, copies))) {
+    // Nothing was written: the numbers and marks taken go back.
+    for (const std::int32_t m : copies.marked) d.xref[static_cast<std::size_t>(m)].outputNumber = 0;
+    lastObjectNumber = numbersBefore;
+    return refuse(321, "Oggetto danneggiato tra le risorse della pagina " + std::to_string(PageNumber));
+  }
+  WriteCopies(copies);
 
   // The form's matrix takes the visible box, turned, to (0, 0) - (width, height).
   const float x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];

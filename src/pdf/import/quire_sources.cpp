@@ -165,14 +165,14 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
     }
     reader::SourceCursor cat = r.NewCursor(root != 0 ? r.ObjectText(root) : std::string());
     if (root == 0) r.Fail(321, "Catalogo del documento (/Root) mancante");
-    if (cat.FindKey("Pages")) {
-      const std::int32_t pagesRoot = cat.ReadRef();
-      for (const std::int32_t object : reader::PageObjects(r, pagesRoot, kMaxPages)) {
-        SourcePage p;
-        p.objectNumber = object;
-        d.pages.push_back(p);
-        ++d.pageCount;
-      }
+    // A catalog that does not read, names no page tree or a tree that does not read leaves
+    // the document without (some of) its pages.
+    const std::int32_t pagesRoot = cat.FindKey("Pages") ? cat.ReadRef() : 0;
+    for (const std::int32_t object : reader::PageObjects(r, pagesRoot, kMaxPages, &d.pageTreeDamaged)) {
+      SourcePage p;
+      p.objectNumber = object;
+      d.pages.push_back(p);
+      ++d.pageCount;
     }
     if (cat.FindKey("Metadata")) {
       reader::SourceObject m;
@@ -195,6 +195,8 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
   }
   currentSource = found;
   const SourceDocument& d = sources[static_cast<std::size_t>(found)];
+  if (d.pageTreeDamaged)
+    CaptureError("GetInfo", 321, "Catalogo o albero delle pagine illeggibile", Filename);
   if (PDFTitle != nullptr) *PDFTitle = d.title;
   if (PDFSubject != nullptr) *PDFSubject = d.subject;
   if (PDFAuthor != nullptr) *PDFAuthor = d.author;

@@ -42,6 +42,12 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
                           const std::string& Tooltip, std::int32_t Options) {
   // Fields without appearance streams need the viewer to make them, which PDF/A forbids.
   if (RefusedInPdfa("DrawField", "campi modulo")) return;
+  // A field needs a type of its own: readers take a field dictionary without one for a
+  // field that groups others, and then refuse it for being a widget too.
+  if (FieldType < 0 || FieldType > 5) {
+    CaptureError("DrawField", 5, "Tipo di campo non valido", FieldName);
+    return;
+  }
   const auto o = static_cast<std::uint32_t>(Options);
   const float s = scaleFactor;
   const float x = X * s, y = pageHeight - Y * s;
@@ -143,7 +149,7 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
         e.activationAction = " /A " + ScriptAction(WriteJavaScript(Param.text)) + " >> ";
       }
       break;
-    default: break;
+    default: break;  // not reached: the type was checked above
   }
   std::string font;
   if (HasCurrentFont()) {

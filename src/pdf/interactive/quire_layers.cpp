@@ -18,6 +18,12 @@ constexpr int kDeepestLayer = 256;  // nesting beyond this is not listed
 
 void QuireImpl::BeginLayer(const std::string& Layer, bool StartState, bool ShowInList, const std::string& Parent) {
   if (RefusedInPdfa("BeginLayer", "livelli")) return;
+  // Readers show a layer by its name and match it in names (its group's /Name, the
+  // layer links): a name beyond the format's name limit is refused.
+  if (!NameFits(Layer, 0)) {
+    CaptureError("BeginLayer", 5, "Nome del livello troppo lungo", Layer);
+    return;
+  }
   std::size_t n = FindLayer(layers, Layer);
   if (n == 0) {
     LayerEntry e;
@@ -29,7 +35,7 @@ void QuireImpl::BeginLayer(const std::string& Layer, bool StartState, bool ShowI
     n = layers.size();
   }
   pdfaForbiddenWritten = true;
-  AppendContent("/OC /" + resourcePrefix + "LAY_" + std::to_string(n) + " BDC");
+  BeginMarkedSection('L', "/OC /" + resourcePrefix + "LAY_" + std::to_string(n) + " BDC");
 }
 
 void QuireImpl::BeginConditionalLayer(const std::string& Layers, std::int32_t Visibility) {
@@ -39,15 +45,37 @@ void QuireImpl::BeginConditionalLayer(const std::string& Layers, std::int32_t Vi
   e.layers = Layers;
   conditionalLayers.push_back(std::move(e));
   pdfaForbiddenWritten = true;
-  AppendContent("/OC /" + resourcePrefix + "GRLAY_" + std::to_string(conditionalLayers.size()) + " BDC");
+  BeginMarkedSection('C', "/OC /" + resourcePrefix + "GRLAY_" + std::to_string(conditionalLayers.size()) + " BDC");
+}
+
+void QuireImpl::BeginMarkedSection(char kind, const std::string& mark) {
+  ContentBuffer* buffer = ContentInUse();
+  if (buffer == nullptr) return;  // no content open: the mark is dropped, the layer recorded
+  AppendContent(mark);
+  buffer->markedSections.push_back(kind);
+}
+
+void QuireImpl::EndMarkedSection(char kind, std::string_view method) {
+  ContentBuffer* buffer = ContentInUse();
+  if (buffer == nullptr) return;
+  // Only the innermost section of this content can end here: any other end would leave the
+  // stream's BDC and EMC unbalanced.
+  if (buffer->markedSections.empty() || buffer->markedSections.back() != kind) {
+    CaptureError(method, 5,
+                 kind == 'L' ? "Nessun livello aperto in questo contenuto"
+                             : "Nessuna sezione condizionale aperta in questo contenuto");
+    return;
+  }
+  buffer->markedSections.pop_back();
+  AppendContent("EMC");
 }
 
 void QuireImpl::EndLayer() {
-  if (!layers.empty()) AppendContent("EMC");
+  if (!layers.empty()) EndMarkedSection('L', "EndLayer");
 }
 
 void QuireImpl::EndConditionalLayer() {
-  if (!conditionalLayers.empty()) AppendContent("EMC");
+  if (!conditionalLayers.empty()) EndMarkedSection('C', "EndConditionalLayer");
 }
 
 std::string QuireImpl::LayerOrder(const std::string& parentName) {

@@ -72,6 +72,10 @@ void QuireImpl::LinkTo(const std::string& Destination, std::int16_t BorderWidth,
   const bool internalTarget = StartsWith(d, "page:") || StartsWith(d, "bookmark:@");
   if (!external && !internalTarget) return;
   if ((StartsWith(d, "script:") || StartsWith(d, "layer:")) && RefusedInPdfa("LinkTo", "script")) return;
+  if (StartsWith(d, "ref:") && !NameFits(d.substr(4), kLongestPrefix + 4)) {
+    CaptureError("LinkTo", 5, "Nome della destinazione troppo lungo", Destination);
+    return;
+  }
   if (!Writing()) {
     CaptureError("LinkTo", 91, "Nessun documento aperto", Destination);
     return;
@@ -167,6 +171,11 @@ void QuireImpl::LinkTo(const std::string& Destination, std::int16_t BorderWidth,
 
 void QuireImpl::DefineRef(const std::string& RefName, std::int32_t TypeOfBookmark, float X, float Y,
                           float Width, float Height, float Zoom) {
+  // The name is written as the prefix, "REF_" and the caller's name.
+  if (!NameFits(RefName, kLongestPrefix + 4)) {
+    CaptureError("DefineRef", 5, "Nome della destinazione troppo lungo", RefName);
+    return;
+  }
   const float s = scaleFactor;
   const float x = X == 0 ? currentX : X * s;
   const float y = Y == 0 ? pageHeight - currentY : pageHeight - Y * s;

@@ -167,6 +167,55 @@ std::size_t ValueEnd(std::string_view text, std::size_t pos) {
   }
 }
 
+bool IsWholeValue(std::string_view text) {
+  // The compounds open, innermost last: 'a' an array, 'k' a dictionary before a key, 'v' a
+  // dictionary before the value of its key.
+  std::string open;
+  bool done = false;
+  std::size_t p = 0;
+  for (;;) {
+    const Token t = TokenAt(text, SkipBlanksAt(text, p));
+    if (t.end == kNpos) return false;  // cut off by the end of the text
+    if (t.kind == TokenKind::End) return done;
+    if (done) return false;  // something after the value
+    p = t.end;
+    bool value = true;  // the token ends a value in the compound open
+    if (!open.empty() && open.back() == 'k') {
+      if (t.kind == TokenKind::DictClose) open.pop_back();
+      else if (t.kind == TokenKind::Name) open.back() = 'v', value = false;
+      else return false;
+    } else {
+      switch (t.kind) {
+        case TokenKind::DictOpen: open.push_back('k'), value = false; break;
+        case TokenKind::ArrayOpen: open.push_back('a'), value = false; break;
+        case TokenKind::ArrayClose:
+          if (open.empty() || open.back() != 'a') return false;
+          open.pop_back();
+          break;
+        case TokenKind::String: case TokenKind::Name: break;
+        case TokenKind::HexString: {
+          std::string bytes;
+          if (!DecodeHexString(text.substr(t.begin + 1, t.end - t.begin - 2), bytes)) return false;
+          break;
+        }
+        case TokenKind::Regular: {
+          std::int64_t number = 0, generation = 0;
+          std::size_t end = 0;
+          const std::string_view word = text.substr(t.begin, t.end - t.begin);
+          double v = 0;
+          if (ReferenceAt(text, t, number, generation, end)) p = end;
+          else if (!ParseNumber(word, v) && word != "true" && word != "false" && word != "null") return false;
+          break;
+        }
+        default: return false;  // a dictionary's end where a value belongs, a stray delimiter
+      }
+    }
+    if (!value) continue;
+    if (open.empty()) done = true;
+    else if (open.back() == 'v') open.back() = 'k';
+  }
+}
+
 bool ReferenceAt(std::string_view text, const Token& t, std::int64_t& number,
                  std::int64_t& generation, std::size_t& end) {
   end = ReferenceEnd(text, t);

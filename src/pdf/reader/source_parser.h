@@ -44,6 +44,10 @@ Token NextToken(std::string_view text, std::size_t pos);
 // End of the whole value (a compound with everything inside it) starting at or after pos;
 // npos when the value is cut off by the end of the text or nothing is there.
 std::size_t ValueEnd(std::string_view text, std::size_t pos);
+// True when the text is one whole value and nothing after it: every compound closed, every
+// dictionary key a name with a value, every token a string, name, number, reference or one
+// of true, false and null, no string or hexadecimal string cut off or with a non-hex digit.
+bool IsWholeValue(std::string_view text);
 // A reference "n g R" whose first token is t: true with its numbers and the end of its "R".
 bool ReferenceAt(std::string_view text, const Token& t, std::int64_t& number,
                  std::int64_t& generation, std::size_t& end);

@@ -514,7 +514,10 @@ bool SourceReader::LoadObjectStream(std::int32_t number) {
     Fail(kDamaged, "Flusso di oggetti " + std::to_string(number) + " senza /N o /First");
     return false;
   }
-  if (!DecodeStreamData(obj.data, obj.filter, obj.decodeParms, data, why, std::size_t(1) << 30, obj.decodedLength)) {
+  // The objects are taken from the decoded bytes as they come: bytes that are not those
+  // compressed (a checksum that differs) would give objects that read wrong.
+  if (!DecodeStreamData(obj.data, obj.filter, obj.decodeParms, data, why, std::size_t(1) << 30, obj.decodedLength,
+                        true)) {
     Fail(kDamaged, "Flusso di oggetti " + std::to_string(number) + ": " + why);
     return false;
   }

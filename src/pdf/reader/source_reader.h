@@ -104,10 +104,12 @@ struct ReaderError {
 // or in an array with one /DecodeParms each. False (with an Italian reason) for another
 // filter, for damaged data, or for output beyond maxOutput bytes. `sizeHint` (the stream's
 // /DL, 0 for none) sizes the output of the last filter; it is a hint only, never trusted
-// beyond what the data can expand to.
+// beyond what the data can expand to. With checksumRequired, a FlateDecode whose Adler-32
+// trailer differs from the data decoded is damaged data too (a missing trailer is not).
 bool DecodeStreamData(std::string_view data, std::string_view filter, std::string_view decodeParms,
                       std::string& out, std::string& why,
-                      std::size_t maxOutput = std::size_t(1) << 30, std::size_t sizeHint = 0);
+                      std::size_t maxOutput = std::size_t(1) << 30, std::size_t sizeHint = 0,
+                      bool checksumRequired = false);
 
 class SourceReader {
  public:

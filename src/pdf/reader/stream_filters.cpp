@@ -178,7 +178,8 @@ bool RunLength(std::string_view in, std::string& out, std::size_t maxOutput, std
 }  // namespace
 
 bool DecodeStreamData(std::string_view data, std::string_view filter, std::string_view decodeParms,
-                      std::string& out, std::string& why, std::size_t maxOutput, std::size_t sizeHint) {
+                      std::string& out, std::string& why, std::size_t maxOutput, std::size_t sizeHint,
+                      bool checksumRequired) {
   const std::vector<std::string> filters = ListItems(filter);
   const std::vector<std::string> parms = ListItems(decodeParms);
   if (filters.size() > 8) {
@@ -200,6 +201,10 @@ bool DecodeStreamData(std::string_view data, std::string_view filter, std::strin
       codecs::InflateResult r = codecs::InflateZlib(current, o);
       if (!r.ok()) {
         why = std::string(codecs::InflateErrorText(r.error));
+        return false;
+      }
+      if (checksumRequired && r.checksum == codecs::Checksum::Mismatch) {
+        why = "somma di controllo dei dati compressi errata";
         return false;
       }
       next = std::move(r.data);

@@ -52,11 +52,12 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The standard's full ASCII table of Code 39 for codes 0 to 127.
+// The full ASCII table of Code 39 for codes 0 to 127: the 44 characters of the symbol table
+// ("$", "%", "*", "+" and "/" among them) stand for themselves, the others are shift pairs.
 const char* const kFullAscii[128] = {
     "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O",
     "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W", "$X", "$Y", "$Z", "%A", "%B", "%C", "%D", "%E",
-    " ",  "/A", "/B", "/C", "/D", "/E", "/F", "/G", "/H", "/I", "/J", "/K", "/L", "-",  ".",  "/O",
+    " ",  "/A", "/B", "/C", "$",  "%",  "/F", "/G", "/H", "/I", "*",  "+",  "/L", "-",  ".",  "/",
     "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "/Z", "%F", "%G", "%H", "%I", "%J",
     "%V", "A",  "B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",  "K",  "L",  "M",  "N",  "O",
     "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",  "X",  "Y",  "Z",  "%K", "%L", "%M", "%N", "%O",
@@ -64,7 +65,8 @@ const char* const kFullAscii[128] = {
     "+P", "+Q", "+R", "+S", "+T", "+U", "+V", "+W", "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T"};
 
 // What a scanner in full ASCII mode makes of the characters read: each shift pair of the
-// table becomes its character.
+// table becomes its character (the texts decoded here have no table character before a
+// capital letter, which would read as a pair).
 std::string FullAsciiDecode(const std::string& read) {
   std::string text;
   for (std::size_t i = 0; i < read.size(); ++i) {
@@ -171,6 +173,12 @@ const ScanCase kScanCases[] = {
     // The scanner gives the check character with the data: A (value 10) for "A".
     {"Code39CheckA", kCode39, "A", true, "AA"},
     {"Code39Check", kCode39, "CODE39", true, "CODE39W"},
+    // Every character of the table but "*" as itself, as a scanner reads it by default.
+    {"Code39TableCharacters", kCode39, "ABC$/+%.", false, "ABC$/+%."},
+    {"Code39AllOfTheTable", kCode39, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", false,
+     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%"},
+    // "$" (39) and "/" (40) count with their values: 79, check character 36, "-".
+    {"Code39CheckOfTableCharacters", kCode39, "$/", true, "$/-"},
     {"Itf", kItf, "123456", false, "123456"},
     {"ItfOddLength", kItf, "12345", false, "012345"},
     // 1 2 3 4 5 weighted 3 1 3 1 3 from the last: 33, check digit 7.
@@ -238,13 +246,14 @@ TEST_F(Barcodes, BarsAfterATextLineAreBlack) {
             "Blu");
 }
 
-// Full ASCII read back: the scanner shows the shift pairs, which the standard's table turns
-// into the text given ("$", "%", "/", "+" and "*" included).
+// Full ASCII read back: the scanner shows the shift pairs of the characters outside the
+// table, which the standard's table turns into the text given; "$", "%", "/" and "+" are
+// written as themselves.
 TEST_F(Barcodes, Code39FullAsciiReadsBackAsGiven) {
-  const std::string text = "a$b%c/d+e*f!:@[`{";
+  const std::string text = "a$b%c/d+e!f:@[`{";
   for (float zoom : {1.0f, 2.0f}) {
     const std::string read = DrawAndScan(kCode39, text, zoom, false);
-    EXPECT_EQ(read, "+A/D+B/E+C/O+D/K+E/J+F/A/Z%V%K%W%P") << zoom;
+    EXPECT_EQ(read, "+A$+B%+C/+D++E/A+F/Z%V%K%W%P") << zoom;
     EXPECT_EQ(FullAsciiDecode(read), text) << zoom;
   }
 }
@@ -252,8 +261,32 @@ TEST_F(Barcodes, Code39FullAsciiReadsBackAsGiven) {
 TEST_F(Barcodes, Code39FullAsciiWithCheck) {
   // "+" (41) and "A" (10): 51, check character 8.
   EXPECT_EQ(DrawAndScan(kCode39, "a", 1, true), "+A8");
-  // "/" (40) "J" (19) for the "*" inside, "A": 69, check character Q (26).
-  EXPECT_EQ(DrawAndScan(kCode39, "*A", 2, true), "/JAQ");
+  // "$" (39) and "A" (10): 49, check character 6.
+  EXPECT_EQ(DrawAndScan(kCode39, "$A", 2, true), "$A6");
+}
+
+// The width is (16 s + 36) modules, or (16 s + 53) with the check character, s being the
+// symbols before the check and stop characters with the start character; a "*" of the text
+// is one symbol, drawn as the start and stop character, and adds nothing to the check sum.
+TEST(Code39Elements, WidthAndStarInside) {
+  struct Case {
+    std::string text;
+    int symbols;
+  };
+  const Case cases[] = {{"A", 2}, {"ABC$/+%.", 9}, {"a", 3}, {"a$", 4}, {"A*B", 4}, {"\x7F", 3}};
+  for (const Case& c : cases) {
+    for (bool check : {false, true}) {
+      SCOPED_TRACE(c.text + (check ? " with check" : ""));
+      Quire q;  // measured without a document, in points at zoom 1: a module is 0.72 points
+      EXPECT_NEAR(q.DrawBarCode(kCode39, c.text, 0, 0, false, 1, 0, check),
+                  (16 * c.symbols + (check ? 53 : 36)) * 0.72, 0.01);
+    }
+  }
+  const std::string star = barcodes::Code39Pattern(43), a = barcodes::Code39Pattern(10);
+  std::string elements;
+  ASSERT_TRUE(barcodes::Code39Elements("A*", true, elements).ok);
+  // Start, A, the "*", then the check character of A alone (10: A) and the stop character.
+  EXPECT_EQ(elements, star + "w" + a + "w" + star + "ww" + a + "ww" + star);
 }
 
 // A dash pattern and a round cap left by the caller do not reach the bars: rendered, every

@@ -218,6 +218,8 @@ TEST(Colours, PatternsAlternatesAndRefusals) {
   Quire q;
   A::OpenPage(q);
   const std::string pre = ResourcePrefix(q);
+  // A pattern defined so far, as EndTiling and AddGradient register it.
+  Internals(q).patternAliases.push_back("STRIPES");
   q.SetColorFill("stripes|@0;0;0;100");
   EXPECT_EQ(A::Content(q), "\r/CS-CMYK cs 0 0 0 1 /" + pre + "STRIPES scn");
   A::Clear(q);
@@ -232,8 +234,11 @@ TEST(Colours, PatternsAlternatesAndRefusals) {
   EXPECT_EQ(FillColor(q), "#1 0 0");
   EXPECT_EQ(A::Content(q), "");
   q.SetColorFill(" #FF0000");  // a pattern name that would read as a colour
+  EXPECT_EQ(q.ErrNumber(), 5);
   q.SetColorLine("my (pattern)");
-  EXPECT_EQ(q.ErrNumber(), 13);
+  EXPECT_EQ(q.ErrNumber(), 5);
+  q.SetColorFill("stripes|stripes");  // cells painted in a pattern
+  EXPECT_EQ(q.ErrNumber(), 5);
   EXPECT_EQ(A::Content(q), "");
   q.SetColorFill("");
   EXPECT_TRUE(FillNone(q));

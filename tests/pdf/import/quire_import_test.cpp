@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <ostream>
 
 #include "pdf/document/quire.h"
 #include "platform/codepage/codepage.h"
@@ -426,6 +428,114 @@ TEST_F(QuireImport, TheMarksBelongToOneDocument) {
     ExpectClean(out);
     EXPECT_EQ(Count(ReadAll(out), "/Subtype /Form /FormType 1"), 1u) << run;
   }
+}
+
+// Sources whose catalog, page tree or copied objects do not read: GetInfo and ImportPage
+// record 321 and nothing of the damage reaches the output, which qpdf passes and pdftoppm
+// renders without a warning.
+struct DamagedSource {
+  const char* name;
+  std::function<std::string(const fs::path& dir)> bytes;
+  std::int32_t pages;  // what GetInfo finds
+};
+
+void PrintTo(const DamagedSource& c, std::ostream* os) { *os << c.name; }
+
+// The one-page file in an object stream compressed with stored blocks, so that its bytes can
+// be changed without making the deflate data invalid: only its checksum then tells.
+std::string InObjectStream(const fs::path& dir, const std::string& find, const std::string& replace) {
+  HandPdf h = OnePage("");
+  h.Section("/Root 1 0 R /Info 6 0 R");
+  WriteAll(dir / "plain.pdf", h.Bytes());
+  std::string log;
+  RunTool("qpdf --object-streams=generate --compression-level=0 --recompress-flate " + Quoted(dir / "plain.pdf") +
+              " " + Quoted(dir / "objstm.pdf"),
+          &log);
+  std::string bytes = ReadAll(dir / "objstm.pdf");
+  const std::size_t at = bytes.find(find);
+  EXPECT_NE(at, std::string::npos) << log;
+  if (at != std::string::npos) bytes.replace(at, find.size(), replace);
+  return bytes;
+}
+
+std::string WithObject(int number, const std::string& body) {
+  HandPdf h = CatalogAndPages();
+  h.Add(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>");
+  h.Add(4, StreamBody("", kTemplateContent));
+  h.Add(5, kHelvetica);
+  h.Add(number, body);  // replaces the object of that number
+  h.Section("/Root 1 0 R");
+  return h.Bytes();
+}
+
+class DamagedSources : public test_files::TempDirTest, public ::testing::WithParamInterface<DamagedSource> {};
+
+TEST_P(DamagedSources, AreRefusedWith321) {
+  const DamagedSource& c = GetParam();
+  const fs::path source = dir / "source.pdf", out = dir / "out.pdf";
+  WriteAll(source, c.bytes(dir));
+  {
+    Quire q;
+    EXPECT_EQ(q.GetInfo(source.string()), c.pages);
+    EXPECT_EQ(q.ErrNumber(), c.pages == 0 ? 321 : 0) << q.ErrDescription();
+    ASSERT_FALSE(q.BeginDoc(out.string()).empty());
+    q.BeginPage();
+    q.ImportPage(source.string(), 1, 0, 0);
+    EXPECT_EQ(q.ErrNumber(), 321) << q.ErrDescription();
+    EXPECT_EQ(q.ErrSource(), c.pages == 0 ? "Quire.GetInfo" : "Quire.ImportPage");
+    q.EndDoc();
+  }
+  ExpectClean(out);
+  const std::string file = ReadAll(out);
+  EXPECT_EQ(file.find("/Subtype /Form"), std::string::npos);  // no page was imported
+  EXPECT_EQ(file.find("Helvetica"), std::string::npos);       // nor any of its resources
+  std::string rendered;
+  EXPECT_EQ(RunTool("pdftoppm -r 20 -png " + Quoted(out) + " " + Quoted(dir / "page"), &rendered), 0);
+  EXPECT_EQ(rendered, "");
+}
+
+const DamagedSource kDamagedSources[] = {
+    // A changed byte in the object stream that holds the catalog: the stream's checksum fails.
+    {"CatalogInAStreamWithAWrongChecksum",
+     [](const fs::path& dir) { return InObjectStream(dir, "/Pages ", "/Pagez "); }, 0},
+    {"PageInAStreamWithAWrongChecksum",
+     [](const fs::path& dir) { return InObjectStream(dir, "/Contents ", "/Contentz "); }, 0},
+    {"CatalogWithoutPageTree",
+     [](const fs::path&) { return WithObject(1, "<< /Type /Catalog /Pagez 2 0 R >>"); }, 0},
+    {"CatalogThatDoesNotParse", [](const fs::path&) { return WithObject(1, "<< /Type /Cat\x01\x02 ) log"); }, 0},
+    {"PageTreeRootMissing", [](const fs::path&) { return WithObject(1, "<< /Type /Catalog /Pages 9 0 R >>"); }, 0},
+    {"PageTreeKidMissing",
+     [](const fs::path&) { return WithObject(2, "<< /Type /Pages /Kids [9 0 R] /Count 1 /MediaBox [0 0 595 842] >>"); },
+     0},
+    // The page reads; a resource it would copy does not parse.
+    {"ResourceThatDoesNotParse",
+     [](const fs::path&) {
+       return WithObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding ) >>");
+     },
+     1},
+    {"ResourceCutOff",
+     [](const fs::path&) { return WithObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica (cut"); }, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedSources, ::testing::ValuesIn(kDamagedSources),
+                         [](const ::testing::TestParamInfo<DamagedSource>& p) { return std::string(p.param.name); });
+
+// An import refused for a damaged resource takes nothing: a later import of a sound page of
+// another source is numbered and written as if the refused one had never been tried.
+TEST_F(QuireImport, ARefusedImportLeavesNoObjectBehind) {
+  const fs::path bad = Write("bad.pdf", WithObject(5, "<< /Type /Font /BaseFont /Helvetica ] >>"));
+  const fs::path out = dir / "after.pdf";
+  {
+    Quire q;
+    ASSERT_FALSE(q.BeginDoc(out.string()).empty());
+    q.BeginPage();
+    q.ImportPage(bad.string(), 1, 0, 0);
+    EXPECT_EQ(q.ErrNumber(), 321);
+    q.ImportPage(Named("classic").path.string(), 1, 0, 0);
+    q.EndDoc();
+  }
+  ExpectClean(out);
+  EXPECT_NE(Tool("pdftotext " + Quoted(out) + " -").find(Named("classic").text), std::string::npos);
 }
 
 }  // namespace

@@ -190,5 +190,29 @@ TEST(SourceParser, CleanValueTextKeepsStringsAndDropsComments) {
   EXPECT_EQ(ValueEnd("  12 0 R x", 0), 8u);
 }
 
+// What an import may copy: one whole value and nothing after it.
+TEST(SourceParser, WholeValues) {
+  const struct {
+    std::string text;
+    bool whole;
+  } cases[] = {
+      {"<< /Type /Font /Widths [1 2 3.5 -4] /FontFile 7 0 R /N null /B true >>", true},
+      {"[ (a (nested) string) <48 65 6c> /Name << >> [] ]", true},
+      {"  12 0 R  % a comment\n", true},
+      {"(text)", true},
+      {"<< /A 1 /B >>", false},            // a key without its value
+      {"<< 1 2 >>", false},                // a key that is no name
+      {"<< /A [1 2 >>", false},            // an array closed by a dictionary's end
+      {"[1 2] 3", false},                  // something after the value
+      {"<< /A (cut", false},               // a string cut off
+      {"<< /A <4G> >>", false},            // a hexadecimal string with a non-hex digit
+      {"<< /A 1 ) >>", false},             // a stray delimiter
+      {"<< /A stream >>", false},          // a keyword that is no value
+      {"", false},
+      {"<< /A 1 >> >>", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsWholeValue(c.text), c.whole) << c.text;
+}
+
 }  // namespace
 }  // namespace pdf::reader

@@ -196,6 +196,46 @@ TEST_F(SourceFiles, XrefStreamWithIndexWidthsAndPngRows) {
   EXPECT_EQ(r.reader.ObjectText(21), "(twenty-one)");
 }
 
+// An object stream is taken only when its data are the data compressed: a checksum that
+// differs makes it damaged (its objects do not read, error 321); a cut-off checksum does not.
+TEST_F(SourceFiles, ObjectStreamWithAWrongChecksumIsDamaged) {
+  const std::string head = "1 0 ";
+  const std::string packed = ZlibCompress(dir, head + "<< /Type /Catalog /Pages 3 0 R >>");
+  struct Case {
+    const char* name;
+    std::string data;
+    bool reads;
+  };
+  std::string wrong = packed;
+  wrong.back() = static_cast<char>(wrong.back() ^ 1);
+  const Case cases[] = {{"intact", packed, true},
+                        {"wrong checksum", wrong, false},
+                        {"checksum cut off", packed.substr(0, packed.size() - 4), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandPdf p;
+    const std::int64_t o2 = p.Add(2, StreamBody("/Type /ObjStm /N 1 /First " + std::to_string(head.size()) +
+                                                    " /Filter /FlateDecode",
+                                                c.data));
+    // An uncompressed cross-reference stream: object 1 in stream 2, object 2 at its offset.
+    auto row = [](int type, std::int64_t f2, int f3) {
+      return std::string{static_cast<char>(type), static_cast<char>((f2 >> 16) & 0xFF),
+                         static_cast<char>((f2 >> 8) & 0xFF), static_cast<char>(f2 & 0xFF),
+                         static_cast<char>((f3 >> 8) & 0xFF), static_cast<char>(f3 & 0xFF)};
+    };
+    const std::int64_t at = p.Size();
+    p.Raw("4 0 obj\n" +
+          StreamBody("/Type /XRef /Size 5 /Root 1 0 R /W [1 3 2]",
+                     row(0, 0, 0xFFFF) + row(2, 2, 0) + row(1, o2, 0) + row(0, 0, 0) + row(1, at, 0)) +
+          "\nendobj\nstartxref\n" + std::to_string(at) + "\n%%EOF\n");
+    Read r(p.Bytes());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.reader.ObjectText(1).empty(), !c.reads);
+    EXPECT_EQ(r.reader.Errors().empty(), c.reads);
+    for (const reader::ReaderError& e : r.reader.Errors()) EXPECT_EQ(e.number, 321) << e.description;
+  }
+}
+
 TEST(SourceReader, ObjectStreamHeadersSplitOnAnyWhitespace) {
   HandPdf p;
   const std::string head = "7\t0\r8 4\r\n";

@@ -13,10 +13,14 @@ struct ContentBuffer {
   std::string text;
   bool pathOpen = false;  // a path was begun and not painted yet (painting bits 1 or 3, MoveTo)
   std::int32_t spaceDepth = 0;  // BeginSpace brackets ("q") opened in this content and not closed
+  // Marked sections open in this content, innermost last: 'L' a layer, 'C' a conditional
+  // section. Each content stream balances its own BDC and EMC.
+  std::string markedSections;
   void Reset() {
     text.clear();
     pathOpen = false;
     spaceDepth = 0;
+    markedSections.clear();
   }
   void Append(std::string_view s) { text.append(s); }
   const std::string& Text() const { return text; }

@@ -26,9 +26,19 @@ std::string EscapeText(std::string_view text);
 // printable range become #xx, so that no name can break the dictionary it stands in.
 std::string NameText(std::string_view name);
 
-// A font family or alias that a caller may give: no byte 0 (no PDF name can hold it), and
+// Names in the output hold at most 127 bytes (readers warn about longer ones and may cut
+// them). The writer puts its resource prefix, at most 8 bytes, before the names a caller
+// gives; NameFits tells whether a caller's name still fits with `added` bytes around it.
+inline constexpr std::size_t kLongestName = 127;
+inline constexpr std::size_t kLongestPrefix = 8;
+constexpr bool NameFits(std::string_view name, std::size_t added = kLongestPrefix) {
+  return name.size() + added <= kLongestName;
+}
+
+// A font family or alias that a caller may give: no byte 0 (no PDF name can hold it),
 // nothing that could read as one of the writer's own font resource names, which add a style
-// after a comma (",Bold") and a charset after a hyphen ("-238") to a family's name.
+// after a comma (",Bold") and a charset after a hyphen ("-238") to a family's name, and short
+// enough for the longest of those names to fit.
 bool IsFamilyName(std::string_view name);
 
 // A name that can follow "/" in the output as it is: printable, no blanks or delimiters.

@@ -55,11 +55,13 @@ auto PublicCall(QuireImpl& q, std::string_view method, F&& body, const Numbers&.
   const std::size_t size = buffer != nullptr ? buffer->text.size() : 0;
   const bool pathOpen = buffer != nullptr && buffer->pathOpen;
   const std::int32_t spaceDepth = buffer != nullptr ? buffer->spaceDepth : 0;
+  const std::string markedSections = buffer != nullptr ? buffer->markedSections : std::string();
   auto takeBack = [&] {
     if (buffer != nullptr && q.ContentInUse() == buffer && buffer->text.size() >= size) {
       buffer->text.resize(size);
       buffer->pathOpen = pathOpen;
       buffer->spaceDepth = spaceDepth;
+      buffer->markedSections = markedSections;
     }
   };
   // Recording an error allocates too; when even that fails, the number alone is left.

@@ -265,6 +265,9 @@ struct QuireImpl : ObjectState,
   // True (and an error recorded under the method) when PDF/A mode forbids what the call
   // would write: scripts, embedded files, form fields, optional content.
   bool RefusedInPdfa(std::string_view method, std::string_view what);
+  // A layer ('L') or conditional section ('C') begun and ended in the content in use.
+  void BeginMarkedSection(char kind, const std::string& mark);
+  void EndMarkedSection(char kind, std::string_view method);
   std::int32_t WriteJavaScript(const std::string& script);
   // Completes and writes an annotation and lists it on the page or the form object being
   // recorded; with fileBytes, the file is embedded under the annotation (next object).
@@ -400,12 +403,16 @@ struct QuireImpl : ObjectState,
   ContentBuffer* ContentInUse();
   // The content collected so far for the buffer in use (page, form object or tiling).
   const std::string& PendingContent() const;
-  // Closes the local spaces left open in one content, so that its q and Q balance.
-  void CloseSpaces(ContentBuffer& buffer);
+  // Closes the marked sections and local spaces left open in one content, so that its BDC
+  // and EMC, q and Q balance; an open marked section is recorded as an error of `method`.
+  void CloseSpaces(ContentBuffer& buffer, std::string_view method);
 
   // ==== Colours and graphic state (quire_graphics.cpp)
   // Colour strings (#rrggbb, %gray, @c;m;y;k, @r;g;b, names, pattern|alternate).
   bool ParseColor(std::string& colour, std::string& alternate) const;
+  // ParseColor for the colour setters: false, with the error recorded, for a text that is no
+  // colour, or a pattern name that no tiling pattern or gradient defined so far has.
+  bool DrawingColour(std::string_view method, std::string& colour, std::string& alternate);
   std::string HexColorText(std::string_view text, bool* ok) const;
   void FillColorOp(const std::string& colour, std::string& alternate);
   void StrokeColorOp(const std::string& colour, const std::string& alternate);
@@ -445,10 +452,14 @@ struct QuireImpl : ObjectState,
   void RecordReaderErrors(const reader::SourceReader& r, std::string_view method,
                           const std::string& fileName);
   bool FirstImport(SourceDocument& d, std::int32_t s, std::int32_t PageNumber);
-  // Copies every object the text refers to (directly or through copies) that is not copied
-  // yet, and points the text's references at the copies.
-  // Strings are encrypted (when the document is) with the key of the owner object.
-  void CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text, std::int32_t owner);
+  // Reads every object the text refers to (directly or through copies) that is not copied
+  // yet into `copies`, and points the text's references at the copies; WriteCopies writes
+  // them. Strings are encrypted (when the document is) with the key of the owner object.
+  // False when an object the source lists does not read or parse: nothing is written then,
+  // and the caller takes back the marks and numbers (`copies.marked`).
+  bool CopyObjects(reader::SourceReader& r, SourceDocument& d, std::string& text, std::int32_t owner,
+                   ImportCopies& copies);
+  void WriteCopies(const ImportCopies& copies);
   std::string RenumberReferences(SourceDocument& d, std::string_view text,
                                  std::deque<std::int32_t>& pending, std::int32_t owner);
   // The marks of imported pages and copied objects belong to one document.

@@ -35,6 +35,22 @@ struct SourceDocument {
   std::string title, author, creator, producer, subject;  // code page 1252
   bool encrypted = false;
   bool pdfa = false;
+  // The catalog or a node of the page tree could not be read: every question about the
+  // document is answered with the pages found and error 321.
+  bool pageTreeDamaged = false;
+};
+
+// The objects a first import copies, read and renumbered before anything is written, so that
+// an import refused for a damaged object leaves nothing in the output.
+struct ImportCopies {
+  struct Copy {
+    std::int32_t number = 0;  // the copy's number in the output
+    std::string text;         // renumbered; "null" for an object that could not be read
+    bool isStream = false;
+    std::string data;  // the stream bytes, undecoded
+  };
+  std::vector<Copy> copies;
+  std::vector<std::int32_t> marked;  // source objects given an output number by the import
 };
 
 struct ReaderState {

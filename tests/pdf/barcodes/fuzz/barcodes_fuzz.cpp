@@ -193,38 +193,40 @@ void FuzzCode39(std::string_view text, bool addCheck) {
     Require(rest[at] == 'w' && at + 10 <= rest.size());
     const std::string_view p = rest.substr(at + 1, 9);
     std::int32_t value = -1;
-    for (std::int32_t v = 0; v < 43 && value < 0; ++v)
+    for (std::int32_t v = 0; v < 44 && value < 0; ++v)
       if (p == patterns[static_cast<std::size_t>(v)]) value = v;
-    Require(value >= 0);  // "*" never inside
-    symbols += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%"[value];
+    Require(value >= 0);  // "*" only for a "*" of the text
+    symbols += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*"[value];
     at += 10;
   }
   if (addCheck) {
     Require(at + 11 == rest.size());
     std::int32_t sum = 0;
-    for (char s : symbols) sum += Code39Value(s);
+    for (char s : symbols)
+      if (s != '*') sum += Code39Value(s);
     Require(rest.substr(at + 2, 9) == patterns[static_cast<std::size_t>(sum % 43)]);
   } else {
     Require(at == rest.size());
   }
-  // Full ASCII: a shift character and the letter after it stand for one byte.
-  std::string decoded;
-  for (std::size_t i = 0; i < symbols.size(); ++i) {
-    const char c = symbols[i];
-    if (c == '$' || c == '%' || c == '/' || c == '+') {
-      Require(i + 1 < symbols.size());
-      const std::string pair = symbols.substr(i, 2);
-      int code = -1;
-      for (int b = 0; b < 128 && code < 0; ++b)
-        if (FullAsciiSequences()[static_cast<std::size_t>(b)] == pair) code = b;
-      Require(code >= 0);
-      decoded += static_cast<char>(code);
-      ++i;
-    } else {
-      decoded += c;
+  // A character of the table stands for itself; any other byte is a shift character and a
+  // capital letter whose pair the full ASCII table gives to that byte.
+  std::size_t i = 0;
+  for (char c : text) {
+    Require(i < symbols.size());
+    if (std::string_view("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*").find(c) != std::string_view::npos) {
+      Require(symbols[i++] == c);
+      continue;
     }
+    Require(i + 1 < symbols.size());
+    const std::string pair = symbols.substr(i, 2);
+    Require(std::string_view("$%/+").find(pair[0]) != std::string_view::npos && pair[1] >= 'A' && pair[1] <= 'Z');
+    int code = -1;
+    for (int b = 0; b < 128 && code < 0; ++b)
+      if (FullAsciiSequences()[static_cast<std::size_t>(b)] == pair) code = b;
+    Require(code == static_cast<unsigned char>(c));
+    i += 2;
   }
-  Require(decoded == text);
+  Require(i == symbols.size());
 }
 
 // ---- Interleaved 2 of 5: bars and spaces back to digit pairs.

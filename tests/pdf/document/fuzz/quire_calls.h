@@ -1,17 +1,24 @@
 #pragma once
 // What the fuzz targets that drive the writer over sequences of calls share: the run's
 // folder, the reading of call arguments from the input, and the check of a finished file.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quire_fuzz {
 namespace fs = std::filesystem;
@@ -104,6 +111,61 @@ inline void CheckFinished(const fs::path& path) {
     const std::size_t offset = std::strtoull(f.c_str() + entry, nullptr, 10);
     const std::string header = std::to_string(i) + " 0 obj\n";
     if (f.compare(offset, header.size(), header) != 0) __builtin_trap();
+  }
+}
+
+// The render check, a sample of the finished files drawn by an independent renderer: one
+// file in QUIRE_FUZZ_RENDER_EVERY (default 50; 0 turns the check off). A warning that means
+// the writer made a page readers refuse or misread fails the run. When the renderer is not
+// installed the check does nothing.
+inline void RenderCheck(const fs::path& pdf) {
+  static const long every = [] {
+    const char* v = std::getenv("QUIRE_FUZZ_RENDER_EVERY");
+    return v != nullptr ? std::strtol(v, nullptr, 10) : 50L;
+  }();
+  static long finished = 0;
+  static const bool installed = ::access("/usr/bin/pdftoppm", X_OK) == 0;
+  if (every <= 0 || !installed || finished++ % every != 0) return;
+  const fs::path log = Folder() / "render.log", image = Folder() / "render";
+  const pid_t child = fork();
+  if (child == 0) {
+    // A renderer that takes too long is stopped: the check is for warnings, not for speed.
+    alarm(10);
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      ::dup2(fd, 2);
+      ::dup2(fd, 1);
+    }
+    // A coarse rendering of the first pages (whatever their size): their content streams and
+    // resources are read whole all the same.
+    execl("/usr/bin/pdftoppm", "pdftoppm", "-scale-to", "48", "-l", "4", "-png", pdf.c_str(), image.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The fuzzer's timer interrupts the wait every second: it is taken up again until the
+  // renderer has ended, so that no image of it comes after the clean-up.
+  int status = 0;
+  if (child > 0)
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  const std::string report = ReadAll(log);
+  std::error_code ec;
+  fs::remove(log, ec);
+  // The images are listed first and removed after: removing while listing may skip some.
+  std::vector<fs::path> images;
+  for (const auto& e : fs::directory_iterator(Folder(), ec))
+    if (e.path().filename().string().rfind("render", 0) == 0) images.push_back(e.path());
+  for (const fs::path& p : images) fs::remove(p, ec);
+  static constexpr std::string_view kFaults[] = {
+      "Unknown pattern", "Mismatched EMC", "name token is longer", "SubType on non-terminal field",
+      "Unknown operator"};
+  for (std::string_view fault : kFaults) {
+    if (report.find(fault) == std::string::npos) continue;
+    // The file is kept for a look (the run's folder outlives the run).
+    const fs::path kept = Folder() / "kept-render-fault.pdf";
+    fs::copy_file(pdf, kept, fs::copy_options::overwrite_existing, ec);
+    std::fprintf(stderr, "render check of %s (kept as %s):\n%s\n", pdf.c_str(), kept.c_str(), report.c_str());
+    __builtin_trap();
   }
 }
 

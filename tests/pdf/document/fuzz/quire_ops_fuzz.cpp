@@ -1,7 +1,8 @@
 // Fuzz target of the writer's public operations: the input is read as a sequence of calls with
 // their arguments (numbers from a table of awkward values or raw bits, texts from a table or raw
 // bytes). No call may crash or throw, and every document that ends without a write failure must
-// have a cross-reference table whose entries point at their objects.
+// have a cross-reference table whose entries point at their objects; a sample of them is
+// rendered, and a renderer's warning of a broken page fails the run (quire_calls.h).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -198,6 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::error_code ec;
       if (fs::exists(out, ec)) {
         quire_fuzz::CheckFinished(out);
+        quire_fuzz::RenderCheck(out);
         fs::rename(out, Folder() / "prev.pdf", ec);
       }
     }

@@ -1,7 +1,8 @@
 // Fuzz target of the interactive objects: the input is read as a sequence of calls (links,
 // named places, outline entries, notes, placeholders, attachments, form fields, field and
-// document scripts, layers) between pages. No call may crash or throw, and every document
-// that ends must have a cross-reference table whose entries point at their objects.
+// document scripts, layers) between pages. No call may crash or throw, every document that
+// ends must have a cross-reference table whose entries point at their objects, and a sample
+// of them must render without a warning of a broken page.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -132,7 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int calls = 0; calls < 200 && !in.Done(); ++calls) Run(q, in);
     q.EndDoc();
     std::error_code ec;
-    if (fs::exists(out, ec)) quire_fuzz::CheckFinished(out);
+    if (fs::exists(out, ec)) {
+      quire_fuzz::CheckFinished(out);
+      quire_fuzz::RenderCheck(out);
+    }
     fs::remove(out, ec);
   }
   return 0;

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reader.ReadObject(static_cast<std::int32_t>(n), o, true)) continue;
     if (o.isStream) {
       std::string out, why;
-      DecodeStreamData(o.data, o.filter, o.decodeParms, out, why, 1 << 20);
+      DecodeStreamData(o.data, o.filter, o.decodeParms, out, why, 1 << 20, 0, (n & 1) != 0);
     }
     SourceCursor c = reader.NewCursor(o.text);
     for (const char* key : {"Type", "Kids", "Resources", "MediaBox", "Contents", "Length"}) {
@@ -57,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       c.ReadRefList(refs);
     }
     TextStringToUtf8(o.text);
+    // A text taken as one whole value has its compounds closed: it ends where its value ends.
+    if (IsWholeValue(o.text) && ValueEnd(o.text, 0) == std::string::npos) __builtin_trap();
   }
   return 0;
 }
