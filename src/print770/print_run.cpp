@@ -105,6 +105,11 @@ class Document {
     }
     q_.BeginPage(0);
     q_.ImportPage(platform::HostPath(templatePath).string(), 1, 0, 0, 0, 0);
+    // A write of the document that fails while the template's page goes in (a full disk)
+    // is the document's failure, not the template's.
+    if (q_.ErrNumber() != 0 && q_.ErrSource() == "Quire.WriteLine") {
+      return Check("la pagina " + std::to_string(pages_ + 1));
+    }
     if (q_.ErrNumber() != 0) {
       return Fail("Il modello di stampa " + Utf8(templatePath) + " non puo' essere usato: " +
                   Utf8(q_.ErrDescription()));

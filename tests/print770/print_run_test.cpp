@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "print770/print_run.h"
 #include "print_fixtures.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/file_size_limit.h"
 #include "recordfiles/outside_folder.h"
 #include "recordfiles/permissions_hold.h"
 #include "recordfiles/sharedareas.h"
@@ -339,6 +341,28 @@ TEST_F(PrintRun, AFailedRunWritesNothing) {
     EXPECT_FALSE(o.done);
     EXPECT_NE(o.message.find("770out.pdf"), std::string::npos) << o.message;
     EXPECT_EQ(Md5(tree.Data("RCU7.018")), payments);
+    EXPECT_EQ(tf::ReadAll(output), "OLD PRINT");
+  }
+  // A document cut by a full disk (a file-size limit, which holds for root too), as soon as
+  // the first template's page goes in or later: the message names the document and the
+  // failed write, never the template, which is sound.
+  for (const rlim_t limit : {rlim_t(600), rlim_t(1000), rlim_t(4000), rlim_t(20000)}) {
+    SCOPED_TRACE(limit);
+    tf::WriteAll(output, "OLD PRINT");
+    const std::set<std::string> before = yearFiles();
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    PrintOutcome o;
+    {
+      const FileSizeLimit limited(limit);
+      o = Print770(Load(), PrintChoice{});
+    }
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(o.done);
+    EXPECT_NE(o.message.find("Errore del generatore PDF durante la pagina"), std::string::npos) << o.message;
+    EXPECT_NE(o.message.find("Scrittura del file non riuscita"), std::string::npos) << o.message;
+    EXPECT_EQ(o.message.find("Il modello di stampa"), std::string::npos) << o.message;
+    EXPECT_EQ(Md5(tree.Data("RCU7.018")), payments);
+    EXPECT_EQ(yearFiles(), before);
     EXPECT_EQ(tf::ReadAll(output), "OLD PRINT");
   }
   // A withholding-payment file that cannot be updated stops the run before the document.
