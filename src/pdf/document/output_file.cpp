@@ -3,6 +3,7 @@
 // through one buffered stream, and renamed over the target only when the document is
 // complete. An unfinished or failed document removes
 // its working file and leaves the target as it was.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,7 +105,8 @@ bool QuireImpl::OpenOutput(const std::string& strFileName, double r) {
     platform::OutputFile out = platform::OutputFile::ForHostPath(targetPath);
     err = out.Error();
     if (out) {
-      const int fd = ::dup(out.Descriptor());
+      // Closed on exec, so a program started while the document is written holds no lock on it.
+      const int fd = ::fcntl(out.Descriptor(), F_DUPFD_CLOEXEC, 0);
       file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
       if (file == nullptr) {
         err = errno;

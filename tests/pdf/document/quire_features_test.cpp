@@ -1,6 +1,7 @@
 // Document settings, transparency, form objects, patterns, gradients and failures, checked in
 // the written files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -343,6 +344,28 @@ TEST_F(QuireFeatures, AFailedWriteLeavesNoFileAndSaysSo) {
 
 // A link, a FIFO or a folder link planted at the target: BeginDoc refuses it, or EndDoc
 // when it is planted while the document is written; what it names is never written.
+TEST_F(QuireFeatures, TheWorkingFileIsNotHandedToAProgramStartedMeanwhile) {
+  // A program started while a document is written must not inherit the working file (and its
+  // lock), or the start-up clean-up of killed runs' files would never take it.
+  const fs::path target = dir / "held.pdf";
+  Quire q;
+  q.BeginDoc(target.string());
+  ASSERT_EQ(q.ErrNumber(), 0);
+  q.BeginPage();
+  std::size_t held = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(e.path(), ec);
+    if (ec || to.parent_path() != dir || to.filename() == target.filename()) continue;
+    ++held;
+    const int flags = ::fcntl(std::stoi(e.path().filename().string()), F_GETFD);
+    EXPECT_NE(flags & FD_CLOEXEC, 0) << to;
+  }
+  EXPECT_GE(held, 1u);
+  q.EndDoc();
+  EXPECT_EQ(q.ErrNumber(), 0);
+}
+
 TEST_F(QuireFeatures, ALinkOrAFifoAtTheTargetIsNeverWrittenThrough) {
   const fs::path outside = dir / "outside";
   fs::create_directories(outside);
