@@ -498,6 +498,9 @@ const DamagedSource kDamagedSources[] = {
     // A changed byte in the object stream that holds the catalog: the stream's checksum fails.
     {"CatalogInAStreamWithAWrongChecksum",
      [](const fs::path& dir) { return InObjectStream(dir, "/Pages ", "/Pagez "); }, 0},
+    // The changed catalog would still read as one: only the checksum tells of the damage.
+    {"CatalogStillReadableInAStreamWithAWrongChecksum",
+     [](const fs::path& dir) { return InObjectStream(dir, "/Catalog", "/Catalox"); }, 0},
     {"PageInAStreamWithAWrongChecksum",
      [](const fs::path& dir) { return InObjectStream(dir, "/Contents ", "/Contentz "); }, 0},
     {"CatalogWithoutPageTree",
