@@ -107,10 +107,13 @@ long RecordsIn(const std::string& path, long length) {
   return static_cast<long>((size + static_cast<std::uintmax_t>(length) - 1) / static_cast<std::uintmax_t>(length));
 }
 
-// A live employee with a birth date (field 5 reads as a number other than 0) is exported.
-bool IsExportable(std::string_view record) {
-  return IsLiveRecord(record) && TextToNumber(CutField(record, employee::FindEmployeeField(5)->position, employee::EmployeeFieldWidth(5))) != 0;
+// Field `index` of an employee record as stored, at its width.
+std::string_view EmployeeFieldAt(std::string_view record, int index) {
+  return CutField(record, employee::FindEmployeeField(index)->position, employee::EmployeeFieldWidth(index));
 }
+
+// A live employee with a birth date (field 5 reads as a number other than 0) is exported.
+bool IsExportable(std::string_view record) { return IsLiveRecord(record) && TextToNumber(EmployeeFieldAt(record, 5)) != 0; }
 
 // Reads record `number` of the employee file on its channel into its read buffer: true
 // when it is exportable.
@@ -236,7 +239,7 @@ class PreWriteChecks {
   // One exported employee: record `number` as read.
   void Employee(long number, std::string_view record) {
     using employee::EmployeeField;
-    auto text = [&](int index) { return CutField(record, employee::FindEmployeeField(index)->position, EmployeeFieldWidth(index)); };
+    auto text = [&](int index) { return EmployeeFieldAt(record, index); };
     // Where a problem is, made only when there is one.
     auto where = [&] {
       return "Dipendente record " + std::to_string(number) + " (" + ShownBare(text(1)) + " " + ShownBare(text(2)) + ")";
@@ -615,9 +618,7 @@ class BuildRun {
   // builder exports an employee only with one). Nothing of it is written; the report
   // names it.
   void NoteLeftOut(long number, std::string_view record) {
-    auto text = [&](int index) {
-      return TrimBoth(CutField(record, employee::FindEmployeeField(index)->position, employee::EmployeeFieldWidth(index)));
-    };
+    auto text = [&](int index) { return TrimBoth(EmployeeFieldAt(record, index)); };
     const std::string_view birth = text(5);
     const std::string why = birth.empty() ? "data di nascita mancante"
                                           : "data di nascita \"" + ShownBare(birth) + "\" non valida (formato ggmmaaaa)";
