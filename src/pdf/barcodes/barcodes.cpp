@@ -214,7 +214,7 @@ std::string Code39Sequence(unsigned char c) {
   if (c > 127) return {};
   // The 44 characters of the table, "$", "%", "*", "+" and "/" included, stand for themselves;
   // the shift pairs are only for the other characters.
-  if (c != 0 && kCode39Characters.find(static_cast<char>(c)) != std::string_view::npos)
+  if (kCode39Characters.find(static_cast<char>(c)) != std::string_view::npos)
     return std::string(1, static_cast<char>(c));
   if (c == 0) return "%U";
   if (c <= 26) return pair('$', static_cast<char>('A' + c - 1));

@@ -151,8 +151,7 @@ bool QuireImpl::ParseColor(std::string& colour, std::string& alternate) const {
     if (!alt.empty()) {
       std::string ignored;
       // The cells of an uncoloured pattern are painted in a device colour, never a pattern.
-      if (!ParseColor(alt, ignored) || alt.empty() || (alt[0] != '#' && alt[0] != '@' && alt[0] != '%'))
-        return false;
+      if (!ParseColor(alt, ignored) || !IsDeviceColour(alt)) return false;
       alternate = alt;
     }
   }
@@ -209,7 +208,7 @@ bool QuireImpl::DrawingColour(std::string_view method, std::string& colour, std:
   }
   // A pattern name must name a tiling pattern or gradient defined so far: content naming a
   // pattern that no resource defines is refused by readers.
-  if (!colour.empty() && colour[0] != '#' && colour[0] != '@' && colour[0] != '%' &&
+  if (!colour.empty() && !IsDeviceColour(colour) &&
       std::find(patternAliases.begin(), patternAliases.end(), colour) == patternAliases.end()) {
     CaptureError(method, 5, "Colore o motivo non definito", given);
     return false;

@@ -9,7 +9,7 @@ void QuireImpl::BeginObject(const std::string& Alias, std::int32_t Options) {
   if (formObjectOpen) return;  // objects do not nest
   const bool used = std::any_of(formObjects.begin(), formObjects.end(),
                                 [&](const FormObjectEntry& e) { return e.alias == Alias; });
-  if (Alias.empty() || used || !IsPlainName(Alias) || !NameFits(Alias)) {
+  if (used || !IsResourceName(Alias)) {
     CaptureError("BeginObject", 5, "Nome dell'oggetto vuoto, non valido o gi\xE0 usato", Alias);
     return;
   }
@@ -51,7 +51,7 @@ void QuireImpl::EndObject() {
 }
 
 void QuireImpl::DrawObject(const std::string& Name) {
-  if (Name.empty() || !IsPlainName(Name) || !NameFits(Name)) {
+  if (!IsResourceName(Name)) {
     CaptureError("DrawObject", 5, "Nome dell'oggetto vuoto o non valido", Name);
     return;
   }
@@ -76,7 +76,7 @@ void QuireImpl::BeginTiling(const std::string& Alias, float XMin, float YMin, fl
                             float XStep, float YStep, std::int32_t Style) {
   if (!tilingOpen) {
     const std::string alias = UpperAscii(TrimBlanks(Alias));
-    if (alias.empty() || !IsPlainName(alias) || !NameFits(alias) ||
+    if (!IsResourceName(alias) ||
         std::find(patternAliases.begin(), patternAliases.end(), alias) != patternAliases.end()) {
       CaptureError("BeginTiling", 5, "Nome del motivo vuoto, non valido o gi\xE0 usato", Alias);
       return;
@@ -132,7 +132,7 @@ void QuireImpl::AddGradient(const std::string& Alias, std::int32_t Style, const 
   }
   // The alias of a tiling pattern still being recorded is taken too: it is registered when
   // the pattern ends.
-  if (alias.empty() || !IsPlainName(alias) || !NameFits(alias) ||
+  if (!IsResourceName(alias) ||
       std::find(patternAliases.begin(), patternAliases.end(), alias) != patternAliases.end() ||
       (tilingOpen && alias == tilingAlias)) {
     CaptureError("AddGradient", 5, "Nome della sfumatura vuoto, non valido o gi\xE0 usato", Alias);

@@ -11,7 +11,7 @@ namespace {
 
 // The components of a current colour ("#1 0 0" -> "1 0 0"), empty when it has none to give.
 std::string Components(const std::string& colour, bool none) {
-  if (none || colour.empty() || (colour[0] != '#' && colour[0] != '@' && colour[0] != '%')) return {};
+  if (none || !QuireImpl::IsDeviceColour(colour)) return {};
   return colour.substr(1);
 }
 

@@ -44,6 +44,10 @@ bool IsFamilyName(std::string_view name);
 // A name that can follow "/" in the output as it is: printable, no blanks or delimiters.
 bool IsPlainName(std::string_view name);
 
+// A caller's name for a resource of its own (object, pattern, gradient): not empty, plain,
+// and short enough to fit behind the resource prefix.
+inline bool IsResourceName(std::string_view name) { return !name.empty() && IsPlainName(name) && NameFits(name); }
+
 std::string ReplaceText(std::string_view text, std::string_view find, std::string_view replacement,
                         std::int32_t start = 1, std::int32_t count = 2147483647);
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator);

@@ -410,6 +410,10 @@ struct QuireImpl : ObjectState,
   // ==== Colours and graphic state (quire_graphics.cpp)
   // Colour strings (#rrggbb, %gray, @c;m;y;k, @r;g;b, names, pattern|alternate).
   bool ParseColor(std::string& colour, std::string& alternate) const;
+  // A parsed colour of a device space (#rgb, %gray, @cmyk), not a pattern name.
+  static bool IsDeviceColour(std::string_view colour) {
+    return !colour.empty() && (colour[0] == '#' || colour[0] == '@' || colour[0] == '%');
+  }
   // ParseColor for the colour setters: false, with the error recorded, for a text that is no
   // colour, or a pattern name that no tiling pattern or gradient defined so far has.
   bool DrawingColour(std::string_view method, std::string& colour, std::string& alternate);
