@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "pdf/codecs/inflate.h"
@@ -338,9 +340,11 @@ class Encoder {
         row_(kLevels[std::min(level, kFlateMaxLevel)]) {
     // A smaller head table for small inputs keeps the cost of short streams low.
     hashBits_ = std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(n_)), 8, 16);
-    head_.assign(std::size_t{1} << hashBits_, -1);
-    prev_.assign(std::min<std::size_t>(kWindow, std::bit_ceil(std::max<std::size_t>(n_, 1))), 0);
-    windowMask_ = prev_.size() - 1;
+    head_.assign(std::size_t{1} << hashBits_, kNoPosition);
+    // Every link is written before a search reads it, so the table starts unfilled.
+    const std::size_t window = std::min<std::size_t>(kWindow, std::bit_ceil(std::max<std::size_t>(n_, 1)));
+    prev_ = std::make_unique_for_overwrite<std::uint16_t[]>(window);
+    windowMask_ = window - 1;
     tokens_.reserve(std::min<std::size_t>(kMaxBlockSymbols, n_ + 1));
   }
 
@@ -362,20 +366,53 @@ class Encoder {
   }
 
  private:
-  unsigned Hash(std::size_t p) const {
-    const std::uint32_t v = (std::uint32_t{d_[p]} << 16) | (std::uint32_t{d_[p + 1]} << 8) | d_[p + 2];
-    return (v * 2654435761u) >> (32 - hashBits_);
+  static std::uint16_t Load16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  static std::uint32_t Load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  static std::uint64_t Load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  // The first three bytes of a Load32.
+  static constexpr std::uint32_t kFirstThree = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+
+  // The three bytes at p, the first one highest.
+  std::uint32_t Prefix(std::size_t p) const {
+    return (std::uint32_t{d_[p]} << 16) | (std::uint32_t{d_[p + 1]} << 8) | d_[p + 2];
+  }
+  unsigned HashOf(std::uint32_t prefix) const { return (prefix * 2654435761u) >> (32 - hashBits_); }
+  unsigned Hash(std::size_t p) const { return HashOf(Prefix(p)); }
+
+  // Enters position p, whose prefix hashes to h, as the newest of its prefix. The chain link
+  // is the distance back to the previous position of the prefix, kept in 16 bits so that the
+  // chain stays in the processor's nearest cache; kNoLink, when there is none within reach,
+  // leads a search below its lowest position.
+  void Link(std::size_t p, unsigned h) {
+    const std::int64_t back = static_cast<std::int64_t>(p) - head_[h];
+    prev_[p & windowMask_] = back > kMaxDistance ? kNoLink : static_cast<std::uint16_t>(back);
+    head_[h] = static_cast<std::int32_t>(p);
   }
 
   // Enters position p (p + 2 within the input) as the newest of its prefix.
-  void InsertString(std::size_t p) {
-    const unsigned h = Hash(p);
-    // The chain link is the distance back to the previous position of the prefix (0: none),
-    // kept in 16 bits so that the chain stays in the processor's nearest cache.
-    const std::int32_t older = head_[h];
-    const std::size_t back = older < 0 ? 0 : p - static_cast<std::size_t>(older);
-    prev_[p & windowMask_] = static_cast<std::uint16_t>(back > kMaxDistance ? 0 : back);
-    head_[h] = static_cast<std::int32_t>(p);
+  void InsertString(std::size_t p) { Link(p, Hash(p)); }
+
+  // Enters positions from..to - 1 (to + 2 within the input), the prefix rolled along.
+  void InsertRange(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    std::uint32_t prefix = Prefix(from);
+    for (std::size_t q = from;;) {
+      Link(q, HashOf(prefix));
+      if (++q == to) break;
+      prefix = ((prefix << 8) | d_[q + 2]) & 0xFFFFFF;
+    }
   }
 
   // Longest match at p among the earlier positions of its prefix, newest first; a search that
@@ -390,47 +427,48 @@ class Encoder {
     }
     const unsigned maxLen = static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, n_ - 1 - p));
     const std::uint8_t* here = d_ + p;
-    if (matchLength_ >= maxLen) return;
-    // The walk keeps its state in locals; the members get it back at the end.
+    if (matchLength_ >= maxLen || budget_ == 0) return;
+    // The walk keeps its state in locals; the members get it back at the end. A position
+    // below `lowest` is too far back; a missing link leads below it too.
+    const std::int64_t lowest = p > kMaxDistance ? static_cast<std::int64_t>(p - kMaxDistance) : 0;
     std::int64_t cursor = cursor_;
     unsigned budget = budget_, best = matchLength_, bestDistance = matchDistance_;
-    const std::uint16_t* const prev = prev_.data();
+    const std::uint16_t* const prev = prev_.get();
     const std::size_t mask = windowMask_;
-    while (budget > 0 && cursor >= 0) {
+    // A longer match holds the bytes at best - 1 and best, and the first four (three while
+    // no match of three is known); maxLen is 3 at least, so the four bytes are there.
+    std::uint16_t endHere = Load16(here + best - 1);
+    const std::uint32_t headHere = Load32(here);
+    std::uint32_t headMask = best >= kMinMatch ? ~0u : kFirstThree;
+    while (cursor >= lowest) {
       const std::size_t q = static_cast<std::size_t>(cursor);
-      if (p - q > kMaxDistance) {
-        budget = 0;
-        break;
-      }
-      --budget;
-      const unsigned back = prev[q & mask];
-      cursor = back ? cursor - back : -1;
+      cursor -= prev[q & mask];
       const std::uint8_t* there = d_ + q;
-      // The bytes that a longer match must hold first: its last two, then the prefix.
-      std::uint16_t endHere, endThere;
-      std::memcpy(&endHere, here + best - 1, 2);
-      std::memcpy(&endThere, there + best - 1, 2);
-      if (endHere != endThere || there[0] != here[0] || there[1] != here[1] || there[2] != here[2]) continue;
-      unsigned j = 3;
-      while (j + 8 <= maxLen) {
-        std::uint64_t x, y;
-        std::memcpy(&x, here + j, 8);
-        std::memcpy(&y, there + j, 8);
-        if (const std::uint64_t diff = x ^ y) {
-          j += static_cast<unsigned>(std::endian::native == std::endian::little ? std::countr_zero(diff)
-                                                                                 : std::countl_zero(diff)) /
-               8;
-          goto measured;
+      if (Load16(there + best - 1) == endHere && ((Load32(there) ^ headHere) & headMask) == 0) {
+        unsigned j = 3;
+        while (j + 8 <= maxLen) {
+          if (const std::uint64_t diff = Load64(here + j) ^ Load64(there + j)) {
+            j += static_cast<unsigned>(std::endian::native == std::endian::little ? std::countr_zero(diff)
+                                                                                   : std::countl_zero(diff)) /
+                 8;
+            goto measured;
+          }
+          j += 8;
         }
-        j += 8;
+        while (j < maxLen && here[j] == there[j]) ++j;
+      measured:
+        if (j > best) {
+          best = j;
+          bestDistance = static_cast<unsigned>(p - q);
+          if (j >= limit || j >= maxLen) {
+            --budget;
+            break;
+          }
+          endHere = Load16(here + best - 1);
+          headMask = ~0u;
+        }
       }
-      while (j < maxLen && here[j] == there[j]) ++j;
-    measured:
-      if (j > best) {
-        best = j;
-        bestDistance = static_cast<unsigned>(p - q);
-        if (j >= limit || j >= maxLen) break;
-      }
+      if (--budget == 0) break;
     }
     cursor_ = static_cast<std::int32_t>(cursor);
     budget_ = budget;
@@ -475,7 +513,7 @@ class Encoder {
         ++chunk_.lit[257 + sym.lengthSymbol[matchLength_]];
         ++chunk_.dist[sym.distanceSymbol[matchDistance_]];
         const std::size_t end = p + matchLength_;
-        for (std::size_t q = p; q < end && q + 3 <= n_; ++q) InsertString(q);
+        InsertRange(p, std::min(end, n_ - 2));
         p = end;
       } else {
         InsertString(p);
@@ -653,8 +691,12 @@ class Encoder {
   std::size_t n_;
   LevelRow row_;
   unsigned hashBits_ = 15;
+  // The newest position of each prefix hash (kNoPosition: none), and per position of the
+  // window the distance back to the previous one of its prefix.
+  static constexpr std::int32_t kNoPosition = std::numeric_limits<std::int32_t>::min();
+  static constexpr std::uint16_t kNoLink = 0xFFFF;
   std::vector<std::int32_t> head_;
-  std::vector<std::uint16_t> prev_;
+  std::unique_ptr<std::uint16_t[]> prev_;
   std::size_t windowMask_ = 0;
   std::int32_t cursor_ = -1;
   unsigned budget_ = 0;
