@@ -342,9 +342,7 @@ class Encoder {
     hashBits_ = std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(n_)), 8, 16);
     head_.assign(std::size_t{1} << hashBits_, kNoPosition);
     // Every link is written before a search reads it, so the table starts unfilled.
-    const std::size_t window = std::min<std::size_t>(kWindow, std::bit_ceil(std::max<std::size_t>(n_, 1)));
-    prev_ = std::make_unique_for_overwrite<std::uint16_t[]>(window);
-    windowMask_ = window - 1;
+    prev_ = std::make_unique_for_overwrite<std::uint16_t[]>(kWindow);
     tokens_.reserve(std::min<std::size_t>(kMaxBlockSymbols, n_ + 1));
   }
 
@@ -392,12 +390,14 @@ class Encoder {
   unsigned Hash(std::size_t p) const { return HashOf(Prefix(p)); }
 
   // Enters position p, whose prefix hashes to h, as the newest of its prefix. The chain link
-  // is the distance back to the previous position of the prefix, kept in 16 bits so that the
-  // chain stays in the processor's nearest cache; kNoLink, when there is none within reach,
-  // leads a search below its lowest position.
+  // is the window slot of the previous position of the prefix, kept in 16 bits so that the
+  // chain stays in the processor's nearest cache, and read as the next slot to look at without
+  // any arithmetic. With none within reach it is the slot kMaxDistance back, which leads a
+  // search below its lowest position.
   void Link(std::size_t p, unsigned h) {
-    const std::int64_t back = static_cast<std::int64_t>(p) - head_[h];
-    prev_[p & windowMask_] = back > kMaxDistance ? kNoLink : static_cast<std::uint16_t>(back);
+    const std::int64_t older = head_[h];
+    const std::int64_t link = static_cast<std::int64_t>(p) - older > kMaxDistance ? static_cast<std::int64_t>(p - kMaxDistance) : older;
+    prev_[p & kSlotMask] = static_cast<std::uint16_t>(link & kSlotMask);
     head_[h] = static_cast<std::int32_t>(p);
   }
 
@@ -415,63 +415,61 @@ class Encoder {
     }
   }
 
-  // Longest match at p among the earlier positions of its prefix, newest first; a search that
-  // is not fresh goes on from where the previous one stopped. Stops at `limit` bytes.
-  // `atLeast`: only a longer match than this is of use to the caller (2: any match).
-  // `positions`: the most earlier positions a fresh search looks at (0: the level's chain).
-  void LongestMatch(std::size_t p, unsigned limit, bool fresh, unsigned atLeast = 2, unsigned positions = 0) {
-    matchLength_ = atLeast;
-    if (fresh) {
-      cursor_ = head_[Hash(p)];
-      budget_ = positions ? positions : row_.maxChain;
+  // Bytes from the fourth on that agree at a and b, up to maxLen in all.
+  static unsigned MatchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned maxLen) {
+    unsigned j = 3;
+    while (j + 8 <= maxLen) {
+      if (const std::uint64_t diff = Load64(a + j) ^ Load64(b + j))
+        return j + static_cast<unsigned>(std::endian::native == std::endian::little ? std::countr_zero(diff)
+                                                                                    : std::countl_zero(diff)) /
+                       8;
+      j += 8;
     }
+    while (j < maxLen && a[j] == b[j]) ++j;
+    return j;
+  }
+
+  // Longest match at p among the earlier positions of its prefix, newest first. Stops at
+  // `limit` bytes. `atLeast`: only a longer match than this is of use to the caller (2: any
+  // match). `positions`: the most earlier positions it looks at (0: the level's chain).
+  void LongestMatch(std::size_t p, unsigned limit, unsigned atLeast = 2, unsigned positions = 0) {
+    matchLength_ = atLeast;
     const unsigned maxLen = static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, n_ - 1 - p));
     const std::uint8_t* here = d_ + p;
-    if (matchLength_ >= maxLen || budget_ == 0) return;
-    // The walk keeps its state in locals; the members get it back at the end. A position
-    // below `lowest` is too far back; a missing link leads below it too.
+    if (matchLength_ >= maxLen) return;
+    // A position below `lowest` is too far back; a missing link leads below it too.
     const std::int64_t lowest = p > kMaxDistance ? static_cast<std::int64_t>(p - kMaxDistance) : 0;
-    std::int64_t cursor = cursor_;
-    unsigned budget = budget_, best = matchLength_, bestDistance = matchDistance_;
+    std::int64_t cursor = head_[Hash(p)];
+    unsigned budget = positions ? positions : row_.maxChain, best = matchLength_, bestDistance = matchDistance_;
     const std::uint16_t* const prev = prev_.get();
-    const std::size_t mask = windowMask_;
     // A longer match holds the bytes at best - 1 and best, and the first four (three while
     // no match of three is known); maxLen is 3 at least, so the four bytes are there.
     std::uint16_t endHere = Load16(here + best - 1);
+    const std::uint8_t* ends = d_ + best - 1;  // + q: the end bytes of the candidate at q
     const std::uint32_t headHere = Load32(here);
     std::uint32_t headMask = best >= kMinMatch ? ~0u : kFirstThree;
+    // The slot chain runs ahead of the positions: a position follows from its slot's step back.
+    std::size_t slot = static_cast<std::size_t>(cursor) & kSlotMask;
     while (cursor >= lowest) {
       const std::size_t q = static_cast<std::size_t>(cursor);
-      cursor -= prev[q & mask];
-      const std::uint8_t* there = d_ + q;
-      if (Load16(there + best - 1) == endHere && ((Load32(there) ^ headHere) & headMask) == 0) {
-        unsigned j = 3;
-        while (j + 8 <= maxLen) {
-          if (const std::uint64_t diff = Load64(here + j) ^ Load64(there + j)) {
-            j += static_cast<unsigned>(std::endian::native == std::endian::little ? std::countr_zero(diff)
-                                                                                   : std::countl_zero(diff)) /
-                 8;
-            goto measured;
-          }
-          j += 8;
-        }
-        while (j < maxLen && here[j] == there[j]) ++j;
-      measured:
-        if (j > best) {
-          best = j;
-          bestDistance = static_cast<unsigned>(p - q);
-          if (j >= limit || j >= maxLen) {
-            --budget;
-            break;
-          }
-          endHere = Load16(here + best - 1);
-          headMask = ~0u;
-        }
+      const std::size_t older = prev[slot];
+      cursor -= static_cast<std::int64_t>((slot - older) & kSlotMask);
+      slot = older;
+      if (Load16(ends + q) != endHere || ((Load32(d_ + q) ^ headHere) & headMask) != 0) {
+        if (--budget == 0) break;
+        continue;
+      }
+      const unsigned j = MatchLength(here, d_ + q, maxLen);
+      if (j > best) {
+        best = j;
+        bestDistance = static_cast<unsigned>(p - q);
+        if (j >= limit || j >= maxLen) break;
+        endHere = Load16(here + best - 1);
+        ends = d_ + best - 1;
+        headMask = ~0u;
       }
       if (--budget == 0) break;
     }
-    cursor_ = static_cast<std::int32_t>(cursor);
-    budget_ = budget;
     matchLength_ = best;
     matchDistance_ = bestDistance;
   }
@@ -487,17 +485,15 @@ class Encoder {
     const SymbolTables& sym = Symbols();
     std::size_t p = 0;
     while (n_ >= 4 && p <= n_ - 4) {
-      LongestMatch(p, row_.firstSearch, true);
-      if (matchLength_ >= kMinMatch && matchLength_ < row_.continueSearch) {
-        const unsigned keptLength = matchLength_, keptDistance = matchDistance_;
-        LongestMatch(p, row_.continueSearch, false, keptLength);
-        if (matchLength_ <= keptLength) matchLength_ = keptLength, matchDistance_ = keptDistance;
-      }
+      // The first search stops at a match of firstSearch bytes and a second one goes on from
+      // there for a longer one up to continueSearch. Both walk the same positions in the same
+      // order and keep only a strictly longer match, so they are one walk up to continueSearch.
+      LongestMatch(p, std::max(row_.firstSearch, row_.continueSearch));
       if (matchLength_ >= kMinMatch && matchLength_ < row_.lazy) {
         const unsigned keptLength = matchLength_, keptDistance = matchDistance_;
         // A kept match of the first search's length already is good: the search for a longer
         // one a byte later looks at a quarter of the positions.
-        LongestMatch(p + 1, row_.lazy, true, keptLength,
+        LongestMatch(p + 1, row_.lazy, keptLength,
                      keptLength >= row_.firstSearch ? std::max(1u, row_.maxChain / 4) : row_.maxChain);
         if (matchLength_ > keptLength) {
           InsertString(p);
@@ -692,14 +688,11 @@ class Encoder {
   LevelRow row_;
   unsigned hashBits_ = 15;
   // The newest position of each prefix hash (kNoPosition: none), and per position of the
-  // window the distance back to the previous one of its prefix.
+  // window the slot of the previous one of its prefix.
   static constexpr std::int32_t kNoPosition = std::numeric_limits<std::int32_t>::min();
-  static constexpr std::uint16_t kNoLink = 0xFFFF;
+  static constexpr std::size_t kSlotMask = kWindow - 1;
   std::vector<std::int32_t> head_;
   std::unique_ptr<std::uint16_t[]> prev_;
-  std::size_t windowMask_ = 0;
-  std::int32_t cursor_ = -1;
-  unsigned budget_ = 0;
   unsigned matchLength_ = 0, matchDistance_ = 0;
   BitWriter* w_ = nullptr;
   // The open block: its tokens (those of the chunk being gathered at the end), its
