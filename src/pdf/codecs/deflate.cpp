@@ -343,7 +343,11 @@ class Encoder {
     head_.assign(std::size_t{1} << hashBits_, kNoPosition);
     // Every link is written before a search reads it, so the table starts unfilled.
     prev_ = std::make_unique_for_overwrite<std::uint16_t[]>(kWindow);
-    tokens_.reserve(std::min<std::size_t>(kMaxBlockSymbols, n_ + 1));
+    // The open block never holds kMaxBlockSymbols tokens, and the whole input has no more
+    // tokens than bytes, so a ring of this size never overwrites a token still to be sent.
+    const std::size_t ring = std::bit_ceil(std::min<std::size_t>(kMaxBlockSymbols, n_ + 1));
+    tokens_ = std::make_unique_for_overwrite<std::uint32_t[]>(ring);
+    tokenMask_ = ring - 1;
   }
 
   std::string Run() {
@@ -475,7 +479,7 @@ class Encoder {
   }
 
   void Literal(std::size_t p) {
-    tokens_.push_back(d_[p]);
+    tokens_[tokenEnd_++ & tokenMask_] = d_[p];
     ++chunk_.lit[d_[p]];
   }
 
@@ -505,7 +509,7 @@ class Encoder {
       }
       if (matchLength_ == kMinMatch && matchDistance_ > kFarShortMatch) matchLength_ = 0;
       if (matchLength_ >= kMinMatch) {
-        tokens_.push_back(kMatchFlag | (matchLength_ << 16) | matchDistance_);
+        tokens_[tokenEnd_++ & tokenMask_] = kMatchFlag | (matchLength_ << 16) | matchDistance_;
         ++chunk_.lit[257 + sym.lengthSymbol[matchLength_]];
         ++chunk_.dist[sym.distanceSymbol[matchDistance_]];
         const std::size_t end = p + matchLength_;
@@ -516,11 +520,11 @@ class Encoder {
         Literal(p);
         ++p;
       }
-      if (tokens_.size() - chunkToken_ >= kChunkSymbols) EndChunk(p, false);
+      if (tokenEnd_ - chunkToken_ >= kChunkSymbols) EndChunk(p, false);
     }
     for (; p < n_; ++p) {
       Literal(p);
-      if (tokens_.size() - chunkToken_ >= kChunkSymbols) EndChunk(p + 1, false);
+      if (tokenEnd_ - chunkToken_ >= kChunkSymbols) EndChunk(p + 1, false);
     }
     EndChunk(n_, true);
   }
@@ -556,9 +560,9 @@ class Encoder {
   // The chunk that ends at input position `end` either joins the open block or starts a new
   // one, whichever costs fewer bits; a full block, and at the end the last one, is written.
   void EndChunk(std::size_t end, bool last) {
-    if (tokens_.size() > chunkToken_) {
+    if (tokenEnd_ > chunkToken_) {
       const std::uint64_t chunkBits = BlockBits(chunk_, end - chunkStart_);
-      if (chunkToken_ == 0) {
+      if (chunkToken_ == blockToken_) {
         block_ = chunk_;
         blockBits_ = chunkBits;
       } else {
@@ -566,8 +570,8 @@ class Encoder {
         merged.Add(chunk_);
         const std::uint64_t mergedBits = BlockBits(merged, end - blockStart_);
         if (blockBits_ + chunkBits < mergedBits) {
-          WriteBlock(chunkToken_, block_, blockStart_, chunkStart_, false);
-          tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(chunkToken_));
+          WriteBlock(chunkToken_ - blockToken_, block_, blockStart_, chunkStart_, false);
+          blockToken_ = chunkToken_;
           blockStart_ = chunkStart_;
           block_ = chunk_;
           blockBits_ = chunkBits;
@@ -578,13 +582,12 @@ class Encoder {
       }
     }
     chunk_ = Frequencies{};
-    chunkToken_ = tokens_.size();
+    chunkToken_ = tokenEnd_;
     chunkStart_ = end;
-    if (last || tokens_.size() + kChunkSymbols + 2 > kMaxBlockSymbols) {
-      WriteBlock(tokens_.size(), block_, blockStart_, end, last);
-      tokens_.clear();
+    if (last || tokenEnd_ - blockToken_ + kChunkSymbols + 2 > kMaxBlockSymbols) {
+      WriteBlock(tokenEnd_ - blockToken_, block_, blockStart_, end, last);
+      blockToken_ = tokenEnd_;
       block_ = Frequencies{};
-      chunkToken_ = 0;
       blockStart_ = end;
     }
   }
@@ -658,28 +661,41 @@ class Encoder {
     } while (start < end);
   }
 
+  // Sends the open block's first `count` tokens and the end code.
   void SendTokens(std::size_t count, const std::uint8_t* litLen, const std::uint8_t* distLen) {
     std::uint16_t litCode[288], distCode[kDistSymbols];
     HuffmanCodes(litLen, 288, litCode);
     HuffmanCodes(distLen, kDistSymbols, distCode);
     const SymbolTables& sym = Symbols();
-    BitWriter& w = *w_;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint32_t t = tokens_[i];
-      if (!(t & kMatchFlag)) {
-        w.Put(litCode[t], litLen[t]);
-        w.Flush();
-        continue;
-      }
-      const unsigned length = (t >> 16) & 0x1FF, distance = t & 0xFFFF;
+    // Per length, its code with the extra bits above it and their number.
+    std::uint32_t lengthBits[kMaxMatch + 1];
+    std::uint8_t lengthCount[kMaxMatch + 1];
+    for (unsigned length = kMinMatch; length <= kMaxMatch; ++length) {
       const unsigned ls = sym.lengthSymbol[length];
-      w.Put(litCode[257 + ls], litLen[257 + ls]);
-      w.Put(length - kLengthBase[ls], kLengthExtra[ls]);
-      const unsigned ds = sym.distanceSymbol[distance];
-      w.Put(distCode[ds], distLen[ds]);
-      w.Put(distance - kDistBase[ds], kDistExtra[ds]);
-      w.Flush();
+      const unsigned len = litLen[257 + ls];
+      lengthBits[length] = litCode[257 + ls] | ((length - kLengthBase[ls]) << len);
+      lengthCount[length] = static_cast<std::uint8_t>(len + kLengthExtra[ls]);
     }
+    BitWriter& w = *w_;
+    auto send = [&](const std::uint32_t* t, const std::uint32_t* end) {
+      for (; t < end; ++t) {
+        if (!(*t & kMatchFlag)) {
+          w.Put(litCode[*t], litLen[*t]);
+          w.Flush();
+          continue;
+        }
+        const unsigned length = (*t >> 16) & 0x1FF, distance = *t & 0xFFFF;
+        w.Put(lengthBits[length], lengthCount[length]);
+        const unsigned ds = sym.distanceSymbol[distance];
+        w.Put(distCode[ds] | ((distance - kDistBase[ds]) << distLen[ds]), distLen[ds] + kDistExtra[ds]);
+        w.Flush();
+      }
+    };
+    // The block's tokens as one or two spans of the ring.
+    const std::size_t first = blockToken_ & tokenMask_, ring = tokenMask_ + 1;
+    const std::size_t head = std::min(count, ring - first);
+    send(tokens_.get() + first, tokens_.get() + first + head);
+    send(tokens_.get(), tokens_.get() + (count - head));
     w.PutBits(litCode[256], litLen[256]);
   }
 
@@ -697,12 +713,16 @@ class Encoder {
   BitWriter* w_ = nullptr;
   // The open block: its tokens (those of the chunk being gathered at the end), its
   // frequencies without that chunk and their cheapest cost, and where it starts.
-  std::vector<std::uint32_t> tokens_;
+  // The tokens are a ring: the open block's are those from blockToken_ to tokenEnd_, counted
+  // from the first token of the input.
+  std::unique_ptr<std::uint32_t[]> tokens_;
+  std::size_t tokenMask_ = 0;
+  std::size_t tokenEnd_ = 0, blockToken_ = 0;
   Frequencies block_;
   std::uint64_t blockBits_ = 0;
   std::size_t blockStart_ = 0;
   Frequencies chunk_;
-  std::size_t chunkToken_ = 0;  // index of the chunk's first token
+  std::size_t chunkToken_ = 0;  // the chunk's first token
   std::size_t chunkStart_ = 0;  // input position of the chunk's first byte
   DynamicCode code_;
   // Input bytes of stored blocks not yet written.
