@@ -390,30 +390,32 @@ class Encoder {
   std::uint32_t Prefix(std::size_t p) const {
     return (std::uint32_t{d_[p]} << 16) | (std::uint32_t{d_[p + 1]} << 8) | d_[p + 2];
   }
-  unsigned HashOf(std::uint32_t prefix) const { return (prefix * 2654435761u) >> (32 - hashBits_); }
-  unsigned Hash(std::size_t p) const { return HashOf(Prefix(p)); }
+  static constexpr std::uint32_t kHashFactor = 2654435761u;
+  unsigned Hash(std::size_t p) const { return (Prefix(p) * kHashFactor) >> (32 - hashBits_); }
 
   // Enters position p, whose prefix hashes to h, as the newest of its prefix. The chain link
   // is the window slot of the previous position of the prefix, kept in 16 bits so that the
   // chain stays in the processor's nearest cache, and read as the next slot to look at without
   // any arithmetic. With none within reach it is the slot kMaxDistance back, which leads a
   // search below its lowest position.
-  void Link(std::size_t p, unsigned h) {
-    const std::int64_t older = head_[h];
-    const std::int64_t link = static_cast<std::int64_t>(p) - older > kMaxDistance ? static_cast<std::int64_t>(p - kMaxDistance) : older;
-    prev_[p & kSlotMask] = static_cast<std::uint16_t>(link & kSlotMask);
-    head_[h] = static_cast<std::int32_t>(p);
+  static void Link(std::int32_t* head, std::uint16_t* prev, std::size_t p, unsigned h) {
+    const std::int64_t older = head[h], reach = static_cast<std::int64_t>(p) - kMaxDistance;
+    prev[p & kSlotMask] = static_cast<std::uint16_t>((older > reach ? older : reach) & kSlotMask);
+    head[h] = static_cast<std::int32_t>(p);
   }
 
   // Enters position p (p + 2 within the input) as the newest of its prefix.
-  void InsertString(std::size_t p) { Link(p, Hash(p)); }
+  void InsertString(std::size_t p) { Link(head_.data(), prev_.get(), p, Hash(p)); }
 
   // Enters positions from..to - 1 (to + 2 within the input), the prefix rolled along.
   void InsertRange(std::size_t from, std::size_t to) {
     if (from >= to) return;
+    std::int32_t* const head = head_.data();
+    std::uint16_t* const prev = prev_.get();
+    const unsigned shift = 32 - hashBits_;
     std::uint32_t prefix = Prefix(from);
     for (std::size_t q = from;;) {
-      Link(q, HashOf(prefix));
+      Link(head, prev, q, (prefix * kHashFactor) >> shift);
       if (++q == to) break;
       prefix = ((prefix << 8) | d_[q + 2]) & 0xFFFFFF;
     }
