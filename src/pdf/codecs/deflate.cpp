@@ -341,8 +341,10 @@ class Encoder {
     // A smaller head table for small inputs keeps the cost of short streams low.
     hashBits_ = std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(n_)), 8, 16);
     head_.assign(std::size_t{1} << hashBits_, kNoPosition);
-    // Every link is written before a search reads it, so the table starts unfilled.
-    prev_ = std::make_unique_for_overwrite<std::uint16_t[]>(kWindow);
+    // Every link is written before a search reads it, so the table starts unfilled. The
+    // positions of an input shorter than the window are their own slots.
+    prev_ = std::make_unique_for_overwrite<std::uint16_t[]>(
+        std::min<std::size_t>(kWindow, std::bit_ceil(std::max<std::size_t>(n_, 1))));
     // The open block never holds kMaxBlockSymbols tokens, and the whole input has no more
     // tokens than bytes, so a ring of this size never overwrites a token still to be sent.
     const std::size_t ring = std::bit_ceil(std::min<std::size_t>(kMaxBlockSymbols, n_ + 1));
