@@ -345,11 +345,13 @@ class Encoder {
     // positions of an input shorter than the window are their own slots.
     prev_ = std::make_unique_for_overwrite<std::uint16_t[]>(
         std::min<std::size_t>(kWindow, std::bit_ceil(std::max<std::size_t>(n_, 1))));
-    // The open block never holds kMaxBlockSymbols tokens, and the whole input has no more
-    // tokens than bytes, so a ring of this size never overwrites a token still to be sent.
-    const std::size_t ring = std::bit_ceil(std::min<std::size_t>(kMaxBlockSymbols, n_ + 1));
+    // The open block never holds kMaxBlockSymbols tokens, so a ring of that many never
+    // overwrites a token still to be sent. A shorter input has fewer tokens than bytes: its
+    // ring is as long as the input and never wraps.
+    static_assert(std::has_single_bit(kMaxBlockSymbols));
+    const std::size_t ring = std::min<std::size_t>(kMaxBlockSymbols, n_ + 1);
     tokens_ = std::make_unique_for_overwrite<std::uint32_t[]>(ring);
-    tokenMask_ = ring - 1;
+    tokenMask_ = std::bit_ceil(ring) - 1;
   }
 
   std::string Run() {
