@@ -150,14 +150,16 @@ Build BuildDecodeTable(const std::uint8_t* lengths, unsigned count, const Entry*
   // The one code of one bit leaves the other root entry without a code.
   if (left > 0) table.e[0] = table.e[1] = Entry{0, 1, kOpInvalid};
 
-  // Codes that fit the root: each fills every root entry whose low bits are its code.
+  // Codes that fit the root. The codes of up to len bits are first laid out in a table of
+  // 2^len entries; a copy of it behind itself makes the table of len + 1 bits, in which each
+  // code of that length takes its one entry. Entries that belong to no code yet are copied
+  // unread: they lie under longer codes and get their sub-table links at the end.
   unsigned code = 0;
   unsigned k = 0;
   for (unsigned len = 1; len <= rootBits; ++len, code <<= 1) {
-    for (const unsigned end = start[len + 1]; k < end; ++k, ++code) {
-      const Entry entry = Coded(meaning[sorted[k]], len);
-      for (unsigned i = ReverseBits(code, len); i < rootSize; i += 1u << len) table.e[i] = entry;
-    }
+    if (len > 1) std::memcpy(&table.e[1u << (len - 1)], &table.e[0], sizeof(Entry) << (len - 1));
+    for (const unsigned end = start[len + 1]; k < end; ++k, ++code)
+      table.e[ReverseBits(code, len)] = Coded(meaning[sorted[k]], len);
   }
   if (maxLen == rootBits) return Build::Ok;
 
@@ -398,34 +400,60 @@ class Decoder {
     std::uint8_t lens[286 + 32];
     const unsigned total = hlit + hdist;
     unsigned i = 0;
+    // The bit buffer lives in locals here: a store into `lens` could otherwise alias it.
+    std::uint64_t buf = buf_;
+    unsigned bits = bits_, pad = padBits_;
+    const std::uint8_t* in = p_;
+    const std::uint8_t* const end = end_;
+    const Table<kCodeLenTableSize>& table = codeLenTable_;
+    const auto leave = [&](InflateError e) {
+      buf_ = buf;
+      bits_ = bits;
+      p_ = in;
+      return e;
+    };
+    const auto take = [&](unsigned n) {
+      const unsigned v = static_cast<unsigned>(buf & ((std::uint64_t{1} << n) - 1));
+      buf >>= n;
+      bits -= n;
+      return v;
+    };
     while (i < total) {
-      Refill();
-      const Entry e = Lookup(codeLenTable_, buf_);
-      Drop(e.len);
-      if (Overrun()) return InflateError::Truncated;
+      if (end - in >= 8) {
+        FillFromWord(buf, bits, in);
+      } else {
+        leave(InflateError::None);
+        Refill();
+        buf = buf_;
+        bits = bits_;
+        pad = padBits_;
+        in = p_;
+      }
+      const Entry e = Lookup(table, buf);
+      take(e.len);
+      if (bits < pad) return leave(InflateError::Truncated);
       unsigned repeat;
       std::uint8_t value = 0;
       if (e.value < 16) {
         lens[i++] = static_cast<std::uint8_t>(e.value);
         continue;
       } else if (e.value == 16) {
-        if (i == 0) return InflateError::BadCodeLengths;
+        if (i == 0) return leave(InflateError::BadCodeLengths);
         value = lens[i - 1];
-        repeat = 3 + GetBits(2);
+        repeat = 3 + take(2);
       } else if (e.value == 17) {
-        repeat = 3 + GetBits(3);
+        repeat = 3 + take(3);
       } else {
-        repeat = 11 + GetBits(7);
+        repeat = 11 + take(7);
       }
-      if (Overrun()) return InflateError::Truncated;
-      if (repeat > total - i) return InflateError::BadCodeLengths;
+      if (bits < pad) return leave(InflateError::Truncated);
+      if (repeat > total - i) return leave(InflateError::BadCodeLengths);
       std::memset(lens + i, value, repeat);
       i += repeat;
     }
+    leave(InflateError::None);
     if (lens[256] == 0) return InflateError::BadCodeLengths;  // no end-of-block code
-    // A short stream decodes few symbols per table: a smaller root is quicker to fill.
-    const unsigned litRoot = end_ - begin_ < 32768 ? kLitRoot - 1 : kLitRoot;
-    if (BuildDecodeTable(lens, hlit, meanings_.lit.data(), litRoot, true, litTable_) != Build::Ok)
+    if (BuildDecodeTable(lens, hlit, meanings_.lit.data(), kLitRoot, true, litTable_) != Build::Ok)
       return InflateError::BadCodeLengths;
     if (BuildDecodeTable(lens + hlit, hdist, meanings_.dist.data(), kDistRoot, true, distTable_) == Build::Bad)
       return InflateError::BadCodeLengths;
@@ -695,19 +723,26 @@ std::uint32_t Adler32(std::string_view bytes, std::uint32_t adler) {
     const std::size_t run = std::min(n, kRun);
     std::size_t i = 0;
     // Sixteen bytes at a time: b gains 16 times a and the bytes weighted 16 down to 1, a gains
-    // their sum; over a run, each block's sum also counts 16 times for every later block.
+    // their sum; over a run, each block's sum also counts 16 times for every later block. The
+    // weighted part is kept as the sums of each of the sixteen byte positions, in 16-bit lanes
+    // that 128 blocks cannot overflow, and weighted once per 128 blocks.
 #if defined(__SSE2__)
     if (const std::size_t blocks = run / 16) {
       const __m128i zero = _mm_setzero_si128();
       const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
       const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
       __m128i sums = zero, earlier = zero, weighted = zero;
-      for (std::size_t t = 0; t < blocks; ++t) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * t));
-        earlier = _mm_add_epi32(earlier, sums);
-        sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
-        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
-        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
+      for (std::size_t t = 0; t < blocks;) {
+        __m128i columnsLow = zero, columnsHigh = zero;
+        for (const std::size_t stop = std::min(blocks, t + 128); t < stop; ++t) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * t));
+          earlier = _mm_add_epi32(earlier, sums);
+          sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
+          columnsLow = _mm_add_epi16(columnsLow, _mm_unpacklo_epi8(v, zero));
+          columnsHigh = _mm_add_epi16(columnsHigh, _mm_unpackhi_epi8(v, zero));
+        }
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(columnsLow, weightsLow));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(columnsHigh, weightsHigh));
       }
       const auto total = [](__m128i x) {
         alignas(16) std::uint32_t lanes[4];
