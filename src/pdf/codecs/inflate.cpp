@@ -288,7 +288,7 @@ class Decoder {
   }
 
  private:
-  // Room kept behind the output so that matches can be copied eight bytes at a time.
+  // Room kept behind the output so that matches can be copied sixteen bytes at a time.
   static constexpr std::size_t kSlack = 16;
   // How far ahead of the decoding the output is sized.
   static constexpr std::size_t kSizeStep = std::size_t{64} << 10;
@@ -724,25 +724,26 @@ std::uint32_t Adler32(std::string_view bytes, std::uint32_t adler) {
     std::size_t i = 0;
     // Sixteen bytes at a time: b gains 16 times a and the bytes weighted 16 down to 1, a gains
     // their sum; over a run, each block's sum also counts 16 times for every later block. The
-    // weighted part is kept as the sums of each of the sixteen byte positions, in 16-bit lanes
-    // that 128 blocks cannot overflow, and weighted once per 128 blocks.
+    // weighted part is kept as the sums of each of the sixteen byte positions (even and odd
+    // ones in 16-bit lanes, which 128 blocks cannot overflow) and weighted once per 128 blocks.
 #if defined(__SSE2__)
     if (const std::size_t blocks = run / 16) {
       const __m128i zero = _mm_setzero_si128();
-      const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
-      const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+      const __m128i lowBytes = _mm_set1_epi16(0xFF);
+      const __m128i weightsEven = _mm_setr_epi16(16, 14, 12, 10, 8, 6, 4, 2);
+      const __m128i weightsOdd = _mm_setr_epi16(15, 13, 11, 9, 7, 5, 3, 1);
       __m128i sums = zero, earlier = zero, weighted = zero;
       for (std::size_t t = 0; t < blocks;) {
-        __m128i columnsLow = zero, columnsHigh = zero;
+        __m128i even = zero, odd = zero;
         for (const std::size_t stop = std::min(blocks, t + 128); t < stop; ++t) {
           const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * t));
           earlier = _mm_add_epi32(earlier, sums);
           sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
-          columnsLow = _mm_add_epi16(columnsLow, _mm_unpacklo_epi8(v, zero));
-          columnsHigh = _mm_add_epi16(columnsHigh, _mm_unpackhi_epi8(v, zero));
+          even = _mm_add_epi16(even, _mm_and_si128(v, lowBytes));
+          odd = _mm_add_epi16(odd, _mm_srli_epi16(v, 8));
         }
-        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(columnsLow, weightsLow));
-        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(columnsHigh, weightsHigh));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(even, weightsEven));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(odd, weightsOdd));
       }
       const auto total = [](__m128i x) {
         alignas(16) std::uint32_t lanes[4];
