@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "pdf/codecs/deflate_tables.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -13,12 +15,17 @@
 namespace pdf::codecs {
 namespace {
 
-// One decoding-table entry. `op` tells what the code means: 0..16 a length or distance base
-// with that many extra bits, or one of the kOp values; a sub-table link carries kOpSub plus
-// the sub-table's index bits, and `value` is the sub-table's start.
+// One decoding-table entry. `op` tells what the code means: one of the kOp values, or (below
+// kOpLiteral) a length or distance base whose code has `op` bits, followed by `len` - `op`
+// extra bits; a sub-table link carries kOpSub plus the sub-table's index bits, and `value` is
+// the sub-table's start. `len` is what the symbol takes of the input: its code and its extra
+// bits (for a link, the root's bits), so that they are dropped in one shift.
+//
+// Before a code length is known (the meanings of an alphabet's symbols), a base's `op` is its
+// number of extra bits and `len` is 0.
 struct Entry {
   std::uint16_t value;
-  std::uint8_t len;  // bits of the whole code
+  std::uint8_t len;
   std::uint8_t op;
 };
 
@@ -44,17 +51,6 @@ struct Table {
   std::array<Entry, N> e;
   unsigned rootBits = 0;
 };
-
-constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistBase[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
-                                         49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
-                                         2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
-constexpr std::uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,  6,
-                                         7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
-constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 // What each symbol of an alphabet means, before its code length is known.
 struct Meanings {
@@ -102,13 +98,24 @@ inline unsigned ReverseBits(unsigned code, unsigned bits) {
 
 enum class Build { Ok, Empty, Bad };
 
+// The table entry of a symbol whose code has `len` bits.
+inline Entry Coded(Entry meaning, unsigned len) {
+  if (meaning.op < kOpLiteral) return Entry{meaning.value, static_cast<std::uint8_t>(len + meaning.op), static_cast<std::uint8_t>(len)};
+  return Entry{meaning.value, static_cast<std::uint8_t>(len), meaning.op};
+}
+
 // Builds the decoding table of a canonical code from its code lengths (0..15). An
 // over-subscribed code is refused; an incomplete one is refused unless `allowSingle` and the
 // code is one code of one bit. A code with no symbol at all gives Empty (a table whose every
 // entry is invalid).
+//
+// The codes are walked in canonical order (by length, then symbol), which is also the order of
+// their bits: the codes under one root prefix come one after the other, the longest last, so
+// each sub-table is as deep as the last code under its prefix. A complete code fills every
+// root entry and every sub-table entry, so nothing is cleared first.
 template <std::size_t N>
 Build BuildDecodeTable(const std::uint8_t* lengths, unsigned count, const Entry* meaning, unsigned root, bool allowSingle,
-                 Table<N>& table) {
+                       Table<N>& table) {
   unsigned perLength[kMaxBits + 1] = {};
   for (unsigned s = 0; s < count; ++s) ++perLength[lengths[s]];
   unsigned maxLen = kMaxBits;
@@ -125,66 +132,67 @@ Build BuildDecodeTable(const std::uint8_t* lengths, unsigned count, const Entry*
   }
   if (left > 0 && !(allowSingle && maxLen == 1 && perLength[1] == 1)) return Build::Bad;
 
-  unsigned next[kMaxBits + 2] = {};
-  unsigned code = 0;
-  perLength[0] = 0;
-  for (unsigned len = 1; len <= kMaxBits; ++len) {
-    code = (code + perLength[len - 1]) << 1;
-    next[len] = code;
+  // The symbols in canonical order.
+  unsigned start[kMaxBits + 2];
+  start[1] = 0;
+  for (unsigned len = 1; len <= kMaxBits; ++len) start[len + 1] = start[len] + perLength[len];
+  std::uint16_t sorted[288];
+  {
+    unsigned next[kMaxBits + 1];
+    std::copy(start, start + kMaxBits + 1, next);
+    for (unsigned s = 0; s < count; ++s)
+      if (lengths[s]) sorted[next[lengths[s]]++] = static_cast<std::uint16_t>(s);
   }
-  std::uint16_t codes[288];
-  for (unsigned s = 0; s < count; ++s)
-    if (lengths[s]) codes[s] = static_cast<std::uint16_t>(next[lengths[s]]++);
 
   const unsigned rootBits = std::min(root, maxLen);
   const unsigned rootSize = 1u << rootBits;
   table.rootBits = rootBits;
-  // A complete code fills every root entry with a code or a sub-table link.
-  if (left > 0)
-    for (unsigned i = 0; i < rootSize; ++i) table.e[i] = Entry{0, static_cast<std::uint8_t>(rootBits), kOpInvalid};
+  // The one code of one bit leaves the other root entry without a code.
+  if (left > 0) table.e[0] = table.e[1] = Entry{0, 1, kOpInvalid};
 
-  // Codes longer than the root: one sub-table per root prefix, as deep as its longest code.
-  std::array<std::uint8_t, 1u << kLitRoot> subMax;
-  std::array<std::uint16_t, 1u << kLitRoot> subStart;
-  if (maxLen > rootBits) {
-    std::fill(subMax.begin(), subMax.begin() + rootSize, std::uint8_t{0});
-    for (unsigned s = 0; s < count; ++s) {
-      const unsigned len = lengths[s];
-      if (len > rootBits) {
-        const unsigned prefix = codes[s] >> (len - rootBits);
-        subMax[prefix] = std::max<std::uint8_t>(subMax[prefix], static_cast<std::uint8_t>(len));
-      }
-    }
-    std::size_t offset = rootSize;
-    for (unsigned prefix = 0; prefix < rootSize; ++prefix) {
-      if (!subMax[prefix]) continue;
-      const unsigned depth = subMax[prefix] - rootBits;
-      if (offset + (std::size_t{1} << depth) > N) return Build::Bad;  // cannot happen for a complete code
-      subStart[prefix] = static_cast<std::uint16_t>(offset);
-      table.e[ReverseBits(prefix, rootBits)] =
-          Entry{static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(rootBits),
-                static_cast<std::uint8_t>(kOpSub + depth)};
-      for (std::size_t i = 0; i < (std::size_t{1} << depth); ++i)
-        table.e[offset + i] = Entry{0, static_cast<std::uint8_t>(subMax[prefix]), kOpInvalid};
-      offset += std::size_t{1} << depth;
-    }
+  // Codes that fit the root. The codes of up to len bits are first laid out in a table of
+  // 2^len entries; a copy of it behind itself makes the table of len + 1 bits, in which each
+  // code of that length takes its one entry. Entries that belong to no code yet are copied
+  // unread: they lie under longer codes and get their sub-table links at the end.
+  unsigned code = 0;
+  unsigned k = 0;
+  for (unsigned len = 1; len <= rootBits; ++len, code <<= 1) {
+    if (len > 1) std::memcpy(&table.e[1u << (len - 1)], &table.e[0], sizeof(Entry) << (len - 1));
+    for (const unsigned end = start[len + 1]; k < end; ++k, ++code)
+      table.e[ReverseBits(code, len)] = Coded(meaning[sorted[k]], len);
   }
+  if (maxLen == rootBits) return Build::Ok;
 
-  for (unsigned s = 0; s < count; ++s) {
-    const unsigned len = lengths[s];
-    if (!len) continue;
-    Entry entry = meaning[s];
-    entry.len = static_cast<std::uint8_t>(len);
-    if (len <= rootBits) {
-      for (unsigned i = ReverseBits(codes[s], len); i < rootSize; i += 1u << len) table.e[i] = entry;
-    } else {
-      const unsigned prefix = codes[s] >> (len - rootBits);
-      const unsigned rest = len - rootBits;
-      const unsigned depth = subMax[prefix] - rootBits;
-      Entry* sub = &table.e[subStart[prefix]];
-      for (unsigned i = ReverseBits(codes[s] & ((1u << rest) - 1), rest); i < (1u << depth); i += 1u << rest)
-        sub[i] = entry;
+  // Longer codes: one sub-table per root prefix, placed after the root in prefix order.
+  // `code` is the next code at `len` bits.
+  const unsigned total = start[maxLen + 1];
+  std::size_t offset = rootSize;
+  unsigned len = rootBits + 1;
+  while (k < total) {
+    code <<= lengths[sorted[k]] - len;
+    len = lengths[sorted[k]];
+    // The codes under this prefix run from k to groupEnd; the last is the longest.
+    const unsigned prefix = code >> (len - rootBits);
+    unsigned groupEnd = k + 1, groupCode = code, groupLen = len;
+    for (; groupEnd < total; ++groupEnd) {
+      const unsigned nextLen = lengths[sorted[groupEnd]];
+      groupCode = (groupCode + 1) << (nextLen - groupLen);
+      groupLen = nextLen;
+      if (groupCode >> (groupLen - rootBits) != prefix) break;
     }
+    const unsigned depth = lengths[sorted[groupEnd - 1]] - rootBits;
+    if (offset + (std::size_t{1} << depth) > N) return Build::Bad;  // cannot happen for a complete code
+    table.e[ReverseBits(prefix, rootBits)] = Entry{static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(rootBits),
+                                                   static_cast<std::uint8_t>(kOpSub + depth)};
+    Entry* sub = &table.e[offset];
+    for (; k < groupEnd; ++k, ++code) {
+      code <<= lengths[sorted[k]] - len;
+      len = lengths[sorted[k]];
+      const Entry entry = Coded(meaning[sorted[k]], len);
+      const unsigned rest = len - rootBits;
+      for (unsigned i = ReverseBits(code & ((1u << rest) - 1), rest); i < (1u << depth); i += 1u << rest) sub[i] = entry;
+    }
+    offset += std::size_t{1} << depth;
   }
   return Build::Ok;
 }
@@ -227,12 +235,15 @@ class Decoder {
         meanings_(MeaningsFor(options.wideWindow)) {
     // A caller that knows the decoded size gets an output area of that size, but never more
     // than the input can decode to (a match of 258 bytes takes two bits at least); otherwise
-    // the area starts at four times the input and doubles.
+    // the area starts at four times the input and doubles. The area is only reserved here:
+    // its bytes are sized (and so zeroed) a step at a time just ahead of the decoding, so
+    // that a large hint costs neither a pass over memory nor pages that are never written.
     const std::size_t most = input.size() > (std::size_t{1} << 40) ? input.size() : input.size() * 1032 + 258;
     std::size_t first = options.expectedSize ? std::min(options.expectedSize, most)
                                              : std::max<std::size_t>(input.size() * 4, 256);
     first = std::min(first, options.maxOutput);
-    cap_ = first + kSlack;
+    out_.reserve(first + kSlack);
+    cap_ = std::min(first + kSlack, kSizeStep);
     out_.resize(cap_);
   }
 
@@ -277,8 +288,14 @@ class Decoder {
   }
 
  private:
-  // Room kept behind the output so that matches can be copied eight bytes at a time.
+  // Room kept behind the output so that matches can be copied sixteen bytes at a time.
   static constexpr std::size_t kSlack = 16;
+  // How far ahead of the decoding the output is sized.
+  static constexpr std::size_t kSizeStep = std::size_t{64} << 10;
+  // What a symbol decoded without bound tests may use at most (see Codes).
+  static constexpr std::size_t kMaxLength = 258;
+  static constexpr std::size_t kFastInput = 32;
+  static constexpr std::size_t kFastOutput = 3 + kMaxLength + kSlack;
 
   std::size_t UnreadBytes() const { return bits_ < padBits_ ? 0 : (bits_ - padBits_) / 8; }
 
@@ -324,14 +341,17 @@ class Decoder {
     bits_ -= n;
   }
 
-  // Makes room for n more output bytes (plus the copy slack), growing by doubling.
+  // Makes room for n more output bytes (plus the copy slack): the sized part grows by a step
+  // at least, and the reserved area behind it by doubling. The sized part never passes the
+  // caller's bound plus the slack, which the unchecked decoding relies on.
   inline bool Reserve(std::size_t n) {
     if (pos_ + n + kSlack <= cap_) return true;
     if (n > options_.maxOutput || pos_ > options_.maxOutput - n) return false;
-    std::size_t want = std::max(cap_ * 2, pos_ + n + kSlack);
-    want = std::min(want, options_.maxOutput + kSlack);
-    out_.resize(want);
-    cap_ = want;
+    const std::size_t need = pos_ + n + kSlack;
+    const std::size_t bound = options_.maxOutput + kSlack;
+    if (need > out_.capacity()) out_.reserve(std::min(std::max(out_.capacity() * 2, need), bound));
+    cap_ = std::min({std::max(need, cap_ + kSizeStep), out_.capacity(), bound});
+    out_.resize(cap_);
     return true;
   }
 
@@ -380,34 +400,60 @@ class Decoder {
     std::uint8_t lens[286 + 32];
     const unsigned total = hlit + hdist;
     unsigned i = 0;
+    // The bit buffer lives in locals here: a store into `lens` could otherwise alias it.
+    std::uint64_t buf = buf_;
+    unsigned bits = bits_, pad = padBits_;
+    const std::uint8_t* in = p_;
+    const std::uint8_t* const end = end_;
+    const Table<kCodeLenTableSize>& table = codeLenTable_;
+    const auto leave = [&](InflateError e) {
+      buf_ = buf;
+      bits_ = bits;
+      p_ = in;
+      return e;
+    };
+    const auto take = [&](unsigned n) {
+      const unsigned v = static_cast<unsigned>(buf & ((std::uint64_t{1} << n) - 1));
+      buf >>= n;
+      bits -= n;
+      return v;
+    };
     while (i < total) {
-      Refill();
-      const Entry e = Lookup(codeLenTable_, buf_);
-      Drop(e.len);
-      if (Overrun()) return InflateError::Truncated;
+      if (end - in >= 8) {
+        FillFromWord(buf, bits, in);
+      } else {
+        leave(InflateError::None);
+        Refill();
+        buf = buf_;
+        bits = bits_;
+        pad = padBits_;
+        in = p_;
+      }
+      const Entry e = Lookup(table, buf);
+      take(e.len);
+      if (bits < pad) return leave(InflateError::Truncated);
       unsigned repeat;
       std::uint8_t value = 0;
       if (e.value < 16) {
         lens[i++] = static_cast<std::uint8_t>(e.value);
         continue;
       } else if (e.value == 16) {
-        if (i == 0) return InflateError::BadCodeLengths;
+        if (i == 0) return leave(InflateError::BadCodeLengths);
         value = lens[i - 1];
-        repeat = 3 + GetBits(2);
+        repeat = 3 + take(2);
       } else if (e.value == 17) {
-        repeat = 3 + GetBits(3);
+        repeat = 3 + take(3);
       } else {
-        repeat = 11 + GetBits(7);
+        repeat = 11 + take(7);
       }
-      if (Overrun()) return InflateError::Truncated;
-      if (repeat > total - i) return InflateError::BadCodeLengths;
+      if (bits < pad) return leave(InflateError::Truncated);
+      if (repeat > total - i) return leave(InflateError::BadCodeLengths);
       std::memset(lens + i, value, repeat);
       i += repeat;
     }
+    leave(InflateError::None);
     if (lens[256] == 0) return InflateError::BadCodeLengths;  // no end-of-block code
-    // A short stream decodes few symbols per table: a smaller root is quicker to fill.
-    const unsigned litRoot = end_ - begin_ < 32768 ? kLitRoot - 1 : kLitRoot;
-    if (BuildDecodeTable(lens, hlit, meanings_.lit.data(), litRoot, true, litTable_) != Build::Ok)
+    if (BuildDecodeTable(lens, hlit, meanings_.lit.data(), kLitRoot, true, litTable_) != Build::Ok)
       return InflateError::BadCodeLengths;
     if (BuildDecodeTable(lens + hlit, hdist, meanings_.dist.data(), kDistRoot, true, distTable_) == Build::Bad)
       return InflateError::BadCodeLengths;
@@ -453,6 +499,7 @@ class Decoder {
     std::uint64_t buf = buf_;
     unsigned bits = bits_, pad = padBits_;
     const std::uint8_t* in = p_;
+    const std::uint8_t* const end = end_;
     std::size_t pos = pos_, cap = cap_;
     char* out = out_.data();
 
@@ -473,7 +520,7 @@ class Decoder {
       out = out_.data();
     };
     const auto refill = [&]() __attribute__((always_inline)) {
-      if (end_ - in >= 8) {
+      if (end - in >= 8) {
         FillFromWord(buf, bits, in);
       } else {
         save();
@@ -488,73 +535,100 @@ class Decoder {
       load();
       return ok;
     };
-    const auto leave = [&](InflateError e) {
-      save();
-      return e;
-    };
     const auto look = [](const Entry* t, std::uint64_t mask, unsigned root, std::uint64_t b) __attribute__((always_inline)) {
       Entry e = t[b & mask];
       if (e.op >= kOpSub) e = t[e.value + ((b >> root) & ((1u << (e.op - kOpSub)) - 1))];
       return e;
     };
 
-    for (;;) {
-      refill();
+    // One symbol, and a match's distance with it. Checked, every bit read is tested against
+    // the input's end and every byte against the output's room. Unchecked, neither test is
+    // needed: the input holds kFastInput bytes more (the four refills a symbol may take) and
+    // the output kFastOutput bytes of room (three literals and a match), so the reads stay
+    // inside the input and the writes inside the sized output, within the caller's bound.
+    // Padding bits are only fed at the input's end, so there are none in the unchecked case.
+    InflateError result = InflateError::None;
+    const auto step = [&](auto checked) __attribute__((always_inline)) {
+      constexpr bool kChecked = decltype(checked)::value;
+      const auto fill = [&]() __attribute__((always_inline)) {
+        if constexpr (kChecked) refill();
+        else FillFromWord(buf, bits, in);
+      };
+      const auto stop = [&](InflateError e) {
+        save();
+        result = e;
+        return true;
+      };
+      fill();
       Entry e = look(litTable, litMask, litRoot, buf);
       if (e.op == kOpLiteral) {
         // Up to three literals from one refill of 56 bits: each code takes 15 at most.
         for (int k = 0;; ++k) {
           buf >>= e.len;
           bits -= e.len;
-          if (bits < pad) return leave(InflateError::Truncated);
-          if (!room(1)) return leave(InflateError::OutputLimit);
+          if constexpr (kChecked) {
+            if (bits < pad) return stop(InflateError::Truncated);
+            if (!room(1)) return stop(InflateError::OutputLimit);
+          }
           out[pos++] = static_cast<char>(e.value);
           if (k == 2) break;
           e = look(litTable, litMask, litRoot, buf);
           if (e.op != kOpLiteral) break;
         }
-        if (e.op == kOpLiteral) continue;
+        if (e.op == kOpLiteral) return false;
         // The bits of e stay the lowest ones; the refill adds above them.
-        refill();
+        fill();
       }
       if (e.op == kOpEnd) {
         buf >>= e.len;
         bits -= e.len;
-        return leave(bits < pad ? InflateError::Truncated : InflateError::None);
+        return stop(bits < pad ? InflateError::Truncated : InflateError::None);
       }
       if (e.op == kOpInvalid) {
         save();
-        return Invalid(e);
+        result = Invalid(e);
+        return true;
       }
       // A length: its code and extra bits (20 at most), then the distance's (28 at most) fit
       // in the 56 bits of a refill.
+      const std::uint64_t lengthBits = buf;
       buf >>= e.len;
       bits -= e.len;
-      std::size_t length = e.value + static_cast<std::size_t>(buf & ((std::uint64_t{1} << e.op) - 1));
-      buf >>= e.op;
-      bits -= e.op;
+      std::size_t length = e.value + static_cast<std::size_t>((lengthBits & ((std::uint64_t{1} << e.len) - 1)) >> e.op);
       if (wide && length == 258) {
-        if (bits < 16) refill();
+        if (bits < 16) fill();
         length = static_cast<std::size_t>(buf & 0xFFFF) + 3u;
         buf >>= 16;
         bits -= 16;
       }
-      if (bits < 32) refill();
+      if (bits < 32) fill();
       const Entry d = look(distTable, distMask, distRoot, buf);
       if (d.op == kOpInvalid) {
         save();
-        return Invalid(d);
+        result = Invalid(d);
+        return true;
       }
+      const std::uint64_t distanceBits = buf;
       buf >>= d.len;
       bits -= d.len;
-      const std::size_t distance = d.value + static_cast<std::size_t>(buf & ((std::uint64_t{1} << d.op) - 1));
-      buf >>= d.op;
-      bits -= d.op;
-      if (bits < pad) return leave(InflateError::Truncated);
-      if (distance > pos) return leave(InflateError::DistanceTooFar);
-      if (!room(length)) return leave(InflateError::OutputLimit);
+      const std::size_t distance =
+          d.value + static_cast<std::size_t>((distanceBits & ((std::uint64_t{1} << d.len) - 1)) >> d.op);
+      if constexpr (kChecked) {
+        if (bits < pad) return stop(InflateError::Truncated);
+      }
+      if (distance > pos) return stop(InflateError::DistanceTooFar);
+      if (kChecked || length > kMaxLength) {
+        if (!room(length)) return stop(InflateError::OutputLimit);
+      }
       CopyMatch(out + pos, distance, length);
       pos += length;
+      return false;
+    };
+
+    for (;;) {
+      while (end - in >= static_cast<std::ptrdiff_t>(kFastInput) && cap - pos >= kFastOutput)
+        if (step(std::false_type{})) return result;
+      if (step(std::true_type{})) return result;
     }
   }
 
@@ -649,19 +723,27 @@ std::uint32_t Adler32(std::string_view bytes, std::uint32_t adler) {
     const std::size_t run = std::min(n, kRun);
     std::size_t i = 0;
     // Sixteen bytes at a time: b gains 16 times a and the bytes weighted 16 down to 1, a gains
-    // their sum; over a run, each block's sum also counts 16 times for every later block.
+    // their sum; over a run, each block's sum also counts 16 times for every later block. The
+    // weighted part is kept as the sums of each of the sixteen byte positions (even and odd
+    // ones in 16-bit lanes, which 128 blocks cannot overflow) and weighted once per 128 blocks.
 #if defined(__SSE2__)
     if (const std::size_t blocks = run / 16) {
       const __m128i zero = _mm_setzero_si128();
-      const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
-      const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+      const __m128i lowBytes = _mm_set1_epi16(0xFF);
+      const __m128i weightsEven = _mm_setr_epi16(16, 14, 12, 10, 8, 6, 4, 2);
+      const __m128i weightsOdd = _mm_setr_epi16(15, 13, 11, 9, 7, 5, 3, 1);
       __m128i sums = zero, earlier = zero, weighted = zero;
-      for (std::size_t t = 0; t < blocks; ++t) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * t));
-        earlier = _mm_add_epi32(earlier, sums);
-        sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
-        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
-        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
+      for (std::size_t t = 0; t < blocks;) {
+        __m128i even = zero, odd = zero;
+        for (const std::size_t stop = std::min(blocks, t + 128); t < stop; ++t) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * t));
+          earlier = _mm_add_epi32(earlier, sums);
+          sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
+          even = _mm_add_epi16(even, _mm_and_si128(v, lowBytes));
+          odd = _mm_add_epi16(odd, _mm_srli_epi16(v, 8));
+        }
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(even, weightsEven));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(odd, weightsOdd));
       }
       const auto total = [](__m128i x) {
         alignas(16) std::uint32_t lanes[4];

@@ -201,6 +201,65 @@ TEST(Inflate, SmallWellFormedStreams) {
   EXPECT_EQ(single.data, "aaaa");
 }
 
+// Codes as long as the format allows, under one root prefix or under several with the lengths
+// between the root and the longest unused, for literals, lengths and distances: each symbol
+// decodes to what a plain model of the stream gives.
+TEST(Inflate, LongCodesUnderOneOrSeveralPrefixes) {
+  struct Case {
+    const char* what;
+    std::vector<int> lit, dist;
+  };
+  std::vector<Case> cases;
+  {
+    Case chain{"one code of each length 1 to 15", Lengths(257, {{14, 15}, {256, 15}}), Lengths(1, {{0, 1}})};
+    for (int s = 0; s < 14; ++s) chain.lit[s] = s + 1;
+    cases.push_back(chain);
+  }
+  {
+    Case spread{"8-bit literals, then 12 and 13 bits under four prefixes", std::vector<int>(272, 12), Lengths(16, {})};
+    for (int s = 0; s < 255; ++s) spread.lit[s] = 8;
+    spread.lit[270] = spread.lit[271] = 13;
+    for (int s = 0; s < 14; ++s) spread.dist[s] = s + 1;
+    spread.dist[14] = spread.dist[15] = 15;
+    cases.push_back(spread);
+  }
+  for (const Case& c : cases) {
+    BitWriter w;
+    DynamicHeader(w, true, c.lit, c.dist);
+    const std::vector<std::uint32_t> litCodes = Canonical(c.lit), distCodes = Canonical(c.dist);
+    std::string expected;
+    for (int s = 0; s < 256; ++s) {
+      if (!c.lit[s]) continue;
+      w.Code(litCodes[s], c.lit[s]);
+      expected.push_back(static_cast<char>(s));
+    }
+    // Every length symbol with its extra bits all set, each with the next distance symbol
+    // that reaches no further back than the output.
+    constexpr int kLengthBase[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27};
+    constexpr int kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
+    constexpr int kDistBase[] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193};
+    constexpr int kDistExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
+    int d = 0;
+    for (int s = 257; s < static_cast<int>(c.lit.size()); ++s) {
+      if (!c.lit[s]) continue;
+      const int length = kLengthBase[s - 257] + (1 << kLengthExtra[s - 257]) - 1;
+      while (kDistBase[d] + (1 << kDistExtra[d]) - 1 > static_cast<int>(expected.size()) || !c.dist[d])
+        d = (d + 1) % static_cast<int>(c.dist.size());
+      const int distance = kDistBase[d] + (1 << kDistExtra[d]) - 1;
+      w.Code(litCodes[s], c.lit[s]);
+      w.Put((1u << kLengthExtra[s - 257]) - 1, kLengthExtra[s - 257]);
+      w.Code(distCodes[d], c.dist[d]);
+      w.Put((1u << kDistExtra[d]) - 1, kDistExtra[d]);
+      for (int i = 0; i < length; ++i) expected.push_back(expected[expected.size() - distance]);
+      d = (d + 1) % static_cast<int>(c.dist.size());
+    }
+    w.Code(litCodes[256], c.lit[256]);
+    const InflateResult r = Inflate(w.Bytes());
+    ASSERT_TRUE(r.ok()) << c.what << ": " << InflateErrorText(r.error);
+    EXPECT_EQ(r.data, expected) << c.what;
+  }
+}
+
 struct Damage {
   const char* what;
   std::string (*make)();
@@ -382,6 +441,28 @@ TEST(Inflate, OutputBound) {
       EXPECT_LE(h.data.capacity(), hint + 64);
     }
     EXPECT_LE(h.data.capacity(), stored.size() * 1032 + 1024) << hint;
+  }
+}
+
+// Long matches near the caller's bound, with and without a size hint: the output stops at
+// the bound, and a bound of exactly the decoded size is met.
+TEST(Inflate, MatchesStopAtTheBound) {
+  BitWriter w;
+  w.Put(1, 1), w.Put(1, 2), w.Lit('x');
+  for (int i = 0; i < 1000; ++i) w.Lit(285), w.Dist(0);
+  w.Lit(256);
+  const std::string bytes = w.Bytes();
+  const std::size_t size = 1 + 258 * 1000;
+  for (const std::size_t hint : {std::size_t{0}, std::size_t{100}, size, std::size_t{1} << 20}) {
+    for (const std::size_t bound : {std::size_t{70000}, size - 1, size}) {
+      InflateOptions o;
+      o.expectedSize = hint;
+      o.maxOutput = bound;
+      const InflateResult r = Inflate(bytes, o);
+      EXPECT_EQ(r.error, bound < size ? InflateError::OutputLimit : InflateError::None) << hint << " " << bound;
+      EXPECT_LE(r.data.size(), bound);
+      EXPECT_EQ(r.data, std::string(r.data.size(), 'x'));
+    }
   }
 }
 
