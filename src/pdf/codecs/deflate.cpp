@@ -638,7 +638,22 @@ class Encoder {
   void Settle(std::size_t start) {
     const std::size_t limit = !overInput_ ? ~std::size_t{0} : start > kWindow ? start - kWindow : 0;
     TakeAdler(std::min(limit, n_));
-    if (limit > placed_) Place(std::min(w_->Size(), limit - placed_));
+    if (limit <= placed_) return;
+    const std::size_t count = std::min(w_->Size(), limit - placed_);
+    // A string of its own grows at once to the size the whole stream is expected to take.
+    if (!overInput_ && placed_ + count > out_->capacity()) out_->reserve(std::max(placed_ + count, ExpectedTotal(start)));
+    Place(count);
+  }
+
+  // The stream's expected size once all the input is written, the part before `end` being
+  // written: the rest of the input at the ratio so far, and some room; never more than stored
+  // blocks of all the input take.
+  std::size_t ExpectedTotal(std::size_t end) const {
+    const std::size_t storedAll = n_ + 5 * (n_ / kStoredMax + 1) + 1024;
+    const double written = static_cast<double>(placed_ + w_->Size());
+    const double ratio = end ? written / static_cast<double>(end) : 1.0;
+    const double expected = written + static_cast<double>(n_ - end) * ratio * 1.05 + 4096;
+    return expected >= static_cast<double>(storedAll) ? storedAll : static_cast<std::size_t>(expected);
   }
 
   // The Adler-32 of the input up to `end`.
