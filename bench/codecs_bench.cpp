@@ -318,25 +318,31 @@ int Table(int rounds, const std::string& only) {
 }
 
 // Peak memory of each side at 1, 16 and 64 MB of a mixed input (text, fonts, an executable
-// and random bytes in turn).
+// and random bytes in turn). Our in-place filter writes the stream into the input's own area,
+// so its peak is only what it keeps beside it.
 int Memory() {
   const std::string text = TextPart(2 * MB), font = FontPart(2 * MB), exe = Executable(2 * MB), random = RandomPart(MB);
-  std::printf("peak live heap bytes during one call, above the input (output included)\n");
-  std::printf("%6s %-14s %10s %10s %10s\n", "input", "call", "output", "peak", "peak-output");
+  std::printf("peak live heap bytes during one call, above the input (a separate output included)\n");
+  std::printf("%6s %-16s %10s %10s %10s\n", "input", "call", "output", "peak", "peak-output");
   for (const std::size_t size : {MB, 16 * MB, 64 * MB}) {
     std::string in;
     while (in.size() < size) {
       for (const std::string* part : {&text, &font, &exe, &random}) in += *part;
     }
     in.resize(size);
-    auto line = [&](const char* call, std::size_t output, const Sample& s) {
-      std::printf("%5zuM %-14s %9zuK %9zuK %9zdK\n", size / MB, call, output >> 10, s.peak >> 10,
-                  (static_cast<std::ptrdiff_t>(s.peak) - static_cast<std::ptrdiff_t>(output)) / 1024);
+    auto line = [&](const std::string& call, std::size_t output, const Sample& s, bool apart = true) {
+      std::printf("%5zuM %-16s %9zuK %9zuK", size / MB, call.c_str(), output >> 10, s.peak >> 10);
+      if (apart) std::printf(" %9zdK", (static_cast<std::ptrdiff_t>(s.peak) - static_cast<std::ptrdiff_t>(output)) / 1024);
+      std::printf("\n");
     };
     for (unsigned level : {2u, 5u}) {
-      std::string z;
-      const Sample s = Measure([&] { z = pdf::codecs::DeflateZlib(in, level); }, 1);
-      line(("own deflate " + std::to_string(level)).c_str(), z.size(), s);
+      std::string z = in;
+      const Sample s = Measure([&] { pdf::codecs::EncodeFlate(z, level); }, 1);
+      line("own in place " + std::to_string(level), z.size(), s, false);
+      std::string copied;
+      const Sample c = Measure([&] { copied = pdf::codecs::DeflateZlib(in, level); }, 1);
+      line("own copy " + std::to_string(level), copied.size(), c);
+      if (copied != z) std::printf("IN PLACE DIFFERS: level %u\n", level);
       const Sample d = Measure([&] { OurInflate(z, in.size()); }, 1);
       line("own inflate", in.size(), d);
     }
@@ -344,7 +350,7 @@ int Memory() {
       std::string z;
       ZlibDeflate(in, level, &z);
       const Sample s = Measure([&] { ZlibDeflate(in, level); }, 1);
-      line(("zlib deflate " + std::to_string(level)).c_str(), z.size(), s);
+      line("zlib deflate " + std::to_string(level), z.size(), s);
       const Sample d = Measure([&] { ZlibInflate(z, in.size()); }, 1);
       line("zlib inflate", in.size(), d);
     }

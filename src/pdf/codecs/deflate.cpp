@@ -270,17 +270,18 @@ std::uint64_t StoredBits(std::size_t bytes, unsigned pending) {
   return 3 + pad + 32 + std::uint64_t{blocks - 1} * (8 + 32) + 8 * std::uint64_t{bytes};
 }
 
-// Bits written least significant first into a string that the writer sizes itself; a put
-// may add up to 56 bits between two flushes.
+// Bits written least significant first into a buffer that the writer sizes itself; a put
+// may add up to 56 bits between two flushes. Written bytes are taken out from the front.
 class BitWriter {
  public:
-  explicit BitWriter(std::string& out) : out_(out), pos_(out.size()) {}
-  // Room for `bytes` more bytes (and the eight that a flush stores at once). A string that
-  // must grow takes the size the whole stream is expected to need, and a quarter more at least.
-  void Reserve(std::size_t bytes, std::size_t expectedTotal) {
-    if (pos_ + bytes + 8 > out_.size())
-      out_.resize(std::max({pos_ + bytes + 8, expectedTotal + 8, out_.size() + out_.size() / 4}));
+  // Room for `bytes` more bytes (and the eight that a flush stores at once).
+  void Reserve(std::size_t bytes) {
+    const std::size_t need = pos_ + bytes + 8;
+    if (need <= out_.size()) return;
+    if (need > out_.capacity()) out_.reserve(need);  // exactly: the largest block sets the size
+    out_.resize(need);
   }
+  const std::uint8_t* Data() const { return out_.data(); }
   std::size_t Size() const { return pos_; }
   inline void Put(std::uint64_t value, unsigned count) {
     acc_ |= value << n_;
@@ -310,12 +311,15 @@ class BitWriter {
     std::memcpy(out_.data() + pos_, p, n);
     pos_ += n;
   }
-  // Cuts the string to the bytes written; pending bits must have been aligned.
-  void Finish() { out_.resize(pos_); }
+  // Takes the first `count` written bytes out; pending bits stay.
+  void Drop(std::size_t count) {
+    std::memmove(out_.data(), out_.data() + count, pos_ - count);
+    pos_ -= count;
+  }
 
  private:
-  std::string& out_;
-  std::size_t pos_;
+  std::vector<std::uint8_t> out_;
+  std::size_t pos_ = 0;
   std::uint64_t acc_ = 0;
   unsigned n_ = 0;
 };
@@ -346,10 +350,16 @@ class Encoder {
     tokenMask_ = std::bit_ceil(ring) - 1;
   }
 
-  std::string Run() {
-    std::string out("\x78\x5E", 2);
-    BitWriter writer(out);
+  // Writes the stream into `out`. With `overInput`, `out` holds the input itself and the stream
+  // is written over the bytes the encoder is done with (see Settle); beside the input only the
+  // working set and the output not yet placed are kept.
+  void Run(std::string& out, bool overInput) {
+    out_ = &out;
+    overInput_ = overInput;
+    BitWriter writer;
     w_ = &writer;
+    writer.Reserve(2);
+    writer.Bytes(reinterpret_cast<const std::uint8_t*>("\x78\x5E"), 2);
     if (n_ > kLargestIndexed) {
       // Positions are kept in 32 bits: an input beyond that is stored as it is.
       WriteStored(0, n_, true);
@@ -357,10 +367,23 @@ class Encoder {
       Tokenize();
     }
     writer.Align();
-    writer.Finish();
-    const std::uint32_t adler = Adler32(std::string_view(reinterpret_cast<const char*>(d_), n_));
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(adler >> shift));
-    return out;
+    TakeAdler(n_);
+    writer.Reserve(4);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      const auto byte = static_cast<std::uint8_t>(adler_ >> shift);
+      writer.Bytes(&byte, 1);
+    }
+    const std::size_t total = placed_ + writer.Size();
+    if (total > out.capacity()) {
+      // A stream longer than the area it goes into (over the input: input that does not
+      // compress) moves once, to an area of exactly its size.
+      std::string whole;
+      whole.reserve(total);
+      whole.append(out.data(), placed_);
+      out.swap(whole);
+    }
+    Place(writer.Size());
+    out.resize(total);
   }
 
  private:
@@ -598,18 +621,28 @@ class Encoder {
     BuildDynamic(counted, code_);
     const std::uint64_t dynamic = 3 + code_.headerBits + DataBits(counted, code_.lit, code_.dist);
     const std::uint64_t fixed = 3 + DataBits(counted, Fixed().lit, Fixed().dist);
-    const std::uint64_t stored = StoredBits(end - start, w_->Pending());
+    // A run of stored blocks starts where the bits of the block before it end.
+    const std::uint64_t stored = StoredBits(end - start, storedStart_ != kNone ? storedPending_ : w_->Pending());
     if (stored <= fixed && stored <= dynamic) {
-      // Stored blocks in a row are written together, in as few blocks as their bytes need.
-      if (storedEnd_ != start) storedStart_ = start;
+      // Stored blocks in a row are written together, in as few blocks as their bytes need. The
+      // full blocks of a run that goes on past them are written at once (the same blocks,
+      // none of them the last), so its bytes are not kept longer than one block.
+      if (storedEnd_ != start) storedStart_ = start, storedPending_ = w_->Pending();
       storedEnd_ = end;
-      if (final) WriteStored(storedStart_, storedEnd_, true);
+      if (final) {
+        WriteStored(storedStart_, storedEnd_, true);
+      } else if (storedEnd_ - storedStart_ > kStoredMax) {
+        const std::size_t full = (storedEnd_ - storedStart_ - 1) / kStoredMax * kStoredMax;
+        WriteStored(storedStart_, storedStart_ + full, false);
+        storedStart_ += full;
+      }
       return;
     }
     if (storedStart_ != kNone) WriteStored(storedStart_, storedEnd_, false);
     storedStart_ = storedEnd_ = kNone;
+    Settle(start);
     // Header, code tables, six bytes at most per token, the end code.
-    w_->Reserve(700 + 6 * count, ExpectedTotal(end, std::min(fixed, dynamic) / 8));
+    w_->Reserve(700 + 6 * count);
     if (fixed <= dynamic) {
       w_->PutBits((final ? 1 : 0) | (1 << 1), 3);
       SendTokens(count, Fixed().lit, Fixed().dist);
@@ -631,15 +664,48 @@ class Encoder {
     SendTokens(count, code_.lit, code_.dist);
   }
 
-  // The stream's expected size once the input up to `end` is written, the next `bytes` bytes
-  // included: the rest of the input at the ratio so far, and some room; never more than
-  // stored blocks of all the input take.
-  std::size_t ExpectedTotal(std::size_t end, std::uint64_t bytes) const {
+  // Places the stream written so far into the output as far as the input allows. Over the
+  // input, a byte may be overwritten once nothing reads it again: blocks are written in input
+  // order, and the match search reads at most kWindow bytes behind the position it has reached,
+  // which is past the start of any block it hands over. So before a block that starts at input
+  // position `start`, every byte below start - kWindow is done with; the Adler-32 takes those
+  // bytes in first. What cannot be placed yet waits in the writer.
+  void Settle(std::size_t start) {
+    const std::size_t limit = !overInput_ ? ~std::size_t{0} : start > kWindow ? start - kWindow : 0;
+    TakeAdler(std::min(limit, n_));
+    if (limit <= placed_) return;
+    const std::size_t count = std::min(w_->Size(), limit - placed_);
+    // A string of its own grows at once to the size the whole stream is expected to take.
+    if (!overInput_ && placed_ + count > out_->capacity()) out_->reserve(std::max(placed_ + count, ExpectedTotal(start)));
+    Place(count);
+  }
+
+  // The stream's expected size once all the input is written, the part before `end` being
+  // written: the rest of the input at the ratio so far, and some room; never more than stored
+  // blocks of all the input take.
+  std::size_t ExpectedTotal(std::size_t end) const {
     const std::size_t storedAll = n_ + 5 * (n_ / kStoredMax + 1) + 1024;
-    const double written = static_cast<double>(w_->Size()) + static_cast<double>(bytes);
+    const double written = static_cast<double>(placed_ + w_->Size());
     const double ratio = end ? written / static_cast<double>(end) : 1.0;
     const double expected = written + static_cast<double>(n_ - end) * ratio * 1.05 + 4096;
     return expected >= static_cast<double>(storedAll) ? storedAll : static_cast<std::size_t>(expected);
+  }
+
+  // The Adler-32 of the input up to `end`.
+  void TakeAdler(std::size_t end) {
+    if (end <= adlerEnd_) return;
+    adler_ = Adler32(std::string_view(reinterpret_cast<const char*>(d_) + adlerEnd_, end - adlerEnd_), adler_);
+    adlerEnd_ = end;
+  }
+
+  // Moves the first `count` bytes of the writer to the output, behind those placed before.
+  void Place(std::size_t count) {
+    std::string& out = *out_;
+    const std::size_t inside = std::min(count, out.size() - placed_);
+    std::memcpy(out.data() + placed_, w_->Data(), inside);
+    out.append(reinterpret_cast<const char*>(w_->Data()) + inside, count - inside);
+    placed_ += count;
+    w_->Drop(count);
   }
 
   // Input bytes start..end - 1 as stored blocks of at most 65535 bytes; the last one is final
@@ -648,7 +714,8 @@ class Encoder {
     do {
       const std::size_t len = std::min(kStoredMax, end - start);
       const bool last = start + len == end;
-      w_->Reserve(len + 16, ExpectedTotal(start + len, len + 5));
+      Settle(start);
+      w_->Reserve(len + 16);
       w_->PutBits(final && last ? 1 : 0, 3);
       w_->Align();
       const std::uint8_t header[4] = {static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8),
@@ -726,12 +793,23 @@ class Encoder {
   // Input bytes of stored blocks not yet written.
   static constexpr std::size_t kNone = ~std::size_t{0};
   std::size_t storedStart_ = kNone, storedEnd_ = kNone;
+  unsigned storedPending_ = 0;  // bits pending before the run's first block
+  // Where the stream goes, whether that is over the input, and how much of it is there.
+  std::string* out_ = nullptr;
+  bool overInput_ = false;
+  std::size_t placed_ = 0;
+  std::uint32_t adler_ = 1;
+  std::size_t adlerEnd_ = 0;  // input bytes the Adler-32 has taken in
 };
 
 }  // namespace
 
-std::string DeflateZlib(std::string_view input, unsigned level) { return Encoder(input, level).Run(); }
+std::string DeflateZlib(std::string_view input, unsigned level) {
+  std::string out;
+  Encoder(input, level).Run(out, false);
+  return out;
+}
 
-void EncodeFlate(std::string& data, unsigned level) { data = DeflateZlib(data, level); }
+void EncodeFlate(std::string& data, unsigned level) { Encoder(data, level).Run(data, true); }
 
 }  // namespace pdf::codecs

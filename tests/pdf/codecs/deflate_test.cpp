@@ -154,25 +154,29 @@ TEST(Deflate, AFileOfChangingPartsIsSplitIntoBlocksOfEveryType) {
 }
 
 TEST(Deflate, MemoryStaysBoundedWhateverTheInputSize) {
-  // 64 MB in: beside its output string, which grows by doubling (so its old and new areas
-  // are live together for a moment), the encoder keeps a few MB whatever the input size.
-  // Inflate told the decoded size needs that much and little more.
+  // 64 MB in, encoded in place: beside the input's own area the encoder keeps a few MB whatever
+  // the input size. Input that does not compress gives a stream longer than its area, so that
+  // area is replaced once by one of the stream's size. Inflate told the decoded size needs
+  // that much and little more.
   constexpr std::size_t kSize = std::size_t{64} << 20;
-  for (const bool text : {false, true}) {
-    const std::string input = text ? WordText(kSize) : Runs(kSize);
+  constexpr std::size_t kFewMegabytes = std::size_t{2} << 20;
+  for (const int kind : {0, 1, 2}) {
+    const std::string input = kind == 0 ? Runs(kSize) : kind == 1 ? WordText(kSize) : RandomBytes(kSize, 11);
+    std::string z = input;
+    z.shrink_to_fit();
     const std::size_t before = heap_count::liveBytes;
     heap_count::peakBytes = before;
-    const std::string z = DeflateZlib(input, 0);
+    EncodeFlate(z, 0);
     const std::size_t deflatePeak = heap_count::peakBytes - before;
-    EXPECT_LE(deflatePeak, z.capacity() * 3 / 2 + (std::size_t{4} << 20)) << text << ": output " << z.size();
+    EXPECT_LE(deflatePeak, (kind == 2 ? z.size() : 0) + kFewMegabytes) << kind << ": output " << z.size();
     InflateOptions options;
     options.expectedSize = input.size();
     const std::size_t between = heap_count::liveBytes;
     heap_count::peakBytes = between;
     const InflateResult r = InflateZlib(z, options);
-    EXPECT_LE(heap_count::peakBytes - between, input.size() + (std::size_t{1} << 20)) << text;
+    EXPECT_LE(heap_count::peakBytes - between, input.size() + (std::size_t{1} << 20)) << kind;
     ASSERT_TRUE(r.ok()) << InflateErrorText(r.error);
-    EXPECT_TRUE(r.data == input) << text;
+    EXPECT_TRUE(r.data == input) << kind;
   }
 }
 
@@ -215,11 +219,54 @@ TEST(Deflate, DeepHuffmanTreesAreLimited) {
   }
 }
 
-TEST(Deflate, InPlaceFilter) {
-  std::string data = WordText(5000);
-  const std::string original = data;
-  EncodeFlate(data, 3);
-  EXPECT_EQ(InflateZlib(data).data, original);
+TEST(Deflate, InPlaceStreamIsTheSameAsTheCopiedOne) {
+  // Written over its own input, the stream must come out byte for byte as when the input stays
+  // apart: tiny inputs, incompressible ones in stored runs of one, two and more full blocks,
+  // stored runs that compressed blocks follow with matches reaching back to the run's end, and
+  // compressible ones. Each input goes in once in an area of its exact size and once in a
+  // larger one (so once with the one reallocation, once without).
+  // Letters of one half of the alphabet or the other: blocks of a few thousand bytes each.
+  auto letters = [](std::size_t n, char first, std::uint32_t seed) {
+    std::string s = RandomBytes(n, seed);
+    for (char& c : s) c = static_cast<char>(first + (static_cast<unsigned char>(c) & 15));
+    return s;
+  };
+  const std::string noise = RandomBytes(200000, 21);
+  // Right behind a stored run, two short blocks, then matches reaching back into the run.
+  const std::string echo = noise + letters(5000, 'a', 22) + letters(5000, 'P', 23) +
+                           noise.substr(noise.size() - 15000, 12000) + WordText(20000);
+  const std::string font = ReadAll(kFont).substr(0, 200000);
+  const std::vector<std::pair<std::string, std::string>> inputs = {
+      {"empty", ""},
+      {"one", "x"},
+      {"three", "abc"},
+      {"short text", WordText(300)},
+      {"short noise", RandomBytes(100, 23)},
+      {"one full block", RandomBytes(65535, 24)},
+      {"a block and a byte", RandomBytes(65536, 25)},
+      {"two full blocks", RandomBytes(2 * 65535, 26)},
+      {"noise", RandomBytes(400000, 27)},
+      {"echo", echo},
+      {"tail", UniqueTriples(8192) + "abcabcabcabcabcabcabcabcabcabc"},
+      {"parts", WordText(100000) + RandomBytes(200000, 4) + font + RandomBytes(70000, 5) + WordText(60000, 8)},
+      {"runs", Runs(300000)},
+  };
+  for (const auto& [name, input] : inputs) {
+    for (const unsigned level : {0u, 2u, 5u}) {
+      const std::string copied = DeflateZlib(input, level);
+      for (const bool roomy : {false, true}) {
+        std::string data;
+        data.reserve(roomy ? 2 * input.size() + 64 : input.size());
+        data = input;
+        EncodeFlate(data, level);
+        EXPECT_TRUE(data == copied) << name << " " << level << " " << roomy << ": " << data.size() << " against "
+                                    << copied.size();
+      }
+    }
+    const InflateResult r = InflateZlib(DeflateZlib(input, 2));
+    ASSERT_TRUE(r.ok()) << name << ": " << InflateErrorText(r.error);
+    EXPECT_TRUE(r.data == input) << name;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Fuzz target of the stream encoders: any bytes, at any level, must deflate to a zlib stream
 // that our inflate and zlib (linked into this target only, as the oracle) both decode back to
 // them with a matching checksum, and go through RunLength, LZW and ASCII85 without a read or
-// write outside their data. The first byte picks the levels; with its bits 3 and 4 set the bytes
-// are first spread into a longer input of several chunks whose statistics change from one part to
-// the next, so that the encoder splits it into blocks of every kind.
+// write outside their data. The stream written over its own input (the in-place filter) must be
+// the same bytes. The first byte picks the levels; with its bits 3 and 4 set the bytes are first
+// spread into a longer input of several chunks whose statistics change from one part to the
+// next, so that the encoder splits it into blocks of every kind; with bit 5 set as well the
+// spread input is long enough (15 to 75 KB) for the in-place stream to overtake the match window
+// and for stored runs to pass a full block.
 #include <zlib.h>
 
 #include <cstddef>
@@ -16,9 +19,11 @@
 
 namespace {
 
-// Parts of 1,500 to 5,500 bytes, each drawn from its own slice of the data (so from its own
-// byte statistics), some of them copies of an earlier part or runs of one byte.
-std::string Spread(const std::uint8_t* data, std::size_t size) {
+// `parts` parts of 1,500 to 1,500 + `longest` bytes, each drawn from its own slice of at most
+// `widest` bytes of the data (so from its own byte statistics), some of them copies of an
+// earlier part or runs of one byte.
+std::string Spread(const std::uint8_t* data, std::size_t size, std::size_t parts, std::size_t longest,
+                   std::size_t widest) {
   std::string out;
   std::uint32_t x = 2463534242u ^ static_cast<std::uint32_t>(size);
   auto next = [&x] {
@@ -27,10 +32,10 @@ std::string Spread(const std::uint8_t* data, std::size_t size) {
     x ^= x << 5;
     return x;
   };
-  for (std::size_t part = 0; part < 5 && size > 0; ++part) {
+  for (std::size_t part = 0; part < parts && size > 0; ++part) {
     const std::uint8_t kind = data[part % size];
-    const std::size_t length = 1500 + next() % 4000;
-    const std::size_t from = next() % size, span = 1 + next() % std::min<std::size_t>(size, 64);
+    const std::size_t length = 1500 + next() % longest;
+    const std::size_t from = next() % size, span = 1 + next() % std::min(size, widest);
     if (kind % 4 == 0 && !out.empty()) {
       const std::size_t at = next() % out.size();
       out += out.substr(at, length);
@@ -47,12 +52,16 @@ std::string Spread(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const bool spread = (data[0] & 24) == 24;
+  const bool spread = (data[0] & 24) == 24, spreadLong = spread && (data[0] & 32);
   // Spread inputs at the three fastest levels only, so that a run stays short.
   const unsigned level = spread ? data[0] % 3 : data[0] & 7;
-  const std::string input =
-      spread ? Spread(data + 1, size - 1) : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string input = spreadLong ? Spread(data + 1, size - 1, 10, 6000, 256)
+                            : spread   ? Spread(data + 1, size - 1, 5, 4000, 64)
+                                       : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string z = pdf::codecs::DeflateZlib(input, level);
+  std::string inPlace = input;
+  pdf::codecs::EncodeFlate(inPlace, level);
+  if (inPlace != z) __builtin_trap();
   const pdf::codecs::InflateResult r = pdf::codecs::InflateZlib(z);
   if (!r.ok() || r.data != input || r.checksum != pdf::codecs::Checksum::Verified || r.consumed != z.size())
     __builtin_trap();
