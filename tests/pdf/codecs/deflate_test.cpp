@@ -235,6 +235,10 @@ TEST(Deflate, InPlaceStreamIsTheSameAsTheCopiedOne) {
   // Right behind a stored run, two short blocks, then matches reaching back into the run.
   const std::string echo = noise + letters(5000, 'a', 22) + letters(5000, 'P', 23) +
                            noise.substr(noise.size() - 15000, 12000) + WordText(20000);
+  // The same two blocks, then bytes of the run again from about 32,000 back: the matches reach
+  // the oldest bytes of the window, which the stream must not have been written over yet.
+  const std::string farEcho = noise + letters(5000, 'a', 22) + letters(5000, 'P', 23) +
+                              noise.substr(noise.size() - 22000, 12000) + WordText(20000);
   const std::string font = ReadAll(kFont).substr(0, 200000);
   const std::vector<std::pair<std::string, std::string>> inputs = {
       {"empty", ""},
@@ -247,6 +251,7 @@ TEST(Deflate, InPlaceStreamIsTheSameAsTheCopiedOne) {
       {"two full blocks", RandomBytes(2 * 65535, 26)},
       {"noise", RandomBytes(400000, 27)},
       {"echo", echo},
+      {"far echo", farEcho},
       {"tail", UniqueTriples(8192) + "abcabcabcabcabcabcabcabcabcabc"},
       {"parts", WordText(100000) + RandomBytes(200000, 4) + font + RandomBytes(70000, 5) + WordText(60000, 8)},
       {"runs", Runs(300000)},

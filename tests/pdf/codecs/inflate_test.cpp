@@ -484,6 +484,21 @@ TEST(Inflate, WideWindowExtras) {
   ASSERT_TRUE(r.ok()) << InflateErrorText(r.error);
   EXPECT_EQ(r.data.substr(40000), body.substr(40000 - 32769, 3));
   EXPECT_EQ(ErrorOf(far), InflateError::InvalidCode);
+
+  // A match far longer than 258 bytes with input and output room to spare before and after it,
+  // so that it is decoded where no bound is tested per symbol: its own length must be.
+  BitWriter longMatch;
+  longMatch.Put(1, 1), longMatch.Put(1, 2), longMatch.Lit('y'), longMatch.Lit(285), longMatch.Put(64997, 16),
+      longMatch.Dist(0);
+  std::string after;
+  for (int i = 0; i < 60; ++i) after.push_back(static_cast<char>('a' + i % 26));
+  for (const char c : after) longMatch.Lit(static_cast<unsigned char>(c));
+  longMatch.Lit(256);
+  InflateOptions hinted = wide;
+  hinted.expectedSize = 1000;
+  const InflateResult m = Inflate(longMatch.Bytes(), hinted);
+  ASSERT_TRUE(m.ok()) << InflateErrorText(m.error);
+  EXPECT_TRUE(m.data == std::string(65001, 'y') + after);
 }
 
 TEST(InflateZlib, HeaderIsChecked) {
