@@ -169,6 +169,15 @@ TEST(Deflate, MemoryStaysBoundedWhateverTheInputSize) {
     EncodeFlate(z, 0);
     const std::size_t deflatePeak = heap_count::peakBytes - before;
     EXPECT_LE(deflatePeak, (kind == 2 ? z.size() : 0) + kFewMegabytes) << kind << ": output " << z.size();
+    if (kind == 1) {
+      // The copying form keeps the same working set beside a string of its own, sized from the
+      // ratio so far, which grows by doubling (its old and new areas live together for a moment).
+      heap_count::peakBytes = heap_count::liveBytes;
+      const std::size_t start = heap_count::liveBytes;
+      const std::string copied = DeflateZlib(input, 0);
+      EXPECT_LE(heap_count::peakBytes - start, copied.capacity() * 3 / 2 + (std::size_t{4} << 20));
+      EXPECT_EQ(copied, z);
+    }
     InflateOptions options;
     options.expectedSize = input.size();
     const std::size_t between = heap_count::liveBytes;
