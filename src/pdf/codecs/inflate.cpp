@@ -559,6 +559,14 @@ class Decoder {
         result = e;
         return true;
       };
+      // A length's or distance's value: its base and the extra bits above its code, which are
+      // dropped together.
+      const auto take = [&](const Entry& x) __attribute__((always_inline)) {
+        const std::uint64_t taken = buf;
+        buf >>= x.len;
+        bits -= x.len;
+        return x.value + static_cast<std::size_t>((taken & ((std::uint64_t{1} << x.len) - 1)) >> x.op);
+      };
       fill();
       Entry e = look(litTable, litMask, litRoot, buf);
       if (e.op == kOpLiteral) {
@@ -584,17 +592,10 @@ class Decoder {
         bits -= e.len;
         return stop(bits < pad ? InflateError::Truncated : InflateError::None);
       }
-      if (e.op == kOpInvalid) {
-        save();
-        result = Invalid(e);
-        return true;
-      }
+      if (e.op == kOpInvalid) return stop(Invalid(e));
       // A length: its code and extra bits (20 at most), then the distance's (28 at most) fit
       // in the 56 bits of a refill.
-      const std::uint64_t lengthBits = buf;
-      buf >>= e.len;
-      bits -= e.len;
-      std::size_t length = e.value + static_cast<std::size_t>((lengthBits & ((std::uint64_t{1} << e.len) - 1)) >> e.op);
+      std::size_t length = take(e);
       if (wide && length == 258) {
         if (bits < 16) fill();
         length = static_cast<std::size_t>(buf & 0xFFFF) + 3u;
@@ -603,16 +604,8 @@ class Decoder {
       }
       if (bits < 32) fill();
       const Entry d = look(distTable, distMask, distRoot, buf);
-      if (d.op == kOpInvalid) {
-        save();
-        result = Invalid(d);
-        return true;
-      }
-      const std::uint64_t distanceBits = buf;
-      buf >>= d.len;
-      bits -= d.len;
-      const std::size_t distance =
-          d.value + static_cast<std::size_t>((distanceBits & ((std::uint64_t{1} << d.len) - 1)) >> d.op);
+      if (d.op == kOpInvalid) return stop(Invalid(d));
+      const std::size_t distance = take(d);
       if constexpr (kChecked) {
         if (bits < pad) return stop(InflateError::Truncated);
       }
