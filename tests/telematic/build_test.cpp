@@ -250,10 +250,24 @@ TEST_F(TelematicBuild, AReportThatCannotBeWrittenIsNotNamedAndTheListIsInTheBox)
   EXPECT_EQ(boxes_->log[1].prompt,
             "Non e' stato possibile scrivere il report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt");
   EXPECT_TRUE(std::filesystem::is_directory(root_ / (kDati + "reptel_TCU7.txt")));
+  // A set refused by the checks: its message does not point at a check report either.
+  std::string employees = Read(kDati + "DCU7.018");
+  const std::string good = employees;
+  employees.replace(2 * 6000 + 66, 8, "31021980");
+  Write(kDati + "DCU7.018", employees);
+  boxes_->log.clear();
+  r = BuildTelematicFile(Inputs("N"));
+  EXPECT_FALSE(r.done);
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_TRUE(boxes_->log[0].prompt.ends_with(
+      "\n\nNon e' stato possibile scrivere il report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt"))
+      << boxes_->log[0].prompt;
+  EXPECT_EQ(boxes_->log[0].prompt.find("L'elenco completo"), std::string::npos);
+  Write(kDati + "DCU7.018", good);
   std::filesystem::remove(root_ / (kDati + "reptel_TCU7.txt"));
 
   // 200 employees left out make a report longer than the telematic file of the two others.
-  std::string employees;
+  employees.clear();
   for (int k = 1; k <= 200; ++k) employees += Employee("BNCMRA90A01H501X", "BIANCHI", "        ");
   employees += Employee("RSSMRA80A01H501U", "ROSSI", "01011980") + Employee("VRDLGU75C12F205G", "VERDI", "12031975");
   Write(kDati + "DCU7.018", employees);
