@@ -147,6 +147,21 @@ class SourceReader {
                      bool& encrypted, std::int64_t& prev, std::int64_t* xrefStm);
   SourceXrefEntry* EntryToSet(std::int64_t number);
 
+  // The steps of ReadObject. An object kept in an object stream; an object at an offset,
+  // parsed from a window of the file that grows until the value and the keyword after it
+  // fit; the stream entries of its dictionary (the /Length, -1 when none is usable); the
+  // stream's bytes by that length, or up to "endstream" when it has none.
+  struct ObjectWindow {
+    std::string text;  // the bytes from the object's offset
+    std::size_t bodyBegin = 0, bodyEnd = 0;
+    std::size_t dataStart = std::string::npos;  // the stream's first byte; npos: no stream
+  };
+  bool ReadStreamedObject(const SourceXrefEntry& e, SourceObject& out);
+  bool ParseObjectAt(std::int32_t number, std::int64_t offset, SourceObject& out, ObjectWindow& w);
+  std::int64_t ReadStreamDictionary(SourceCursor& c, SourceObject& out);
+  bool ReadStreamData(std::int32_t number, std::int64_t start, std::int64_t length, SourceObject& out);
+  bool ScanToEndstream(std::int32_t number, std::int64_t start, SourceObject& out);
+
   const ByteSource& source_;
   std::vector<SourceXrefEntry>& xref_;
   std::unordered_map<std::int32_t, ObjectStreamCache>& objectStreams_;
