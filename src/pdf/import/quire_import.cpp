@@ -11,7 +11,7 @@
 
 namespace pdf::internal {
 
-bool ParseBoxText(std::string_view text, float box[4]);  // quire_sources.cpp
+std::string PageBoxProblem(std::int32_t PageNumber, reader::ShownBoxResult problem);  // quire_sources.cpp
 
 namespace {
 // A stream dictionary with its /Length set to the bytes copied: a length given by reference
@@ -133,28 +133,11 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
   if (!reader::IsWholeValue(pageText) || reader::NextToken(pageText, 0).kind != reader::TokenKind::DictOpen)
     return refuse(321, "Pagina " + std::to_string(PageNumber) + " illeggibile");
 
-  // The visible box: the MediaBox, cut by the CropBox when there is one.
-  float box[4], crop[4];
-  if (!ParseBoxText(reader::InheritedValue(r, pageText, "MediaBox"), box))
-    return refuse(5, "Pagina " + std::to_string(PageNumber) + " senza MediaBox valida");
-  if (box[0] > box[2]) std::swap(box[0], box[2]);
-  if (box[1] > box[3]) std::swap(box[1], box[3]);
-  if (ParseBoxText(reader::InheritedValue(r, pageText, "CropBox"), crop)) {
-    if (crop[0] > crop[2]) std::swap(crop[0], crop[2]);
-    if (crop[1] > crop[3]) std::swap(crop[1], crop[3]);
-    box[0] = std::max(box[0], crop[0]);
-    box[1] = std::max(box[1], crop[1]);
-    box[2] = std::min(box[2], crop[2]);
-    box[3] = std::min(box[3], crop[3]);
-  }
-  const float w = box[2] - box[0], h = box[3] - box[1];
-  if (!(w > 0) || !(h > 0))
-    return refuse(5, "Pagina " + std::to_string(PageNumber) + " di dimensioni nulle");
-  double rotation = 0;
-  reader::ParseNumber(reader::InheritedValue(r, pageText, "Rotate"), rotation);
-  if (!std::isfinite(rotation) || std::fabs(rotation) > 1e6) rotation = 0;
-  // Turned clockwise in quarter turns, as a viewer shows the page.
-  const int quarter = ((static_cast<int>(std::lround(rotation / 90.0)) % 4) + 4) % 4;
+  // The visible box, turned as the page is shown.
+  reader::ShownBox box;
+  if (const reader::ShownBoxResult shown = reader::ShownPageBox(r, pageText, box); shown != reader::ShownBoxResult::Shown)
+    return refuse(5, PageBoxProblem(PageNumber, shown));
+  const int quarter = box.quarterTurns;
 
   // Content streams: one is kept as it is (with its filter); several are decoded and joined.
   std::vector<std::int32_t> parts;
@@ -196,7 +179,7 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
   WriteCopies(copies);
 
   // The form's matrix takes the visible box, turned, to (0, 0) - (width, height).
-  const float x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];
+  const float x1 = box.x1, y1 = box.y1, x2 = box.x2, y2 = box.y2;
   float m[6];
   switch (quarter) {
     case 1: m[0] = 0, m[1] = -1, m[2] = 1, m[3] = 0, m[4] = -y1, m[5] = x2; break;
@@ -222,8 +205,8 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
   const std::string name = resourcePrefix + "PDF_" + std::to_string(s) + "." + std::to_string(PageNumber);
   xobjectResources += "/" + name + " " + std::to_string(n) + " 0 R \r";
   page.objectNumber = -page.objectNumber;
-  page.width = quarter % 2 == 1 ? h : w;
-  page.height = quarter % 2 == 1 ? w : h;
+  page.width = box.Width();
+  page.height = box.Height();
   page.rotate = static_cast<std::int16_t>(quarter * 90);
   return true;
 }

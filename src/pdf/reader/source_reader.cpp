@@ -60,6 +60,13 @@ std::string MemorySource::Read(std::int64_t offset, std::size_t n) const {
   return std::string(bytes_.substr(static_cast<std::size_t>(offset), n));
 }
 
+std::int64_t FindHeader(const ByteSource& source) {
+  const std::string head = source.Read(0, 1024);
+  const std::size_t h = head.find("%PDF-");
+  if (h == kNpos || h + 7 >= head.size()) return -1;
+  return static_cast<std::int64_t>(h);
+}
+
 std::unique_ptr<FileSource> FileSource::Open(platform::File file) {
   struct stat st {};
   if (!file || ::fstat(file.Descriptor(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;

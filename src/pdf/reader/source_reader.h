@@ -63,6 +63,26 @@ class FileSource final : public ByteSource {
   std::int64_t size_;
 };
 
+// The bytes of a source from its header on. Offsets in a PDF file count from its "%PDF-":
+// bytes before it (a byte-order mark, a line a mail program added) are not the document's.
+class HeaderSource final : public ByteSource {
+ public:
+  HeaderSource(std::shared_ptr<const ByteSource> file, std::int64_t header)
+      : file_(std::move(file)), header_(header) {}
+  std::int64_t Size() const override { return file_->Size() - header_; }
+  std::string Read(std::int64_t offset, std::size_t n) const override {
+    return offset < 0 ? std::string() : file_->Read(header_ + offset, n);
+  }
+
+ private:
+  std::shared_ptr<const ByteSource> file_;
+  std::int64_t header_;
+};
+
+// Where "%PDF-" and the version after it ("1.4") begin within the first 1,024 bytes of the
+// source; -1 when they do not.
+std::int64_t FindHeader(const ByteSource& source);
+
 // One entry of a source's cross-reference table, by object number.
 struct SourceXrefEntry {
   std::int16_t kind = 0;  // 0 none or free, 1 at offset in the file, 2 in an object stream
