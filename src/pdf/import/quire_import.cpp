@@ -124,19 +124,19 @@ void QuireImpl::WriteCopies(const ImportCopies& copies) {
 bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t PageNumber) {
   SourcePage& page = d.pages[static_cast<std::size_t>(PageNumber)];
   reader::SourceReader r(*d.source, d.xref, d.objectStreams);
-  auto refuse = [&](std::int32_t number, const std::string& why) {
+  auto refuse = [&](ErrorNumber number, const std::string& why) {
     RecordReaderErrors(r, "ImportPage", d.fileName);
     CaptureError("ImportPage", number, why, d.fileName);
     return false;
   };
   const std::string pageText = r.ObjectText(page.objectNumber);
   if (!reader::IsWholeValue(pageText) || reader::NextToken(pageText, 0).kind != reader::TokenKind::DictOpen)
-    return refuse(321, "Pagina " + std::to_string(PageNumber) + " illeggibile");
+    return refuse(ErrorNumber::kInvalidFileFormat, "Pagina " + std::to_string(PageNumber) + " illeggibile");
 
   // The visible box, turned as the page is shown.
   reader::ShownBox box;
   if (const reader::ShownBoxResult shown = reader::ShownPageBox(r, pageText, box); shown != reader::ShownBoxResult::Shown)
-    return refuse(5, PageBoxProblem(PageNumber, shown));
+    return refuse(ErrorNumber::kInvalidArgument, PageBoxProblem(PageNumber, shown));
   const int quarter = box.quarterTurns;
 
   // Content streams: one is kept as it is (with its filter); several are decoded and joined.
@@ -157,7 +157,8 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
       if (!r.ReadObject(parts[i], o, true) || !o.isStream) continue;
       std::string decoded, why;
       if (!reader::DecodeStreamData(o.data, o.filter, o.decodeParms, decoded, why, std::size_t(1) << 30, o.decodedLength))
-        return refuse(321, "Contenuto della pagina " + std::to_string(PageNumber) + " non decodificabile: " + why);
+        return refuse(ErrorNumber::kInvalidFileFormat,
+                      "Contenuto della pagina " + std::to_string(PageNumber) + " non decodificabile: " + why);
       if (!data.empty()) data.push_back('\n');  // parts are separate pieces of content
       data += decoded;
     }
@@ -174,7 +175,8 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
     // Nothing was written: the numbers and marks taken go back.
     for (const std::int32_t m : copies.marked) d.xref[static_cast<std::size_t>(m)].outputNumber = 0;
     lastObjectNumber = numbersBefore;
-    return refuse(321, "Oggetto danneggiato tra le risorse della pagina " + std::to_string(PageNumber));
+    return refuse(ErrorNumber::kInvalidFileFormat,
+                  "Oggetto danneggiato tra le risorse della pagina " + std::to_string(PageNumber));
   }
   WriteCopies(copies);
 
@@ -217,13 +219,13 @@ void QuireImpl::ImportPage(const std::string& Filename, std::int32_t PageNumber,
   const std::int32_t s = currentSource;
   if (s == 0) return;
   if (PageNumber < 0) {
-    CaptureError("ImportPage", 9, "Numero di pagina fuori intervallo", Filename);
+    CaptureError("ImportPage", ErrorNumber::kSubscriptOutOfRange, "Numero di pagina fuori intervallo", Filename);
     return;
   }
   SourceDocument& d = sources[static_cast<std::size_t>(s)];
   if (d.encrypted || PageNumber == 0 || PageNumber > d.pageCount) return;
   if (!Writing()) {
-    CaptureError("ImportPage", 91, "Nessun documento aperto", Filename);
+    CaptureError("ImportPage", ErrorNumber::kNoDocument, "Nessun documento aperto", Filename);
     return;
   }
   if (d.pages[static_cast<std::size_t>(PageNumber)].objectNumber > 0 && !FirstImport(d, s, PageNumber)) return;
