@@ -95,6 +95,25 @@ void ExpectClean(const fs::path& file) {
   EXPECT_NE(out.find("No syntax or stream encoding errors"), std::string::npos) << out;
 }
 
+// The output passes qpdf, and its page 1 renders as page 1 of `look` does.
+void ExpectLooksLike(const fs::path& out, const fs::path& look, const fs::path& work) {
+  ExpectClean(out);
+  const long differing = DifferingPixels(look, out, work);
+  EXPECT_GE(differing, 0);
+  EXPECT_LE(differing, 4);
+}
+
+// Page 1 of the source imported at its own size on a page of w x h points, written to out.
+void ImportFirstPage(const fs::path& source, float w, float h, const fs::path& out) {
+  Quire q;
+  q.SetPaperSize(255, w, h);
+  ASSERT_FALSE(q.BeginDoc(out.string()).empty());
+  q.BeginPage();
+  q.ImportPage(source.string(), 1, 0, 0);
+  EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+  q.EndDoc();
+}
+
 TEST_F(QuireImport, InformationAgreesWithQpdfAndPdfinfo) {
   for (const Fixture& f : fixtures) {
     if (f.encrypted) continue;
@@ -192,10 +211,7 @@ TEST_F(QuireImport, APageReportsTheSizeItsImportPlaces) {
     EXPECT_FLOAT_EQ(after[1], c.height);
     EXPECT_EQ(rotate, c.rotate);
     q.EndDoc();
-    ExpectClean(out);
-    const long differing = DifferingPixels(src, out, dir);
-    EXPECT_GE(differing, 0);
-    EXPECT_LE(differing, 4);
+    ExpectLooksLike(out, src, dir);
   }
 }
 
@@ -213,21 +229,13 @@ TEST_F(QuireImport, BytesBeforeTheHeaderAreNotPartOfTheDocument) {
     SCOPED_TRACE(c.fixture);
     const Fixture& f = Named(c.fixture);
     const fs::path src = Write("before_header.pdf", c.before + ReadAll(f.path)), out = dir / "before_header_out.pdf";
-    float w = 0, h = 0;
-    DisplayedSize(f.path, w, h);
     Quire q;
     EXPECT_EQ(q.GetInfo(src.string()), 2);
     EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
-    q.SetPaperSize(255, w, h);
-    ASSERT_FALSE(q.BeginDoc(out.string()).empty());
-    q.BeginPage();
-    q.ImportPage(src.string(), 1, 0, 0);
-    EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
-    q.EndDoc();
-    ExpectClean(out);
-    const long differing = DifferingPixels(f.path, out, dir);
-    EXPECT_GE(differing, 0);
-    EXPECT_LE(differing, 4);
+    float w = 0, h = 0;
+    DisplayedSize(f.path, w, h);
+    ImportFirstPage(src, w, h, out);
+    ExpectLooksLike(out, f.path, dir);
     EXPECT_NE(Tool("pdftotext " + Quoted(out) + " -").find(f.text), std::string::npos);
   }
   Quire q;
@@ -353,19 +361,8 @@ TEST_F(QuireImport, AnImportedPageRendersLikeItsTemplate) {
     DisplayedSize(f.path, w, h);
     ASSERT_GT(w, 0);
     const fs::path out = dir / ("import_" + f.name + ".pdf");
-    {
-      Quire q;
-      q.SetPaperSize(255, w, h);
-      ASSERT_FALSE(q.BeginDoc(out.string()).empty());
-      q.BeginPage();
-      q.ImportPage(f.path.string(), 1, 0, 0);
-      EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
-      q.EndDoc();
-    }
-    ExpectClean(out);
-    const long differing = DifferingPixels(f.path, out, dir);
-    EXPECT_GE(differing, 0);
-    EXPECT_LE(differing, 4);
+    ImportFirstPage(f.path, w, h, out);
+    ExpectLooksLike(out, f.path, dir);
     if (!f.text.empty()) {
       EXPECT_NE(Tool("pdftotext " + Quoted(out) + " -").find(f.text), std::string::npos);
     }
