@@ -482,7 +482,151 @@ bool InvoiceScanner::EndDocument(std::size_t p) {
   }
 }
 
-bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
+// At "</": the end tag of the element named `expected` (empty when no element may end here);
+// after is set past its ">".
+bool InvoiceScanner::ReadEndTag(std::size_t at, std::string_view expected, std::size_t& after) {
+  std::size_t p = at + 2;
+  std::string_view qname;
+  if (!ReadTagName(p, qname)) return false;
+  while (p < text_.size() && IsBlank(text_[p])) ++p;
+  if (p >= text_.size() || text_[p] != '>') return Fail("Tag di chiusura non valido" + Where(at));
+  if (qname != expected) return Fail("Tag di chiusura </" + Shown(qname) + "> inatteso" + Where(at));
+  after = p + 1;
+  return true;
+}
+
+// At "<![CDATA[": the section, its text appended to *out when out is given, taken as it
+// stands; p is left past its "]]>".
+bool InvoiceScanner::ReadCdata(std::size_t& p, std::string* out) {
+  const auto end = Find("]]>", p + 9, text_.size());
+  if (end == std::string_view::npos) return Fail("Sezione CDATA non chiusa" + Where(p));
+  if (out != nullptr) out->append(text_.substr(p + 9, end - p - 9));
+  p = end + 3;
+  return true;
+}
+
+// Character data between elements: outside the root only blanks may stand, inside an
+// element that holds elements it is checked and skipped.
+bool InvoiceScanner::SkipCharacterData() {
+  const std::size_t to = Find('<', pos_, text_.size());
+  if (open_.empty()) {
+    for (std::size_t i = pos_; i < to; ++i) {
+      if (!IsBlank(text_[i])) return Fail("Testo fuori dall'elemento radice" + Where(i));
+    }
+  } else {
+    scratch_.clear();
+    if (!AppendText(pos_, to, scratch_)) return false;
+  }
+  pos_ = to;
+  return true;
+}
+
+bool InvoiceScanner::ReadEndEvent(ElementEvent& event) {
+  std::size_t after = 0;
+  if (!ReadEndTag(pos_, open_.empty() ? std::string_view() : open_.back(), after)) return false;
+  event.kind = ElementEvent::Kind::kEnd;
+  event.name.assign(LocalName(open_.back()));
+  event.value.clear();
+  open_.pop_back();
+  CloseScope();
+  pos_ = after;
+  if (open_.empty() && !EndDocument(pos_)) return false;
+  return true;
+}
+
+namespace {
+
+// A leaf's text as its value: blanks at both ends go, line breaks and tabs inside become
+// blanks, and the UTF-8 becomes code page 1252.
+std::string LeafValue(const std::string& text) {
+  std::size_t b = 0, t = text.size();
+  while (b < t && IsBlank(text[b])) ++b;
+  while (t > b && IsBlank(text[t - 1])) --t;
+  std::string flat;
+  flat.reserve(t - b);
+  for (std::size_t i = b; i < t; ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < t && text[i + 1] == '\n') continue;
+    flat += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
+  }
+  return platform::Utf8ToCp1252(flat);
+}
+
+}  // namespace
+
+// Looks ahead from p, just past the start tag of qname: text, comments and CDATA up to the
+// element's own end tag make it a leaf (the event gets its text, and the scan goes on past
+// the end tag); a child element first makes it a block, and nothing is taken.
+bool InvoiceScanner::ReadLeaf(std::size_t p, std::string_view qname, ElementEvent& event, bool& leaf) {
+  std::string& text = scratch_;
+  text.clear();
+  std::size_t q = p;
+  for (;;) {
+    if (q >= text_.size()) {
+      return Fail("Il file e' incompleto: manca la chiusura di " + std::string(LocalName(qname)));
+    }
+    if (text_[q] != '<') {
+      const std::size_t to = Find('<', q, text_.size());
+      if (!AppendText(q, to, text)) return false;
+      q = to;
+      continue;
+    }
+    if (StartsWith(text_, q, "<?") || StartsWith(text_, q, "<!--")) {
+      if (!SkipMarkup(q)) return false;
+      continue;
+    }
+    if (StartsWith(text_, q, "<![CDATA[")) {
+      if (!ReadCdata(q, &text)) return false;
+      continue;
+    }
+    if (StartsWith(text_, q, "</")) {
+      std::size_t after = 0;
+      if (!ReadEndTag(q, qname, after)) return false;
+      CloseScope();
+      pos_ = after;
+      event.kind = ElementEvent::Kind::kLeaf;
+      event.value = LeafValue(text);
+      leaf = true;
+      return true;
+    }
+    if (StartsWith(text_, q, "<!")) {
+      return Fail("Dichiarazione non ammessa in una fattura elettronica" + Where(q));
+    }
+    return true;  // a child's start tag
+  }
+}
+
+bool InvoiceScanner::ReadStartEvent(ElementEvent& event) {
+  const std::size_t tagStart = pos_;
+  std::size_t p = pos_ + 1;
+  std::string_view qname;
+  if (!ReadTagName(p, qname)) return false;
+  bool selfClosing = false;
+  if (!ReadAttributes(p, selfClosing)) return false;
+  if (!OpenScope(qname, tagStart)) return false;
+  event.name.assign(LocalName(qname));
+  event.value.clear();
+  if (selfClosing) {
+    CloseScope();
+    pos_ = p;
+    event.kind = ElementEvent::Kind::kLeaf;
+    if (open_.empty() && !EndDocument(pos_)) return false;
+    return true;
+  }
+  if (open_.size() >= kMaxDepth) return Fail("Elementi annidati troppo in profondita'" + Where(tagStart));
+  bool leaf = false;
+  if (!ReadLeaf(p, qname, event, leaf)) return false;
+  if (leaf) {
+    if (open_.empty() && !EndDocument(pos_)) return false;
+    return true;
+  }
+  open_.push_back(qname);
+  pos_ = p;
+  event.kind = ElementEvent::Kind::kStart;
+  return true;
+}
+
+bool InvoiceScanner::ReadElementEvent(ElementEvent& event) {
   if (!checked_ && !CheckCharacters()) return false;
   while (!done_) {
     if (pos_ >= text_.size()) {
@@ -490,18 +634,7 @@ bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
       return Fail("Il file e' incompleto: manca la chiusura di " + std::string(LocalName(open_.front())));
     }
     if (text_[pos_] != '<') {
-      // Character data between elements: outside the root only blanks may stand, inside
-      // an element that holds elements it is checked and skipped.
-      const std::size_t to = Find('<', pos_, text_.size());
-      if (open_.empty()) {
-        for (std::size_t i = pos_; i < to; ++i) {
-          if (!IsBlank(text_[i])) return Fail("Testo fuori dall'elemento radice" + Where(i));
-        }
-      } else {
-        scratch_.clear();
-        if (!AppendText(pos_, to, scratch_)) return false;
-      }
-      pos_ = to;
+      if (!SkipCharacterData()) return false;
       continue;
     }
     if (StartsWith(text_, pos_, "<?") || StartsWith(text_, pos_, "<!--")) {
@@ -510,112 +643,14 @@ bool InvoiceScanner::ReadInvoiceLine(InvoiceLine& line) {
     }
     if (StartsWith(text_, pos_, "<![CDATA[")) {
       if (open_.empty()) return Fail("Sezione CDATA fuori dall'elemento radice" + Where(pos_));
-      const auto end = Find("]]>", pos_ + 9, text_.size());
-      if (end == std::string_view::npos) return Fail("Sezione CDATA non chiusa" + Where(pos_));
-      pos_ = end + 3;
+      if (!ReadCdata(pos_, nullptr)) return false;
       continue;
     }
     if (StartsWith(text_, pos_, "<!")) {
       return Fail("Dichiarazione non ammessa in una fattura elettronica" + Where(pos_));
     }
-    if (StartsWith(text_, pos_, "</")) {
-      std::size_t p = pos_ + 2;
-      std::string_view qname;
-      if (!ReadTagName(p, qname)) return false;
-      while (p < text_.size() && IsBlank(text_[p])) ++p;
-      if (p >= text_.size() || text_[p] != '>') return Fail("Tag di chiusura non valido" + Where(pos_));
-      if (open_.empty() || open_.back() != qname) {
-        return Fail("Tag di chiusura </" + Shown(qname) + "> inatteso" + Where(pos_));
-      }
-      open_.pop_back();
-      CloseScope();
-      pos_ = p + 1;
-      line.kind = InvoiceLine::Kind::kEnd;
-      line.name.assign(LocalName(qname));
-      line.value.clear();
-      if (open_.empty() && !EndDocument(pos_)) return false;
-      return true;
-    }
-
-    // A start tag.
-    const std::size_t tagStart = pos_;
-    std::size_t p = pos_ + 1;
-    std::string_view qname;
-    if (!ReadTagName(p, qname)) return false;
-    bool selfClosing = false;
-    if (!ReadAttributes(p, selfClosing)) return false;
-    if (!OpenScope(qname, tagStart)) return false;
-    line.name.assign(LocalName(qname));
-    line.value.clear();
-    if (selfClosing) {
-      CloseScope();
-      pos_ = p;
-      line.kind = InvoiceLine::Kind::kLeaf;
-      if (open_.empty() && !EndDocument(pos_)) return false;
-      return true;
-    }
-    if (open_.size() >= kMaxDepth) return Fail("Elementi annidati troppo in profondita'" + Where(tagStart));
-
-    // Look ahead: text, comments and CDATA up to the element's own end tag make a leaf;
-    // a child element first makes it a block.
-    std::string& text = scratch_;
-    text.clear();
-    std::size_t q = p;
-    for (;;) {
-      if (q >= text_.size()) {
-        return Fail("Il file e' incompleto: manca la chiusura di " + std::string(LocalName(qname)));
-      }
-      if (text_[q] != '<') {
-        const std::size_t to = Find('<', q, text_.size());
-        if (!AppendText(q, to, text)) return false;
-        q = to;
-        continue;
-      }
-      if (StartsWith(text_, q, "<?") || StartsWith(text_, q, "<!--")) {
-        if (!SkipMarkup(q)) return false;
-        continue;
-      }
-      if (StartsWith(text_, q, "<![CDATA[")) {
-        const auto end = Find("]]>", q + 9, text_.size());
-        if (end == std::string_view::npos) return Fail("Sezione CDATA non chiusa" + Where(q));
-        text.append(text_.substr(q + 9, end - q - 9));
-        q = end + 3;
-        continue;
-      }
-      if (StartsWith(text_, q, "</")) {
-        std::size_t e = q + 2;
-        std::string_view endName;
-        if (!ReadTagName(e, endName)) return false;
-        while (e < text_.size() && IsBlank(text_[e])) ++e;
-        if (e >= text_.size() || text_[e] != '>') return Fail("Tag di chiusura non valido" + Where(q));
-        if (endName != qname) return Fail("Tag di chiusura </" + Shown(endName) + "> inatteso" + Where(q));
-        CloseScope();
-        pos_ = e + 1;
-        line.kind = InvoiceLine::Kind::kLeaf;
-        // Blanks at both ends go; line breaks and tabs inside become blanks.
-        std::size_t b = 0, t = text.size();
-        while (b < t && IsBlank(text[b])) ++b;
-        while (t > b && IsBlank(text[t - 1])) --t;
-        std::string flat;
-        flat.reserve(t - b);
-        for (std::size_t i = b; i < t; ++i) {
-          const char c = text[i];
-          if (c == '\r' && i + 1 < t && text[i + 1] == '\n') continue;
-          flat += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
-        }
-        line.value = platform::Utf8ToCp1252(flat);
-        if (open_.empty() && !EndDocument(pos_)) return false;
-        return true;
-      }
-      if (StartsWith(text_, q, "<!")) {
-        return Fail("Dichiarazione non ammessa in una fattura elettronica" + Where(q));
-      }
-      break;  // a child's start tag
-    }
-    open_.push_back(qname);
-    pos_ = p;
-    line.kind = InvoiceLine::Kind::kStart;
-    return true;
+    if (StartsWith(text_, pos_, "</")) return ReadEndEvent(event);
+    return ReadStartEvent(event);
   }
   return false;
 }
@@ -634,33 +669,33 @@ bool SplitTag(std::string_view tag, std::string_view& name, bool& close) {
 
 }  // namespace
 
-bool LineBeginsWith(const InvoiceLine& line, std::string_view tag) {
+bool LineBeginsWith(const ElementEvent& line, std::string_view tag) {
   std::string_view name;
   bool close = false;
   if (!SplitTag(tag, name, close) || line.name != name) return false;
-  return close ? line.kind == InvoiceLine::Kind::kEnd : line.kind != InvoiceLine::Kind::kEnd;
+  return close ? line.kind == ElementEvent::Kind::kEnd : line.kind != ElementEvent::Kind::kEnd;
 }
 
-bool LineContains(const InvoiceLine& line, std::string_view tag) {
+bool LineContains(const ElementEvent& line, std::string_view tag) {
   std::string_view name;
   bool close = false;
   if (!SplitTag(tag, name, close) || line.name != name) return false;
-  return close ? line.kind != InvoiceLine::Kind::kStart : line.kind != InvoiceLine::Kind::kEnd;
+  return close ? line.kind != ElementEvent::Kind::kStart : line.kind != ElementEvent::Kind::kEnd;
 }
 
-std::string CutTagValue(const InvoiceLine& line, std::string_view tag) {
-  if (line.kind != InvoiceLine::Kind::kLeaf || !LineBeginsWith(line, tag)) return {};
+std::string CutTagValue(const ElementEvent& line, std::string_view tag) {
+  if (line.kind != ElementEvent::Kind::kLeaf || !LineBeginsWith(line, tag)) return {};
   return line.value.substr(0, kValueLimit);
 }
 
 bool ParseInvoiceDocument(std::string_view utf8Text, InvoiceDocument& doc, std::string* error) {
   doc = InvoiceDocument{};
   InvoiceScanner scanner(utf8Text);
-  InvoiceLine line;
+  ElementEvent event;
   std::vector<int> open;
   std::map<std::string, std::uint32_t, std::less<>> nameIndex;
-  while (scanner.ReadInvoiceLine(line)) {
-    if (line.kind == InvoiceLine::Kind::kEnd) {
+  while (scanner.ReadElementEvent(event)) {
+    if (event.kind == ElementEvent::Kind::kEnd) {
       doc.nodes[static_cast<std::size_t>(open.back())].end = static_cast<std::int32_t>(doc.nodes.size());
       open.pop_back();
       continue;
@@ -671,16 +706,16 @@ bool ParseInvoiceDocument(std::string_view utf8Text, InvoiceDocument& doc, std::
       return false;
     }
     InvoiceNode node;
-    auto named = nameIndex.find(line.name);
+    auto named = nameIndex.find(event.name);
     if (named == nameIndex.end()) {
-      named = nameIndex.emplace(line.name, static_cast<std::uint32_t>(doc.names.size())).first;
-      doc.names.push_back(line.name);
+      named = nameIndex.emplace(event.name, static_cast<std::uint32_t>(doc.names.size())).first;
+      doc.names.push_back(event.name);
     }
     node.name = named->second;
     node.valueStart = static_cast<std::uint32_t>(doc.values.size());
-    node.valueSize = static_cast<std::uint32_t>(line.value.size());
-    doc.values += line.value;
-    node.leaf = line.kind == InvoiceLine::Kind::kLeaf;
+    node.valueSize = static_cast<std::uint32_t>(event.value.size());
+    doc.values += event.value;
+    node.leaf = event.kind == ElementEvent::Kind::kLeaf;
     node.parent = open.empty() ? -1 : open.back();
     const int index = static_cast<int>(doc.nodes.size());
     node.end = index + 1;

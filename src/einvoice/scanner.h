@@ -3,7 +3,7 @@
 // time, whatever its line ends (LF, CR LF, CR, or none at all) and whatever namespace
 // prefix its elements carry.
 //
-// A "line" of the scanner is one element boundary: the start of an element that holds
+// An event of the scanner is one element boundary: the start of an element that holds
 // other elements, its end, or a whole element that holds only text (a leaf) with that
 // text. Leaf texts have their entities and character references decoded, comments dropped,
 // CDATA taken as it stands, blanks at both ends removed and line breaks and tabs inside
@@ -34,7 +34,7 @@ inline constexpr std::size_t kMaxTagValues = 1000;  // values of one tag in one 
 inline constexpr std::size_t kMaxDepth = 64;        // nesting of elements
 inline constexpr std::size_t kMaxElements = 500000; // elements of one file
 
-struct InvoiceLine {
+struct ElementEvent {
   enum class Kind { kStart, kEnd, kLeaf };
   Kind kind = Kind::kStart;
   std::string name;   // local name, without prefix
@@ -55,13 +55,13 @@ class InvoiceScanner {
  public:
   explicit InvoiceScanner(std::string_view utf8Text) : text_(utf8Text) {}
 
-  // Reads the next line. False at the end of the document (after the root's end line has
+  // Reads the next event. False at the end of the document (after the root's end event has
   // been given) or on an error; error() then tells which.
-  bool ReadInvoiceLine(InvoiceLine& line);
+  bool ReadElementEvent(ElementEvent& event);
 
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }  // Italian, UTF-8
-  // Elements open after the last line (the root counts as 1).
+  // Elements open after the last event (the root counts as 1).
   std::size_t depth() const { return open_.size(); }
   // Bytes of the text the scanner has looked at so far, every search counted: it grows
   // with the text, never with its square.
@@ -78,6 +78,13 @@ class InvoiceScanner {
   bool AppendText(std::size_t from, std::size_t to, std::string& out);        // character data
   bool AppendReferences(std::size_t from, std::size_t to, std::string& out);  // its references only
   bool EndDocument(std::size_t p);      // after the root: only blanks, comments, instructions
+  // The steps of ReadElementEvent.
+  bool ReadEndTag(std::size_t at, std::string_view expected, std::size_t& after);
+  bool ReadCdata(std::size_t& p, std::string* out);
+  bool SkipCharacterData();
+  bool ReadEndEvent(ElementEvent& event);
+  bool ReadStartEvent(ElementEvent& event);
+  bool ReadLeaf(std::size_t p, std::string_view qname, ElementEvent& event, bool& leaf);
   std::size_t Find(char what, std::size_t from, std::size_t to);  // `to` when absent
   std::size_t Find(std::string_view what, std::size_t from, std::size_t to);  // npos when absent
   std::string Where(std::size_t p) const;
@@ -101,16 +108,17 @@ class InvoiceScanner {
   std::string error_;
 };
 
-// The two match forms, with a tag written as "<Name>" or "</Name>":
+// The two match forms of the invoice readers, which take an event as their current line,
+// with a tag written as "<Name>" or "</Name>":
 // the line begins with the tag: it is that element's start (or the whole leaf) for
 // "<Name>", its end for "</Name>";
-bool LineBeginsWith(const InvoiceLine& line, std::string_view tag);
+bool LineBeginsWith(const ElementEvent& line, std::string_view tag);
 // the line contains the tag: as above, and a leaf also contains its own end tag.
-bool LineContains(const InvoiceLine& line, std::string_view tag);
+bool LineContains(const ElementEvent& line, std::string_view tag);
 
 // The value that follows the tag on the line, cut to kValueLimit bytes; empty when the
 // line does not hold the tag as a leaf.
-std::string CutTagValue(const InvoiceLine& line, std::string_view tag);
+std::string CutTagValue(const ElementEvent& line, std::string_view tag);
 
 // A whole invoice text as a tree of elements, in file order, so that every reader can keep
 // to the block it reads. Node 0 is the root; the descendants of node i are the nodes

@@ -12,17 +12,17 @@
 namespace einvoice {
 namespace {
 
-// Every line of a text as "S:Name", "E:Name" or "L:Name=value"; "!" and the error at the end
+// Every event of a text as "S:Name", "E:Name" or "L:Name=value"; "!" and the error at the end
 // when the scan fails.
-std::string Lines(std::string_view text) {
+std::string Events(std::string_view text) {
   InvoiceScanner scanner(text);
-  InvoiceLine line;
+  ElementEvent event;
   std::string out;
-  while (scanner.ReadInvoiceLine(line)) {
-    switch (line.kind) {
-      case InvoiceLine::Kind::kStart: out += "S:" + line.name + " "; break;
-      case InvoiceLine::Kind::kEnd: out += "E:" + line.name + " "; break;
-      case InvoiceLine::Kind::kLeaf: out += "L:" + line.name + "=" + line.value + " "; break;
+  while (scanner.ReadElementEvent(event)) {
+    switch (event.kind) {
+      case ElementEvent::Kind::kStart: out += "S:" + event.name + " "; break;
+      case ElementEvent::Kind::kEnd: out += "E:" + event.name + " "; break;
+      case ElementEvent::Kind::kLeaf: out += "L:" + event.name + "=" + event.value + " "; break;
     }
   }
   if (scanner.failed()) out += "!" + scanner.error();
@@ -31,7 +31,7 @@ std::string Lines(std::string_view text) {
 
 // The scan of `xml` reads to the end when `error` is empty, else fails with exactly `error`.
 void ExpectScan(const char* xml, const char* error) {
-  const std::string lines = Lines(xml);
+  const std::string lines = Events(xml);
   const auto bang = lines.find('!');
   if (*error == '\0') {
     EXPECT_EQ(bang, std::string::npos) << xml << " gave " << lines;
@@ -66,11 +66,11 @@ TEST(InvoiceScanner, LineEndsAndLayoutReadAlike) {
       {"one line", Replace(Replace(Replace(lf, "\n", ""), "  ", ""), "\t", "")},
       {"tabs", Replace(lf, "  ", "\t\t")},
   };
-  for (const auto& [name, text] : variants) EXPECT_EQ(Lines(text), kSedeLines) << name;
+  for (const auto& [name, text] : variants) EXPECT_EQ(Events(text), kSedeLines) << name;
 }
 
 TEST(InvoiceScanner, EachElementOnALineGivesItsOwnValue) {
-  EXPECT_EQ(Lines("<F><Sede><CAP>00100</CAP><Comune>ROMA</Comune></Sede><Numero>7</Numero></F>"),
+  EXPECT_EQ(Events("<F><Sede><CAP>00100</CAP><Comune>ROMA</Comune></Sede><Numero>7</Numero></F>"),
             "S:F S:Sede L:CAP=00100 L:Comune=ROMA E:Sede L:Numero=7 E:F ");
 }
 
@@ -99,26 +99,26 @@ TEST(InvoiceScanner, TextsAreDecodedAndConvertedToCodePage1252) {
   };
   for (const Case& c : cases) {
     InvoiceScanner scanner(c.xml);
-    InvoiceLine line;
-    ASSERT_TRUE(scanner.ReadInvoiceLine(line)) << c.xml << " " << scanner.error();
-    EXPECT_EQ(line.kind, InvoiceLine::Kind::kLeaf) << c.xml;
-    EXPECT_EQ(line.value, c.value) << c.xml;
-    EXPECT_FALSE(scanner.ReadInvoiceLine(line)) << c.xml;
+    ElementEvent event;
+    ASSERT_TRUE(scanner.ReadElementEvent(event)) << c.xml << " " << scanner.error();
+    EXPECT_EQ(event.kind, ElementEvent::Kind::kLeaf) << c.xml;
+    EXPECT_EQ(event.value, c.value) << c.xml;
+    EXPECT_FALSE(scanner.ReadElementEvent(event)) << c.xml;
     EXPECT_FALSE(scanner.failed()) << c.xml << " " << scanner.error();
   }
 }
 
 TEST(InvoiceScanner, PrefixesAreDroppedAndTheRootEndsTheDocument) {
-  EXPECT_EQ(Lines("<ns3:FatturaElettronica xmlns:ns3=\"u\"><ns3:Numero>1</ns3:Numero>"
+  EXPECT_EQ(Events("<ns3:FatturaElettronica xmlns:ns3=\"u\"><ns3:Numero>1</ns3:Numero>"
                   "<Data>2</Data></ns3:FatturaElettronica>"),
             "S:FatturaElettronica L:Numero=1 L:Data=2 E:FatturaElettronica ");
-  EXPECT_EQ(Lines("<FatturaElettronica xmlns=\"u\"><Numero>1</Numero></FatturaElettronica>"),
+  EXPECT_EQ(Events("<FatturaElettronica xmlns=\"u\"><Numero>1</Numero></FatturaElettronica>"),
             "S:FatturaElettronica L:Numero=1 E:FatturaElettronica ");
   // After the root's own end tag only comments, instructions and blanks may stand.
-  EXPECT_EQ(Lines("<p:F xmlns:p=\"u\"><Numero>1</Numero></p:F>\n<!-- firma -->\n<?pi x?>\r\n"),
+  EXPECT_EQ(Events("<p:F xmlns:p=\"u\"><Numero>1</Numero></p:F>\n<!-- firma -->\n<?pi x?>\r\n"),
             "S:F L:Numero=1 E:F ");
   // An element of the same local name inside does not end the document.
-  EXPECT_EQ(Lines("<p:F xmlns:p=\"u\"><F><n>1</n></F><n>2</n></p:F>"), "S:F S:F L:n=1 E:F L:n=2 E:F ");
+  EXPECT_EQ(Events("<p:F xmlns:p=\"u\"><F><n>1</n></F><n>2</n></p:F>"), "S:F S:F L:n=1 E:F L:n=2 E:F ");
 }
 
 // Namespaces, attributes and text as XML 1.0 with namespaces has them: what it forbids is
@@ -181,7 +181,7 @@ TEST(InvoiceScanner, ControlBytesAndInvalidUtf8AreRefusedWithTheLine) {
       {"<a>\xF0\x9F\x98\x80 \xC5\x81 \xE2\x82\xAC</a>", ""},  // U+1F600, U+0141, the euro
   };
   for (const Case& c : cases) {
-    const std::string lines = Lines(c.xml);
+    const std::string lines = Events(c.xml);
     const auto bang = lines.find('!');
     if (*c.error == '\0') {
       EXPECT_EQ(lines, "L:a=? ? \x80 ");
@@ -212,9 +212,9 @@ TEST(InvoiceScanner, StepsGrowLinearlyWithTheInvoice) {
   for (int k = 0; k < 2; ++k) {
     const std::string xml = invoice(counts[k]);
     InvoiceScanner scanner(xml);
-    InvoiceLine line;
+    ElementEvent event;
     std::size_t read = 0;
-    while (scanner.ReadInvoiceLine(line)) ++read;
+    while (scanner.ReadElementEvent(event)) ++read;
     ASSERT_FALSE(scanner.failed()) << scanner.error();
     EXPECT_EQ(read, 8u * static_cast<std::size_t>(counts[k]) + 6u);
     steps[k] = scanner.steps();
@@ -284,25 +284,25 @@ TEST(InvoiceScanner, TextThatIsNotWellFormedIsAnError) {
       "<a>v</a",
   };
   for (const char* c : cases) {
-    const std::string lines = Lines(c);
+    const std::string lines = Events(c);
     EXPECT_NE(lines.find('!'), std::string::npos) << "[" << c << "] gave " << lines;
   }
   std::string deep;
   for (std::size_t i = 0; i <= kMaxDepth; ++i) deep += "<a>";
-  EXPECT_NE(Lines(deep).find("profondita'"), std::string::npos);
+  EXPECT_NE(Events(deep).find("profondita'"), std::string::npos);
 }
 
 TEST(InvoiceScanner, ErrorsSayWhere) {
-  const std::string lines = Lines("<a>\r\n<b>1</b>\r\n<c>&x;</c>\r\n</a>");
+  const std::string lines = Events("<a>\r\n<b>1</b>\r\n<c>&x;</c>\r\n</a>");
   EXPECT_NE(lines.find("Entita' sconosciuta &x; (riga 3)"), std::string::npos) << lines;
 }
 
 TEST(InvoiceScanner, MatchFormsAndValueCut) {
-  InvoiceLine leaf{InvoiceLine::Kind::kLeaf, "CAP", "00100"};
-  InvoiceLine start{InvoiceLine::Kind::kStart, "DettaglioLinee", ""};
-  InvoiceLine end{InvoiceLine::Kind::kEnd, "DettaglioLinee", ""};
+  ElementEvent leaf{ElementEvent::Kind::kLeaf, "CAP", "00100"};
+  ElementEvent start{ElementEvent::Kind::kStart, "DettaglioLinee", ""};
+  ElementEvent end{ElementEvent::Kind::kEnd, "DettaglioLinee", ""};
   struct Case {
-    const InvoiceLine* line;
+    const ElementEvent* line;
     const char* tag;
     bool begins, contains;
   };
@@ -320,7 +320,7 @@ TEST(InvoiceScanner, MatchFormsAndValueCut) {
   EXPECT_EQ(CutTagValue(leaf, "<CAP>"), "00100");
   EXPECT_EQ(CutTagValue(leaf, "<Comune>"), "");
   EXPECT_EQ(CutTagValue(start, "<DettaglioLinee>"), "");
-  InvoiceLine longLeaf{InvoiceLine::Kind::kLeaf, "Descrizione", std::string(100, 'x')};
+  ElementEvent longLeaf{ElementEvent::Kind::kLeaf, "Descrizione", std::string(100, 'x')};
   EXPECT_EQ(CutTagValue(longLeaf, "<Descrizione>"), std::string(kValueLimit, 'x'));
 }
 

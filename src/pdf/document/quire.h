@@ -8,7 +8,8 @@
 // Texts are byte strings, one character per byte of the output (code page 1252).
 //
 // Errors are never thrown: an operation that fails or refuses its input records the error
-// (ErrNumber, ErrSource, ErrDescription) and writes nothing for it.
+// (ErrNumber, ErrSource, ErrDescription) and writes nothing for it. The numbers are named in
+// pdf/errors.h.
 //
 // This header holds the operations only; the state and the building blocks behind them sit
 // in pdf/document/internal/ and are no concern of callers.
@@ -269,7 +270,9 @@ class Quire {
   std::int32_t LoadSource(const std::string& Filename, std::string Bytes, std::string* PDFTitle = nullptr,
                           std::string* PDFSubject = nullptr, std::string* PDFAuthor = nullptr,
                           bool* PDFEncrypted = nullptr, bool* PDFa = nullptr);
-  // Size of a page's MediaBox in user units (truncated to one decimal) and its rotation.
+  // The size ImportPage places a page at, in user units truncated to one decimal: its
+  // MediaBox cut by its CropBox, turned by its rotation; and that rotation in degrees (0, 90,
+  // 180 or 270).
   bool GetInfoPage(const std::string& Filename, std::int32_t PageNumber, float* Width = nullptr,
                    float* Height = nullptr, std::int16_t* Rotate = nullptr);
   // Draws a page of the file with its top-left corner at (DestX, DestY), xDim wide and YDim

@@ -18,7 +18,8 @@ std::string QuireImpl::BeginDoc(const std::string& strFileName) {
   // second document begun on top of them would name objects of the first and come out
   // damaged, so it is refused and whatever is open is left as it is.
   if (documentBegun) {
-    CaptureError("BeginDoc", 5, "Un documento \xE8 gi\xE0 stato iniziato: prima di un altro serve Abort",
+    CaptureError("BeginDoc", ErrorNumber::kInvalidArgument,
+                 "Un documento \xE8 gi\xE0 stato iniziato: prima di un altro serve Abort",
                  strFileName);
     return std::string();
   }
@@ -148,7 +149,7 @@ std::string WithoutPlaceholders(std::string text) {
 
 void QuireImpl::EndDoc() {
   if (!Writing()) {
-    CaptureError("EndDoc", 91, "Nessun documento aperto");
+    CaptureError("EndDoc", ErrorNumber::kNoDocument, "Nessun documento aperto");
     return;
   }
   if (formObjectOpen) EndObject();
@@ -252,12 +253,12 @@ void QuireImpl::EndDoc() {
 
 bool QuireImpl::OpenDoc() {
   if (!documentFinished || outputPath.empty()) {
-    CaptureError("OpenDoc", 91, "Il documento non \xE8 stato completato", outputPath);
+    CaptureError("OpenDoc", ErrorNumber::kNoDocument, "Il documento non \xE8 stato completato", outputPath);
     return false;
   }
   std::string reason;
   if (!platform::OpenWithDesktopHandler(fs::path(outputPath), &reason)) {
-    CaptureError("OpenDoc", 53, "Impossibile aprire il documento", outputPath);
+    CaptureError("OpenDoc", ErrorNumber::kFileNotFound, "Impossibile aprire il documento", outputPath);
     return false;
   }
   return true;

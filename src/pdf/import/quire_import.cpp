@@ -11,7 +11,7 @@
 
 namespace pdf::internal {
 
-bool ParseBoxText(std::string_view text, float box[4]);  // quire_sources.cpp
+std::string PageBoxProblem(std::int32_t PageNumber, reader::ShownBoxResult problem);  // quire_sources.cpp
 
 namespace {
 // A stream dictionary with its /Length set to the bytes copied: a length given by reference
@@ -121,64 +121,93 @@ void QuireImpl::WriteCopies(const ImportCopies& copies) {
   }
 }
 
+namespace {
+// A page's content: one stream kept as it is (with its filter), or several decoded and joined.
+struct PageContent {
+  std::string data, filter, decodeParms;
+};
+
+// The content streams of a page; false, with the reason, when a part does not decode.
+bool ReadPageContent(reader::SourceReader& r, const std::string& pageText, PageContent& content, std::string& why) {
+  std::vector<std::int32_t> parts;
+  reader::SourceCursor c = r.NewCursor(pageText);
+  if (c.FindKey("Contents")) c.ReadRefList(parts);
+  if (parts.size() == 1) {
+    reader::SourceObject o;
+    if (r.ReadObject(parts[0], o, true) && o.isStream && !o.data.empty()) {
+      content.data = std::move(o.data);
+      content.filter = std::move(o.filter);
+      content.decodeParms = std::move(o.decodeParms);
+    }
+    return true;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    reader::SourceObject o;
+    if (!r.ReadObject(parts[i], o, true) || !o.isStream) continue;
+    std::string decoded;
+    if (!reader::DecodeStreamData(o.data, o.filter, o.decodeParms, decoded, why, std::size_t(1) << 30, o.decodedLength))
+      return false;
+    if (!content.data.empty()) content.data.push_back('\n');  // parts are separate pieces of content
+    content.data += decoded;
+  }
+  return true;
+}
+
+// The form's matrix: it takes the visible box, turned, to (0, 0) - (width, height).
+void FormMatrix(const reader::ShownBox& box, float m[6]) {
+  const float x1 = box.x1, y1 = box.y1, x2 = box.x2, y2 = box.y2;
+  switch (box.quarterTurns) {
+    case 1: m[0] = 0, m[1] = -1, m[2] = 1, m[3] = 0, m[4] = -y1, m[5] = x2; break;
+    case 2: m[0] = -1, m[1] = 0, m[2] = 0, m[3] = -1, m[4] = x2, m[5] = y2; break;
+    case 3: m[0] = 0, m[1] = 1, m[2] = -1, m[3] = 0, m[4] = y2, m[5] = -x1; break;
+    default: m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = -x1, m[5] = -y1; break;
+  }
+}
+
+// The form object n that wraps the page's content.
+void WriteForm(QuireImpl& q, std::int32_t n, const reader::ShownBox& box, const std::string& resources,
+               const PageContent& content) {
+  float m[6];
+  FormMatrix(box, m);
+  q.NewObject(n);
+  q.WriteLine("<< /Type /XObject /Subtype /Form /FormType 1");
+  q.WriteLine("   /BBox [" + q.NumberText(box.x1) + " " + q.NumberText(box.y1) + " " + q.NumberText(box.x2) + " " +
+              q.NumberText(box.y2) + " ]");
+  q.WriteLine("   /Matrix [" + q.NumberText(m[0]) + " " + q.NumberText(m[1]) + " " + q.NumberText(m[2]) + " " +
+              q.NumberText(m[3]) + " " + q.NumberText(m[4]) + " " + q.NumberText(m[5]) + " ]");
+  q.WriteLine("   /Resources " + resources);
+  q.WriteLine("   /Length " + std::to_string(content.data.size()));
+  if (!content.filter.empty()) q.WriteLine("   /Filter " + content.filter);
+  if (!content.decodeParms.empty()) q.WriteLine("   /DecodeParms " + content.decodeParms);
+  q.WriteLine(">>");
+  q.WriteRaw("stream\r\n");
+  q.WriteRaw(q.EncryptForObject(content.data, n));
+  q.WriteRaw("\nendstream\n");
+  q.WriteEndObj();
+}
+}  // namespace
+
 bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t PageNumber) {
   SourcePage& page = d.pages[static_cast<std::size_t>(PageNumber)];
   reader::SourceReader r(*d.source, d.xref, d.objectStreams);
-  auto refuse = [&](std::int32_t number, const std::string& why) {
+  auto refuse = [&](ErrorNumber number, const std::string& why) {
     RecordReaderErrors(r, "ImportPage", d.fileName);
     CaptureError("ImportPage", number, why, d.fileName);
     return false;
   };
   const std::string pageText = r.ObjectText(page.objectNumber);
   if (!reader::IsWholeValue(pageText) || reader::NextToken(pageText, 0).kind != reader::TokenKind::DictOpen)
-    return refuse(321, "Pagina " + std::to_string(PageNumber) + " illeggibile");
+    return refuse(ErrorNumber::kInvalidFileFormat, "Pagina " + std::to_string(PageNumber) + " illeggibile");
 
-  // The visible box: the MediaBox, cut by the CropBox when there is one.
-  float box[4], crop[4];
-  if (!ParseBoxText(reader::InheritedValue(r, pageText, "MediaBox"), box))
-    return refuse(5, "Pagina " + std::to_string(PageNumber) + " senza MediaBox valida");
-  if (box[0] > box[2]) std::swap(box[0], box[2]);
-  if (box[1] > box[3]) std::swap(box[1], box[3]);
-  if (ParseBoxText(reader::InheritedValue(r, pageText, "CropBox"), crop)) {
-    if (crop[0] > crop[2]) std::swap(crop[0], crop[2]);
-    if (crop[1] > crop[3]) std::swap(crop[1], crop[3]);
-    box[0] = std::max(box[0], crop[0]);
-    box[1] = std::max(box[1], crop[1]);
-    box[2] = std::min(box[2], crop[2]);
-    box[3] = std::min(box[3], crop[3]);
-  }
-  const float w = box[2] - box[0], h = box[3] - box[1];
-  if (!(w > 0) || !(h > 0))
-    return refuse(5, "Pagina " + std::to_string(PageNumber) + " di dimensioni nulle");
-  double rotation = 0;
-  reader::ParseNumber(reader::InheritedValue(r, pageText, "Rotate"), rotation);
-  if (!std::isfinite(rotation) || std::fabs(rotation) > 1e6) rotation = 0;
-  // Turned clockwise in quarter turns, as a viewer shows the page.
-  const int quarter = ((static_cast<int>(std::lround(rotation / 90.0)) % 4) + 4) % 4;
+  // The visible box, turned as the page is shown.
+  reader::ShownBox box;
+  if (const reader::ShownBoxResult shown = reader::ShownPageBox(r, pageText, box); shown != reader::ShownBoxResult::Shown)
+    return refuse(ErrorNumber::kInvalidArgument, PageBoxProblem(PageNumber, shown));
 
-  // Content streams: one is kept as it is (with its filter); several are decoded and joined.
-  std::vector<std::int32_t> parts;
-  reader::SourceCursor c = r.NewCursor(pageText);
-  if (c.FindKey("Contents")) c.ReadRefList(parts);
-  std::string data, filter, decodeParms;
-  if (parts.size() == 1) {
-    reader::SourceObject o;
-    if (r.ReadObject(parts[0], o, true) && o.isStream && !o.data.empty()) {
-      data = std::move(o.data);
-      filter = std::move(o.filter);
-      decodeParms = std::move(o.decodeParms);
-    }
-  } else {
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      reader::SourceObject o;
-      if (!r.ReadObject(parts[i], o, true) || !o.isStream) continue;
-      std::string decoded, why;
-      if (!reader::DecodeStreamData(o.data, o.filter, o.decodeParms, decoded, why, std::size_t(1) << 30, o.decodedLength))
-        return refuse(321, "Contenuto della pagina " + std::to_string(PageNumber) + " non decodificabile: " + why);
-      if (!data.empty()) data.push_back('\n');  // parts are separate pieces of content
-      data += decoded;
-    }
-  }
+  PageContent content;
+  if (std::string why; !ReadPageContent(r, pageText, content, why))
+    return refuse(ErrorNumber::kInvalidFileFormat,
+                  "Contenuto della pagina " + std::to_string(PageNumber) + " non decodificabile: " + why);
 
   // The form's number is taken first: its own strings and stream are encrypted with it.
   const std::int32_t numbersBefore = lastObjectNumber;
@@ -186,45 +215,24 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
   std::string resources = reader::InheritedValue(r, pageText, "Resources");
   if (reader::NextToken(resources, 0).kind != reader::TokenKind::DictOpen) resources = "<< >>";
   ImportCopies copies;
-  if (!CopyObjects(r, d, resources, n, copies) || (!filter.empty() && !CopyObjects(r, d, filter, n, copies)) ||
-      (!decodeParms.empty() && !CopyObjects(r, d, decodeParms, n, copies))) {
+  if (!CopyObjects(r, d, resources, n, copies) ||
+      (!content.filter.empty() && !CopyObjects(r, d, content.filter, n, copies)) ||
+      (!content.decodeParms.empty() && !CopyObjects(r, d, content.decodeParms, n, copies))) {
     // Nothing was written: the numbers and marks taken go back.
     for (const std::int32_t m : copies.marked) d.xref[static_cast<std::size_t>(m)].outputNumber = 0;
     lastObjectNumber = numbersBefore;
-    return refuse(321, "Oggetto danneggiato tra le risorse della pagina " + std::to_string(PageNumber));
+    return refuse(ErrorNumber::kInvalidFileFormat,
+                  "Oggetto danneggiato tra le risorse della pagina " + std::to_string(PageNumber));
   }
   WriteCopies(copies);
-
-  // The form's matrix takes the visible box, turned, to (0, 0) - (width, height).
-  const float x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];
-  float m[6];
-  switch (quarter) {
-    case 1: m[0] = 0, m[1] = -1, m[2] = 1, m[3] = 0, m[4] = -y1, m[5] = x2; break;
-    case 2: m[0] = -1, m[1] = 0, m[2] = 0, m[3] = -1, m[4] = x2, m[5] = y2; break;
-    case 3: m[0] = 0, m[1] = 1, m[2] = -1, m[3] = 0, m[4] = y2, m[5] = -x1; break;
-    default: m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = -x1, m[5] = -y1; break;
-  }
-  NewObject(n);
-  WriteLine("<< /Type /XObject /Subtype /Form /FormType 1");
-  WriteLine("   /BBox [" + NumberText(x1) + " " + NumberText(y1) + " " + NumberText(x2) + " " + NumberText(y2) + " ]");
-  WriteLine("   /Matrix [" + NumberText(m[0]) + " " + NumberText(m[1]) + " " + NumberText(m[2]) + " " +
-            NumberText(m[3]) + " " + NumberText(m[4]) + " " + NumberText(m[5]) + " ]");
-  WriteLine("   /Resources " + resources);
-  WriteLine("   /Length " + std::to_string(data.size()));
-  if (!filter.empty()) WriteLine("   /Filter " + filter);
-  if (!decodeParms.empty()) WriteLine("   /DecodeParms " + decodeParms);
-  WriteLine(">>");
-  WriteRaw("stream\r\n");
-  WriteRaw(EncryptForObject(data, n));
-  WriteRaw("\nendstream\n");
-  WriteEndObj();
+  WriteForm(*this, n, box, resources, content);
 
   const std::string name = resourcePrefix + "PDF_" + std::to_string(s) + "." + std::to_string(PageNumber);
   xobjectResources += "/" + name + " " + std::to_string(n) + " 0 R \r";
   page.objectNumber = -page.objectNumber;
-  page.width = quarter % 2 == 1 ? h : w;
-  page.height = quarter % 2 == 1 ? w : h;
-  page.rotate = static_cast<std::int16_t>(quarter * 90);
+  page.width = box.Width();
+  page.height = box.Height();
+  page.rotate = static_cast<std::int16_t>(box.quarterTurns * 90);
   return true;
 }
 
@@ -234,13 +242,13 @@ void QuireImpl::ImportPage(const std::string& Filename, std::int32_t PageNumber,
   const std::int32_t s = currentSource;
   if (s == 0) return;
   if (PageNumber < 0) {
-    CaptureError("ImportPage", 9, "Numero di pagina fuori intervallo", Filename);
+    CaptureError("ImportPage", ErrorNumber::kSubscriptOutOfRange, "Numero di pagina fuori intervallo", Filename);
     return;
   }
   SourceDocument& d = sources[static_cast<std::size_t>(s)];
   if (d.encrypted || PageNumber == 0 || PageNumber > d.pageCount) return;
   if (!Writing()) {
-    CaptureError("ImportPage", 91, "Nessun documento aperto", Filename);
+    CaptureError("ImportPage", ErrorNumber::kNoDocument, "Nessun documento aperto", Filename);
     return;
   }
   if (d.pages[static_cast<std::size_t>(PageNumber)].objectNumber > 0 && !FirstImport(d, s, PageNumber)) return;

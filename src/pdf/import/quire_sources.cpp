@@ -32,25 +32,10 @@ std::string InfoString(reader::SourceReader& r, reader::SourceCursor& c) {
 }
 }  // namespace
 
-bool ParseBoxText(std::string_view text, float box[4]) {
-  using reader::NextToken;
-  using reader::TokenKind;
-  reader::Token t = NextToken(text, 0);
-  if (t.kind != TokenKind::ArrayOpen) return false;
-  for (int i = 0; i < 4; ++i) {
-    t = NextToken(text, t.end);
-    double v = 0;
-    if (t.kind != TokenKind::Regular || !reader::ParseNumber(text.substr(t.begin, t.end - t.begin), v) ||
-        !std::isfinite(v) || std::fabs(v) > 1e7)
-      return false;
-    box[i] = static_cast<float>(v);
-  }
-  return NextToken(text, t.end).kind == TokenKind::ArrayClose;
-}
-
 void QuireImpl::RecordReaderErrors(const reader::SourceReader& r, std::string_view method,
                                    const std::string& fileName) {
-  for (const reader::ReaderError& e : r.Errors()) CaptureError(method, e.number, e.description, fileName);
+  for (const reader::ReaderError& e : r.Errors())
+    CaptureError(method, static_cast<ErrorNumber>(e.number), e.description, fileName);
 }
 
 std::int32_t QuireImpl::FindSource(const std::string& Filename) const {
@@ -66,14 +51,14 @@ void SourceOpenError(QuireImpl& q, int error, const std::string& Filename) {
   switch (error) {
     case EISDIR:
     case ENODEV:
-      q.CaptureError("GetInfo", 75, "Il percorso non indica un file regolare", Filename);
+      q.CaptureError("GetInfo", ErrorNumber::kPathFileAccess, "Il percorso non indica un file regolare", Filename);
       break;
     case EACCES:
     case EPERM:
-      q.CaptureError("GetInfo", 70, "Autorizzazione negata", Filename);
+      q.CaptureError("GetInfo", ErrorNumber::kPermissionDenied, "Autorizzazione negata", Filename);
       break;
     default:
-      q.CaptureError("GetInfo", 53, "File non trovato", Filename);
+      q.CaptureError("GetInfo", ErrorNumber::kFileNotFound, "File non trovato", Filename);
   }
 }
 }  // namespace
@@ -88,7 +73,7 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
     struct stat st {};
     const SourceDocument& d = sources[static_cast<std::size_t>(found)];
     if (!d.fromBytes && !(::stat(Filename.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
-      CaptureError("GetInfo", 53, "File non trovato", Filename);
+      CaptureError("GetInfo", ErrorNumber::kFileNotFound, "File non trovato", Filename);
       currentSource = 0;
       return 0;
     }
@@ -103,7 +88,7 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
     }
     source = reader::FileSource::Open(std::move(file));
     if (!source) {
-      CaptureError("GetInfo", 53, "File non trovato", Filename);
+      CaptureError("GetInfo", ErrorNumber::kFileNotFound, "File non trovato", Filename);
       currentSource = 0;
       return 0;
     }
@@ -132,25 +117,29 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
     d.source = std::move(source);
     d.pages.resize(1);
     d.xref.resize(1);
-    const reader::ByteSource& file = *d.source;
-    const std::string head = file.Read(0, 1024);
-    const std::size_t h = head.find("%PDF-");
-    if (h == std::string::npos || h + 7 >= head.size()) {
-      CaptureError("GetInfo", 321, "Il file non \xE8 un documento PDF", Filename);
+    const std::int64_t h = reader::FindHeader(*d.source);
+    if (h < 0) {
+      CaptureError("GetInfo", ErrorNumber::kInvalidFileFormat, "Il file non \xE8 un documento PDF", Filename);
       currentSource = 0;
       return 0;
     }
-    const char major = head[h + 5], minor = head[h + 7];
+    // The document's offsets count from its header, whatever stands before it.
+    if (h > 0) d.source = std::make_shared<reader::HeaderSource>(std::move(d.source), h);
+    const reader::ByteSource& file = *d.source;
+    const std::string head = file.Read(0, 8);
+    const char major = head[5], minor = head[7];
     if (major >= '2' && major <= '9') d.versionIncrement = 4;
     else if (minor >= '0' && minor <= '9') d.versionIncrement = minor - '0' - 3;
 
     reader::SourceReader r(file, d.xref, d.objectStreams);
     std::int32_t root = 0, info = 0;
     const std::int64_t start = r.FindStartXref();
-    if (start < 0) r.Fail(321, "Indirizzo dei riferimenti incrociati (startxref) mancante");
+    if (start < 0) r.Fail(ErrorNumber::kInvalidFileFormat,
+                          "Indirizzo dei riferimenti incrociati (startxref) mancante");
     else r.ReadXref(start, root, info, d.encrypted);
     if (d.encrypted) {
-      CaptureError("GetInfo", 321, "Il documento \xE8 cifrato e non pu\xF2 essere letto", Filename);
+      CaptureError("GetInfo", ErrorNumber::kInvalidFileFormat,
+                   "Il documento \xE8 cifrato e non pu\xF2 essere letto", Filename);
       if (PDFEncrypted != nullptr) *PDFEncrypted = true;
       currentSource = 0;
       return 0;
@@ -164,7 +153,7 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
       if (c.FindKey("Subject")) d.subject = InfoString(r, c);
     }
     reader::SourceCursor cat = r.NewCursor(root != 0 ? r.ObjectText(root) : std::string());
-    if (root == 0) r.Fail(321, "Catalogo del documento (/Root) mancante");
+    if (root == 0) r.Fail(ErrorNumber::kInvalidFileFormat, "Catalogo del documento (/Root) mancante");
     // A catalog that does not read, names no page tree or a tree that does not read leaves
     // the document without (some of) its pages.
     const std::int32_t pagesRoot = cat.FindKey("Pages") ? cat.ReadRef() : 0;
@@ -196,7 +185,7 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
   currentSource = found;
   const SourceDocument& d = sources[static_cast<std::size_t>(found)];
   if (d.pageTreeDamaged)
-    CaptureError("GetInfo", 321, "Catalogo o albero delle pagine illeggibile", Filename);
+    CaptureError("GetInfo", ErrorNumber::kInvalidFileFormat, "Catalogo o albero delle pagine illeggibile", Filename);
   if (PDFTitle != nullptr) *PDFTitle = d.title;
   if (PDFSubject != nullptr) *PDFSubject = d.subject;
   if (PDFAuthor != nullptr) *PDFAuthor = d.author;
@@ -205,27 +194,39 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
   return d.pageCount;
 }
 
+// Why a page has no box to place (error 5).
+std::string PageBoxProblem(std::int32_t PageNumber, reader::ShownBoxResult problem) {
+  return "Pagina " + std::to_string(PageNumber) +
+         (problem == reader::ShownBoxResult::NoMediaBox ? " senza MediaBox valida" : " di dimensioni nulle");
+}
+
 bool QuireImpl::GetInfoPage(const std::string& Filename, std::int32_t PageNumber, float* Width, float* Height,
                             std::int16_t* Rotate) {
   GetInfo(Filename);
   if (currentSource == 0) return false;
   SourceDocument& d = sources[static_cast<std::size_t>(currentSource)];
   if (d.encrypted || PageNumber < 1 || PageNumber > d.pageCount) return false;
-  reader::SourceReader r(*d.source, d.xref, d.objectStreams);
-  const std::int32_t number = std::abs(d.pages[static_cast<std::size_t>(PageNumber)].objectNumber);
-  const std::string page = r.ObjectText(number);
-  float box[4];
-  if (!ParseBoxText(reader::InheritedValue(r, page, "MediaBox"), box)) {
-    RecordReaderErrors(r, "GetInfoPage", Filename);
-    CaptureError("GetInfoPage", 5, "Pagina " + std::to_string(PageNumber) + " senza MediaBox valida", Filename);
-    return false;
+  // An imported page reports the size its import recorded; any other page the size its
+  // import would place: the visible box, turned by the page's rotation.
+  const SourcePage& page = d.pages[static_cast<std::size_t>(PageNumber)];
+  float w = page.width, h = page.height;
+  std::int16_t rotate = page.rotate;
+  if (page.objectNumber > 0) {
+    reader::SourceReader r(*d.source, d.xref, d.objectStreams);
+    reader::ShownBox box;
+    const reader::ShownBoxResult shown = reader::ShownPageBox(r, r.ObjectText(page.objectNumber), box);
+    if (shown != reader::ShownBoxResult::Shown) {
+      RecordReaderErrors(r, "GetInfoPage", Filename);
+      CaptureError("GetInfoPage", ErrorNumber::kInvalidArgument, PageBoxProblem(PageNumber, shown), Filename);
+      return false;
+    }
+    w = box.Width();
+    h = box.Height();
+    rotate = static_cast<std::int16_t>(box.quarterTurns * 90);
   }
-  double rotate = 0;
-  reader::ParseNumber(reader::InheritedValue(r, page, "Rotate"), rotate);
-  if (!std::isfinite(rotate) || std::fabs(rotate) > 32767) rotate = 0;
-  if (Width != nullptr) *Width = std::floor((box[2] - box[0]) * 10 / scaleFactor) / 10;
-  if (Height != nullptr) *Height = std::floor((box[3] - box[1]) * 10 / scaleFactor) / 10;
-  if (Rotate != nullptr) *Rotate = static_cast<std::int16_t>(std::lround(rotate));
+  if (Width != nullptr) *Width = std::floor(w * 10 / scaleFactor) / 10;
+  if (Height != nullptr) *Height = std::floor(h * 10 / scaleFactor) / 10;
+  if (Rotate != nullptr) *Rotate = rotate;
   return true;
 }
 

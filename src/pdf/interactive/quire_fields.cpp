@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "pdf/document/internal/quire_impl.h"
+#include "pdf/interactive/field_options.h"
 
 namespace pdf::internal {
 namespace {
@@ -45,7 +46,7 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
   // A field needs a type of its own: readers take a field dictionary without one for a
   // field that groups others, and then refuse it for being a widget too.
   if (FieldType < 0 || FieldType > 5) {
-    CaptureError("DrawField", 5, "Tipo di campo non valido", FieldName);
+    CaptureError("DrawField", ErrorNumber::kInvalidArgument, "Tipo di campo non valido", FieldName);
     return;
   }
   const auto o = static_cast<std::uint32_t>(Options);
@@ -53,45 +54,46 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
   const float x = X * s, y = pageHeight - Y * s;
   FormFieldEntry e;
   std::int32_t ff = 0;
-  if (o & 8u) ff += 1;
-  if (o & 16u) ff += 4096;
-  if (o & 32u) ff += 8192;
-  if (o & 128u) ff += 2097152;
-  if (o & 256u) {
-    ff += 4194304;
+  if (o & field_option::kReadOnly) ff += field_flag::kReadOnly;
+  if (o & field_option::kMultiline) ff += field_flag::kMultiline;
+  if (o & field_option::kPassword) ff += field_flag::kPassword;
+  if (o & field_option::kMultipleSelection) ff += field_flag::kMultiSelect;
+  if (o & field_option::kNoSpellCheck) {
+    ff += field_flag::kDoNotSpellCheck;
     RequireVersion(1);
   }
-  if (o & 512u) {
-    ff += 8388608;
+  if (o & field_option::kNoScroll) {
+    ff += field_flag::kDoNotScroll;
     RequireVersion(1);
   }
-  if (o & 1024u) {
-    ff += 16777216;
+  if (o & field_option::kComb) {
+    ff += field_flag::kComb;
     RequireVersion(2);
   }
   std::string w = "<< /Type /Annot /Subtype /Widget \r /Rect [ " + NumberText(x) + " " + NumberText(y) + " " +
                   NumberText(x + xDim * s) + " " + NumberText(y - YDim * s) + "]";
-  const std::int32_t f = ((o & 1u) ? 2 : 0) + ((o & 2u) ? 0 : 4);
+  const std::int32_t f = ((o & field_option::kHidden) ? annotation_flag::kHidden : 0) +
+                        ((o & field_option::kNotPrinted) ? 0 : annotation_flag::kPrint);
   if (f != 0) w += " /F " + std::to_string(f) + " ";
 
   std::string mk;
-  if (!(o & 4u) && !fillNone && !fillColor.empty() &&
+  if (!(o & field_option::kNoBackground) && !fillNone && !fillColor.empty() &&
       (fillColor[0] == '#' || fillColor[0] == '@' || fillColor[0] == '%'))
     mk = " /BG [ " + fillColor.substr(1) + " ] ";
-  if (!lineColor.empty() && lineColor[0] == '#' && !(o & 16384u) && !lineNone) {
+  if (!lineColor.empty() && lineColor[0] == '#' && !(o & field_option::kNoBorder) && !lineNone) {
     w += "\r/BS << /Type /Border /W ";
-    w += (o & 32768u) ? "2 " : (o & 65536u) ? "3 " : "1 ";
-    w += (o & 131072u)   ? "/S /D /D [ 1 1 ]"
-         : (o & 524288u) ? "/S /I"
-         : (o & 262144u) ? "/S /B"
-         : (o & 1048576u) ? "/S /U"
-                          : "/S /S";
+    w += (o & field_option::kBorderWidth2) ? "2 " : (o & field_option::kBorderWidth3) ? "3 " : "1 ";
+    w += (o & field_option::kBorderDashed)       ? "/S /D /D [ 1 1 ]"
+         : (o & field_option::kBorderInset)      ? "/S /I"
+         : (o & field_option::kBorderBevelled)   ? "/S /B"
+         : (o & field_option::kBorderUnderlined) ? "/S /U"
+                                                 : "/S /S";
     w += ">>";
     mk = " /BC [ " + lineColor.substr(1) + " ] " + mk;
   }
-  if (o & 67108864u) mk += "/R 90 ";
-  else if (o & 134217728u) mk += "/R 180 ";
-  else if (o & 268435456u) mk += "/R 270 ";
+  if (o & field_option::kRotate90) mk += "/R 90 ";
+  else if (o & field_option::kRotate180) mk += "/R 180 ";
+  else if (o & field_option::kRotate270) mk += "/R 270 ";
 
   auto buttonPart = [&] {
     w += " /FT /Btn /Ff " + std::to_string(ff);
@@ -105,26 +107,26 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
   switch (FieldType) {
     case 0: {
       w += " /FT /Tx /Ff " + std::to_string(ff) + " ";
-      if (o & 2048u) w += "\r/Q 2 ";
-      else if (o & 4096u) w += "\r/Q 1 ";
+      if (o & field_option::kAlignRight) w += "\r/Q 2 ";
+      else if (o & field_option::kAlignCentre) w += "\r/Q 1 ";
       const std::int32_t maxLength = WholeParam(Param);
       if (maxLength > 0) w += " /MaxLen " + std::to_string(maxLength) + " ";
       e.value = Value;
       break;
     }
     case 1:
-      e.caption = (o & 4194304u)    ? "5"
-                  : (o & 8388608u)  ? "F"
-                  : (o & 2097152u)  ? "l"
-                  : (o & 16777216u) ? "H"
-                  : (o & 33554432u) ? "n"
-                                    : "4";
+      e.caption = (o & field_option::kMarkCross)        ? "5"
+                  : (o & field_option::kMarkFourPoints) ? "F"
+                  : (o & field_option::kMarkCircle)     ? "l"
+                  : (o & field_option::kMarkStar)       ? "H"
+                  : (o & field_option::kMarkSquare)     ? "n"
+                                                        : "4";
       buttonPart();
       symbolFontUsed = true;
       break;
     case 2:
     case 3: {
-      if (FieldType == 3) ff += 131072;
+      if (FieldType == 3) ff += field_flag::kCombo;
       w += " /FT /Ch /Ff " + std::to_string(ff) + " ";
       e.value = Value;
       const std::int32_t item = WholeParam(Param);
@@ -132,18 +134,18 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
       break;
     }
     case 4:
-      ff += 32768 + 16384;
+      ff += field_flag::kRadio + field_flag::kNoToggleToOff;
       e.caption = "l";
       buttonPart();
       symbolFontUsed = true;
       break;
     case 5:
-      w += " /FT /Btn /Ff " + std::to_string(ff + 65536);
+      w += " /FT /Btn /Ff " + std::to_string(ff + field_flag::kPushButton);
       e.caption = Value;
       // Only a script given as a text is a button's action: no script, no action.
       if (Param.isText && !Param.text.empty()) {
         if (!Writing()) {
-          CaptureError("DrawField", 91, "Nessun documento aperto", FieldName);
+          CaptureError("DrawField", ErrorNumber::kNoDocument, "Nessun documento aperto", FieldName);
           return;
         }
         e.activationAction = " /A " + ScriptAction(WriteJavaScript(Param.text)) + " >> ";
@@ -158,7 +160,7 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
     font = "/Helv";  // the form's own font while none has been chosen
     defaultFontUsed = true;
   }
-  e.appearanceString = font + " " + ((o & 8192u) ? std::string("0") : PlainNumber(fontSize)) + " Tf ";
+  e.appearanceString = font + " " + ((o & field_option::kAutoFontSize) ? std::string("0") : PlainNumber(fontSize)) + " Tf ";
   if (!textColor.empty()) {
     const std::string c = textColor.substr(1);
     if (textColor[0] == '#') e.appearanceString += c + " rg ";

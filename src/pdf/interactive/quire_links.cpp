@@ -73,11 +73,11 @@ void QuireImpl::LinkTo(const std::string& Destination, std::int16_t BorderWidth,
   if (!external && !internalTarget) return;
   if ((StartsWith(d, "script:") || StartsWith(d, "layer:")) && RefusedInPdfa("LinkTo", "script")) return;
   if (StartsWith(d, "ref:") && !NameFits(d.substr(4), kLongestPrefix + 4)) {
-    CaptureError("LinkTo", 5, "Nome della destinazione troppo lungo", Destination);
+    CaptureError("LinkTo", ErrorNumber::kInvalidArgument, "Nome della destinazione troppo lungo", Destination);
     return;
   }
   if (!Writing()) {
-    CaptureError("LinkTo", 91, "Nessun documento aperto", Destination);
+    CaptureError("LinkTo", ErrorNumber::kNoDocument, "Nessun documento aperto", Destination);
     return;
   }
   const std::string rect = NumberText(lastRect.x1) + " " + NumberText(lastRect.y1) + " " +
@@ -95,13 +95,15 @@ void QuireImpl::LinkTo(const std::string& Destination, std::int16_t BorderWidth,
       if (!rest.empty() && (rest[0] == '#' || rest[0] == '-' || rest[0] == '+')) {
         std::int32_t ignored = 0;
         if (rest[0] != '#' && !WholeNumber(rest, ignored)) {
-          CaptureError("LinkTo", 13, "Tipo non corrispondente: numero di pagina non valido", Destination);
+          CaptureError("LinkTo", ErrorNumber::kTypeMismatch,
+                       "Tipo non corrispondente: numero di pagina non valido", Destination);
           return;
         }
         e.page = currentPage;
         e.pageRule = rest;
       } else if (!WholeNumber(rest, e.page)) {
-        CaptureError("LinkTo", 13, "Tipo non corrispondente: numero di pagina non valido", Destination);
+        CaptureError("LinkTo", ErrorNumber::kTypeMismatch,
+                     "Tipo non corrispondente: numero di pagina non valido", Destination);
         return;
       }
       const float s = scaleFactor;
@@ -110,7 +112,7 @@ void QuireImpl::LinkTo(const std::string& Destination, std::int16_t BorderWidth,
     } else {
       std::int32_t n = 0;
       if (!WholeNumber(d.substr(10), n) || n < 1 || n > static_cast<std::int32_t>(outlines.size())) {
-        CaptureError("LinkTo", 9, "Segnalibro inesistente", Destination);
+        CaptureError("LinkTo", ErrorNumber::kSubscriptOutOfRange, "Segnalibro inesistente", Destination);
         return;
       }
       const OutlineEntry& o = outlines[static_cast<std::size_t>(n - 1)];
@@ -151,7 +153,8 @@ void QuireImpl::LinkTo(const std::string& Destination, std::int16_t BorderWidth,
       const std::size_t from = at + std::string_view(word).size();
       const std::size_t close = states.find(')', from);
       if (close == std::string::npos) {
-        CaptureError("LinkTo", 5, "Argomento non valido: manca la parentesi di chiusura", Destination);
+        CaptureError("LinkTo", ErrorNumber::kInvalidArgument,
+                     "Argomento non valido: manca la parentesi di chiusura", Destination);
         return;
       }
       // Layers are matched without regard to case, as BeginLayer matches them, and without
@@ -173,7 +176,7 @@ void QuireImpl::DefineRef(const std::string& RefName, std::int32_t TypeOfBookmar
                           float Width, float Height, float Zoom) {
   // The name is written as the prefix, "REF_" and the caller's name.
   if (!NameFits(RefName, kLongestPrefix + 4)) {
-    CaptureError("DefineRef", 5, "Nome della destinazione troppo lungo", RefName);
+    CaptureError("DefineRef", ErrorNumber::kInvalidArgument, "Nome della destinazione troppo lungo", RefName);
     return;
   }
   const float s = scaleFactor;

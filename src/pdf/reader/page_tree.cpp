@@ -1,5 +1,7 @@
 #include "pdf/reader/page_tree.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace pdf::reader {
@@ -10,7 +12,7 @@ constexpr int kMaxTreeDepth = 64;
 // pages below it: that is recorded, and the walk goes on with the next kid.
 void Unreadable(SourceReader& r, std::int32_t node, bool& damaged) {
   damaged = true;
-  r.Fail(321, "Nodo " + std::to_string(node) + " dell'albero delle pagine illeggibile");
+  r.Fail(ErrorNumber::kInvalidFileFormat, "Nodo " + std::to_string(node) + " dell'albero delle pagine illeggibile");
 }
 
 void WalkPageTree(SourceReader& r, std::vector<std::int32_t>& pages, std::size_t maxPages, std::int32_t node,
@@ -44,7 +46,7 @@ std::vector<std::int32_t> PageObjects(SourceReader& r, std::int32_t pagesRoot, s
   std::vector<std::int32_t> pages;
   std::set<std::int32_t> visited{pagesRoot};
   bool lost = pagesRoot == 0;
-  if (lost) r.Fail(321, "Catalogo del documento illeggibile o senza albero delle pagine");
+  if (lost) r.Fail(ErrorNumber::kInvalidFileFormat, "Catalogo del documento illeggibile o senza albero delle pagine");
   else WalkPageTree(r, pages, maxPages, pagesRoot, visited, 0, lost);
   if (damaged != nullptr) *damaged = lost;
   return pages;
@@ -62,6 +64,43 @@ std::string InheritedValue(SourceReader& r, const std::string& text, std::string
     node = r.ObjectText(parent);
   }
   return {};
+}
+
+bool ParseBox(std::string_view text, float box[4]) {
+  Token t = NextToken(text, 0);
+  if (t.kind != TokenKind::ArrayOpen) return false;
+  for (int i = 0; i < 4; ++i) {
+    t = NextToken(text, t.end);
+    double v = 0;
+    if (t.kind != TokenKind::Regular || !ParseNumber(text.substr(t.begin, t.end - t.begin), v) ||
+        !std::isfinite(v) || std::fabs(v) > 1e7)
+      return false;
+    box[i] = static_cast<float>(v);
+  }
+  return NextToken(text, t.end).kind == TokenKind::ArrayClose;
+}
+
+ShownBoxResult ShownPageBox(SourceReader& r, const std::string& pageText, ShownBox& shown) {
+  float box[4], crop[4];
+  if (!ParseBox(InheritedValue(r, pageText, "MediaBox"), box)) return ShownBoxResult::NoMediaBox;
+  if (box[0] > box[2]) std::swap(box[0], box[2]);
+  if (box[1] > box[3]) std::swap(box[1], box[3]);
+  if (ParseBox(InheritedValue(r, pageText, "CropBox"), crop)) {
+    if (crop[0] > crop[2]) std::swap(crop[0], crop[2]);
+    if (crop[1] > crop[3]) std::swap(crop[1], crop[3]);
+    box[0] = std::max(box[0], crop[0]);
+    box[1] = std::max(box[1], crop[1]);
+    box[2] = std::min(box[2], crop[2]);
+    box[3] = std::min(box[3], crop[3]);
+  }
+  shown.x1 = box[0], shown.y1 = box[1], shown.x2 = box[2], shown.y2 = box[3];
+  if (!(box[2] - box[0] > 0) || !(box[3] - box[1] > 0)) return ShownBoxResult::Empty;
+  double rotation = 0;
+  ParseNumber(InheritedValue(r, pageText, "Rotate"), rotation);
+  if (!std::isfinite(rotation) || std::fabs(rotation) > 1e6) rotation = 0;
+  // Turned clockwise in quarter turns, as a viewer shows the page.
+  shown.quarterTurns = ((static_cast<int>(std::lround(rotation / 90.0)) % 4) + 4) % 4;
+  return ShownBoxResult::Shown;
 }
 
 }  // namespace pdf::reader

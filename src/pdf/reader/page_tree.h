@@ -20,4 +20,21 @@ std::vector<std::int32_t> PageObjects(SourceReader& r, std::int32_t pagesRoot, s
 // when no node up the /Parent chain has it.
 std::string InheritedValue(SourceReader& r, const std::string& text, std::string_view key);
 
+// A box entry such as "[0 0 595 842]": its four numbers, each finite and at most 1e7 in size;
+// false for anything else.
+bool ParseBox(std::string_view text, float box[4]);
+
+// The part of a page that a viewer shows, and that an import places: the MediaBox cut by the
+// CropBox (each inherited up the tree, its corners put in order), with the page's /Rotate as
+// quarter turns clockwise.
+struct ShownBox {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // points
+  int quarterTurns = 0;                  // 0 to 3
+  // The size as shown, turned.
+  float Width() const { return quarterTurns % 2 == 1 ? y2 - y1 : x2 - x1; }
+  float Height() const { return quarterTurns % 2 == 1 ? x2 - x1 : y2 - y1; }
+};
+enum class ShownBoxResult { Shown, NoMediaBox, Empty };
+ShownBoxResult ShownPageBox(SourceReader& r, const std::string& pageText, ShownBox& box);
+
 }  // namespace pdf::reader

@@ -10,7 +10,7 @@
 namespace pdf::reader {
 namespace {
 constexpr std::size_t kNpos = std::string::npos;
-constexpr std::int32_t kDamaged = 321;
+constexpr ErrorNumber kDamaged = ErrorNumber::kInvalidFileFormat;
 constexpr int kMaxDepth = 12;
 constexpr std::size_t kFirstWindow = 4096;
 
@@ -33,6 +33,13 @@ std::string Trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
+// The /Type of a dictionary text without its slash; empty when it has none.
+std::string TypeName(SourceCursor& c) {
+  if (!c.FindKey("Type")) return {};
+  const std::string t = c.ReadValue(false);
+  return !t.empty() && t[0] == '/' ? t.substr(1) : std::string();
+}
+
 // The whole numbers of an array text such as "[1 2 1]"; false when an element is not one.
 bool ArrayNumbers(std::string_view array, std::vector<std::int64_t>& out) {
   out.clear();
@@ -51,6 +58,13 @@ bool ArrayNumbers(std::string_view array, std::vector<std::int64_t>& out) {
 std::string MemorySource::Read(std::int64_t offset, std::size_t n) const {
   if (offset < 0 || static_cast<std::uint64_t>(offset) >= bytes_.size()) return {};
   return std::string(bytes_.substr(static_cast<std::size_t>(offset), n));
+}
+
+std::int64_t FindHeader(const ByteSource& source) {
+  const std::string head = source.Read(0, 1024);
+  const std::size_t h = head.find("%PDF-");
+  if (h == kNpos || h + 7 >= head.size()) return -1;
+  return static_cast<std::int64_t>(h);
 }
 
 std::unique_ptr<FileSource> FileSource::Open(platform::File file) {
@@ -78,8 +92,8 @@ SourceReader::SourceReader(const ByteSource& source, std::vector<SourceXrefEntry
                            std::unordered_map<std::int32_t, ObjectStreamCache>& objectStreams)
     : source_(source), xref_(xref), objectStreams_(objectStreams) {}
 
-void SourceReader::Fail(std::int32_t number, std::string description) {
-  if (errors_.size() < 64) errors_.push_back({number, std::move(description)});
+void SourceReader::Fail(ErrorNumber number, std::string description) {
+  if (errors_.size() < 64) errors_.push_back({NumberOf(number), std::move(description)});
 }
 
 SourceCursor SourceReader::NewCursor(std::string text) {
@@ -351,33 +365,39 @@ bool SourceReader::ReadObject(std::int32_t number, SourceObject& out, bool strea
   if (number != 0) {
     if (number < 0 || static_cast<std::size_t>(number) >= xref_.size()) return false;
     const SourceXrefEntry e = xref_[static_cast<std::size_t>(number)];
-    if (e.kind == 2) {
-      if (!LoadObjectStream(e.streamObject)) return false;
-      const ObjectStreamCache& s = objectStreams_[e.streamObject];
-      std::int32_t i = e.streamIndex;
-      if (s.count == 1) i = 0;
-      if (i < 0 || i >= s.count) return false;
-      const std::size_t a = s.objectOffsets[static_cast<std::size_t>(i)];
-      std::size_t b = s.objectOffsets[static_cast<std::size_t>(i) + 1];
-      if (b < a) b = s.streamText.size();
-      const std::string_view part = std::string_view(s.streamText).substr(a, b - a);
-      const std::size_t end = ValueEnd(part, 0);
-      out.text = Trimmed(end == kNpos ? part : part.substr(0, end));
-    } else if (e.kind == 1) {
-      offset = e.offset;
-    } else {
-      return false;
-    }
-    if (e.kind == 2) {
-      SourceCursor c = NewCursor(out.text);
-      if (c.FindKey("Type")) {
-        const std::string t = c.ReadValue(false);
-        if (!t.empty() && t[0] == '/') out.type = t.substr(1);
-      }
-      return !out.text.empty();
-    }
+    if (e.kind == 2) return ReadStreamedObject(e, out);
+    if (e.kind != 1) return false;
+    offset = e.offset;
   }
+  ObjectWindow w;
+  if (!ParseObjectAt(number, offset, out, w)) return false;
+  out.text = Trimmed(std::string_view(w.text).substr(w.bodyBegin, w.bodyEnd - w.bodyBegin));
+  out.isStream = w.dataStart != kNpos;
+  SourceCursor c = NewCursor(out.text);
+  out.type = TypeName(c);
+  if (!out.isStream || !streamWanted) return true;
+  const std::int64_t length = ReadStreamDictionary(c, out);
+  return ReadStreamData(number, offset + static_cast<std::int64_t>(w.dataStart), length, out);
+}
 
+bool SourceReader::ReadStreamedObject(const SourceXrefEntry& e, SourceObject& out) {
+  if (!LoadObjectStream(e.streamObject)) return false;
+  const ObjectStreamCache& s = objectStreams_[e.streamObject];
+  std::int32_t i = e.streamIndex;
+  if (s.count == 1) i = 0;
+  if (i < 0 || i >= s.count) return false;
+  const std::size_t a = s.objectOffsets[static_cast<std::size_t>(i)];
+  std::size_t b = s.objectOffsets[static_cast<std::size_t>(i) + 1];
+  if (b < a) b = s.streamText.size();
+  const std::string_view part = std::string_view(s.streamText).substr(a, b - a);
+  const std::size_t end = ValueEnd(part, 0);
+  out.text = Trimmed(end == kNpos ? part : part.substr(0, end));
+  SourceCursor c = NewCursor(out.text);
+  out.type = TypeName(c);
+  return !out.text.empty();
+}
+
+bool SourceReader::ParseObjectAt(std::int32_t number, std::int64_t offset, SourceObject& out, ObjectWindow& w) {
   if (offset < 0 || offset >= source_.Size()) {
     Fail(kDamaged, "Oggetto " + std::to_string(number) + " oltre la fine del file");
     return false;
@@ -386,12 +406,10 @@ bool SourceReader::ReadObject(std::int32_t number, SourceObject& out, bool strea
   // it fit, so a keyword across a read boundary is found all the same.
   const std::int64_t available = source_.Size() - offset;
   std::size_t window = kFirstWindow;
-  std::string text;
-  std::size_t bodyBegin = 0, bodyEnd = 0, dataStart = kNpos;
   for (;;) {
     const bool whole = static_cast<std::int64_t>(window) >= available;
-    text = source_.Read(offset, window);
-    const std::string_view v = text;
+    w.text = source_.Read(offset, window);
+    const std::string_view v = w.text;
     const Token n = NextToken(v, 0), g = NextToken(v, n.end), o = NextToken(v, g.end);
     std::int64_t header = 0, gen = 0;
     bool needMore = false;
@@ -402,39 +420,33 @@ bool SourceReader::ReadObject(std::int32_t number, SourceObject& out, bool strea
       return false;
     } else {
       out.number = header < 2147483647 ? static_cast<std::int32_t>(header) : 0;
-      bodyBegin = o.end;
-      bodyEnd = ValueEnd(v, bodyBegin);
-      if (bodyEnd == kNpos) {
+      w.bodyBegin = o.end;
+      w.bodyEnd = ValueEnd(v, w.bodyBegin);
+      if (w.bodyEnd == kNpos) {
         needMore = true;
       } else {
         // The keyword after the value, with the line end after it, must lie inside the
         // window to be judged.
-        const Token k = NextToken(v, bodyEnd);
+        const Token k = NextToken(v, w.bodyEnd);
         if (!whole && k.end + 2 > v.size()) {
           needMore = true;
         } else if (TokenIs(v, k, "stream")) {
-          dataStart = k.end;
-          if (dataStart < v.size() && v[dataStart] == '\r') ++dataStart;
-          if (dataStart < v.size() && v[dataStart] == '\n') ++dataStart;
+          w.dataStart = k.end;
+          if (w.dataStart < v.size() && v[w.dataStart] == '\r') ++w.dataStart;
+          if (w.dataStart < v.size() && v[w.dataStart] == '\n') ++w.dataStart;
         }
       }
     }
-    if (!needMore) break;
+    if (!needMore) return true;
     if (whole) {
       Fail(kDamaged, "Oggetto " + std::to_string(number) + " troncato dalla fine del file");
       return false;
     }
     window *= 4;
   }
-  out.text = Trimmed(std::string_view(text).substr(bodyBegin, bodyEnd - bodyBegin));
-  out.isStream = dataStart != kNpos;
-  SourceCursor c = NewCursor(out.text);
-  if (c.FindKey("Type")) {
-    const std::string t = c.ReadValue(false);
-    if (!t.empty() && t[0] == '/') out.type = t.substr(1);
-  }
-  if (!out.isStream || !streamWanted) return true;
+}
 
+std::int64_t SourceReader::ReadStreamDictionary(SourceCursor& c, SourceObject& out) {
   if (c.FindKey("Filter")) out.filter = c.ReadValue(true);
   if (c.FindKey("DecodeParms")) out.decodeParms = c.ReadValue(true);
   if (c.FindKey("DL")) {
@@ -447,13 +459,19 @@ bool SourceReader::ReadObject(std::int32_t number, SourceObject& out, bool strea
     const std::string lt = c.ReadValueText();
     if (ParseNumber(lt, v) && v >= 0 && v < 9.0e15) length = static_cast<std::int64_t>(v);
   }
-  const std::int64_t start = offset + static_cast<std::int64_t>(dataStart);
+  return length;
+}
+
+bool SourceReader::ReadStreamData(std::int32_t number, std::int64_t start, std::int64_t length, SourceObject& out) {
   if (length >= 0 && length <= source_.Size() - start) {
     out.data = source_.Read(start, static_cast<std::size_t>(length));
     return true;
   }
-  // No usable /Length: the data runs to the "endstream" keyword, without the line end
-  // before it.
+  return ScanToEndstream(number, start, out);
+}
+
+bool SourceReader::ScanToEndstream(std::int32_t number, std::int64_t start, SourceObject& out) {
+  // The data runs to the "endstream" keyword, without the line end before it.
   std::string collected;
   for (std::int64_t at = start; at < source_.Size();) {
     const std::string chunk = source_.Read(at, 65536);

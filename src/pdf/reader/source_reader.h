@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "pdf/errors.h"
 #include "pdf/reader/source_parser.h"
 #include "platform/paths/safefile.h"
 
@@ -63,6 +64,26 @@ class FileSource final : public ByteSource {
   std::int64_t size_;
 };
 
+// The bytes of a source from its header on. Offsets in a PDF file count from its "%PDF-":
+// bytes before it (a byte-order mark, a line a mail program added) are not the document's.
+class HeaderSource final : public ByteSource {
+ public:
+  HeaderSource(std::shared_ptr<const ByteSource> file, std::int64_t header)
+      : file_(std::move(file)), header_(header) {}
+  std::int64_t Size() const override { return file_->Size() - header_; }
+  std::string Read(std::int64_t offset, std::size_t n) const override {
+    return offset < 0 ? std::string() : file_->Read(header_ + offset, n);
+  }
+
+ private:
+  std::shared_ptr<const ByteSource> file_;
+  std::int64_t header_;
+};
+
+// Where "%PDF-" and the version after it ("1.4") begin within the first 1,024 bytes of the
+// source; -1 when they do not.
+std::int64_t FindHeader(const ByteSource& source);
+
 // One entry of a source's cross-reference table, by object number.
 struct SourceXrefEntry {
   std::int16_t kind = 0;  // 0 none or free, 1 at offset in the file, 2 in an object stream
@@ -95,7 +116,7 @@ struct SourceObject {
 };
 
 struct ReaderError {
-  std::int32_t number;
+  std::int32_t number;  // an ErrorNumber
   std::string description;
 };
 
@@ -134,7 +155,7 @@ class SourceReader {
   SourceCursor NewCursor(std::string text);
 
   const std::vector<ReaderError>& Errors() const { return errors_; }
-  void Fail(std::int32_t number, std::string description);
+  void Fail(ErrorNumber number, std::string description);
 
   static constexpr std::int32_t kMaxObjects = 1 << 21;
 
@@ -146,6 +167,21 @@ class SourceReader {
   void TrailerValues(const std::string& dictionary, std::int32_t& root, std::int32_t& info,
                      bool& encrypted, std::int64_t& prev, std::int64_t* xrefStm);
   SourceXrefEntry* EntryToSet(std::int64_t number);
+
+  // The steps of ReadObject. An object kept in an object stream; an object at an offset,
+  // parsed from a window of the file that grows until the value and the keyword after it
+  // fit; the stream entries of its dictionary (the /Length, -1 when none is usable); the
+  // stream's bytes by that length, or up to "endstream" when it has none.
+  struct ObjectWindow {
+    std::string text;  // the bytes from the object's offset
+    std::size_t bodyBegin = 0, bodyEnd = 0;
+    std::size_t dataStart = std::string::npos;  // the stream's first byte; npos: no stream
+  };
+  bool ReadStreamedObject(const SourceXrefEntry& e, SourceObject& out);
+  bool ParseObjectAt(std::int32_t number, std::int64_t offset, SourceObject& out, ObjectWindow& w);
+  std::int64_t ReadStreamDictionary(SourceCursor& c, SourceObject& out);
+  bool ReadStreamData(std::int32_t number, std::int64_t start, std::int64_t length, SourceObject& out);
+  bool ScanToEndstream(std::int32_t number, std::int64_t start, SourceObject& out);
 
   const ByteSource& source_;
   std::vector<SourceXrefEntry>& xref_;

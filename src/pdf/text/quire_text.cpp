@@ -6,7 +6,7 @@ namespace pdf::internal {
 void QuireImpl::OutTextLine(float X, float Y, float width, const std::string& text, float indentation,
                             std::int32_t flags, bool newLine) {
   if (currentFont < 1 || currentFont > static_cast<std::int32_t>(fontRecords.size())) {
-    CaptureError("DrawText", 9, "Nessun carattere scelto");
+    CaptureError("DrawText", ErrorNumber::kSubscriptOutOfRange, "Nessun carattere scelto");
     return;
   }
   const FontRecord& font = fontRecords[static_cast<std::size_t>(currentFont) - 1];

@@ -95,6 +95,25 @@ void ExpectClean(const fs::path& file) {
   EXPECT_NE(out.find("No syntax or stream encoding errors"), std::string::npos) << out;
 }
 
+// The output passes qpdf, and its page 1 renders as page 1 of `look` does.
+void ExpectLooksLike(const fs::path& out, const fs::path& look, const fs::path& work) {
+  ExpectClean(out);
+  const long differing = DifferingPixels(look, out, work);
+  EXPECT_GE(differing, 0);
+  EXPECT_LE(differing, 4);
+}
+
+// Page 1 of the source imported at its own size on a page of w x h points, written to out.
+void ImportFirstPage(const fs::path& source, float w, float h, const fs::path& out) {
+  Quire q;
+  q.SetPaperSize(255, w, h);
+  ASSERT_FALSE(q.BeginDoc(out.string()).empty());
+  q.BeginPage();
+  q.ImportPage(source.string(), 1, 0, 0);
+  EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+  q.EndDoc();
+}
+
 TEST_F(QuireImport, InformationAgreesWithQpdfAndPdfinfo) {
   for (const Fixture& f : fixtures) {
     if (f.encrypted) continue;
@@ -110,18 +129,21 @@ TEST_F(QuireImport, InformationAgreesWithQpdfAndPdfinfo) {
     EXPECT_EQ(author, platform::Utf8ToCp1252(InfoLine(info, "Author")));
     EXPECT_FALSE(encrypted);
     EXPECT_FALSE(pdfa);
+    // Each page's size as shown: its CropBox, turned by its rotation.
     const std::string boxes = Tool("pdfinfo -box -f 1 -l " + std::to_string(pages) + " " + Quoted(f.path));
     for (std::int32_t p = 1; p <= pages; ++p) {
       float w = 0, h = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
       std::int16_t rotate = 1;
       ASSERT_TRUE(q.GetInfoPage(f.path.string(), p, &w, &h, &rotate));
       char key[40];
-      std::snprintf(key, sizeof key, "Page %4d MediaBox", p);
+      std::snprintf(key, sizeof key, "Page %4d CropBox", p);
       std::sscanf(InfoLine(boxes, key).c_str(), "%f %f %f %f", &x1, &y1, &x2, &y2);
+      std::snprintf(key, sizeof key, "Page %4d rot", p);
+      const int rot = std::atoi(InfoLine(boxes, key).c_str());
+      EXPECT_EQ(rotate, rot);
+      if (rot % 180 != 0) std::swap(w, h);
       EXPECT_FLOAT_EQ(w, std::floor((x2 - x1) * 10) / 10);
       EXPECT_FLOAT_EQ(h, std::floor((y2 - y1) * 10) / 10);
-      std::snprintf(key, sizeof key, "Page %4d rot", p);
-      EXPECT_EQ((rotate + 360) % 360, std::atoi(InfoLine(boxes, key).c_str()));
     }
     EXPECT_FALSE(q.GetInfoPage(f.path.string(), pages + 1));
     EXPECT_FALSE(q.GetInfoPage(f.path.string(), 0));
@@ -149,6 +171,76 @@ TEST_F(QuireImport, PageSizesInUserUnits) {
   ASSERT_TRUE(q.GetInfoPage(p.string(), 1, &w, &h));
   EXPECT_FLOAT_EQ(w, 210.0f);
   EXPECT_FLOAT_EQ(h, 297.0f);
+}
+
+// A page reports the size its import places, before the import and after it: the MediaBox
+// cut by the CropBox, turned by the rotation, truncated to one decimal. An output page sized
+// from it shows the template as the template shows itself.
+TEST_F(QuireImport, APageReportsTheSizeItsImportPlaces) {
+  const char* content = "q 0 0 1 rg 20 10 200 150 re f Q BT /F1 24 Tf 30 270 Td (Quadro 770 modello) Tj ET\n"
+                        "2 w 10 6 m 430 6 l S";
+  const struct {
+    const char* extras;
+    float width, height;
+    std::int16_t rotate;
+  } cases[] = {
+      {"/CropBox [0 3.19 440 311]", 440, 307.8f, 0},
+      {"/CropBox [0 3.19 440 311] /Rotate 90", 307.8f, 440, 90},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extras);
+    HandPdf source = OnePage(c.extras, content, "[0 0 440 311]");
+    source.Section("/Root 1 0 R");
+    const fs::path src = Write("cropped.pdf", source.Bytes()), out = dir / "cropped_out.pdf";
+    Quire q;
+    float w = 0, h = 0;
+    std::int16_t rotate = -1;
+    ASSERT_TRUE(q.GetInfoPage(src.string(), 1, &w, &h, &rotate));
+    EXPECT_FLOAT_EQ(w, c.width);
+    EXPECT_FLOAT_EQ(h, c.height);
+    EXPECT_EQ(rotate, c.rotate);
+    q.SetPaperSize(255, w, h);
+    ASSERT_FALSE(q.BeginDoc(out.string()).empty());
+    q.BeginPage();
+    q.ImportPage(src.string(), 1, 0, 0);
+    EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+    float after[2] = {0, 0};
+    rotate = -1;
+    ASSERT_TRUE(q.GetInfoPage(src.string(), 1, &after[0], &after[1], &rotate));
+    EXPECT_FLOAT_EQ(after[0], c.width);
+    EXPECT_FLOAT_EQ(after[1], c.height);
+    EXPECT_EQ(rotate, c.rotate);
+    q.EndDoc();
+    ExpectLooksLike(out, src, dir);
+  }
+}
+
+// Bytes before the header (a byte-order mark, a line some program put first) are not part of
+// the document: its offsets count from the header, within the first 1,024 bytes.
+TEST_F(QuireImport, BytesBeforeTheHeaderAreNotPartOfTheDocument) {
+  const struct {
+    const char* fixture;
+    std::string before;
+  } cases[] = {
+      {"classic", "\xEF\xBB\xBF"},
+      {"objstm", "Content-Type: application/pdf\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const Fixture& f = Named(c.fixture);
+    const fs::path src = Write("before_header.pdf", c.before + ReadAll(f.path)), out = dir / "before_header_out.pdf";
+    Quire q;
+    EXPECT_EQ(q.GetInfo(src.string()), 2);
+    EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+    float w = 0, h = 0;
+    DisplayedSize(f.path, w, h);
+    ImportFirstPage(src, w, h, out);
+    ExpectLooksLike(out, f.path, dir);
+    EXPECT_NE(Tool("pdftotext " + Quoted(out) + " -").find(f.text), std::string::npos);
+  }
+  Quire q;
+  EXPECT_EQ(q.GetInfo(Write("late_header.pdf", std::string(1020, '\n') + ReadAll(Named("classic").path)).string()), 0);
+  EXPECT_EQ(q.ErrNumber(), 321);
 }
 
 TEST_F(QuireImport, PdfaDocumentsAreRecognised) {
@@ -269,19 +361,8 @@ TEST_F(QuireImport, AnImportedPageRendersLikeItsTemplate) {
     DisplayedSize(f.path, w, h);
     ASSERT_GT(w, 0);
     const fs::path out = dir / ("import_" + f.name + ".pdf");
-    {
-      Quire q;
-      q.SetPaperSize(255, w, h);
-      ASSERT_FALSE(q.BeginDoc(out.string()).empty());
-      q.BeginPage();
-      q.ImportPage(f.path.string(), 1, 0, 0);
-      EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
-      q.EndDoc();
-    }
-    ExpectClean(out);
-    const long differing = DifferingPixels(f.path, out, dir);
-    EXPECT_GE(differing, 0);
-    EXPECT_LE(differing, 4);
+    ImportFirstPage(f.path, w, h, out);
+    ExpectLooksLike(out, f.path, dir);
     if (!f.text.empty()) {
       EXPECT_NE(Tool("pdftotext " + Quoted(out) + " -").find(f.text), std::string::npos);
     }

@@ -2,6 +2,7 @@
 // recorded errors, never a read outside the input, a hang or unbounded memory.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,10 @@ using namespace pdf::reader;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  MemorySource source(bytes);
+  // Offsets count from the header, as the writer reads its sources.
+  const auto file = std::make_shared<MemorySource>(bytes);
+  const std::int64_t header = FindHeader(*file);
+  const HeaderSource source(file, header > 0 ? header : 0);
   std::vector<SourceXrefEntry> xref(1);
   std::unordered_map<std::int32_t, ObjectStreamCache> streams;
   SourceReader reader(source, xref, streams);
@@ -31,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string page = reader.ObjectText(pages[i]);
       InheritedValue(reader, page, "MediaBox");
       InheritedValue(reader, page, "Resources");
+      ShownBox box;
+      if (ShownPageBox(reader, page, box) == ShownBoxResult::Shown && !(box.Width() > 0 && box.Height() > 0))
+        __builtin_trap();
     }
   }
 
