@@ -15,7 +15,7 @@
 #include "pdf/pdf_test_files.h"
 #include "recordfiles/temp_home.h"
 
-namespace print770::testing {
+namespace print770::fixtures {
 
 namespace fs = std::filesystem;
 
@@ -228,4 +228,4 @@ inline std::vector<std::vector<Word>> PageWords(const fs::path& pdf) {
   return pages;
 }
 
-}  // namespace print770::testing
+}  // namespace print770::fixtures

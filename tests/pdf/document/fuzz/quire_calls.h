@@ -115,12 +115,12 @@ inline void CheckFinished(const fs::path& path) {
 }
 
 // The render check, a sample of the finished files drawn by an independent renderer: one
-// file in QUIRE_FUZZ_RENDER_EVERY (default 50; 0 turns the check off). A warning that means
+// file in MOVARA_FUZZ_RENDER_EVERY (default 50; 0 turns the check off). A warning that means
 // the writer made a page readers refuse or misread fails the run. When the renderer is not
 // installed the check does nothing.
 inline void RenderCheck(const fs::path& pdf) {
   static const long every = [] {
-    const char* v = std::getenv("QUIRE_FUZZ_RENDER_EVERY");
+    const char* v = std::getenv("MOVARA_FUZZ_RENDER_EVERY");
     return v != nullptr ? std::strtol(v, nullptr, 10) : 50L;
   }();
   static long finished = 0;
