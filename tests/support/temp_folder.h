@@ -25,6 +25,7 @@ class TempFolder {
   // A test may have made the folder itself unwritable; it is opened up first, so that all of
   // it goes.
   ~TempFolder() {
+    if (kept_) return;
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(path_, ec);
@@ -34,9 +35,12 @@ class TempFolder {
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::filesystem::path& rel) const { return path_ / rel; }
+  // Leaves the folder and what is in it in place when the object goes (kept for a look).
+  void Keep() { kept_ = true; }
 
  private:
   std::filesystem::path path_;
+  bool kept_ = false;
 };
 
 }  // namespace test_support

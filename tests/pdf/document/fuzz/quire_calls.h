@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace quire_fuzz {
 namespace fs = std::filesystem;
 
@@ -29,10 +31,11 @@ inline fs::path& Folder() {
   return folder;
 }
 
-// Makes the run's folder from `pattern` (a /tmp path ending in XXXXXX), with a subfolder
-// "sub" and a FIFO "pipe" in it; working files and the data root go there too.
-inline void MakeFolder(char* pattern) {
-  Folder() = mkdtemp(pattern);
+// Makes the run's folder, named from `prefix` and removed at exit, with a subfolder "sub" and
+// a FIFO "pipe" in it; working files and the data root go there too.
+inline void MakeFolder(const std::string& prefix) {
+  static const test_support::TempFolder folder(prefix);
+  Folder() = folder.path();
   setenv("TMPDIR", Folder().c_str(), 1);
   setenv("MOVARA_HOME", Folder().c_str(), 1);
   fs::create_directory(Folder() / "sub");
