@@ -756,6 +756,9 @@ void QuitApplication() { UnloadAllFormsExcept(nullptr); }
 ScopedBusyCursor::ScopedBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 ScopedBusyCursor::~ScopedBusyCursor() { QApplication::restoreOverrideCursor(); }
 
+// ---------------------------------------------------------------------------------------------
+// Pending work run to the end
+
 namespace internal {
 
 void ProcessPendingEvents() {
