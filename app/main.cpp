@@ -3,19 +3,14 @@
 // and shows the main window. Closing the main window ends the program.
 #include <QApplication>
 
-#include "einvoice/windows/confel.h"
-#include "employee/windows/anagrafica1.h"
-#include "frontpage/windows/frontpage_windows.h"
+#include "app/registration.h"
 #include "platform/filedialog/filedialog.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
-#include "print770/windows/laser770.h"
 #include "shell/windows/frmMain.h"
 #include "shell/startup.h"
-#include "shell/windows/scrol.h"
-#include "telematic/windows/createl.h"
 
 int main(int argc, char** argv) {
   platform::PrepareProcessSignals();
@@ -25,11 +20,6 @@ int main(int argc, char** argv) {
   // Before the main window reads anything, so its message comes first when the data folder
   // is unusable.
   shell::PrepareDataFolder();
-  shell::RegisterShellWindows();
-  frontpage::RegisterFrontPageWindows();
-  employee::RegisterEmployeeWindows();
-  telematic::RegisterTelematicWindows();
-  einvoice::RegisterEinvoiceWindows();
-  print770::RegisterPrint770Windows();
+  movara::RegisterWindows();
   return platform::RunApplication(platform::FormInstance<shell::frmMain>());
 }

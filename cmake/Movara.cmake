@@ -1,13 +1,14 @@
 # movara_add_test(NAME name SOURCES ... LIBS ... [WINDOW])
 # A test with WINDOW drives Qt widgets: it runs on the offscreen platform and carries the
-# label "window" (ctest -L window runs only those, -LE window all others).
+# label "window" (ctest -L window runs only those, -LE window all others). Every test links
+# the test hooks (movara_testing).
 function(movara_add_test)
   cmake_parse_arguments(T "WINDOW" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_WINDOW)
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} movara_qt_gtest_main GTest::gtest)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} movara_testing movara_qt_gtest_main GTest::gtest)
   else()
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} movara_testing GTest::gtest GTest::gtest_main)
   endif()
   # Shared fixtures are included from the tests' root, e.g. "recordfiles/temp_home.h".
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,6 +1,7 @@
 #include "shell/pick.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
@@ -18,22 +19,20 @@ namespace shell {
 
 namespace {
 
-ScopedScriptedPicks*& ActiveScript() {
-  static ScopedScriptedPicks* active = nullptr;
-  return active;
-}
-
 constexpr int kMaxPickLines = 2000;
 
 void (*pickWindow)() = nullptr;
+ScriptedPick scriptedPick = nullptr;
 
 }  // namespace
 
 void SetPickWindow(void (*show)()) { pickWindow = show; }
 
+ScriptedPick SetScriptedPick(ScriptedPick pick) { return std::exchange(scriptedPick, pick); }
+
 void PickFromList() {
-  if (ScriptedPickActive()) {
-    RunScriptedPick();
+  if (scriptedPick != nullptr) {
+    scriptedPick();
   } else if (pickWindow != nullptr) {
     pickWindow();
   } else {
@@ -131,30 +130,6 @@ std::vector<std::string> FilterPickLines(std::string_view filter) {
     if (part == wanted) lines.push_back(line);
   }
   return lines;
-}
-
-// ---- Scripted picks ----
-
-ScopedScriptedPicks::ScopedScriptedPicks() : previous_(ActiveScript()) { ActiveScript() = this; }
-
-ScopedScriptedPicks::~ScopedScriptedPicks() { ActiveScript() = previous_; }
-
-bool ScriptedPickActive() { return ActiveScript() != nullptr; }
-
-void RunScriptedPick() {
-  ScopedScriptedPicks& script = *ActiveScript();
-  const std::vector<std::string> lines = OpenPick();
-  script.offered.push_back(lines);
-  int answer = 0;
-  if (!script.answers.empty()) {
-    answer = script.answers.front();
-    script.answers.pop_front();
-  }
-  if (answer >= 1 && answer <= static_cast<int>(lines.size())) {
-    ChoosePickLine(lines[static_cast<std::size_t>(answer - 1)]);
-    if (ConfirmPick()) return;
-  }
-  CancelPick();
 }
 
 }  // namespace shell

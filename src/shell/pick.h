@@ -42,9 +42,10 @@ std::string CuPickLine(int code, std::string_view frontPageRecord);
 // those characters name no set.
 std::string PickedCuCode();
 
-// For tests of windows that pick: while an object lives, PickFromList shows no dialog and
-// answers from `answers` instead, one per call: a line number 1..pickCount confirms that
-// line, 0 (or an empty queue) cancels. Each call's list is logged in `offered`.
+// For tests of windows that pick (target movara_shell_testing, which the program does not
+// link): while an object lives, PickFromList shows no dialog and answers from `answers`
+// instead, one per call: a line number 1..pickCount confirms that line, 0 (or an empty
+// queue) cancels. Each call's list is logged in `offered`.
 class ScopedScriptedPicks {
  public:
   ScopedScriptedPicks();

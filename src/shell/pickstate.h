@@ -27,8 +27,9 @@ void CancelPick();
 // gives no line.
 std::vector<std::string> FilterPickLines(std::string_view filter);
 
-// Whether a scripted pick is installed (then PickFromList shows no window), and its turn.
-bool ScriptedPickActive();
-void RunScriptedPick();
+// Installs (or, with nullptr, removes) the scripted pick of the tests, which PickFromList runs
+// instead of showing a window while it is installed; returns the one it replaces.
+using ScriptedPick = void (*)();
+ScriptedPick SetScriptedPick(ScriptedPick pick);
 
 }  // namespace shell

@@ -19,4 +19,7 @@ bool OpenRegisteredWindow(std::string_view name);
 
 inline constexpr std::string_view kNotAvailableMessage = "Funzione non disponibile in questa versione";
 
+// The front page, which the main window and the company choice open by name.
+inline constexpr std::string_view kFrontPageWindow = "bascu";
+
 }  // namespace shell

@@ -254,14 +254,6 @@ std::string MakeElement(std::string_view code, std::string_view value) {
                   kElementLength);
 }
 
-bool StringSink::Put(long number, std::string_view record) {
-  if (failAfter && number > limit) return false;
-  size_t at = static_cast<size_t>(number - 1) * kRecordLength;
-  if (bytes.size() < at + record.size()) bytes.resize(at + record.size(), ' ');
-  bytes.replace(at, record.size(), record);
-  return true;
-}
-
 std::string FramePositional(std::string_view record) {
   std::string framed(record.substr(0, kDataEnd));
   framed.resize(kDataEnd, ' ');

@@ -163,7 +163,8 @@ class RecordSink {
   virtual char* Claim() { return nullptr; }
 };
 
-// Collects the records in memory (tests).
+// Collects the records in memory (tests; target movara_telematic_testing, which the program
+// does not link).
 class StringSink : public RecordSink {
  public:
   bool Put(long number, std::string_view record) override;

@@ -41,7 +41,7 @@ using platform::kAnswerYes;
 using test_support::LabelsUnderControls;
 
 // Records 1 and 2 live, with a known name in record 2; room for 3 employees.
-class PageTest : public testing::EmployeeWindowTest {
+class PageTest : public fixtures::EmployeeWindowTest {
  protected:
   void SetUp() override {
     EmployeeSetTest::SetUp();

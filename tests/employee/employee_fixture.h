@@ -15,7 +15,7 @@
 #include "recordfiles/sharedareas.h"
 #include "recordfiles/temp_home.h"
 
-namespace employee::testing {
+namespace employee::fixtures {
 
 class EmployeeSetTest : public ::testing::Test {
  protected:
@@ -70,4 +70,4 @@ class EmployeeSetTest : public ::testing::Test {
   TempHome home_;
 };
 
-}  // namespace employee::testing
+}  // namespace employee::fixtures

@@ -13,7 +13,7 @@ using namespace recordfiles;
 namespace employee {
 namespace {
 
-using testing::EmployeeSetTest;
+using fixtures::EmployeeSetTest;
 
 TEST(EmployeePages, Capacity) {
   struct Case {

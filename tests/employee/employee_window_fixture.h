@@ -7,7 +7,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/forms/forms.h"
 
-namespace employee::testing {
+namespace employee::fixtures {
 
 class EmployeeWindowTest : public EmployeeSetTest {
  protected:
@@ -27,4 +27,4 @@ class EmployeeWindowTest : public EmployeeSetTest {
   static std::string Text(const platform::TextBox& box) { return platform::Utf8ToCp1252(box.Text()); }
 };
 
-}  // namespace employee::testing
+}  // namespace employee::fixtures

@@ -21,10 +21,10 @@ using namespace recordfiles;
 namespace employee {
 namespace {
 
-using testing::CmpList;
-using testing::DifferingBytes;
-using testing::EmployeeSetTest;
-using testing::InsideFields;
+using fixtures::CmpList;
+using fixtures::DifferingBytes;
+using fixtures::EmployeeSetTest;
+using fixtures::InsideFields;
 
 TEST(FiscalPages, BoxesEditTheFieldsOfTheirLabels) {
   // Page 1: boxes 1-24 edit fields 22-28, 216 and 33-48; page 2 boxes 25-44 fields 150-167, 227, 228.

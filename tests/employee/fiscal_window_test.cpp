@@ -51,8 +51,8 @@ namespace t = platform::test;
 using platform::kAnswerNo;
 using platform::kAnswerYes;
 
-using testing::DifferingBytes;
-using testing::OutsideFields;
+using fixtures::DifferingBytes;
+using fixtures::OutsideFields;
 
 // Every file under the data root with its size and contents' digest of a kind: enough to see
 // that nothing was created, removed or written.
@@ -74,7 +74,7 @@ bool AnyChannelOpen() {
 }
 
 // Records 1 and 2 live with known names; room for 3 employees.
-class FiscalWindowTest : public testing::EmployeeWindowTest {
+class FiscalWindowTest : public fixtures::EmployeeWindowTest {
  protected:
   void SetUp() override {
     EmployeeSetTest::SetUp();

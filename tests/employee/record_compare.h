@@ -11,7 +11,7 @@
 
 #include "employee/employee_record.h"
 
-namespace employee::testing {
+namespace employee::fixtures {
 
 // The 0-based offsets where two files differ, as cmp -l lists them (a byte one file lacks
 // counts as a difference).
@@ -57,4 +57,4 @@ inline bool InsideFields(const std::vector<std::size_t>& offsets, long record, c
   return OutsideFields(offsets, record, fields).empty();
 }
 
-}  // namespace employee::testing
+}  // namespace employee::fixtures

@@ -21,10 +21,10 @@ using namespace recordfiles;
 namespace employee {
 namespace {
 
-using testing::CmpList;
-using testing::DifferingBytes;
-using testing::EmployeeSetTest;
-using testing::InsideFields;
+using fixtures::CmpList;
+using fixtures::DifferingBytes;
+using fixtures::EmployeeSetTest;
+using fixtures::InsideFields;
 
 const std::set<int> kBonusFields = {29, 30, 27, 216, 31, 32, 168, 169, 170, 171, 172, 173, 174, 175};
 

@@ -33,7 +33,7 @@ using platform::kAnswerNo;
 using platform::kAnswerYes;
 
 // Records 1 and 2 live, record 3 free; room for 3 employees.
-class SupplementaryTest : public testing::EmployeeWindowTest {
+class SupplementaryTest : public fixtures::EmployeeWindowTest {
  protected:
   void SetUp() override {
     EmployeeSetTest::SetUp();

@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+
+#include "support/temp_folder.h"
 
 namespace pdf::test_files {
 namespace fs = std::filesystem;
@@ -45,20 +48,28 @@ inline std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 // qpdf --check of a file: its exit status, its report in *out.
 inline int QpdfCheck(const fs::path& p, std::string* out) { return RunTool("qpdf --check " + Quoted(p), out); }
 
-// A test with a temporary folder of its own, which is also its MOVARA_HOME and TMPDIR.
+// A test with a temporary folder of its own, which is also its MOVARA_HOME and TMPDIR while
+// the test runs. A test whose TearDown does not come here keeps its folder for a look.
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quire_test_XXXXXX";
-    dir = mkdtemp(pattern);
+    folder_.emplace("quire_test");
+    dir = folder_->path();
+    if (const char* t = std::getenv("TMPDIR")) tmpdir_ = t;
     setenv("MOVARA_HOME", dir.c_str(), 1);
     setenv("TMPDIR", dir.c_str(), 1);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+  void TearDown() override { folder_.reset(); }
+  ~TempDirTest() override {
+    if (folder_) folder_->Keep();
+    if (tmpdir_) setenv("TMPDIR", tmpdir_->c_str(), 1);
+    else unsetenv("TMPDIR");
   }
   fs::path dir;
+
+ private:
+  std::optional<test_support::TempFolder> folder_;
+  std::optional<std::string> tmpdir_;
 };
 
 }  // namespace pdf::test_files

@@ -14,8 +14,9 @@
 
 #include "pdf/pdf_test_files.h"
 #include "recordfiles/temp_home.h"
+#include "support/temp_folder.h"
 
-namespace print770::testing {
+namespace print770::fixtures {
 
 namespace fs = std::filesystem;
 
@@ -59,14 +60,8 @@ class Templates {
   }
 
  private:
-  ~Templates() {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
+  ~Templates() = default;
   Templates() {
-    std::string pattern = (fs::temp_directory_path() / "print770-templates-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp";
-    folder_ = pattern;
     const std::map<std::string, std::string> variants = {
         {"fr01", ""},
         {"fr02", "--object-streams=generate"},
@@ -94,7 +89,8 @@ class Templates {
     EXPECT_EQ(pdf::test_files::RunTool("qpdf --encrypt '' owner 256 -- " + Sh(folder_ / "sx02.pdf") + " " +
                                Sh(folder_ / "encrypted.pdf")), 0);
   }
-  fs::path folder_;
+  test_support::TempFolder made_{"print770-templates"};
+  const fs::path& folder_ = made_.path();
 };
 
 // --- records, built from the layouts' positions
@@ -228,4 +224,4 @@ inline std::vector<std::vector<Word>> PageWords(const fs::path& pdf) {
   return pages;
 }
 
-}  // namespace print770::testing
+}  // namespace print770::fixtures

@@ -25,7 +25,7 @@
 namespace print770 {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 namespace tf = pdf::test_files;
 
 std::string Pad20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }

@@ -12,8 +12,8 @@
 namespace print770 {
 namespace {
 
-using testing::Blank;
-using testing::Put;
+using fixtures::Blank;
+using fixtures::Put;
 
 std::string Pad(const std::string& s, std::size_t n = 12) { return s + std::string(n > s.size() ? n - s.size() : 0, ' '); }
 
@@ -56,7 +56,7 @@ std::string Supplement() {
 }
 
 TEST(ReadFrontPageFields, SlotsOfRecordsOneAndThree) {
-  std::string r1 = testing::FrontRecord("RSSMRA70C15H501Z", "ROSSI", "MARIO");
+  std::string r1 = fixtures::FrontRecord("RSSMRA70C15H501Z", "ROSSI", "MARIO");
   Put(r1, 414, "EXTRAORDINARY16");  // field 45: never read
   Put(r1, 430, "X");                // field 46
   std::string r3 = Supplement();
@@ -113,7 +113,7 @@ TEST(ReadFrontPageFields, TaxCodeRuleOnSlots55To57) {
       {"01234567890", "2", "AB", "3", false, " ", "  ", " "},  // no live supplement: blanks
   };
   for (const Case& c : cases) {
-    std::string r1 = testing::FrontRecord(c.taxCode);
+    std::string r1 = fixtures::FrontRecord(c.taxCode);
     std::string r3 = Supplement();
     if (!c.live) r3[0] = ' ';
     Put(r3, 38, c.stored55);
@@ -125,7 +125,7 @@ TEST(ReadFrontPageFields, TaxCodeRuleOnSlots55To57) {
     EXPECT_EQ(f[57], c.want57) << c.taxCode;
   }
   // A file that ends before record 3: blanks for 50..101, nothing in 102.
-  const FrontPageFieldArray f = ReadFrontPageFields(testing::FrontRecord(), "");
+  const FrontPageFieldArray f = ReadFrontPageFields(fixtures::FrontRecord(), "");
   EXPECT_EQ(f[51], Blank(24));
   EXPECT_EQ(f[101], " ");
   EXPECT_EQ(f[102], "");
@@ -138,8 +138,8 @@ TEST(SpacedTaxCode, OneOrTwoBlanksAfterEachCharacter) {
 }
 
 TEST(WithholdingPaymentRecord, SplitFormatsAmountsForDrawingOnly) {
-  testing::Payment p;
-  const std::string stored = testing::PaymentRecord(p, 1);
+  fixtures::Payment p;
+  const std::string stored = fixtures::PaymentRecord(p, 1);
   const WithholdingPaymentRecord r = SplitWithholdingPaymentRecord(stored);
   EXPECT_TRUE(r.live);
   EXPECT_EQ(r.field[1], "A1");
@@ -222,7 +222,7 @@ TEST(SxFields, AmountsRightAlignedFields23And24WholeIntegerPart) {
 }
 
 TEST(CommitmentSheet, BoxesFromTheLiveRecords) {
-  std::string r1 = testing::FrontRecord("RSSMRA70C15H501Z", "ROSSI", "MARIO", 'D');
+  std::string r1 = fixtures::FrontRecord("RSSMRA70C15H501Z", "ROSSI", "MARIO", 'D');
   Put(r1, 207, "INTRMD80A01H501Q");
   std::string r3 = Supplement();
   Put(r3, 246, "1");
@@ -240,7 +240,7 @@ TEST(CommitmentSheet, BoxesFromTheLiveRecords) {
   EXPECT_EQ(s.box[7], "05/07/2019");
 
   // A company whose name fills field 5: field 5, one blank, field 6, never glued.
-  std::string company = testing::FrontRecord("01234567890", "PERO SOCIETA COOPERATIVA", "EURO SRL", 'S');
+  std::string company = fixtures::FrontRecord("01234567890", "PERO SOCIETA COOPERATIVA", "EURO SRL", 'S');
   // Not live: the supplement and the intermediary give blanks; a blank date prints blank.
   std::string deadSupplement = r3;
   deadSupplement[0] = ' ';
@@ -260,7 +260,7 @@ TEST(CommitmentSheet, BoxesFromTheLiveRecords) {
                {"ALFA", "SRL", "ALFA SRL"},
                {"  ALFA  ", "  SRL", "ALFA SRL"}};
   for (const Name& n : names) {
-    EXPECT_EQ(MakeCommitmentSheet(testing::FrontRecord("01234567890", n.field5, n.field6, 'S'), "", "").box[3], n.box3)
+    EXPECT_EQ(MakeCommitmentSheet(fixtures::FrontRecord("01234567890", n.field5, n.field6, 'S'), "", "").box[3], n.box3)
         << n.field5;
   }
   // Type "2", a blank or a letter: prepared by the taxpayer.

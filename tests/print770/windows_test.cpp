@@ -24,7 +24,7 @@ namespace print770 {
 namespace {
 
 namespace t = platform::test;
-using namespace testing;
+using namespace fixtures;
 namespace tf = pdf::test_files;
 
 class PrintWindows : public ::testing::Test {

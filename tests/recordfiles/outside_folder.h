@@ -11,20 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "support/temp_folder.h"
+
 class OutsideFolder {
  public:
   explicit OutsideFolder(std::string_view victimBytes = "outside") : victimBytes_(victimBytes) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "movara-outside-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp";
-    dir_ = pattern;
     std::ofstream(victim(), std::ios::binary) << victimBytes_;
   }
-  ~OutsideFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  OutsideFolder(const OutsideFolder&) = delete;
-  OutsideFolder& operator=(const OutsideFolder&) = delete;
 
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path victim() const { return dir_ / "victim"; }
@@ -39,6 +32,7 @@ class OutsideFolder {
   }
 
  private:
-  std::filesystem::path dir_;
+  test_support::TempFolder folder_{"movara-outside"};
+  const std::filesystem::path& dir_ = folder_.path();
   std::string victimBytes_;
 };

@@ -8,20 +8,12 @@
 #include <iterator>
 #include <string>
 
+#include "support/temp_folder.h"
+
 class TempHome {
  public:
-  TempHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "movara-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp";
-    root_ = pattern;
-    ::setenv("MOVARA_HOME", root_.c_str(), 1);
-  }
-  ~TempHome() {
-    std::error_code ec;
-    std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(root_, ec);
-    ::unsetenv("MOVARA_HOME");
-  }
+  TempHome() { ::setenv("MOVARA_HOME", root_.c_str(), 1); }
+  ~TempHome() { ::unsetenv("MOVARA_HOME"); }
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
 
@@ -42,5 +34,6 @@ class TempHome {
   void MakeDir(const std::string& rel) const { std::filesystem::create_directories(root_ / rel); }
 
  private:
-  std::filesystem::path root_;
+  test_support::TempFolder folder_{"movara-test"};
+  const std::filesystem::path& root_ = folder_.path();
 };

@@ -36,7 +36,8 @@ class FileDialogService {
 std::unique_ptr<FileDialogService> SetFileDialogService(std::unique_ptr<FileDialogService> service);
 FileDialogService& FileDialogs();
 
-// For tests: answers from the queues; an empty queue answers Cancel. Every dialog is logged.
+// For tests (target movara_platform_filedialog_testing, which the program does not link):
+// answers from the queues; an empty queue answers Cancel. Every dialog is logged.
 class ScriptedFileDialogs : public FileDialogService {
  public:
   std::optional<std::string> OpenFile(const std::string& title) override;

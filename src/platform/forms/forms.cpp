@@ -214,28 +214,19 @@ using internal::ToQFont;
 // ---------------------------------------------------------------------------------------------
 // Global state: loaded forms, default instances, modal shows, pending destructions
 
-namespace {
-
-struct ModalFrame {
-  std::shared_ptr<FormState> current;
-  std::deque<std::shared_ptr<FormState>> next;
-};
-
-struct Globals {
-  std::vector<Form*> loaded;                             // in load order
-  std::map<std::type_index, std::unique_ptr<Form>> defaults;
-  std::vector<std::unique_ptr<Form>> graveyard;          // unloaded default instances
-  std::vector<ModalFrame*> frames;                       // running modal shows, innermost last
-  std::deque<std::function<void(Form&)>> modalHandlers;  // for tests
-  Form* lastActive = nullptr;  // the form that last became active (message boxes do not count)
-  bool reapScheduled = false;
-  bool cleanupRegistered = false;
-};
+namespace internal {
 
 Globals& G() {
   static Globals g;
   return g;
 }
+
+}  // namespace internal
+
+using internal::G;
+using internal::ModalFrame;
+
+namespace {
 
 void DestroyAllForms();
 
@@ -756,7 +747,7 @@ int RunApplication(Form& mainForm) {
     st->appLoop = nullptr;
   }
   UnloadAllFormsExcept(nullptr);
-  test::ProcessEvents();
+  internal::ProcessPendingEvents();
   return 0;
 }
 
@@ -766,11 +757,11 @@ ScopedBusyCursor::ScopedBusyCursor() { QApplication::setOverrideCursor(Qt::WaitC
 ScopedBusyCursor::~ScopedBusyCursor() { QApplication::restoreOverrideCursor(); }
 
 // ---------------------------------------------------------------------------------------------
-// Test helpers that need the globals
+// Pending work run to the end
 
-namespace test {
+namespace internal {
 
-void ProcessEvents() {
+void ProcessPendingEvents() {
   for (int round = 0; round < 20; ++round) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -784,30 +775,5 @@ void ProcessEvents() {
   }
 }
 
-Form* ActiveModalForm() {
-  for (auto it = G().frames.rbegin(); it != G().frames.rend(); ++it)
-    if ((*it)->current && (*it)->current->form != nullptr && (*it)->current->loaded) return (*it)->current->form;
-  return nullptr;
-}
-
-void OnNextModal(std::function<void(Form&)> handler) { G().modalHandlers.push_back(std::move(handler)); }
-
-int ClearModalHandlers() {
-  const int n = static_cast<int>(G().modalHandlers.size());
-  G().modalHandlers.clear();
-  return n;
-}
-
-int ModalDepth() { return static_cast<int>(G().frames.size()); }
-
-int BeepCount() { return internal::BeepCount(); }
-
-bool SaveScreenshot(Form& form, const std::string& hostPngPath) {
-  QWidget* w = form.window();
-  if (w == nullptr) return false;
-  if (!w->isVisible()) w->adjustSize();
-  return w->grab().save(Q(hostPngPath), "PNG");
-}
-
-}  // namespace test
+}  // namespace internal
 }  // namespace platform

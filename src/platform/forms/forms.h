@@ -672,8 +672,9 @@ class ScopedBusyCursor {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Helpers for tests that drive forms headlessly (QT_QPA_PLATFORM=offscreen). Keys go through
-// Qt's event delivery, so every handler fires as it would for a user.
+// Helpers for tests that drive forms headlessly (QT_QPA_PLATFORM=offscreen), in the target
+// movara_platform_forms_testing, which the program does not link. Keys go through Qt's event
+// delivery, so every handler fires as it would for a user.
 
 namespace test {
 

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +87,30 @@ struct FormAccess {
 };
 
 namespace internal {
+
+// One running modal show: the form it shows now and the forms queued to follow it.
+struct ModalFrame {
+  std::shared_ptr<FormState> current;
+  std::deque<std::shared_ptr<FormState>> next;
+};
+
+// The layer's global state: loaded forms, default instances, modal shows, pending destructions.
+struct Globals {
+  std::vector<Form*> loaded;                             // in load order
+  std::map<std::type_index, std::unique_ptr<Form>> defaults;
+  std::vector<std::unique_ptr<Form>> graveyard;          // unloaded default instances
+  std::vector<ModalFrame*> frames;                       // running modal shows, innermost last
+  std::deque<std::function<void(Form&)>> modalHandlers;  // queued by test::OnNextModal
+  Form* lastActive = nullptr;  // the form that last became active (message boxes do not count)
+  bool reapScheduled = false;
+  bool cleanupRegistered = false;
+};
+Globals& G();
+
+// Runs posted events and pending deletions until nothing is left to do (the last step of
+// RunApplication, and test::ProcessEvents).
+void ProcessPendingEvents();
+
 QString Q(const std::string& s);
 std::string S(const QString& q);
 QColor ToQColor(Color c);

@@ -1,4 +1,5 @@
-// Helpers for tests that drive forms headlessly: keys and clicks go through Qt's delivery.
+// Helpers for tests that drive forms headlessly (target movara_platform_forms_testing, which
+// only tests link): keys and clicks go through Qt's delivery.
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -187,6 +188,35 @@ Control* FocusedControl() {
     for (Control* c : FormAccess::ImplOf(*f).controls)
       if (c->widget() == w) return c;
   return nullptr;
+}
+
+// The helpers that read the layer's globals.
+
+void ProcessEvents() { internal::ProcessPendingEvents(); }
+
+Form* ActiveModalForm() {
+  for (auto it = internal::G().frames.rbegin(); it != internal::G().frames.rend(); ++it)
+    if ((*it)->current && (*it)->current->form != nullptr && (*it)->current->loaded) return (*it)->current->form;
+  return nullptr;
+}
+
+void OnNextModal(std::function<void(Form&)> handler) { internal::G().modalHandlers.push_back(std::move(handler)); }
+
+int ClearModalHandlers() {
+  const int n = static_cast<int>(internal::G().modalHandlers.size());
+  internal::G().modalHandlers.clear();
+  return n;
+}
+
+int ModalDepth() { return static_cast<int>(internal::G().frames.size()); }
+
+int BeepCount() { return internal::BeepCount(); }
+
+bool SaveScreenshot(Form& form, const std::string& hostPngPath) {
+  QWidget* w = form.window();
+  if (w == nullptr) return false;
+  if (!w->isVisible()) w->adjustSize();
+  return w->grab().save(internal::Q(hostPngPath), "PNG");
 }
 
 }  // namespace platform::test

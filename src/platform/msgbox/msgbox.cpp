@@ -1,13 +1,10 @@
-// The message-box service and the scripted boxes for tests.
+// The message-box service.
 #include "platform/msgbox/msgbox.h"
 
 #include <utility>
 
 namespace platform {
-namespace {
 
-// The answer of a box that nobody answers: OK for an OK box, No for Yes/No, Cancel for
-// every box that has a Cancel button, Abort for Abort/Retry/Ignore.
 int UnansweredReply(int style) {
   switch (style & 7) {
     case kOkOnly: return kAnswerOk;
@@ -16,6 +13,8 @@ int UnansweredReply(int style) {
     default: return kAnswerCancel;  // OK/Cancel, Yes/No/Cancel, Retry/Cancel
   }
 }
+
+namespace {
 
 // Used while no service is installed: answers at once and keeps no log.
 class UnattendedBoxes : public MessageBoxService {
@@ -42,14 +41,6 @@ MessageBoxService& MessageBoxes() {
 
 int MsgBox(const std::string& prompt, int style, const std::string& title) {
   return MessageBoxes().Show(prompt, style, title);
-}
-
-int ScriptedMessageBoxes::Show(const std::string& prompt, int style, const std::string& title) {
-  log.push_back(Entry{prompt, style, title});
-  if (answers.empty()) return UnansweredReply(style);
-  const int answer = answers.front();
-  answers.pop_front();
-  return answer;
 }
 
 }  // namespace platform

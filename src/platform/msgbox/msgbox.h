@@ -42,8 +42,13 @@ MessageBoxService& MessageBoxes();
 // The one call every caller uses. The default title is the program's name.
 int MsgBox(const std::string& prompt, int style = kOkOnly, const std::string& title = "movara");
 
-// For tests: answers from a queue; when the queue is empty, an OK box answers OK,
-// a Yes/No box answers No, an OK/Cancel box Cancel. Every box is logged.
+// The answer of a box that nobody answers: OK for an OK box, No for Yes/No, Cancel for
+// every box that has a Cancel button, Abort for Abort/Retry/Ignore.
+int UnansweredReply(int style);
+
+// For tests (target movara_platform_msgbox_testing, which the program does not link):
+// answers from a queue; when the queue is empty, an OK box answers OK, a Yes/No box answers
+// No, an OK/Cancel box Cancel. Every box is logged.
 class ScriptedMessageBoxes : public MessageBoxService {
  public:
   struct Entry {

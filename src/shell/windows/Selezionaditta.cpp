@@ -41,7 +41,7 @@ Selezionaditta::Selezionaditta() {
   conferma.Click = [this] {
     switch (SelectionTarget()) {
       case 1:
-        OpenRegisteredWindow("bascu");
+        OpenRegisteredWindow(kFrontPageWindow);
         break;
       case 4:
         platform::FormInstance<gfront770>().Show(platform::ShowMode::Modal);

@@ -49,7 +49,7 @@ frmMain::frmMain() {
 
   archivi.Click = [] { ShowModal<crearchivio>(); };
   tabarchivi.Click = [] { ShowModal<tabella>(); };
-  frontespizio.Click = [] { OpenRegisteredWindow("bascu"); };
+  frontespizio.Click = [] { OpenRegisteredWindow(kFrontPageWindow); };
   dipendente.Click = [] { ShowModal<mendip>(); };
   autonomo.Click = [] { ShowModal<menlap>(); };
   eli.Click = [] { ShowModal<DeleteCuForm>(); };

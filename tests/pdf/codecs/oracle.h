@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../pdf_test_files.h"
+#include "support/temp_folder.h"
 
 namespace pdf::codecs::test {
 namespace fs = std::filesystem;
@@ -24,22 +25,9 @@ using test_files::WriteAll;
 inline std::string OracleScript() { return Quoted(fs::path(MOVARA_SOURCE_DIR) / "tests/pdf/codecs/zlib_oracle.py"); }
 
 // A folder of its own for one test, removed afterwards.
-class TempDir {
+class TempDir : public test_support::TempFolder {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/movara_filters_XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempDir() : TempFolder("movara_filters") {}
 };
 
 // Pseudo-random bytes and a word text, the same on every run.

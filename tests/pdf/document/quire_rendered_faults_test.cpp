@@ -12,6 +12,7 @@
 #include "pdf/document/quire_internals.h"
 #include "pdf/pdf_test_files.h"
 #include "pdf/document/quire.h"
+#include "support/temp_folder.h"
 
 namespace pdf {
 namespace {
@@ -198,8 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderedFaults, ::testing::ValuesIn(kCases),
 
 // A refused colour leaves the colours as they were: nothing is written, nothing stored.
 TEST(RefusedColours, LeaveTheColourAsItWas) {
+  const test_support::TempFolder dir("refused_colour");
   Quire q;
-  q.BeginDoc((fs::temp_directory_path() / "refused_colour.pdf").string());
+  q.BeginDoc((dir / "refused_colour.pdf").string());
   q.BeginPage();
   q.SetColorFill("#FF0000");
   const std::string before = PendingContent(q);
@@ -216,7 +218,8 @@ TEST(RefusedColours, LeaveTheColourAsItWas) {
 
 // Of a field that is not drawn, nothing reaches the form: no widget, no entry in /Fields.
 TEST(RefusedFields, LeaveNoWidget) {
-  const fs::path pdf = fs::temp_directory_path() / "refused_field.pdf";
+  const test_support::TempFolder dir("refused_field");
+  const fs::path pdf = dir / "refused_field.pdf";
   Quire q;
   q.BeginDoc(pdf.string());
   q.BeginPage();

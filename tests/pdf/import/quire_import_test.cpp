@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "pdf/document/quire.h"
@@ -16,14 +17,13 @@ namespace {
 class QuireImport : public test_files::TempDirTest {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/quire_import_fixtures_XXXXXX";
-    fixtureDir = mkdtemp(pattern);
+    fixtureFolder.emplace("quire_import_fixtures");
+    fixtureDir = fixtureFolder->path();
     fixtures = BuildFixtures(fixtureDir);
   }
   static void TearDownTestSuite() {
-    if (std::getenv("MOVARA_KEEP_FIXTURES") != nullptr) return;
-    std::error_code ec;
-    fs::remove_all(fixtureDir, ec);
+    if (fixtureFolder && std::getenv("MOVARA_KEEP_FIXTURES") != nullptr) fixtureFolder->Keep();
+    fixtureFolder.reset();
   }
   void TearDown() override {
     if (std::getenv("MOVARA_KEEP_FIXTURES") == nullptr) TempDirTest::TearDown();
@@ -38,6 +38,7 @@ class QuireImport : public test_files::TempDirTest {
     WriteAll(p, bytes);
     return p;
   }
+  static inline std::optional<test_support::TempFolder> fixtureFolder;
   static inline fs::path fixtureDir;
   static inline std::vector<Fixture> fixtures;
 };

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 // The bytes the code page leaves undefined; iconv refuses them.
@@ -17,15 +19,13 @@ bool Undefined(int b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 
 
 // Runs iconv on `input` through files in a fresh folder; no shell text comes from data.
 std::string Iconv(const char* from, const char* to, const std::string& input) {
-  std::string dir = (std::filesystem::temp_directory_path() / "movara-iconv-XXXXXX").string();
-  if (!::mkdtemp(dir.data())) return "mkdtemp failed";
-  const std::string in = dir + "/in", out = dir + "/out";
+  const test_support::TempFolder dir("movara-iconv");
+  const std::string in = (dir / "in").string(), out = (dir / "out").string();
   std::ofstream(in, std::ios::binary) << input;
   const std::string command = std::string("iconv -f ") + from + " -t " + to + " '" + in + "' > '" + out + "'";
   const int rc = std::system(command.c_str());
   std::ifstream result(out, std::ios::binary);
   std::string text(std::istreambuf_iterator<char>(result), {});
-  std::filesystem::remove_all(dir);
   return rc == 0 ? text : "iconv failed";
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/filedialog/filedialog.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ void ActOnNextDialog(QTimer& watcher, const std::function<void(D*)>& act) {
 }
 
 TEST(QtFileDialogs, TheChosenFileIsItsPathAndCancelIsNothing) {
-  char folder[] = "/tmp/movara-dialog-XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const test_support::TempFolder made("movara-dialog");
+  const std::string folder = made.path().string();
   const std::filesystem::path file = std::filesystem::path(folder) / "fattura.xml";
   std::ofstream(file) << "<x/>";
   auto dialogs = MakeQtFileDialogs();
@@ -64,7 +65,6 @@ TEST(QtFileDialogs, TheChosenFileIsItsPathAndCancelIsNothing) {
     proposed.landscape = true;
     EXPECT_FALSE(dialogs->ChoosePrinter(proposed));
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -606,8 +606,8 @@ TEST_F(PlatformFormsTest, ScreenshotOfTheTestForm) {
   f.Tx(2).SetText("Città");
   f.Show();
   test::ProcessEvents();
-  QTemporaryDir dir;
-  const std::string path = (dir.path() + "/testform.png").toStdString();
+  const test_support::TempFolder dir("movara-screenshot");
+  const std::string path = (dir / "testform.png").string();
   ASSERT_TRUE(test::SaveScreenshot(f, path));
   EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 1000);
   if (const char* keep = std::getenv("MOVARA_SCREENSHOTS")) test::SaveScreenshot(f, std::string(keep) + "/testform.png");

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace quire_fuzz {
 namespace fs = std::filesystem;
 
@@ -29,10 +31,11 @@ inline fs::path& Folder() {
   return folder;
 }
 
-// Makes the run's folder from `pattern` (a /tmp path ending in XXXXXX), with a subfolder
-// "sub" and a FIFO "pipe" in it; working files and the data root go there too.
-inline void MakeFolder(char* pattern) {
-  Folder() = mkdtemp(pattern);
+// Makes the run's folder, named from `prefix` and removed at exit, with a subfolder "sub" and
+// a FIFO "pipe" in it; working files and the data root go there too.
+inline void MakeFolder(const std::string& prefix) {
+  static const test_support::TempFolder folder(prefix);
+  Folder() = folder.path();
   setenv("TMPDIR", Folder().c_str(), 1);
   setenv("MOVARA_HOME", Folder().c_str(), 1);
   fs::create_directory(Folder() / "sub");
@@ -115,12 +118,12 @@ inline void CheckFinished(const fs::path& path) {
 }
 
 // The render check, a sample of the finished files drawn by an independent renderer: one
-// file in QUIRE_FUZZ_RENDER_EVERY (default 50; 0 turns the check off). A warning that means
+// file in MOVARA_FUZZ_RENDER_EVERY (default 50; 0 turns the check off). A warning that means
 // the writer made a page readers refuse or misread fails the run. When the renderer is not
 // installed the check does nothing.
 inline void RenderCheck(const fs::path& pdf) {
   static const long every = [] {
-    const char* v = std::getenv("QUIRE_FUZZ_RENDER_EVERY");
+    const char* v = std::getenv("MOVARA_FUZZ_RENDER_EVERY");
     return v != nullptr ? std::strtol(v, nullptr, 10) : 50L;
   }();
   static long finished = 0;

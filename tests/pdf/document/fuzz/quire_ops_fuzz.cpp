@@ -181,8 +181,7 @@ void Run(pdf::Quire& q, Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/quire_ops_fuzz_XXXXXX";
-  quire_fuzz::MakeFolder(pattern);
+  quire_fuzz::MakeFolder("quire_ops_fuzz");
   return 0;
 }
 

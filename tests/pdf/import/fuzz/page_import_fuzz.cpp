@@ -1,40 +1,28 @@
 // Fuzz target of the page import: any bytes as a source file must give its information and
 // an imported page, or recorded errors, never a crash, a hang or unbounded memory. The
 // output is written into a folder of the process's own.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <cstdint>
+#include <exception>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "pdf/document/quire.h"
+#include "support/temp_folder.h"
 
 namespace {
-// A folder in memory when the system has one (a run writes two small files), removed at exit.
-// Its name is kept in static storage that no destructor frees before the exit handler runs.
-char folder[64] = "";
-
-void RemoveFolder() {
-  std::remove((std::string(folder) + "/source.pdf").c_str());
-  std::remove((std::string(folder) + "/output.pdf").c_str());
-  rmdir(folder);
-}
-
+// A folder in memory when the system has one (a run writes two small files), else in the
+// temporary folder; removed at exit.
 std::string Folder() {
-  if (folder[0] == '\0') {
-    for (const char* base : {"/dev/shm", "/tmp"}) {
-      std::snprintf(folder, sizeof folder, "%s/page_import_fuzz_XXXXXX", base);
-      if (mkdtemp(folder) != nullptr) break;
-      folder[0] = '\0';
+  static const std::unique_ptr<test_support::TempFolder> folder = []() -> std::unique_ptr<test_support::TempFolder> {
+    try {
+      return std::make_unique<test_support::TempFolder>("page_import_fuzz", "/dev/shm");
+    } catch (const std::exception&) {
+      return std::make_unique<test_support::TempFolder>("page_import_fuzz");
     }
-    if (folder[0] == '\0') std::snprintf(folder, sizeof folder, "/tmp");
-    else std::atexit(RemoveFolder);
-  }
-  return folder;
+  }();
+  return folder->path().string();
 }
 }  // namespace
 

@@ -115,8 +115,7 @@ void Run(pdf::Quire& q, Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/interactive_fuzz_XXXXXX";
-  quire_fuzz::MakeFolder(pattern);
+  quire_fuzz::MakeFolder("interactive_fuzz");
   std::ofstream(Folder() / "small.txt") << "x";
   std::ofstream(Folder() / "empty.txt");
   return 0;

@@ -17,21 +17,19 @@
 #include "platform/paths/paths.h"
 #include "platform/paths/paths_internal.h"
 #include "platform/paths/safefile.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct Tree {
-  fs::path root, outside;
+  test_support::TempFolder folder{"paths_fuzz"};
+  fs::path root = folder / "home", outside = folder / "outside";
   dev_t victimDev = 0;
   ino_t victimIno = 0;
 
   Tree() {
-    char pattern[] = "/tmp/paths_fuzz_XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    root = fs::path(pattern) / "home";
-    outside = fs::path(pattern) / "outside";
     fs::create_directories(root / "drive_c/tevo/brask/2018/DATI");
     fs::create_directories(root / "drive_d/x");
     fs::create_directories(outside);
@@ -49,13 +47,6 @@ struct Tree {
     victimDev = st.st_dev;
     victimIno = st.st_ino;
   }
-
-  ~Tree() {
-    std::error_code ec;
-    fs::remove_all(root.parent_path(), ec);
-  }
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
 
   void CheckOutside() const {
     std::size_t entries = 0;
