@@ -27,10 +27,13 @@ std::string OverlayFrontPageFields(std::string_view stored, const std::vector<Fr
 // message). The channel used (1) is closed afterwards.
 std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber);
 
-// Writes `edits` into record 1 of set `code`. Refuses, with a message, a set whose file
-// does not exist or whose record 1 is not live, so a deleted set never comes back.
-// Returns true when the record was written; shows no success text itself.
-bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits);
+// Writes `edits` into record 1 of set `code` as the file holds it at the save: every field
+// not edited keeps what is stored now, also what another writer changed since the page
+// read it. Refuses, with a message, a set whose file does not exist (the file is never
+// created) or whose record 1 is not live, so a deleted set never comes back. Returns true
+// when the record was written, and then puts it into `written` when given; shows no
+// success text itself.
+bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written = nullptr);
 
 // The archive table (record 2): the numeric values of its certificationType and
 // maxEmployees fields (0 when the set or the record is missing).
