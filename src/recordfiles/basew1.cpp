@@ -342,7 +342,8 @@ int LockErrorNumber(int err) { return err == EBADF ? kErrAccess : TransferErrorN
 // the file and fails part-way (a full disk, a file-size limit) cuts the file back to its
 // old length, so no torn record is left for another program to read; but only when the
 // file still ends exactly where this write left it: a writer that takes no lock (another
-// program) may have appended after it, and its record stays.
+// program) may have appended after it, and its record stays, while the torn bytes become
+// zero bytes again.
 bool WriteLocked(int fd, off_t offset, const char* data, std::size_t size, off_t fileLength) {
   std::size_t put = 0;
   auto fail = [&](int number) {
@@ -350,8 +351,20 @@ bool WriteLocked(int fd, off_t offset, const char* data, std::size_t size, off_t
     if (leftEnd > fileLength) {
       if (BeforeRollback()) BeforeRollback()();
       struct stat now {};
-      if (::fstat(fd, &now) == 0 && now.st_size == leftEnd && ::ftruncate(fd, fileLength) != 0) {
-        ShowRecordError(kWriteText, TransferErrorNumber(errno));
+      if (::fstat(fd, &now) == 0 && now.st_size == leftEnd) {
+        if (::ftruncate(fd, fileLength) != 0) ShowRecordError(kWriteText, TransferErrorNumber(errno));
+      } else if (now.st_size > leftEnd) {
+        // Another writer appended after the torn bytes: they read as a gap again, zero
+        // bytes, as if this write had never reached past the old end.
+        const off_t from = std::max(offset, fileLength);
+        const std::string zeros(static_cast<std::size_t>(leftEnd - from), '\0');
+        std::size_t done = 0;
+        while (done < zeros.size()) {
+          const ssize_t n = ::pwrite(fd, zeros.data() + done, zeros.size() - done, from + static_cast<off_t>(done));
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;
+          done += static_cast<std::size_t>(n);
+        }
       }
     }
     ShowRecordError(kWriteText, number);

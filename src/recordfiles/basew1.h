@@ -62,7 +62,8 @@ bool WriteRecords(std::string_view records);
 // Every write above holds a lock on the bytes it writes (recordfiles/recordlock.h); one
 // that lengthens the file holds it from the file's end on, and its rollback cuts the file
 // back only when the file still ends exactly where the failed write left it, so a record
-// another writer appended meanwhile stays.
+// another writer appended meanwhile stays (the torn bytes are then set back to zero bytes,
+// as the gap before that record reads).
 
 // A save's read-merge-write of record currentRecord of currentChannel, so that a field
 // another writer changed since the page was shown survives the save. In order:

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/file_size_limit.h"
 #include "recordfiles/replaced_file.h"
 #include "recordfiles/temp_home.h"
 
@@ -154,6 +157,66 @@ TEST_F(RecordLock, UpdateWritesTheMergedRecordByTheWriteRules) {
   EXPECT_FALSE(Update(1, [&](std::string&) { return merged = true; }));
   EXPECT_FALSE(merged);
   EXPECT_EQ(boxes->Prompts().size(), 2u);
+}
+
+// An append cut part-way by a file-size limit is rolled back while another writer appends
+// the next record. Another instance waits on the append's lock and appends after the
+// rollback; a program that takes no lock appends between the failed write and the
+// rollback, and the rollback then leaves the file's length alone and zeroes only its own
+// torn bytes. Either way the other record survives and no torn record is left.
+TEST_F(RecordLock, ARollbackLeavesTheRecordAnotherWriterAppended) {
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct Case {
+    bool locking;
+    std::string sizeInRollback;  // the file's size as the rollback is about to check it
+  };
+  for (const Case& c : {Case{true, "20"}, Case{false, "32"}}) {
+    home.Write(fcuHost, "$1234567$abcdefg");
+    boxes->log.clear();
+    ASSERT_TRUE(Open(8));
+    pid_t child = -1;
+    std::string sizeSeen;
+    testing_seam::SetBeforeRollback([&] {
+      child = ::fork();
+      if (child == 0) {
+        rlimit unlimited{};
+        ::getrlimit(RLIMIT_FSIZE, &unlimited);
+        unlimited.rlim_cur = unlimited.rlim_max;
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        if (c.locking) {
+          // Another instance of the program: record 4 through its own channel.
+          if (!Open(8)) std::_Exit(2);
+          Channels().currentRecord = 4;
+          Channels().writeBuffer[1] = "$SIBLING";
+          std::_Exit(WriteRecord() ? 0 : 3);
+        }
+        const int fd = ::open(HostPath().c_str(), O_WRONLY);
+        std::_Exit(fd >= 0 && ::pwrite(fd, "$SIBLING", 8, 24) == 8 ? 0 : 4);
+      }
+      if (!c.locking) Wait(child);
+      ::usleep(100 * 1000);
+      sizeSeen = std::to_string(std::filesystem::file_size(home / fcuHost));
+    });
+    bool written = true;
+    {
+      const FileSizeLimit limit(20);
+      Channels().currentRecord = 3;
+      Channels().writeBuffer[1] = "$ABCDEFG";
+      written = WriteRecord();
+    }
+    testing_seam::SetBeforeRollback(nullptr);
+    ASSERT_GT(child, 0);
+    if (c.locking) {
+      EXPECT_EQ(Wait(child), 0);
+    }
+    CloseChannel(1);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(sizeSeen, c.sizeInRollback) << c.locking;
+    EXPECT_EQ(boxes->Prompts(),
+              std::vector<std::string>{"Errore di scrittura tipo  61 nel file binario " + fcu + " al record  3"});
+    EXPECT_EQ(home.Read(fcuHost), "$1234567$abcdefg" + std::string(8, '\0') + "$SIBLING") << c.locking;
+  }
+  std::signal(SIGXFSZ, previous);
 }
 
 #ifdef F_OFD_GETLK
