@@ -2,6 +2,7 @@
 // The record-file layer: ten numbered channels of fixed-length records. Operations act on
 // Channels().currentChannel and Channels().currentRecord. Every file error is shown in a
 // box titled "movara"; each operation also returns whether it succeeded.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,29 @@ bool WriteRecord();        // writeBuffer(currentChannel), cut to the record len
 // from the start of record currentRecord on, whole records of the channel's length (the
 // last may be short). Failures show WriteRecord's boxes, naming currentRecord.
 bool WriteRecords(std::string_view records);
+// Every write above holds a lock on the bytes it writes (recordfiles/recordlock.h); one
+// that lengthens the file holds it from the file's end on, and its rollback cuts the file
+// back only when the file still ends exactly where the failed write left it, so a record
+// another writer appended meanwhile stays (the torn bytes are then set back to zero bytes,
+// as the gap before that record reads).
+
+// A save's read-merge-write of record currentRecord of currentChannel, so that a field
+// another writer changed since the page was shown survives the save. In order:
+//  1. takes the lock on the record's byte range (RangeLock: waits while another instance
+//     of this program, or a program holding a record lock there, acts on those bytes; for
+//     a record at or past the file's end, the lock reaches from the file's end on);
+//  2. refuses, with WriteRecord's box, when the file at the channel's path is no longer
+//     the file the channel opened (replaced or removed);
+//  3. reads the record as the file holds it now (short or empty at the file's end);
+//  4. calls `merge` with it: the callback changes the bytes in place and returns true to
+//     write them, or returns false to cancel (nothing written, no box, false returned);
+//  5. checks the path again and writes the bytes back as that record, by WriteRecord's
+//     rules: cut to the record length, a shorter result written as it is;
+//  6. releases the lock.
+// Failures show ReadRecord's or WriteRecord's boxes, naming currentRecord, and return false.
+// The channel must be open (it never creates a file); readBuffer and writeBuffer are not
+// touched. The merge runs with the lock held: it must not wait on the user (no box).
+bool UpdateRecord(const std::function<bool(std::string& record)>& merge);
 
 void CloseChannel(int channel);
 void CloseAllChannels();
@@ -77,5 +101,11 @@ std::string CuArchivePath(std::string_view prefix);
 
 // Convenience for one-shot access: sets the channel's path and length and makes it current.
 void SetChannel(int channel, std::string_view path, int recordLength);
+
+// Tests only: a step that runs after a write that lengthened a file has failed and before
+// the rollback checks the file's end (another writer acts there). Empty: nothing runs.
+namespace testing_seam {
+void SetBeforeRollback(std::function<void()> step);
+}  // namespace testing_seam
 
 }  // namespace recordfiles
