@@ -8,21 +8,6 @@
 
 namespace recordfiles {
 
-namespace {
-
-// Reads the selected record, lets `merge` change it (or cancel) and writes it back.
-bool UpdateSelectedRecord(const std::function<bool(std::string& record)>& merge) {
-  if (!ReadRecord()) return false;
-  ChannelAreas& ch = Channels();
-  const auto channel = static_cast<std::size_t>(ch.currentChannel);
-  std::string record = ch.readBuffer[channel];
-  if (!merge(record)) return false;
-  ch.writeBuffer[channel] = std::move(record);
-  return WriteRecord();
-}
-
-}  // namespace
-
 bool BoxChanged(std::string_view shown, std::string_view now) { return TrimBoth(shown) != TrimBoth(now); }
 
 std::string PatchFields(std::string record, std::span<const FieldChange> changes) {
@@ -33,7 +18,7 @@ std::string PatchFields(std::string record, std::span<const FieldChange> changes
 RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const RecordSaveRules& rules) {
   RecordSaveOutcome outcome;
   bool merged = false;
-  const bool written = UpdateSelectedRecord([&](std::string& record) {
+  const bool written = UpdateRecord([&](std::string& record) {
     std::optional<std::string> refusal = rules.prepare ? rules.prepare(record) : std::nullopt;
     if (!refusal) {
       record = PatchFields(std::move(record), changes);

@@ -45,10 +45,13 @@ struct RecordSaveOutcome {
   std::string written;  // the record as written
 };
 
-// Saves `changes` into record currentRecord of channel currentChannel: reads the record as
-// the file holds it now, runs `rules.prepare`, puts the changes in, runs `rules.check` and
-// writes the record back (cut to the channel's record length). A read or write that fails
-// has had the record layer's message (kFailed); a refusal has not (kRefused).
+// Saves `changes` into record currentRecord of channel currentChannel, all under the
+// record's lock (UpdateRecord), so that another instance of the program never saves the
+// same record in between: reads the record as the file holds it now, runs `rules.prepare`,
+// puts the changes in, runs `rules.check` and writes the record back (cut to the channel's
+// record length) into the file at the channel's path. A read or write that fails has had
+// the record layer's message (kFailed); a refusal has not (kRefused), so that no box waits
+// on the user while the lock is held. The channel must be open; no file is created.
 RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const RecordSaveRules& rules = {});
 
 }  // namespace recordfiles
