@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -57,6 +58,15 @@ Put FrontPagePut(int field, const std::string& text) {
 std::string Patched(std::string bytes, std::size_t recordStart, const std::vector<Put>& puts) {
   for (const Put& p : puts) bytes.replace(recordStart + static_cast<std::size_t>(p.position - 1), p.text.size(), p.text);
   return bytes;
+}
+
+// The 0-based offsets where two files differ (a byte one lacks counts), the first few.
+std::vector<std::size_t> DifferingOffsets(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()) && out.size() < 8; ++i) {
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) out.push_back(i);
+  }
+  return out;
 }
 
 // Another instance of the program saving the record at [offset, offset + length) of `file`:
@@ -237,7 +247,8 @@ class SavingPagesTest : public employee::testing::EmployeeSetTest {
       ASSERT_TRUE(other.Wait());
     }
 
-    EXPECT_EQ(ReadFile(file), Patched(Patched(before, 0, others), 0, {page.edit})) << "messages: " << boxes->log.size();
+    EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(Patched(before, 0, others), 0, {page.edit})),
+              std::vector<std::size_t>{});
     for (const auto& entry : boxes->log) {
       EXPECT_TRUE(entry.prompt == "Conferma " || entry.prompt == "Memorizzazione effettuata") << entry.prompt;
     }
