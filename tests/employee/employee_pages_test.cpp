@@ -93,6 +93,29 @@ TEST_F(EmployeeSetTest, SaveChangesOnlyTheEditedField) {
   EXPECT_EQ(ReadFile(EmployeeFile()), expected);
 }
 
+// The personal pages' save applies the pension rule to the record as the file holds it:
+// without pension amounts the fund code is blanked, with any it stays.
+TEST_F(EmployeeSetTest, SaveBlanksTheFundCodeOfARecordWithoutPensionAmounts) {
+  const auto put = [](std::string& record, int field, const std::string& text) {
+    const EmployeeField* f = FindEmployeeField(field);
+    record.replace(static_cast<std::size_t>(f->position - 1), static_cast<std::size_t>(f->width), FitField(text, f->width));
+  };
+  for (const char* amount : {"", "0.00", "12.50"}) {
+    std::string record = LiveRecord(13);
+    put(record, 176, "F123");
+    for (int field : {177, 178, 179}) put(record, field, "");
+    put(record, 178, amount);
+    WriteFile(EmployeeFile(), record);
+    ASSERT_TRUE(OpenEmployeeFile());
+    const BoxEdit edit[] = {{2, "x", "Bianchi"}};
+    ASSERT_TRUE(SaveBoxes(1, edit));
+    CloseAllChannels();
+    const std::string kept = std::string(amount) == "12.50" ? "F123" : "    ";
+    EXPECT_EQ(ReadFile(EmployeeFile()).substr(static_cast<std::size_t>(FindEmployeeField(176)->position - 1), 4), kept)
+        << amount;
+  }
+}
+
 TEST_F(EmployeeSetTest, SaveWritesTheEmployeeFileWhateverChannelIsCurrent) {
   const std::string first = LiveRecord(11);
   WriteFile(EmployeeFile(), first);

@@ -258,6 +258,29 @@ class SavingPagesTest : public employee::testing::EmployeeSetTest {
   }
 };
 
+// The set deleted by another instance while the page shows it: the save says so, and the
+// set stays deleted.
+TEST_F(SavingPagesTest, ASaveIntoASetDeletedMeanwhileCreatesNothing) {
+  for (const SavingPage& page : SavingPages()) {
+    SCOPED_TRACE(page.name);
+    Fresh();
+    platform::ScopedScriptedMessageBoxes boxes;
+    platform::Form& form = page.show();
+    page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
+    std::filesystem::remove(FrontPageFile());
+    std::filesystem::remove(EmployeeFile());
+    page.save(form);
+    EXPECT_FALSE(std::filesystem::exists(FrontPageFile()));
+    EXPECT_FALSE(std::filesystem::exists(EmployeeFile()));
+    ASSERT_FALSE(boxes->log.empty());
+    EXPECT_NE(boxes->log.back().prompt, "Conferma ");
+    EXPECT_NE(boxes->log.back().prompt, "Memorizzazione effettuata");
+    form.Unload();
+    t::ProcessEvents();
+    CloseAllChannels();
+  }
+}
+
 TEST_F(SavingPagesTest, AnotherWritersChangeBetweenShowAndSaveSurvives) {
   for (const SavingPage& page : SavingPages()) {
     Fresh();
