@@ -133,7 +133,7 @@ struct SavingPage {
   RecordKind kind;
   std::function<platform::Form&()> show;
   std::function<platform::TextBox&(platform::Form&, int box)> box;
-  std::function<void(platform::Form&)> save;
+  std::function<void(platform::Form&, platform::ScriptedMessageBoxes&)> save;
   int editedBox;
   std::string typed;
   Put edit;       // what the page's save puts into the record
@@ -152,11 +152,8 @@ SavingPage Entry(const char* name, RecordKind kind, int editedBox, std::string t
     return page;
   };
   p.box = [](platform::Form& f, int i) -> platform::TextBox& { return static_cast<Page&>(f).Tx(i); };
-  p.save = [asks](platform::Form& f) {
-    if (asks) {
-      auto* boxes = dynamic_cast<platform::ScriptedMessageBoxes*>(&platform::MessageBoxes());
-      if (boxes != nullptr) boxes->answers = {platform::kAnswerYes};
-    }
+  p.save = [asks](platform::Form& f, platform::ScriptedMessageBoxes& boxes) {
+    if (asks) boxes.answers = {platform::kAnswerYes};  // "Conferma "
     t::ClickButton(static_cast<Page&>(f).conferma);
   };
   return p;
@@ -230,8 +227,8 @@ class SavingPagesTest : public employee::testing::EmployeeSetTest {
     platform::ScopedScriptedMessageBoxes boxes;
 
     platform::Form& form = page.show();
-    ASSERT_EQ(platform::Utf8ToCp1252(page.box(form, page.editedBox).Text()).substr(0, 3),
-              before.substr(static_cast<std::size_t>(page.edit.position - 1), 3))
+    const std::string shownField = before.substr(static_cast<std::size_t>(page.edit.position - 1), page.edit.text.size());
+    ASSERT_EQ(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.editedBox).Text())), TrimBoth(shownField))
         << "the page shows record 1";
     page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
 
@@ -239,11 +236,11 @@ class SavingPagesTest : public employee::testing::EmployeeSetTest {
     if (moment == Moment::kBetweenShowAndSave) {
       OtherWriter other(file, 0, length, others, 0);
       ASSERT_TRUE(other.Wait());
-      page.save(form);
+      page.save(form, *boxes);
     } else {
       OtherWriter other(file, 0, length, others, 300);
       ASSERT_TRUE(other.Locked());
-      page.save(form);  // waits for the other writer's record, then merges into it
+      page.save(form, *boxes);  // waits for the other writer's record, then merges into it
       ASSERT_TRUE(other.Wait());
     }
 
@@ -269,7 +266,7 @@ TEST_F(SavingPagesTest, ASaveIntoASetDeletedMeanwhileCreatesNothing) {
     page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
     std::filesystem::remove(FrontPageFile());
     std::filesystem::remove(EmployeeFile());
-    page.save(form);
+    page.save(form, *boxes);
     EXPECT_FALSE(std::filesystem::exists(FrontPageFile()));
     EXPECT_FALSE(std::filesystem::exists(EmployeeFile()));
     ASSERT_FALSE(boxes->log.empty());
