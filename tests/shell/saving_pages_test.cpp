@@ -137,14 +137,16 @@ struct SavingPage {
   int editedBox;
   std::string typed;
   Put edit;       // what the page's save puts into the record
-  Put shown;      // the other writer's value of a field the page shows, left as shown
+  int shownBox;   // a box the user passes through without typing
+  Put shown;      // the other writer's value of that box's field
   Put notShown;   // the other writer's value of a field the page does not edit
 };
 
 template <class Page>
-SavingPage Entry(const char* name, RecordKind kind, int editedBox, std::string typed, Put edit, Put shown,
+SavingPage Entry(const char* name, RecordKind kind, int editedBox, std::string typed, Put edit, int shownBox, Put shown,
                  Put notShown, bool asks) {
-  SavingPage p{name, kind, {}, {}, {}, editedBox, std::move(typed), std::move(edit), std::move(shown), std::move(notShown)};
+  SavingPage p{name, kind, {}, {}, {}, editedBox, std::move(typed), std::move(edit), shownBox, std::move(shown),
+               std::move(notShown)};
   p.show = []() -> platform::Form& {
     Page& page = platform::FormInstance<Page>();
     page.Show(platform::ShowMode::Modeless);
@@ -174,14 +176,17 @@ std::vector<SavingPage> SavingPages() {
   const auto f = FrontPagePut;
   return {
       // The surname typed on the personal page while fiscal page 1's box 1 is saved elsewhere.
-      Entry<anagrafica1>("anagrafica1", kE, 2, "VERDI", e(2, "VERDI"), e(3, "GIUSEPPE"), e(22, "98765.43"), true),
-      Entry<anagrafica2>("anagrafica2", kE, 18, "parigi", e(18, "PARIGI"), e(19, "VIA NUOVA 1"), e(22, "98765.43"), true),
-      Entry<datifiscali1>("datifiscali1", kE, 2, "1234.56", e(23, "1234.56"), e(22, "98765.43"), e(2, "BIANCHI"), true),
-      Entry<datifiscali2>("datifiscali2", kE, 25, "500", e(150, "500"), e(151, "42.00"), e(22, "98765.43"), true),
-      Entry<datibonus>("datibonus", kE, 8, "150.00", e(169, "150.00"), e(168, "Z"), e(22, "98765.43"), true),
-      Entry<bascu>("bascu", kF, 12, "VERDI", f(12, "VERDI"), f(5, "BIANCHI"), f(20, "OTHCF00000000009"), false),
-      Entry<inter>("inter", kF, 39, "3339998888", f(39, "3339998888"), f(41, "nuova@example.it"), f(5, "BIANCHI"), false),
-      Entry<quact>("quact", kF, 34, "3470000000", f(34, "3470000000"), f(8, "nuovo@example.it"), f(12, "NERI"), false),
+      Entry<anagrafica1>("anagrafica1", kE, 2, "VERDI", e(2, "VERDI"), 3, e(3, "GIUSEPPE"), e(22, "98765.43"), true),
+      Entry<anagrafica2>("anagrafica2", kE, 18, "parigi", e(18, "PARIGI"), 19, e(19, "VIA NUOVA 1"), e(22, "98765.43"),
+                         true),
+      Entry<datifiscali1>("datifiscali1", kE, 2, "1234.56", e(23, "1234.56"), 1, e(22, "98765.43"), e(2, "BIANCHI"),
+                          true),
+      Entry<datifiscali2>("datifiscali2", kE, 25, "500", e(150, "500"), 26, e(151, "42.00"), e(22, "98765.43"), true),
+      Entry<datibonus>("datibonus", kE, 8, "150.00", e(169, "150.00"), 7, e(168, "Z"), e(22, "98765.43"), true),
+      Entry<bascu>("bascu", kF, 12, "VERDI", f(12, "VERDI"), 5, f(5, "BIANCHI"), f(20, "OTHCF00000000009"), false),
+      Entry<inter>("inter", kF, 39, "3339998888", f(39, "3339998888"), 41, f(41, "nuova@example.it"), f(5, "BIANCHI"),
+                   false),
+      Entry<quact>("quact", kF, 34, "3470000000", f(34, "3470000000"), 8, f(8, "nuovo@example.it"), f(12, "NERI"), false),
   };
 }
 
@@ -230,6 +235,10 @@ class SavingPagesTest : public employee::testing::EmployeeSetTest {
     const std::string shownField = before.substr(static_cast<std::size_t>(page.edit.position - 1), page.edit.text.size());
     ASSERT_EQ(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.editedBox).Text())), TrimBoth(shownField))
         << "the page shows record 1";
+    // Passing through a box trims its text: that is no typing.
+    page.box(form, page.shownBox).SetFocus();
+    t::ProcessEvents();
+    page.box(form, page.editedBox).SetFocus();
     page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
 
     const std::vector<Put> others{page.shown, page.notShown};
