@@ -16,8 +16,6 @@ using namespace recordfiles;
 namespace employee {
 namespace {
 
-constexpr int kEmployeeChannel = 1;
-
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool AllDigits(std::string_view t) {
