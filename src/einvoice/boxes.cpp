@@ -18,6 +18,7 @@ void ClearInvoiceBoxes(InvoiceBoxes& boxes) {
     if (i != kBranch) boxes[i].clear();
   }
   boxes.invoiceCaption.clear();
+  boxes.documentNumberAsWritten.clear();
 }
 
 }  // namespace einvoice

@@ -91,6 +91,9 @@ struct InvoiceBoxes {
   std::array<std::string, kBoxCount> Tx;
   // " N." + number + " Del " + date of the invoice read last; empty when none is read.
   std::string invoiceCaption;
+  // The invoice's number as written, whole, of the invoice read last (Tx(20) holds its
+  // first 14 characters); empty when none is read.
+  std::string documentNumberAsWritten;
 
   std::string& operator[](int i) { return Tx[static_cast<std::size_t>(i)]; }
   const std::string& operator[](int i) const { return Tx[static_cast<std::size_t>(i)]; }

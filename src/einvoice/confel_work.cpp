@@ -339,11 +339,12 @@ std::string NaturaText(const ConfelState& state, int index) {
 }
 
 std::string RegisterNumberOf(std::string_view number) {
-  std::size_t end = number.size();
-  while (end > 0 && (number[end - 1] < '0' || number[end - 1] > '9')) --end;
-  std::size_t start = end;
-  while (start > 0 && number[start - 1] >= '0' && number[start - 1] <= '9') --start;
-  if (end == start || end - start > 6) return {};
+  // The one run of digits of the whole number; none, or a second one, leaves it to the user.
+  const std::size_t start = number.find_first_of("0123456789");
+  if (start == std::string_view::npos) return {};
+  std::size_t end = number.find_first_not_of("0123456789", start);
+  if (end == std::string_view::npos) end = number.size();
+  if (number.find_first_of("0123456789", end) != std::string_view::npos || end - start > 6) return {};
   return std::string(number.substr(start, end - start));
 }
 
@@ -389,7 +390,7 @@ void AnalyseInvoice(ConfelState& state) {
       b[row.description] = NaturaText(state, row.nature);
     }
   }
-  b[kRegisterNumber] = RegisterNumberOf(b[kDocumentNumber]);
+  b[kRegisterNumber] = RegisterNumberOf(b.documentNumberAsWritten);
   const std::string& date = b[kDocumentDate];
   b[kRegistrationDate] = std::string(CutField(date, 1, 2)) + std::string(CutField(date, 4, 2)) +
                          std::string(CutField(date, 9, 2));
@@ -522,8 +523,12 @@ std::optional<Refusal> SummaryRowsRefusal(const InvoiceBoxes& b) {
   const std::string_view number = TrimBoth(b[kRegisterNumber]);
   if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string_view::npos ||
       TextToNumber(number) == 0) {
+    // The invoice's own number, whole, which the proposal could not take as it stands.
+    const std::string& invoiceNumber = b.documentNumberAsWritten.empty() ? b[kDocumentNumber] : b.documentNumberAsWritten;
     return Refusal{"Il numero del documento (N.Doc.) deve essere un numero da 1 a 6 cifre!\r\n"
-                   "Indicare il numero con cui registrare la fattura",
+                   "Indicare il numero con cui registrare la fattura" +
+                       (TrimBoth(invoiceNumber).empty() ? std::string()
+                                                        : " (numero della fattura: " + Cp1252ToUtf8(invoiceNumber) + ")"),
                    kWarning};
   }
   return std::nullopt;
@@ -598,6 +603,7 @@ bool WriteImportRecord(ConfelState& state, long place, const ImportDate& today) 
 void ClearImportedInvoice(ConfelState& state) {
   for (int i = 1; i <= 94; ++i) state.boxes[i].clear();
   state.boxes.invoiceCaption.clear();
+  state.boxes.documentNumberAsWritten.clear();
   state.Text5.clear();
   ForgetInvoice(state);
 }

@@ -360,6 +360,7 @@ ReadResult ReadInvoiceText(std::string_view bytes, InvoiceBoxes& boxes) {
   read[kDocumentTypeText] = DocumentTypeDescription(read[kDocumentType]);
   read[kTaxRegimeText] = TaxRegimeDescription(read[kTaxRegime]);
   read[kDocumentDate] = date;
+  read.documentNumberAsWritten = read[kDocumentNumber];
   read[kDocumentNumber].resize(std::min(read[kDocumentNumber].size(), BoxMaxLength(kDocumentNumber)));
   read.invoiceCaption = " N." + read[kDocumentNumber] + " Del " + read[kDocumentDate];
 

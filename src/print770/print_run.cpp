@@ -638,18 +638,8 @@ CommitmentSheet MakeCommitmentSheet(std::string_view record1, std::string_view r
   }
   s.box[2] = f[20];
   s.box[4] = f[3];
-  // A company's name that did not fit field 5 goes on in field 6: joined where it was cut.
-  // A name that ends before the end of field 5 (or a person's surname and first name) keeps
-  // one blank between the parts.
-  const bool company = Upper(TrimBoth(f[2])) == "S";
-  const bool cutInWord = f[5].size() == 24 && f[5].back() != ' ' && !TrimBoth(f[6]).empty();
-  if (company && cutInWord) {
-    s.box[3] = std::string(TrimBoth(f[5] + std::string(TrimRight(f[6]))));
-  } else if (company) {
-    s.box[3] = std::string(TrimBoth(std::string(TrimBoth(f[5])) + " " + std::string(TrimBoth(f[6]))));
-  } else {
-    s.box[3] = std::string(TrimBoth(f[5])) + " " + std::string(TrimBoth(f[6]));
-  }
+  // The name as the 770 print shows it: field 5 and field 6, each trimmed, one blank between.
+  s.box[3] = std::string(TrimBoth(f[5])) + " " + std::string(TrimBoth(f[6]));
   const bool supplement = recordfiles::IsLiveRecord(record3);
   s.box[5] = supplement ? FitField(CutField(record3, 246, 1), 1) : " ";
   s.box[6] = s.box[5] == "1" ? kPreparedBySender : kPreparedByTaxpayer;

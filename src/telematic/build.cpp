@@ -1,6 +1,7 @@
 #include "telematic/build.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -85,6 +86,33 @@ class BlockSink : public RecordSink {
 std::string FolderOf(const std::string& path) {
   size_t sep = path.find_last_of("\\/");
   return sep == std::string::npos ? std::string() : path.substr(0, sep);
+}
+
+// The last component of a system path.
+std::string NameOf(const std::string& path) {
+  const size_t sep = path.find_last_of("\\/");
+  return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A name that an archive of some set has: an archive prefix, a set code and the archive
+// extension, in any case ("FCU7.018", "dcu12.018"), whatever the code.
+bool IsArchiveName(std::string_view name) {
+  const std::string_view extension = Context().archiveExtension;
+  for (const CuArchiveFile& archive : kCuArchiveFiles) {
+    const std::string_view prefix = archive.prefix;
+    if (name.size() <= prefix.size() + extension.size()) continue;
+    if (!SameLetters(name.substr(0, prefix.size()), prefix)) continue;
+    if (!SameLetters(name.substr(name.size() - extension.size()), extension)) continue;
+    const std::string_view code = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
+    if (code.find_first_not_of("0123456789") == std::string_view::npos) return true;
+  }
+  return false;
 }
 
 bool SameHostFile(const std::string& a, const std::string& b) {
@@ -296,16 +324,28 @@ class PreWriteChecks {
   std::vector<std::string> problems_;
 };
 
-// The message of a set that failed the checks: every problem, up to a screenful; the
-// check report holds them all.
-std::string ProblemsMessage(const std::vector<std::string>& problems, const std::string& reportPath) {
+// Lines of a list as a message shows them, one a line, up to a screenful.
+std::string ListedLines(const std::vector<std::string>& lines) {
   constexpr size_t kShown = 30;
+  std::string text;
+  for (size_t i = 0; i < lines.size() && i < kShown; ++i) text += "\n" + lines[i];
+  if (lines.size() > kShown) text += "\n... e altri " + std::to_string(lines.size() - kShown);
+  return text;
+}
+
+// The message of a set that failed the checks: every problem, up to a screenful, and where
+// the check report that holds them all is, once it is written, or that it could not be.
+std::string ProblemsMessage(const std::vector<std::string>& problems, const std::string& reportPath,
+                            bool reportWritten) {
   std::string text = "Il file telematico non e' stato creato: " + std::to_string(problems.size()) +
                      (problems.size() == 1 ? " dato non accettato" : " dati non accettati") +
                      " dal controllo dell'Agenzia.\n";
-  for (size_t i = 0; i < problems.size() && i < kShown; ++i) text += "\n" + problems[i];
-  if (problems.size() > kShown) text += "\n... e altri " + std::to_string(problems.size() - kShown);
-  if (!reportPath.empty()) text += "\n\nL'elenco completo e' nel report " + reportPath;
+  text += ListedLines(problems);
+  if (reportWritten) {
+    text += "\n\nL'elenco completo e' nel report " + reportPath;
+  } else if (!reportPath.empty()) {
+    text += "\n\nNon e' stato possibile scrivere il report " + reportPath;
+  }
   return text;
 }
 
@@ -485,6 +525,13 @@ class BuildRun {
       CloseAllChannels();
       return Stop("Il nome del file telematico non e' utilizzabile: " + outPath_), false;
     }
+    // Nor an archive of another set, whose replacement would lose that set's data.
+    if (const std::string name = NameOf(outPath_); IsArchiveName(name)) {
+      CloseAllChannels();
+      return Stop("Il nome " + name + " e' quello di un archivio delle certificazioni: il file telematico non "
+                  "puo' sostituirlo. Indicare un altro nome (per esempio TCU" + code_ + ".019) "),
+             false;
+    }
     return true;
   }
 
@@ -630,25 +677,35 @@ class BuildRun {
                               why + ", dipendente non trasmesso");
   }
 
-  // The success message and the check report.
+  // The check report, then the success message, which names the report only once it is
+  // complete on disk; without it the employees left out are listed in the message itself.
   void Finish() {
     result_.done = true;
     result_.front = front_;
+    const std::string reportPath = ReportPathFor(outPath_);
+    bool reportWritten = false;
+    if (in_.reportSwitch) {
+      // The report names the set the file was built from, whatever box 0 was typed to.
+      ReportInputs report{code_, kindBox_, outPath_, &result_.front, &result_.totals, &result_.leftOut};
+      reportWritten = SaveTelematicReport(report, reportPath);
+      if (reportWritten) result_.reportPath = reportPath;
+    }
     std::string closing = "Memorizazione regolarmente effettuata...";
     if (!result_.leftOut.empty()) {
       const size_t n = result_.leftOut.size();
       closing += "\n\n" + std::to_string(n) + (n == 1 ? " dipendente escluso" : " dipendenti esclusi") +
                  " dal file per la data di nascita mancante o non valida.";
-      closing += in_.reportSwitch ? "\nL'elenco e' nel report " + ReportPathFor(outPath_)
-                                  : std::string("\nControllare la data di nascita nei Dati anagrafici.");
+      if (reportWritten) {
+        closing += "\nL'elenco e' nel report " + reportPath;
+      } else if (in_.reportSwitch) {
+        closing += "\nNon e' stato possibile salvare l'elenco nel report " + reportPath + ":";
+        closing += ListedLines(result_.leftOut);
+      } else {
+        closing += "\nControllare la data di nascita nei Dati anagrafici.";
+      }
     }
     platform::MsgBox(platform::Cp1252ToUtf8(closing), platform::kOkOnly, "Creazione Telematico");
-    if (in_.reportSwitch) {
-      // The report names the set the file was built from, whatever box 0 was typed to.
-      ReportInputs report{code_, kindBox_, outPath_, &result_.front, &result_.totals, &result_.leftOut};
-      const std::string reportPath = ReportPathFor(outPath_);
-      if (WriteTelematicReport(report, reportPath)) result_.reportPath = reportPath;
-    }
+    if (in_.reportSwitch) TellTelematicReport(reportWritten, reportPath);
   }
 
   // A run that stops keeps none of the figures of the employees it composed: the totals,
@@ -676,12 +733,13 @@ class BuildRun {
     result_.problems = checks_.Problems();
     result_.leftOut = std::move(leftOut);
     std::string reportPath;
+    bool reportWritten = false;
     if (in_.reportSwitch) {
       ReportInputs report{code_, kindBox_, outPath_, &checked_, &result_.totals, &result_.leftOut};
       reportPath = ReportPathFor(outPath_);
-      if (!WriteCheckReport(report, result_.problems, reportPath)) reportPath.clear();
+      reportWritten = WriteCheckReport(report, result_.problems, reportPath);
     }
-    platform::MsgBox(platform::Cp1252ToUtf8(ProblemsMessage(result_.problems, reportPath)),
+    platform::MsgBox(platform::Cp1252ToUtf8(ProblemsMessage(result_.problems, reportPath, reportWritten)),
                      platform::kOkOnly | platform::kIconCritical, "Creazione Telematico");
     return false;
   }

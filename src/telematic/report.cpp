@@ -163,21 +163,30 @@ std::string ReportPathFor(std::string_view telematicPath) {
   return std::string(folder) + "reptel_" + std::string(name) + ".txt";
 }
 
-bool WriteTelematicReport(const ReportInputs& inputs, const std::string& reportPath) {
+bool SaveTelematicReport(const ReportInputs& inputs, const std::string& reportPath) {
   // Written whole under a temporary name; an earlier report is replaced only by a
   // complete one.
   platform::OutputFile file(reportPath);
-  if (!file || !file.Write(platform::Cp1252ToUtf8(TelematicReportText(inputs))) || !file.Commit()) {
+  return file && file.Write(platform::Cp1252ToUtf8(TelematicReportText(inputs))) && file.Commit();
+}
+
+void TellTelematicReport(bool written, const std::string& reportPath) {
+  if (!written) {
     platform::MsgBox(platform::Cp1252ToUtf8("Non e' stato possibile scrivere il report " + reportPath),
                      platform::kOkOnly | platform::kIconExclamation, "Creazione Telematico");
-    return false;
+    return;
   }
   size_t sep = LastSeparator(reportPath);
   std::string folder = sep == std::string::npos ? std::string() : reportPath.substr(0, sep);
   std::string name = sep == std::string::npos ? reportPath : reportPath.substr(sep + 1);
   platform::MsgBox(platform::Cp1252ToUtf8("E'stato creato un report di questa comunicazione all'indirizzo " +
                                           folder + " col nome " + name));
-  return true;
+}
+
+bool WriteTelematicReport(const ReportInputs& inputs, const std::string& reportPath) {
+  const bool written = SaveTelematicReport(inputs, reportPath);
+  TellTelematicReport(written, reportPath);
+  return written;
 }
 
 }  // namespace telematic

@@ -46,7 +46,12 @@ bool WriteCheckReport(const ReportInputs& inputs, const std::vector<std::string>
 // its extension + ".txt", so that one set's report does not replace another's.
 std::string ReportPathFor(std::string_view telematicPath);
 
-// Writes the report (replacing an earlier one); false, with a message, when it cannot.
+// Writes the report whole (replacing an earlier one only then); false when it cannot,
+// without a message of its own.
+bool SaveTelematicReport(const ReportInputs& inputs, const std::string& reportPath);
+// Says where the report is, or that it could not be written.
+void TellTelematicReport(bool written, const std::string& reportPath);
+// Both: the report, then the message; false when it could not be written.
 bool WriteTelematicReport(const ReportInputs& inputs, const std::string& reportPath);
 
 }  // namespace telematic

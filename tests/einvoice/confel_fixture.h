@@ -82,7 +82,7 @@ inline Invoice SaleInvoice() {
   inv.buyer = BetaBuyer();
   Body b;
   b.date = "2019-03-05";
-  b.number = "FT/2019/123";
+  b.number = "FT/123";
   b.total = "1320.00";
   b.lines = {{"1", "CONSULENZA TECNICA PER IL PROGETTO DI RISTRUTTURAZIONE DEL CAPANNONE", "1.00", "1000.00",
               "1000.00", "22.00", ""},

@@ -114,7 +114,7 @@ TEST_F(ConfelWindow, TheRoadOfOneInvoiceFromCompanyToRegister) {
     EXPECT_EQ(w.Tx(kRegistrationKind).Text(), "Fattura Emessa");
     EXPECT_EQ(w.Tx(kDocumentTotal).Text(), " 1320");
     EXPECT_EQ(w.Label4.Caption(),
-              "ZERBO  Importa Fatture Elettroniche SOCIETA' ALPHA SRL - SEDE DI SASSA N.FT/2019/123 Del 05/03/2019");
+              "ZERBO  Importa Fatture Elettroniche SOCIETA' ALPHA SRL - SEDE DI SASSA N.FT/123 Del 05/03/2019");
     Picks().answers = {10, 12, 2, 1};
     t::ClickButton(w.VatButton(1));
     t::ClickButton(w.VatButton(2));

@@ -69,13 +69,19 @@ TEST(ImportNumbers, NumberFieldsFollowTheRegistersRule) {
   EXPECT_EQ(PlainNumber(0.000123), ".000123");
 }
 
-TEST(ImportNumbers, RegisterNumbersAreTheInvoiceNumbersLastDigits) {
-  EXPECT_EQ(RegisterNumberOf("123"), "123");
-  EXPECT_EQ(RegisterNumberOf("FT/2019/123"), "123");
-  EXPECT_EQ(RegisterNumberOf("A12"), "12");
-  EXPECT_EQ(RegisterNumberOf("12/A"), "12");
-  EXPECT_EQ(RegisterNumberOf("1234567"), "");
-  EXPECT_EQ(RegisterNumberOf("ABC"), "");
+// The register's number is the invoice number's one run of one to six digits; any other
+// number is left to the user rather than stored in part.
+TEST(ImportNumbers, RegisterNumbersAreTheInvoiceNumbersOnlyDigits) {
+  struct Case {
+    const char* number;
+    const char* registerNumber;
+  } cases[] = {
+      {"123", "123"},           {"FT0006", "0006"},          {"A12", "12"},
+      {"12/A", "12"},           {"FPR 16/20", ""},           {"FT/2019/123", ""},
+      {"INV/2021/10/0001", ""}, {"FATTURAVENDITA123", "123"}, {"FATTURAVENDITA1234567", ""},
+      {"1234567", ""},          {"ABC", ""},                 {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RegisterNumberOf(c.number), c.registerNumber) << c.number;
 }
 
 TEST(AccountingTables, PathsFollowTheAccountingProductsNames) {
@@ -410,7 +416,7 @@ TEST_F(ConfelWork, AnalysisProposesASaleForTheSeller) {
   EXPECT_EQ(b[72], "401");
   EXPECT_EQ(b[kPartyAccountName], "CLIENTE BETA" + std::string(22, ' '));
   EXPECT_EQ(WindowTitle(state_),
-            "ZERBO  Importa Fatture Elettroniche SOCIETA' ALPHA SRL - SEDE DI SASSA N.FT/2019/123 Del 05/03/2019");
+            "ZERBO  Importa Fatture Elettroniche SOCIETA' ALPHA SRL - SEDE DI SASSA N.FT/123 Del 05/03/2019");
   EXPECT_TRUE(Boxes().log.empty());
 }
 
@@ -437,6 +443,44 @@ TEST_F(ConfelWork, AnalysisOfAPurchaseACreditNoteAndAWithholding) {
   // The supplier, by the seller's VAT number, among sub-accounts that are not customers.
   EXPECT_EQ(b[kPartyAccount], " 3");
   EXPECT_EQ(b[72], "601");
+}
+
+// N.Doc. comes from the invoice number as written, whole, also past the 14 characters the
+// number box holds; a number without one run of digits leaves N.Doc. empty, and the import
+// asks for it naming the invoice's number.
+TEST_F(ConfelWork, RegisterNumberFromTheWholeInvoiceNumber) {
+  struct Case {
+    std::string number, registerNumber;
+  } cases[] = {{"123", "123"},
+               {"FPR 16/20", ""},
+               {"INV/2021/10/0001", ""},
+               {"FATTURAVENDITA123", "123"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    auto invoice = einvoice_test::SaleInvoice();
+    invoice.bodies[0].number = c.number;
+    state_ = ConfelState();
+    OpenChooseAndAnalyse("n.xml", invoice);
+    ASSERT_TRUE(state_.invoiceLoaded);
+    EXPECT_EQ(state_.boxes[kDocumentNumber], c.number.substr(0, 14));
+    EXPECT_EQ(state_.boxes[kRegisterNumber], c.registerNumber);
+    Complete();
+    state_.boxes[73] = "4";  // row 2's counter-account and VAT code
+    state_.boxes[50] = "212";
+    Boxes().log.clear();
+    if (!c.registerNumber.empty()) {
+      ASSERT_TRUE(ImportInvoice(state_, today_));
+      EXPECT_EQ(Field(Register(), 62, 6), c.registerNumber + std::string(6 - c.registerNumber.size(), ' '));
+      std::filesystem::remove(Host(kCoge + "12/imfe12.019"));
+      continue;
+    }
+    EXPECT_FALSE(ImportInvoice(state_, today_));
+    ASSERT_EQ(Boxes().log.size(), 1u);
+    EXPECT_EQ(Boxes().log[0].prompt,
+              "Il numero del documento (N.Doc.) deve essere un numero da 1 a 6 cifre!\r\n"
+              "Indicare il numero con cui registrare la fattura (numero della fattura: " + c.number + ")");
+    EXPECT_FALSE(Exists(kCoge + "12/imfe12.019"));
+  }
 }
 
 TEST_F(ConfelWork, AnInvoiceOfAnotherCompanySaysSoAndProposesNothing) {
@@ -597,7 +641,7 @@ TEST_F(ConfelWork, ImportWritesTheRecordAndEmptiesTheInvoice) {
       {56, 6, "050319"},
       {62, 6, "123   "},
       {68, 3, "ELE"},
-      {71, 14, "FT/2019/123   "},
+      {71, 14, "FT/123        "},
       {85, 3, "002"},
       {88, 4, "2   "},
       {92, 12, "1320        "},
@@ -692,7 +736,7 @@ TEST_F(ConfelWork, DuplicatesAreFoundInEveryRecordUnderAnyFileName) {
   // Names differing only in letter case are other files; another number is another invoice:
   // it takes the free record.
   auto other = einvoice_test::SaleInvoice();
-  other.bodies[0].number = "FT/2019/124";
+  other.bodies[0].number = "FT/124";
   Dialogs().files = {InvoiceFile("FATTURA.xml", other)};
   AnalyseInvoice(state_);
   Complete();
@@ -851,7 +895,7 @@ TEST_F(ConfelWork, TheListOfImportedInvoicesLeavesTheAgentsNameAlone) {
   ShowImportedInvoices(state_);
   ASSERT_EQ(Picks().offered.size(), picks + 1);
   ASSERT_EQ(Picks().offered.back().size(), 1u);
-  EXPECT_EQ(Picks().offered.back()[0].substr(0, 29), "1     05/03/19 FT/2019/123   ");
+  EXPECT_EQ(Picks().offered.back()[0].substr(0, 29), "1     05/03/19 FT/123        ");
   EXPECT_EQ(recordfiles::Context().agentName, "ROSSI MARIO");
 }
 

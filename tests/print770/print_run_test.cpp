@@ -587,7 +587,8 @@ TEST_F(PrintRun, StandaloneSxBesideThe770Print) {
 }
 
 TEST_F(PrintRun, CommitmentSheetOverItsTemplate) {
-  std::string r1 = FrontRecord("RSSMRA70C15H501Z", "COSTRUZIONI GENERALI ALF", "A SRL", 'S');
+  // A company name that fills field 5: the sheet shows field 6 after one blank.
+  std::string r1 = FrontRecord("RSSMRA70C15H501Z", "PERO SOCIETA COOPERATIVA", "EURO SRL", 'S');
   Put(r1, 203, "3");
   Put(r1, 207, "INTRMD80A01H501Q");
   std::string r3 = "$" + Blank(1199);
@@ -622,7 +623,7 @@ TEST_F(PrintRun, CommitmentSheetOverItsTemplate) {
   ASSERT_EQ(PageTemplates(pages), std::vector<std::string>{"impegno"});
   ExpectWords(pages, {{1, 1.1, 4.2, 10, "STUDIO"}, {1, 1.1, 5.0, 10, "INTRMD80A01H501Q"},
                       {1, 1.1, 5.9, 10, "Certificazione"}, {1, 1.1, 6.7, 10, "Predisposta"},
-                      {1, 1.1, 9.2, 10, "COSTRUZIONI"}, {1, 1.1 + 21 * 0.6 * 10 / kCm, 9.2, 10, "ALFA"},
+                      {1, 1.1, 9.2, 10, "PERO"}, {1, 1.1 + 25 * 0.6 * 10 / kCm, 9.2, 10, "EURO"},
                       {1, 1.1, 10.0, 10, "RSSMRA70C15H501Z"}});
   for (const Word& w : pages[0]) EXPECT_GT(std::fabs(w.yMax - 14.7 * kCm), 3) << w.text;  // blank date: nothing
 }

@@ -239,22 +239,30 @@ TEST(CommitmentSheet, BoxesFromTheLiveRecords) {
   EXPECT_EQ(s.box[6], kPreparedBySender);
   EXPECT_EQ(s.box[7], "05/07/2019");
 
-  // A company name of 30 characters cut after 24: joined without a blank.
-  std::string company = testing::FrontRecord("01234567890", "COSTRUZIONI GENERALI ALF", "A SRL", 'S');
+  // A company whose name fills field 5: field 5, one blank, field 6, never glued.
+  std::string company = testing::FrontRecord("01234567890", "PERO SOCIETA COOPERATIVA", "EURO SRL", 'S');
   // Not live: the supplement and the intermediary give blanks; a blank date prints blank.
   std::string deadSupplement = r3;
   deadSupplement[0] = ' ';
   std::string deadSoggeto = soggeto;
   deadSoggeto[0] = ' ';
   s = MakeCommitmentSheet(company, deadSupplement, deadSoggeto);
-  EXPECT_EQ(s.box[3], "COSTRUZIONI GENERALI ALFA SRL");
+  EXPECT_EQ(s.box[3], "PERO SOCIETA COOPERATIVA EURO SRL");
   EXPECT_EQ(s.box[1], "");
   EXPECT_EQ(s.box[5], " ");
   EXPECT_EQ(s.box[6], kPreparedByTaxpayer);
   EXPECT_EQ(s.box[7], "");
-  // A company name that ends inside field 5 keeps the blank before field 6.
-  s = MakeCommitmentSheet(testing::FrontRecord("01234567890", "ALFA", "SRL", 'S'), "", "");
-  EXPECT_EQ(s.box[3], "ALFA SRL");
+  // A name of 30 characters cut after 24 shows a blank where it was cut; one that ends
+  // inside field 5 keeps the blank before field 6.
+  struct Name {
+    const char *field5, *field6, *box3;
+  } names[] = {{"COSTRUZIONI GENERALI ALF", "A SRL", "COSTRUZIONI GENERALI ALF A SRL"},
+               {"ALFA", "SRL", "ALFA SRL"},
+               {"  ALFA  ", "  SRL", "ALFA SRL"}};
+  for (const Name& n : names) {
+    EXPECT_EQ(MakeCommitmentSheet(testing::FrontRecord("01234567890", n.field5, n.field6, 'S'), "", "").box[3], n.box3)
+        << n.field5;
+  }
   // Type "2", a blank or a letter: prepared by the taxpayer.
   for (const char* t : {"2", " ", "A"}) {
     Put(r3, 246, t);

@@ -10,6 +10,7 @@
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "platform/process/process.h"
 #include "print770/print_run.h"
 #include "print770/windows/ImpeCU.h"
 #include "print770/windows/laser770.h"
@@ -186,6 +187,41 @@ TEST_F(PrintWindows, MessagesNameFilesInTheDriveForm) {
   ASSERT_EQ(boxes->log.size(), 1u);
   EXPECT_EQ(boxes->log[0].prompt, "Il file C:\\tevo\\brask\\2018\\770out.pdf e' stato scritto ma non puo' essere "
                                   "aperto: nessun visualizzatore");
+}
+
+// Without a viewer the prints say so: the desktop's file handler missing, or ending at once
+// without success, gets a message naming the written file in the drive form, for the 770
+// print and the commitment sheet alike.
+TEST_F(PrintWindows, APrintWithNoViewerSaysSo) {
+  SetDocumentOpenerForTests({});
+  home.Write("handler.sh", "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+  fs::permissions(home / "handler.sh", fs::perms::owner_all);
+  struct Case {
+    fs::path handler;
+    std::string reason;
+  } cases[] = {
+      {home / "handler.sh", "il programma che apre i file (handler.sh) non ha potuto aprirlo (codice di uscita 3)"},
+      {home / "no-handler", "Programma non trovato: " + (home / "no-handler").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handler);
+    platform::SetDesktopHandlerForTests(c.handler);
+    boxes->log.clear();
+    t::OnNextModal([&](platform::Form& f) { t::ClickButton(static_cast<laser770&>(f).Command1); });
+    shell::OpenRegisteredWindow("laser770");
+    t::OnNextModal([&](platform::Form& f) { t::ClickButton(static_cast<ImpeCU&>(f).Command1); });
+    shell::OpenRegisteredWindow("ImpeCU");
+    std::vector<std::string> told;  // the commitment sheet's load also says that SOGGETO is missing
+    for (const std::string& prompt : boxes->Prompts()) {
+      if (prompt.find("scritto") != std::string::npos) told.push_back(prompt);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "Il file C:\\tevo\\brask\\2018\\770out.pdf e' stato scritto ma non puo' essere aperto: " + c.reason,
+                        "Il file C:\\tevo\\brask\\2018\\impt.pdf e' stato scritto ma non puo' essere aperto: " + c.reason}));
+    EXPECT_TRUE(fs::exists(tree.Year() / "770out.pdf"));
+    EXPECT_TRUE(fs::exists(tree.Year() / "impt.pdf"));
+  }
+  platform::SetDesktopHandlerForTests({});
 }
 
 // The print windows keep their labels whole and beside their boxes, and every control

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -200,6 +201,132 @@ TEST_F(TelematicBuild, FolderTypedWithoutItsClosingSeparator) {
     EXPECT_EQ(File().size(), 8u * 1900);
     EXPECT_EQ(r.reportPath, "C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt");
     EXPECT_FALSE(Exists("drive_c/tevo/brask/2018/datiTCU7.019"));
+  }
+}
+
+// Message boxes that look at the report at the moment the closing box is shown.
+class ReportWatchingBoxes : public platform::ScriptedMessageBoxes {
+ public:
+  std::function<void()> atClosingBox;
+  int Show(const std::string& prompt, int style, const std::string& title) override {
+    if (prompt.starts_with("Memorizazione regolarmente effettuata") && atClosingBox) atClosingBox();
+    return ScriptedMessageBoxes::Show(prompt, style, title);
+  }
+};
+
+// The closing box names the report only once this run's report is complete on disk: an
+// earlier run's report in its place is already replaced when the box is shown.
+TEST_F(TelematicBuild, TheClosingBoxNamesTheReportOnceItIsWritten) {
+  Write(kDati + "reptel_TCU7.txt", "the list of an earlier run\r\n");
+  platform::ScopedService<ReportWatchingBoxes, platform::MessageBoxService, platform::SetMessageBoxService> boxes;
+  std::string atTheBox;
+  boxes->atClosingBox = [&] { atTheBox = Read(kDati + "reptel_TCU7.txt"); };
+  const BuildResult r = BuildTelematicFile(Inputs("N"));
+  ASSERT_TRUE(r.done);
+  ASSERT_EQ(r.leftOut.size(), 1u);
+  EXPECT_NE(atTheBox.find(r.leftOut[0] + "\r\n"), std::string::npos) << atTheBox;
+  EXPECT_EQ(atTheBox.find("earlier run"), std::string::npos);
+  EXPECT_EQ(atTheBox, Read(kDati + "reptel_TCU7.txt"));
+  ASSERT_EQ(boxes->log.size(), 2u);
+  EXPECT_NE(boxes->log[0].prompt.find("L'elenco e' nel report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt"),
+            std::string::npos);
+  EXPECT_EQ(boxes->log[1].prompt.rfind("E'stato creato un report", 0), 0u);
+}
+
+// A report that cannot be written (a folder in its place, a file-size limit that the
+// telematic file passes and the report does not): the file is made, the closing box says
+// the list could not be saved and lists the employees left out itself, and an earlier
+// report stays as it was.
+TEST_F(TelematicBuild, AReportThatCannotBeWrittenIsNotNamedAndTheListIsInTheBox) {
+  const std::string notSaved = "Non e' stato possibile salvare l'elenco nel report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt:";
+  // A folder at the report's name.
+  std::filesystem::create_directory(root_ / (kDati + "reptel_TCU7.txt"));
+  BuildResult r = BuildTelematicFile(Inputs("N"));
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(r.reportPath, "");
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[0].prompt, "Memorizazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la "
+                                   "data di nascita mancante o non valida.\n" + notSaved + "\n" + r.leftOut[0]);
+  EXPECT_EQ(boxes_->log[1].prompt,
+            "Non e' stato possibile scrivere il report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt");
+  EXPECT_TRUE(std::filesystem::is_directory(root_ / (kDati + "reptel_TCU7.txt")));
+  // A set refused by the checks: its message does not point at a check report either.
+  std::string employees = Read(kDati + "DCU7.018");
+  const std::string good = employees;
+  employees.replace(2 * 6000 + 66, 8, "31021980");
+  Write(kDati + "DCU7.018", employees);
+  boxes_->log.clear();
+  r = BuildTelematicFile(Inputs("N"));
+  EXPECT_FALSE(r.done);
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_TRUE(boxes_->log[0].prompt.ends_with(
+      "\n\nNon e' stato possibile scrivere il report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt"))
+      << boxes_->log[0].prompt;
+  EXPECT_EQ(boxes_->log[0].prompt.find("L'elenco completo"), std::string::npos);
+  Write(kDati + "DCU7.018", good);
+  std::filesystem::remove(root_ / (kDati + "reptel_TCU7.txt"));
+
+  // 200 employees left out make a report longer than the telematic file of the two others.
+  employees.clear();
+  for (int k = 1; k <= 200; ++k) employees += Employee("BNCMRA90A01H501X", "BIANCHI", "        ");
+  employees += Employee("RSSMRA80A01H501U", "ROSSI", "01011980") + Employee("VRDLGU75C12F205G", "VERDI", "12031975");
+  Write(kDati + "DCU7.018", employees);
+  WriteSet(7, Front(), "$1 202");
+  Write(kDati + "reptel_TCU7.txt", "the list of an earlier run\r\n");
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};  // replace the earlier telematic file
+  struct sigaction ignore {}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit limit{}, old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  limit = old;
+  limit.rlim_cur = 10 * 1900;  // the file's 8 records fit; the report's 200 lines do not
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  r = BuildTelematicFile(Inputs("N"));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(File().size(), 8u * 1900);
+  EXPECT_EQ(r.reportPath, "");
+  ASSERT_EQ(r.leftOut.size(), 200u);
+  EXPECT_EQ(Read(kDati + "reptel_TCU7.txt"), "the list of an earlier run\r\n");
+  const auto& prompts = boxes_->Prompts();
+  ASSERT_EQ(prompts.size(), 3u);  // the replacement, the closing box, the report's failure
+  const std::string& closing = prompts[1];
+  EXPECT_NE(closing.find("200 dipendenti esclusi"), std::string::npos);
+  EXPECT_NE(closing.find(notSaved + "\n" + r.leftOut[0] + "\n" + r.leftOut[1] + "\n"), std::string::npos) << closing;
+  EXPECT_TRUE(closing.ends_with("\n" + r.leftOut[29] + "\n... e altri 170")) << closing;
+  EXPECT_EQ(closing.find("L'elenco e' nel report"), std::string::npos);
+  EXPECT_EQ(prompts[2], "Non e' stato possibile scrivere il report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt");
+}
+
+// The output's name never takes an archive of any set, of any prefix, code or case: the
+// run stops before anything is written and every archive stays as it was.
+TEST_F(TelematicBuild, AnArchiveNameIsRefusedForTheTelematicFile) {
+  Write(kDati + "FCU3.018", "set 3");
+  const auto before = DataFiles();
+  // (The set's own front-page and employee files are refused as the set's files.)
+  for (const std::string name : {"DCU3.018", "fcu3.018", "Acu12.018", "RCU7.018", "FCU007.018", "dcu499.018"}) {
+    SCOPED_TRACE(name);
+    boxes_->log.clear();
+    BuildInputs in = Inputs("N");
+    in.box[6] = name;
+    const BuildResult r = BuildTelematicFile(in);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(DataFiles(), before);
+    ASSERT_EQ(boxes_->log.size(), 1u);
+    EXPECT_EQ(boxes_->log[0].prompt, "Il nome " + name + " e' quello di un archivio delle certificazioni: il file "
+                                     "telematico non puo' sostituirlo. Indicare un altro nome (per esempio TCU7.019) ");
+    EXPECT_EQ(boxes_->log[0].title, "Accesso");
+  }
+  // Names that only look alike are files like any other.
+  for (const std::string name : {"FCU7.019", "FCUX.018", "TCU7.018"}) {
+    SCOPED_TRACE(name);
+    BuildInputs in = Inputs("N");
+    in.box[6] = name;
+    EXPECT_TRUE(BuildTelematicFile(in).done);
+    EXPECT_TRUE(Exists(kDati + name));
   }
 }
 

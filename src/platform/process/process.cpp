@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <system_error>
 
@@ -22,6 +23,15 @@ namespace {
 fs::path& HandlerOverride() {
   static fs::path handler;
   return handler;
+}
+
+// How long the start of the file handler waits to learn whether the handler gave up on the
+// file: a handler that hands the file to a viewer ends at once, one that shows it itself
+// is still running when the wait ends, which counts as opened.
+constexpr int kDefaultHandlerWaitMs = 2000;
+int& HandlerWaitMs() {
+  static int ms = kDefaultHandlerWaitMs;
+  return ms;
 }
 
 void SetError(std::string* error, const std::string& text) {
@@ -58,8 +68,18 @@ fs::path FindOnPath(const std::string& name) {
 
 void PrepareProcessSignals() { ::signal(SIGXFSZ, SIG_IGN); }
 
-bool StartProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& workingDir,
-                  WindowStyle /*style: the host's window manager places the window*/, std::string* error) {
+namespace {
+
+// The end of a started program that the start waited for.
+struct Ending {
+  bool ended = false;  // it ended within the wait
+  int status = 0;      // its wait status then
+};
+
+// Starts `program` detached. With `waitMs` above 0 the intermediate child waits that long
+// for the program to end before it leaves it to run on, and reports how it ended.
+bool StartDetached(const fs::path& program, const std::vector<std::string>& args, const fs::path& workingDir,
+                   int waitMs, Ending* ending, std::string* error) {
   std::error_code ec;
   if (!fs::exists(program, ec)) {
     SetError(error, "Programma non trovato: " + program.string());
@@ -99,20 +119,47 @@ bool StartProgram(const fs::path& program, const std::vector<std::string>& args,
     SetError(error, std::string("Avvio non riuscito: ") + std::strerror(errno));
     return false;
   }
-  const pid_t first = ::fork();
-  if (first < 0) {
+  // The intermediate child writes the program's wait status here when it ended in time.
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
     const int err = errno;
     ::close(fds[0]);
     ::close(fds[1]);
     SetError(error, std::string("Avvio non riuscito: ") + std::strerror(err));
     return false;
   }
+  const pid_t first = ::fork();
+  if (first < 0) {
+    const int err = errno;
+    for (int fd : {fds[0], fds[1], ends[0], ends[1]}) ::close(fd);
+    SetError(error, std::string("Avvio non riuscito: ") + std::strerror(err));
+    return false;
+  }
   if (first == 0) {
     ::close(fds[0]);
+    ::close(ends[0]);
     if (::setsid() < 0) ChildFail(fds[1], errno);
+    ::signal(SIGCHLD, SIG_DFL);  // so that the program can be waited for
     const pid_t second = ::fork();
     if (second < 0) ChildFail(fds[1], errno);
-    if (second > 0) ::_exit(0);
+    if (second > 0) {
+      // Only calls that are safe after a fork: wait in short steps, write, end.
+      ::close(fds[1]);
+      int status = 0;
+      for (int waited = 0; waited < waitMs; waited += 10) {
+        const pid_t done = ::waitpid(second, &status, WNOHANG);
+        if (done == second) {
+          const ssize_t ignored = ::write(ends[1], &status, sizeof status);
+          (void)ignored;
+          break;
+        }
+        if (done < 0 && errno != EINTR) break;
+        const timespec step{0, 10 * 1000 * 1000};
+        ::nanosleep(&step, nullptr);
+      }
+      ::_exit(0);
+    }
+    ::close(ends[1]);
     // The grandchild: a fresh session, default signals, the working folder, then the program.
     sigset_t none;
     sigemptyset(&none);
@@ -125,6 +172,7 @@ bool StartProgram(const fs::path& program, const std::vector<std::string>& args,
   }
 
   ::close(fds[1]);
+  ::close(ends[1]);
   int status = 0;
   while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
   }
@@ -133,11 +181,24 @@ bool StartProgram(const fs::path& program, const std::vector<std::string>& args,
   while ((n = ::read(fds[0], &childErr, sizeof childErr)) < 0 && errno == EINTR) {
   }
   ::close(fds[0]);
+  int endStatus = 0;
+  ssize_t e;
+  while ((e = ::read(ends[0], &endStatus, sizeof endStatus)) < 0 && errno == EINTR) {
+  }
+  ::close(ends[0]);
   if (n > 0) {
     SetError(error, "Avvio non riuscito: " + file + ": " + std::strerror(childErr));
     return false;
   }
+  if (ending && e == static_cast<ssize_t>(sizeof endStatus)) *ending = {true, endStatus};
   return true;
+}
+
+}  // namespace
+
+bool StartProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& workingDir,
+                  WindowStyle /*style: the host's window manager places the window*/, std::string* error) {
+  return StartDetached(program, args, workingDir, 0, nullptr, error);
 }
 
 bool OpenWithDesktopHandler(const fs::path& file, std::string* error) {
@@ -151,9 +212,24 @@ bool OpenWithDesktopHandler(const fs::path& file, std::string* error) {
   std::error_code ec;
   fs::path target = fs::absolute(file, ec);
   if (ec) target = file;
-  return StartProgram(handler, {target.string()}, fs::path(), WindowStyle::Normal, error);
+  Ending ending;
+  if (!StartDetached(handler, {target.string()}, fs::path(), HandlerWaitMs(), &ending, error)) return false;
+  // A handler that ends at once without success could not open the file (no viewer for it,
+  // a file it cannot read).
+  if (ending.ended && !(WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0)) {
+    SetError(error, "il programma che apre i file (" + handler.filename().string() + ") non ha potuto aprirlo (" +
+                        (WIFEXITED(ending.status) ? "codice di uscita " + std::to_string(WEXITSTATUS(ending.status))
+                                                  : "interrotto dal segnale " + std::to_string(WTERMSIG(ending.status))) +
+                        ")");
+    return false;
+  }
+  return true;
 }
 
 void SetDesktopHandlerForTests(const fs::path& handler) { HandlerOverride() = handler; }
+
+void SetDesktopHandlerWaitForTests(int milliseconds) {
+  HandlerWaitMs() = milliseconds < 0 ? kDefaultHandlerWaitMs : milliseconds;
+}
 
 }  // namespace platform

@@ -24,10 +24,16 @@ bool StartProgram(const std::filesystem::path& program, const std::vector<std::s
                   const std::filesystem::path& workingDir, WindowStyle style,
                   std::string* error = nullptr);
 
-// Opens a file with the desktop's handler (xdg-open), detached, without a shell.
+// Opens a file with the desktop's handler (xdg-open), detached, without a shell. The start
+// waits up to two seconds for the handler to end: false (with a reason in *error, UTF-8)
+// when there is no handler, it cannot be started, or it ends within that time without
+// success (it found no viewer for the file). A handler still running then counts as
+// having opened the file.
 bool OpenWithDesktopHandler(const std::filesystem::path& file, std::string* error = nullptr);
 
-// For tests: replaces the program that OpenWithDesktopHandler runs (empty: the default).
+// For tests: replaces the program that OpenWithDesktopHandler runs (empty: the default),
+// and the time it waits for the handler to end (negative: the default).
 void SetDesktopHandlerForTests(const std::filesystem::path& handler);
+void SetDesktopHandlerWaitForTests(int milliseconds);
 
 }  // namespace platform

@@ -105,4 +105,44 @@ TEST_F(StartProgramTest, DesktopHandlerGetsTheFileAsAnAbsolutePath) {
   platform::SetDesktopHandlerForTests({});
 }
 
+// The file handler's own failure is the start's failure: one that ends at once without
+// success found nothing to open the file with; one still running when the wait ends, or
+// that ends at once with success, has opened it. No child is left behind either way.
+TEST_F(StartProgramTest, AHandlerThatCannotOpenTheFileIsAFailure) {
+  home.Write("work/a.pdf", "%PDF");
+  struct Case {
+    const char* script;
+    bool opened;
+    const char* reason;
+  } cases[] = {
+      {"#!/bin/sh\necho 'no method available for opening' >&2\nexit 3\n", false,
+       "il programma che apre i file (handler.sh) non ha potuto aprirlo (codice di uscita 3)"},
+      {"#!/bin/sh\nkill -TERM $$\n", false, "interrotto dal segnale 15"},
+      {"#!/bin/sh\nexit 0\n", true, ""},
+      {"#!/bin/sh\nexec sleep 3\n", true, ""},
+  };
+  platform::SetDesktopHandlerForTests(home / "handler.sh");
+  platform::SetDesktopHandlerWaitForTests(1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    home.Write("handler.sh", c.script);
+    fs::permissions(home / "handler.sh", fs::perms::owner_all);
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::OpenWithDesktopHandler(home / "work/a.pdf", &error), c.opened) << error;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    if (!c.opened) {
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    EXPECT_TRUE(NoChildLeft());
+  }
+  // A handler that is not there.
+  std::string error;
+  platform::SetDesktopHandlerForTests(home / "missing-handler");
+  EXPECT_FALSE(platform::OpenWithDesktopHandler(home / "work/a.pdf", &error));
+  EXPECT_NE(error.find("non trovato"), std::string::npos) << error;
+  platform::SetDesktopHandlerForTests({});
+  platform::SetDesktopHandlerWaitForTests(-1);
+}
+
 }  // namespace
