@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
@@ -70,14 +71,12 @@ std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber) 
 
 bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits) {
   if (code <= 0) return false;
-  const std::string path = FrontPagePath(code);
-  if (!platform::FileExists(path)) {
-    platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
-    return false;
-  }
-  SetChannel(kFrontPageChannel, path, recordfiles::kFrontPageFile.recordLength);
-  if (!OpenChannel()) {
+  // Opened without creating it: a set deleted since the page was shown stays deleted.
+  SetChannel(kFrontPageChannel, FrontPagePath(code), recordfiles::kFrontPageFile.recordLength);
+  bool missing = false;
+  if (!OpenExistingChannel(&missing)) {
     CloseChannel(kFrontPageChannel);
+    if (missing) platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
     return false;
   }
   Channels().currentRecord = 1;
@@ -86,9 +85,16 @@ bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits) {
     return false;
   }
   const std::string stored = Channels().readBuffer[kFrontPageChannel];
-  if (!IsLiveRecord(stored)) {
+  // A file without a live record 1 and its archive table holds no set: nothing is saved
+  // into it, and the user is told it is damaged.
+  Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
+  if (!ReadRecord()) {
     CloseChannel(kFrontPageChannel);
-    platform::MsgBox("La certificazione " + std::to_string(code) + " non e' attiva: dati non memorizzati");
+    return false;
+  }
+  if (!recordfiles::IsWholeFrontPage(stored, Channels().readBuffer[kFrontPageChannel])) {
+    CloseChannel(kFrontPageChannel);
+    platform::MsgBox(platform::Cp1252ToUtf8(recordfiles::DamagedFrontPageMessage(code)));
     return false;
   }
   Channels().currentChannel = kFrontPageChannel;
@@ -155,10 +161,18 @@ std::string TodayDdMmYyyy() {
 std::optional<std::string> ReadLiveFrontPage(int code) {
   if (code <= 0) return std::nullopt;
   const std::optional<std::string> record = ReadFrontPageFileRecord(code, 1);
-  if (record && IsLiveRecord(*record)) return record;
-  if (record || !platform::FileExists(FrontPagePath(code))) {
-    platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste");
+  if (!record) {
+    // A failed read has had its box; a missing file gets this one.
+    if (!platform::FileExists(FrontPagePath(code))) {
+      platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste");
+    }
+    return std::nullopt;
   }
+  // A file without a live record 1 and its archive table is a damaged file, not a set.
+  const std::optional<std::string> table = ReadFrontPageFileRecord(code, recordfiles::kArchiveTableRecordNumber);
+  if (!table) return std::nullopt;
+  if (recordfiles::IsWholeFrontPage(*record, *table)) return record;
+  platform::MsgBox(platform::Cp1252ToUtf8(recordfiles::DamagedFrontPageMessage(code)));
   return std::nullopt;
 }
 

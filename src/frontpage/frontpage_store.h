@@ -28,7 +28,9 @@ std::string OverlayFrontPageFields(std::string_view stored, const std::vector<Fr
 std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber);
 
 // Writes `edits` into record 1 of set `code`. Refuses, with a message, a set whose file
-// does not exist or whose record 1 is not live, so a deleted set never comes back.
+// does not exist ("La certificazione N non esiste: dati non memorizzati") or holds no set
+// (recordfiles::IsWholeFrontPage: the damaged-file box). The file is opened without
+// creating it, so a deleted set never comes back.
 // Returns true when the record was written; shows no success text itself.
 bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits);
 
@@ -55,8 +57,10 @@ std::string AgentDisplayName(const recordfiles::FrontPageFields& fields);
 // Today's date as eight digits, ddmmyyyy.
 std::string TodayDdMmYyyy();
 
-// Record 1 of set `code` when the set exists and is live; otherwise nullopt, with a
-// message ("La certificazione N non esiste") unless a failed read has had its own.
+// Record 1 of set `code` when the set exists and its file holds a set
+// (recordfiles::IsWholeFrontPage); otherwise nullopt, with a message: "La certificazione
+// N non esiste" for a missing file, the damaged-file box for one that holds no set, none
+// when a failed read has had its own.
 std::optional<std::string> ReadLiveFrontPage(int code);
 
 }  // namespace frontpage
