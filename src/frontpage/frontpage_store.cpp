@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
@@ -82,21 +83,26 @@ std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber) 
 
 bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written) {
   if (code <= 0) return false;
-  const std::string path = FrontPagePath(code);
-  if (!platform::FileExists(path)) {
-    platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
+  // Opened without creating it: a set deleted since the page was shown stays deleted.
+  SetChannel(kFrontPageChannel, FrontPagePath(code), recordfiles::kFrontPageFile.recordLength);
+  bool missing = false;
+  if (!OpenExistingChannel(&missing)) {
+    CloseChannel(kFrontPageChannel);
+    if (missing) platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
     return false;
   }
-  // Opened without creating it: a set deleted since the check above is not made again.
-  SetChannel(kFrontPageChannel, path, recordfiles::kFrontPageFile.recordLength);
-  if (!OpenChannelForRead()) {
+  Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
+  if (!ReadRecord()) {
     CloseChannel(kFrontPageChannel);
     return false;
   }
+  const std::string table = Channels().readBuffer[kFrontPageChannel];
   Channels().currentRecord = 1;
   RecordSaveRules rules;
-  rules.prepare = [code](std::string& record) -> std::optional<std::string> {
-    if (!IsLiveRecord(record)) return "La certificazione " + std::to_string(code) + " non e' attiva: dati non memorizzati";
+  rules.prepare = [code, &table](std::string& record) -> std::optional<std::string> {
+    // A file without a live record 1 and its archive table holds no set: nothing is saved
+    // into it, and the user is told it is damaged.
+    if (!recordfiles::IsWholeFrontPage(record, table)) return platform::Cp1252ToUtf8(recordfiles::DamagedFrontPageMessage(code));
     FitFrontPageRecord(record);
     return std::nullopt;
   };
@@ -164,10 +170,18 @@ std::string TodayDdMmYyyy() {
 std::optional<std::string> ReadLiveFrontPage(int code) {
   if (code <= 0) return std::nullopt;
   const std::optional<std::string> record = ReadFrontPageFileRecord(code, 1);
-  if (record && IsLiveRecord(*record)) return record;
-  if (record || !platform::FileExists(FrontPagePath(code))) {
-    platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste");
+  if (!record) {
+    // A failed read has had its box; a missing file gets this one.
+    if (!platform::FileExists(FrontPagePath(code))) {
+      platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste");
+    }
+    return std::nullopt;
   }
+  // A file without a live record 1 and its archive table is a damaged file, not a set.
+  const std::optional<std::string> table = ReadFrontPageFileRecord(code, recordfiles::kArchiveTableRecordNumber);
+  if (!table) return std::nullopt;
+  if (recordfiles::IsWholeFrontPage(*record, *table)) return record;
+  platform::MsgBox(platform::Cp1252ToUtf8(recordfiles::DamagedFrontPageMessage(code)));
   return std::nullopt;
 }
 

@@ -116,8 +116,9 @@ int TransferErrorNumber(int err) {
   }
 }
 
-// Opens the current channel's file read/write (read-only when writing is refused).
-bool OpenCurrent(bool create) {
+// Opens the current channel's file read/write (read-only when writing is refused). With
+// `missing`, a file that does not exist shows no box and sets *missing.
+bool OpenCurrent(bool create, bool* missing = nullptr) {
   const int ch = Channels().currentChannel;
   if (!ValidChannel(ch)) {
     ShowOpenError(kErrBadChannel);
@@ -133,6 +134,10 @@ bool OpenCurrent(bool create) {
   platform::File file = platform::OpenForUpdate(CurrentPath(), create);
   if (!file && (file.Error() == EACCES || file.Error() == EROFS)) file = platform::OpenForRead(CurrentPath());
   if (!file) {
+    if (missing && file.Error() == ENOENT) {
+      *missing = true;
+      return false;
+    }
     ShowOpenError(OpenErrorNumber(file.Error()));
     return false;
   }
@@ -194,6 +199,31 @@ bool CreateChannelFile() {
   return true;
 }
 
+bool CreateNewChannelFile(bool* existed, platform::File* created) {
+  if (existed) *existed = false;
+  const int ch = Channels().currentChannel;
+  if (!ValidChannel(ch) || (CloseChannel(ch), !UsablePath(CurrentPath()))) {
+    ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
+    return false;
+  }
+  platform::File file = platform::CreateNewFile(CurrentPath());
+  if (!file) {
+    if (file.Error() == EEXIST) {
+      if (existed) *existed = true;
+      return false;
+    }
+    ShowFileError("Errore tipo " + Number(OpenErrorNumber(file.Error())) + " nella creazione del file ");
+    return false;
+  }
+  if (created) *created = std::move(file);
+  return true;
+}
+
+bool OpenExistingChannel(bool* missing) {
+  if (missing) *missing = false;
+  return OpenCurrent(false, missing);
+}
+
 bool CreateChannelOutput() {
   const int ch = Channels().currentChannel;
   if (!ValidChannel(ch) || (CloseChannel(ch), !UsablePath(CurrentPath()))) {
@@ -238,6 +268,28 @@ bool CommitChannelOutput(bool* replaced) {
     return false;
   }
   return true;
+}
+
+bool CommitChannelNewFile(bool* existed) {
+  if (existed) *existed = false;
+  const int ch = Channels().currentChannel;
+  if (!ValidChannel(ch) || !Outputs()[static_cast<std::size_t>(ch)]) {
+    ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
+    return false;
+  }
+  platform::OutputFile& output = Outputs()[static_cast<std::size_t>(ch)];
+  Descriptors()[static_cast<std::size_t>(ch)] = -1;  // the output closes its own descriptor
+  const bool committed = output.CommitNew();
+  const int err = output.Error();
+  output = platform::OutputFile();
+  if (committed) return true;
+  if (err == EEXIST) {
+    if (existed) *existed = true;
+    return false;
+  }
+  const bool refused = err == ELOOP || err == EISDIR || err == ENODEV;
+  ShowFileError("Errore tipo " + Number(refused ? kErrAccess : TransferErrorNumber(err)) + " nella creazione del file ");
+  return false;
 }
 
 bool ReadRecord() {

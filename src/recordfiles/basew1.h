@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/paths/safefile.h"
 #include "recordfiles/sharedareas.h"
 
 namespace recordfiles {
@@ -31,6 +32,15 @@ enum FileErrorNumber : int {
 bool OpenChannel();        // opens channelPath(currentChannel) read/write; a missing file is created
 bool OpenChannelForRead(); // the same, but a missing file is not created: false, with the open message
 bool CreateChannelFile();  // creates (or empties) the file, leaves the channel closed
+// Creates the file exclusively, empty, and leaves the channel closed. When any entry has
+// the name already (another writer created the file first), nothing is touched, no box is
+// shown, *existed is set and false returned. Other failures show CreateChannelFile's box.
+// On success `created` (when given) holds the new file open, so that a caller undoing
+// its work removes the file only while the name still leads to it.
+bool CreateNewChannelFile(bool* existed, platform::File* created = nullptr);
+// A missing file is not created and shows no box: *missing is set and false returned, for
+// a caller that names the missing set in its own words. Otherwise OpenChannelForRead.
+bool OpenExistingChannel(bool* missing);
 // A file that a run writes whole and that replaces the old one only when complete: the
 // channel is opened on a new temporary file beside channelPath (created exclusively, with
 // a random part in its name) and WriteRecord writes there. CommitChannelOutput syncs it,
@@ -41,6 +51,11 @@ bool CreateChannelFile();  // creates (or empties) the file, leaves the channel 
 // says so, and *replaced is set, so that the caller does not claim the old file stayed.
 bool CreateChannelOutput();
 bool CommitChannelOutput(bool* replaced = nullptr);
+// For an output that is a new file and must replace nothing: the file takes its name only
+// when no entry has it (a file another writer created meanwhile stays as it is; then
+// *existed is set, no box is shown, and nothing of this output is left). The channel is
+// closed; other failures show the "nella creazione del file" box and leave no file.
+bool CommitChannelNewFile(bool* existed);
 // A channel without an open file (or outside 1-10) fails twice, positioning and transfer,
 // each step with its own box; a record number below 1 fails once (error 63).
 bool ReadRecord();         // into readBuffer(currentChannel); a short or missing record reads short
