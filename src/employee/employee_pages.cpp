@@ -12,6 +12,7 @@
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/numbers.h"
+#include "recordfiles/record_save.h"
 #include "recordfiles/sharedareas.h"
 
 using namespace recordfiles;
@@ -107,14 +108,14 @@ std::string BoxTextToField(std::string_view boxText, int width, bool upperCase) 
   return FitField(upperCase ? platform::Cp1252ToUpper(trimmed) : std::string(trimmed), width);
 }
 
-void TakeEditedBoxes(std::span<const BoxEdit> boxes, bool upperCase, std::vector<std::string>& fieldValues) {
-  if (fieldValues.size() < kMainFieldCount + 1) fieldValues.resize(kMainFieldCount + 1);
+std::vector<FieldChange> EmployeeBoxChanges(std::span<const BoxEdit> boxes, bool upperCase) {
+  std::vector<FieldChange> changes;
   for (const BoxEdit& b : boxes) {
-    const int width = EmployeeFieldWidth(b.field);
-    if (width == 0) continue;
-    if (TrimBoth(b.now) == TrimBoth(b.shown)) continue;
-    fieldValues[static_cast<std::size_t>(b.field)] = BoxTextToField(b.now, width, upperCase);
+    const EmployeeField* f = FindEmployeeField(b.field);
+    if (f == nullptr || !BoxChanged(b.shown, b.now)) continue;
+    changes.push_back({f->position, f->width, BoxTextToField(b.now, f->width, upperCase)});
   }
+  return changes;
 }
 
 bool RecordNamesEmployee(const std::vector<std::string>& fieldValues) {
@@ -122,14 +123,51 @@ bool RecordNamesEmployee(const std::vector<std::string>& fieldValues) {
   return !IsBlank(fieldValues[1]) || !IsBlank(fieldValues[2]);
 }
 
-bool SaveEmployeeRecordAreas(long record) {
-  if (!RecordNamesEmployee(Record().fieldValues)) {
-    platform::MsgBox(std::string(kNoEmployeeMessage), platform::kOkOnly | platform::kIconExclamation);
-    return false;
+bool RecordNamesEmployee(std::string_view record) {
+  return !IsBlank(EmployeeFieldText(record, *FindEmployeeField(1))) ||
+         !IsBlank(EmployeeFieldText(record, *FindEmployeeField(2)));
+}
+
+std::optional<std::string> PrepareEmployeeRecord(std::string& record, const EmployeeSaveRules& rules) {
+  if (!rules.freeRecordRefusal.empty()) {
+    if (!IsLiveRecord(record)) return rules.freeRecordRefusal;
+  } else {
+    // As a join writes it: "$" and every field, blanks where the record ends early.
+    if (record.size() < static_cast<std::size_t>(kEmployeeJoinedLength)) record.resize(kEmployeeJoinedLength, ' ');
+    record[0] = '$';
   }
-  JoinEmployeeRecord();
-  Channels().currentRecord = record;
-  return WriteRecord();
+  if (rules.pensionRule) ApplySupplementaryPensionRuleToRecord(record);
+  return std::nullopt;
+}
+
+EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes, const EmployeeSaveRules& rules,
+                                     EmployeeRecordCopy& saved) {
+  ChannelAreas& ch = Channels();
+  ch.currentChannel = kEmployeeChannel;
+  ch.currentRecord = record;
+  RecordSaveRules steps;
+  steps.prepare = [&rules](std::string& r) { return PrepareEmployeeRecord(r, rules); };
+  if (rules.freeRecordRefusal.empty()) {
+    steps.check = [](const std::string& r) -> std::optional<std::string> {
+      if (RecordNamesEmployee(r)) return std::nullopt;
+      return std::string(kNoEmployeeMessage);
+    };
+  }
+  const std::vector<FieldChange> changes = EmployeeBoxChanges(boxes, rules.upperCase);
+  const RecordSaveOutcome outcome = SaveRecordChanges(changes, steps);
+  switch (outcome.result) {
+    case RecordSaveOutcome::Result::kRefused:
+      platform::MsgBox(outcome.refusal, platform::kOkOnly | platform::kIconExclamation);
+      return EmployeeSaveResult::kRefused;
+    case RecordSaveOutcome::Result::kFailed: return EmployeeSaveResult::kFailed;
+    case RecordSaveOutcome::Result::kSaved: break;
+  }
+  EmployeeRecordCopy fresh;
+  SplitEmployeeRecord(outcome.written, fresh.fieldValues, fresh.moreFieldValues);
+  ApplySupplementaryPensionRule(fresh.fieldValues);
+  fresh.read = true;
+  saved = std::move(fresh);
+  return EmployeeSaveResult::kSaved;
 }
 
 bool DeleteEmployeeRecordAt(long record) { return WriteEmployeeRecordAt(record, BlankEmployeeRecord()); }

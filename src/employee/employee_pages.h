@@ -3,10 +3,14 @@
 // field, the record navigation bounds, and show, save and delete on channel 1 of the set's
 // employee file. Record texts are code page 1252.
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "employee/employee_record.h"
+#include "recordfiles/record_save.h"
 
 namespace employee {
 
@@ -78,17 +82,45 @@ struct BoxEdit {
   std::string shown;
   std::string now;
 };
-// Puts the boxes into fieldValues. A box whose text, without surrounding blanks, is still
-// what it was shown with leaves its field exactly as stored.
-void TakeEditedBoxes(std::span<const BoxEdit> boxes, bool upperCase, std::vector<std::string>& fieldValues);
+// The changes a save makes for the boxes whose text, without surrounding blanks, is no longer
+// what it was shown with: each such box's text through BoxTextToField into its field. A box
+// left as shown changes nothing, so its field keeps what the file holds.
+std::vector<recordfiles::FieldChange> EmployeeBoxChanges(std::span<const BoxEdit> boxes, bool upperCase);
 
 // Whether the fields name an employee: a fiscal code (field 1) or a surname (field 2).
 bool RecordNamesEmployee(const std::vector<std::string>& fieldValues);
+bool RecordNamesEmployee(std::string_view record);
 
-// Joins the shared areas and writes them as record `record` of channel 1 (positions 1 to
-// 5265; the rest stays as the file holds it). A record that names no employee is not
-// written: the message above, and false.
-bool SaveEmployeeRecordAreas(long record);
+// A page's own copy of the record it shows.
+struct EmployeeRecordCopy {
+  std::vector<std::string> fieldValues = std::vector<std::string>(kMainFieldCount + 1);
+  std::vector<std::string> moreFieldValues = std::vector<std::string>(kExtraFieldCount + 1);
+  bool read = false;  // the read succeeded (a record beyond the file's end reads blank)
+};
+
+// How a page's save treats the record beside the fields its boxes edit.
+struct EmployeeSaveRules {
+  bool upperCase = false;    // the boxes' texts are upper-cased
+  bool pensionRule = false;  // the supplementary-pension rule runs on the record as read
+  // Empty: the save makes the record live ("$", positions 1 to 5265 as a join writes them,
+  // a free or absent record blank) and refuses one that then names no employee
+  // (kNoEmployeeMessage). Else a record that is not live is refused with this message, and
+  // only the changed fields' bytes are written.
+  std::string freeRecordRefusal;
+};
+
+// The record as the file holds it made ready for the changes under `rules`: its live mark
+// and length, the pension rule. A refusal gives its message.
+std::optional<std::string> PrepareEmployeeRecord(std::string& record, const EmployeeSaveRules& rules);
+
+enum class EmployeeSaveResult { kSaved, kRefused, kFailed };
+
+// The save of every employee page: record `record` of channel 1 is read afresh, prepared
+// under `rules`, the changed boxes go into it and it is written; every other byte stays as
+// the file holds it now. A refusal shows its message and writes nothing. On success `saved`
+// holds the record as written, split, with the pension rule applied for the show.
+EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes, const EmployeeSaveRules& rules,
+                                     EmployeeRecordCopy& saved);
 
 // Writes the blank record (6000 blanks) as record `record` of channel 1.
 bool DeleteEmployeeRecordAt(long record);

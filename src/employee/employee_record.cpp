@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "recordfiles/fields.h"
 #include "recordfiles/numbers.h"
 
 namespace employee {
@@ -107,6 +108,15 @@ bool ApplySupplementaryPensionRule(std::vector<std::string>& fieldValues) {
                      recordfiles::ReadAmount(fieldValues[179]);
   if (sum != 0.0) return false;
   fieldValues[176] = std::string(4, ' ');
+  return true;
+}
+
+bool ApplySupplementaryPensionRuleToRecord(std::string& record) {
+  std::vector<std::string> fieldValues(kMainFieldCount + 1);
+  for (int i = 176; i <= 179; ++i) fieldValues[static_cast<std::size_t>(i)] = EmployeeFieldText(record, *FindEmployeeField(i));
+  if (!ApplySupplementaryPensionRule(fieldValues)) return false;
+  const EmployeeField& fund = *FindEmployeeField(176);
+  recordfiles::PutField(record, fund.position, fund.width, fieldValues[176]);
   return true;
 }
 

@@ -76,6 +76,8 @@ std::string BlankEmployeeRecord();
 // exactly 0, field 176 (the supplementary-pension fund code) becomes 4 blanks.
 // Returns true when it blanked the field.
 bool ApplySupplementaryPensionRule(std::vector<std::string>& fieldValues);
+// The same rule on a record's bytes: field 176 in place.
+bool ApplySupplementaryPensionRuleToRecord(std::string& record);
 
 // The same steps on the shared work areas (needs the record-file layer):
 // readBuffer(currentChannel) -> Record().fieldValues / moreFieldValues.

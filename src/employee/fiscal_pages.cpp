@@ -154,29 +154,17 @@ FiscalSaveResult SaveFiscalEdits(long shown, int capacity, std::span<const Fisca
   }
   // Only what the user typed is checked: a field that a sibling program filled stays as it is.
   for (const FiscalEdit& e : edits) {
-    const bool edited = TrimBoth(e.now) != TrimBoth(e.shown);
-    if (edited && !BoxTextFits(e.box.input, e.now)) return refuse(kBadNumberMessage, FiscalSaveResult::kBadNumber);
+    if (BoxChanged(e.shown, e.now) && !BoxTextFits(e.box.input, e.now)) return refuse(kBadNumberMessage, FiscalSaveResult::kBadNumber);
   }
-  // The record as the file holds it now, not as the page read it: a change another writer
-  // made meanwhile to a field this page does not edit survives.
-  if (!ReadEmployeeRecordAt(shown)) return FiscalSaveResult::kFailed;
-  EmployeeRecordCopy fresh;
-  SplitEmployeeRecord(Channels().readBuffer[kEmployeeChannel], fresh.fieldValues, fresh.moreFieldValues);
-
   std::vector<BoxEdit> boxEdits;
   boxEdits.reserve(edits.size());
   for (const FiscalEdit& e : edits) boxEdits.push_back({e.box.field, e.shown, e.now});
-  TakeEditedBoxes(boxEdits, false, fresh.fieldValues);
-  if (!RecordNamesEmployee(fresh.fieldValues)) return refuse(kNoEmployeeMessage, FiscalSaveResult::kNoEmployee);
-
-  // Positions 1 to 5265; the rest of the record stays as the file holds it.
-  if (!WriteEmployeeRecordAt(shown, JoinEmployeeFields(fresh.fieldValues, fresh.moreFieldValues))) {
-    return FiscalSaveResult::kFailed;
+  switch (SaveEmployeeBoxes(shown, boxEdits, {}, copy)) {
+    case EmployeeSaveResult::kSaved: return FiscalSaveResult::kSaved;
+    case EmployeeSaveResult::kRefused: return FiscalSaveResult::kNoEmployee;
+    case EmployeeSaveResult::kFailed: break;
   }
-  fresh.read = true;
-  ApplySupplementaryPensionRule(fresh.fieldValues);
-  copy = std::move(fresh);
-  return FiscalSaveResult::kSaved;
+  return FiscalSaveResult::kFailed;
 }
 
 }  // namespace employee

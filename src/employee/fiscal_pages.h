@@ -88,13 +88,6 @@ std::string RecordNumberMessage(int capacity);
 // Record steps only where the set has room for at least one employee.
 inline bool RecordSteppingOn(int capacity) { return capacity >= 1; }
 
-// A page's own copy of the record it shows.
-struct EmployeeRecordCopy {
-  std::vector<std::string> fieldValues = std::vector<std::string>(kMainFieldCount + 1);
-  std::vector<std::string> moreFieldValues = std::vector<std::string>(kExtraFieldCount + 1);
-  bool read = false;  // the read succeeded (a record beyond the file's end reads blank)
-};
-
 // Reads record `record` of channel 1 into `copy`, with the supplementary-pension rule for
 // the show. A read that fails (or a channel without a file) gives blank fields.
 void ReadEmployeeCopy(long record, EmployeeRecordCopy& copy);

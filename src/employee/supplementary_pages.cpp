@@ -16,8 +16,6 @@ using namespace recordfiles;
 namespace employee {
 namespace {
 
-constexpr int kEmployeeChannel = 1;
-
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool AllDigits(std::string_view t) {
@@ -104,6 +102,15 @@ const BonusBoxInfo* FindBonusBox(int box) {
   for (const BonusBoxInfo& b : kBonusInfo)
     if (b.box.box == box) return &b;
   return nullptr;
+}
+
+// The edits of the page's boxes 1 to 14 as edits of their fields; other boxes are passed by.
+std::vector<BoxEdit> BonusFieldEdits(std::span<const BonusEdit> edits) {
+  std::vector<BoxEdit> out;
+  for (const BonusEdit& e : edits) {
+    if (const BonusBoxInfo* info = FindBonusBox(e.box)) out.push_back({info->box.field, e.shown, e.now});
+  }
+  return out;
 }
 
 void Refuse(const std::string& message) {
@@ -207,7 +214,7 @@ bool IsDateDdMmYyyy(std::string_view text) {
   return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
 }
 
-bool BonusEdited(const BonusEdit& edit) { return TrimBoth(edit.now) != TrimBoth(edit.shown); }
+bool BonusEdited(const BonusEdit& edit) { return BoxChanged(edit.shown, edit.now); }
 
 bool AnyBonusEdited(std::span<const BonusEdit> edits) {
   return std::any_of(edits.begin(), edits.end(), [](const BonusEdit& e) { return BonusEdited(e); });
@@ -223,16 +230,7 @@ std::string NotLiveMessage(long record) {
 }
 
 std::string PatchBonusFields(std::string record, std::span<const BonusEdit> edits) {
-  for (const BonusEdit& e : edits) {
-    const BonusBoxInfo* info = FindBonusBox(e.box);
-    if (info == nullptr || !BonusEdited(e)) continue;
-    const EmployeeField* field = FindEmployeeField(info->box.field);
-    const auto start = static_cast<std::size_t>(field->position - 1);
-    const auto width = static_cast<std::size_t>(field->width);
-    if (record.size() < start + width) record.resize(start + width, ' ');
-    record.replace(start, width, FitField(TrimBoth(e.now), field->width));
-  }
-  return record;
+  return PatchFields(std::move(record), EmployeeBoxChanges(BonusFieldEdits(edits), false));
 }
 
 BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusEdit> edits, EmployeeRecordCopy& copy) {
@@ -270,24 +268,14 @@ BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusE
     }
   }
 
-  // The record as the file holds it now: a change another writer made meanwhile to any
-  // field this page does not edit survives.
-  if (!ReadEmployeeRecordAt(shown)) return {BonusSaveResult::kFailed};
-  std::string record = Channels().readBuffer[kEmployeeChannel];
-  if (record.empty() || record.front() != '$') {
-    return refuse(NotLiveMessage(shown), BonusSaveResult::kNotLive);
+  EmployeeSaveRules rules;
+  rules.freeRecordRefusal = NotLiveMessage(shown);
+  switch (SaveEmployeeBoxes(shown, BonusFieldEdits(edits), rules, copy)) {
+    case EmployeeSaveResult::kSaved: return {BonusSaveResult::kSaved};
+    case EmployeeSaveResult::kRefused: return {BonusSaveResult::kNotLive};
+    case EmployeeSaveResult::kFailed: break;
   }
-
-  // Only the edited fields' bytes change.
-  record = PatchBonusFields(std::move(record), edits);
-  if (!WriteEmployeeRecordAt(shown, record)) return {BonusSaveResult::kFailed};
-
-  EmployeeRecordCopy fresh;
-  SplitEmployeeRecord(record, fresh.fieldValues, fresh.moreFieldValues);
-  ApplySupplementaryPensionRule(fresh.fieldValues);
-  fresh.read = true;
-  copy = std::move(fresh);
-  return {BonusSaveResult::kSaved};
+  return {BonusSaveResult::kFailed};
 }
 
 }  // namespace employee

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
+#include "recordfiles/record_save.h"
 
 using namespace recordfiles;
 
@@ -45,17 +47,28 @@ bool ReadExistingRecord(int channel, const std::string& path, int length, long n
   return ok;
 }
 
+// Record 1 as a save writes it: cut or blank-extended to 1200, the live mark at position 1.
+void FitFrontPageRecord(std::string& record) {
+  record.resize(kFrontPageRecordLength, ' ');
+  record[0] = '$';
+}
+
+// Each edited field, trimmed and fitted, into its place.
+std::vector<FieldChange> FrontPageChanges(const std::vector<FrontPageEdit>& edits) {
+  std::vector<FieldChange> changes;
+  for (const auto& [field, text] : edits) {
+    if (field < 1 || field > kFrontPageFieldCount) continue;
+    changes.push_back({FrontPageFieldPosition(field), FrontPageFieldWidth(field), FrontPageTrimPad(text, field)});
+  }
+  return changes;
+}
+
 }  // namespace
 
 std::string OverlayFrontPageFields(std::string_view stored, const std::vector<FrontPageEdit>& edits) {
-  std::string record(stored.substr(0, kFrontPageRecordLength));
-  record.resize(kFrontPageRecordLength, ' ');
-  record[0] = '$';
-  for (const auto& [field, text] : edits) {
-    if (field < 1 || field > kFrontPageFieldCount) continue;
-    PutField(record, FrontPageFieldPosition(field), FrontPageFieldWidth(field), FrontPageTrimPad(text, field));
-  }
-  return record;
+  std::string record(stored);
+  FitFrontPageRecord(record);
+  return PatchFields(std::move(record), FrontPageChanges(edits));
 }
 
 std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber) {
@@ -68,35 +81,37 @@ std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber) 
   return record;
 }
 
-bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits) {
+bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written) {
   if (code <= 0) return false;
-  const std::string path = FrontPagePath(code);
-  if (!platform::FileExists(path)) {
-    platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
-    return false;
-  }
-  SetChannel(kFrontPageChannel, path, recordfiles::kFrontPageFile.recordLength);
-  if (!OpenChannel()) {
+  // Opened without creating it: a set deleted since the page was shown stays deleted.
+  SetChannel(kFrontPageChannel, FrontPagePath(code), recordfiles::kFrontPageFile.recordLength);
+  bool missing = false;
+  if (!OpenExistingChannel(&missing)) {
     CloseChannel(kFrontPageChannel);
+    if (missing) platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
     return false;
   }
-  Channels().currentRecord = 1;
+  Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
   if (!ReadRecord()) {
     CloseChannel(kFrontPageChannel);
     return false;
   }
-  const std::string stored = Channels().readBuffer[kFrontPageChannel];
-  if (!IsLiveRecord(stored)) {
-    CloseChannel(kFrontPageChannel);
-    platform::MsgBox("La certificazione " + std::to_string(code) + " non e' attiva: dati non memorizzati");
-    return false;
-  }
-  Channels().currentChannel = kFrontPageChannel;
+  const std::string table = Channels().readBuffer[kFrontPageChannel];
   Channels().currentRecord = 1;
-  Channels().writeBuffer[kFrontPageChannel] = OverlayFrontPageFields(stored, edits);
-  const bool ok = WriteRecord();
+  RecordSaveRules rules;
+  rules.prepare = [code, &table](std::string& record) -> std::optional<std::string> {
+    // A file without a live record 1 and its archive table holds no set: nothing is saved
+    // into it, and the user is told it is damaged.
+    if (!recordfiles::IsWholeFrontPage(record, table)) return platform::Cp1252ToUtf8(recordfiles::DamagedFrontPageMessage(code));
+    FitFrontPageRecord(record);
+    return std::nullopt;
+  };
+  const RecordSaveOutcome outcome = SaveRecordChanges(FrontPageChanges(edits), rules);
   CloseChannel(kFrontPageChannel);
-  return ok;
+  if (outcome.result == RecordSaveOutcome::Result::kRefused) platform::MsgBox(outcome.refusal);
+  if (outcome.result != RecordSaveOutcome::Result::kSaved) return false;
+  if (written != nullptr) *written = outcome.written;
+  return true;
 }
 
 ArchiveTableValues ReadArchiveTableValues(int code) {
@@ -155,10 +170,18 @@ std::string TodayDdMmYyyy() {
 std::optional<std::string> ReadLiveFrontPage(int code) {
   if (code <= 0) return std::nullopt;
   const std::optional<std::string> record = ReadFrontPageFileRecord(code, 1);
-  if (record && IsLiveRecord(*record)) return record;
-  if (record || !platform::FileExists(FrontPagePath(code))) {
-    platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste");
+  if (!record) {
+    // A failed read has had its box; a missing file gets this one.
+    if (!platform::FileExists(FrontPagePath(code))) {
+      platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste");
+    }
+    return std::nullopt;
   }
+  // A file without a live record 1 and its archive table is a damaged file, not a set.
+  const std::optional<std::string> table = ReadFrontPageFileRecord(code, recordfiles::kArchiveTableRecordNumber);
+  if (!table) return std::nullopt;
+  if (recordfiles::IsWholeFrontPage(*record, *table)) return record;
+  platform::MsgBox(platform::Cp1252ToUtf8(recordfiles::DamagedFrontPageMessage(code)));
   return std::nullopt;
 }
 

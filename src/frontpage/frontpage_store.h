@@ -27,10 +27,14 @@ std::string OverlayFrontPageFields(std::string_view stored, const std::vector<Fr
 // message). The channel used (1) is closed afterwards.
 std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber);
 
-// Writes `edits` into record 1 of set `code`. Refuses, with a message, a set whose file
-// does not exist or whose record 1 is not live, so a deleted set never comes back.
-// Returns true when the record was written; shows no success text itself.
-bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits);
+// Writes `edits` into record 1 of set `code` as the file holds it at the save: every field
+// not edited keeps what is stored now, also what another writer changed since the page
+// read it. Refuses, with a message, a set whose file does not exist ("La certificazione N
+// non esiste: dati non memorizzati") or holds no set (recordfiles::IsWholeFrontPage: the
+// damaged-file box). The file is opened without creating it, so a deleted set never comes
+// back. Returns true when the record was written, and then puts it into `written` when
+// given; shows no success text itself.
+bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written = nullptr);
 
 // The archive table (record 2): the numeric values of its certificationType and
 // maxEmployees fields (0 when the set or the record is missing).
@@ -55,8 +59,10 @@ std::string AgentDisplayName(const recordfiles::FrontPageFields& fields);
 // Today's date as eight digits, ddmmyyyy.
 std::string TodayDdMmYyyy();
 
-// Record 1 of set `code` when the set exists and is live; otherwise nullopt, with a
-// message ("La certificazione N non esiste") unless a failed read has had its own.
+// Record 1 of set `code` when the set exists and its file holds a set
+// (recordfiles::IsWholeFrontPage); otherwise nullopt, with a message: "La certificazione
+// N non esiste" for a missing file, the damaged-file box for one that holds no set, none
+// when a failed read has had its own.
 std::optional<std::string> ReadLiveFrontPage(int code);
 
 }  // namespace frontpage

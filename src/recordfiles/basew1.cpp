@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/paths/paths.h"
 #include "platform/paths/safefile.h"
 #include "recordfiles/certset.h"
+#include "recordfiles/recordlock.h"
 
 namespace recordfiles {
 
@@ -114,8 +116,9 @@ int TransferErrorNumber(int err) {
   }
 }
 
-// Opens the current channel's file read/write (read-only when writing is refused).
-bool OpenCurrent(bool create) {
+// Opens the current channel's file read/write (read-only when writing is refused). With
+// `missing`, a file that does not exist shows no box and sets *missing.
+bool OpenCurrent(bool create, bool* missing = nullptr) {
   const int ch = Channels().currentChannel;
   if (!ValidChannel(ch)) {
     ShowOpenError(kErrBadChannel);
@@ -131,6 +134,10 @@ bool OpenCurrent(bool create) {
   platform::File file = platform::OpenForUpdate(CurrentPath(), create);
   if (!file && (file.Error() == EACCES || file.Error() == EROFS)) file = platform::OpenForRead(CurrentPath());
   if (!file) {
+    if (missing && file.Error() == ENOENT) {
+      *missing = true;
+      return false;
+    }
     ShowOpenError(OpenErrorNumber(file.Error()));
     return false;
   }
@@ -192,6 +199,31 @@ bool CreateChannelFile() {
   return true;
 }
 
+bool CreateNewChannelFile(bool* existed, platform::File* created) {
+  if (existed) *existed = false;
+  const int ch = Channels().currentChannel;
+  if (!ValidChannel(ch) || (CloseChannel(ch), !UsablePath(CurrentPath()))) {
+    ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
+    return false;
+  }
+  platform::File file = platform::CreateNewFile(CurrentPath());
+  if (!file) {
+    if (file.Error() == EEXIST) {
+      if (existed) *existed = true;
+      return false;
+    }
+    ShowFileError("Errore tipo " + Number(OpenErrorNumber(file.Error())) + " nella creazione del file ");
+    return false;
+  }
+  if (created) *created = std::move(file);
+  return true;
+}
+
+bool OpenExistingChannel(bool* missing) {
+  if (missing) *missing = false;
+  return OpenCurrent(false, missing);
+}
+
 bool CreateChannelOutput() {
   const int ch = Channels().currentChannel;
   if (!ValidChannel(ch) || (CloseChannel(ch), !UsablePath(CurrentPath()))) {
@@ -236,6 +268,28 @@ bool CommitChannelOutput(bool* replaced) {
     return false;
   }
   return true;
+}
+
+bool CommitChannelNewFile(bool* existed) {
+  if (existed) *existed = false;
+  const int ch = Channels().currentChannel;
+  if (!ValidChannel(ch) || !Outputs()[static_cast<std::size_t>(ch)]) {
+    ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
+    return false;
+  }
+  platform::OutputFile& output = Outputs()[static_cast<std::size_t>(ch)];
+  Descriptors()[static_cast<std::size_t>(ch)] = -1;  // the output closes its own descriptor
+  const bool committed = output.CommitNew();
+  const int err = output.Error();
+  output = platform::OutputFile();
+  if (committed) return true;
+  if (err == EEXIST) {
+    if (existed) *existed = true;
+    return false;
+  }
+  const bool refused = err == ELOOP || err == EISDIR || err == ENODEV;
+  ShowFileError("Errore tipo " + Number(refused ? kErrAccess : TransferErrorNumber(err)) + " nella creazione del file ");
+  return false;
 }
 
 bool ReadRecord() {
@@ -302,24 +356,72 @@ bool StillTheOpenedFile(int fd) {
   return false;
 }
 
-// Writes `size` bytes of `data` at `offset` of `fd`, with the write boxes on failure. A
-// write that lengthens the file and fails part-way (a full disk, a file-size limit) cuts
-// the file back to its old length, so no torn record is left for another program to read.
-bool WriteAt(int fd, off_t offset, const char* data, std::size_t size) {
-  if (!StillTheOpenedFile(fd)) return false;
-  struct stat before {};
-  const bool sized = ::fstat(fd, &before) == 0;
+std::function<void()>& BeforeRollback() {
+  static std::function<void()> step;
+  return step;
+}
+
+// The lock a write of bytes [offset, offset + size) holds, and the file's length under it.
+// A write inside the file locks its own bytes. One that lengthens the file locks from
+// where the file ends (or from offset, if that is lower) on past the end: two appends of
+// this program never interleave, and no append of this program comes between a failed
+// write and its rollback. The length is measured again once the lock is held; when the
+// file has meanwhile shrunk below what the lock covers, the lock is taken again.
+// A file system that keeps no locks (ENOLCK) is written without one, as before.
+int LockForWrite(int fd, off_t offset, off_t size, RangeLock& lock, off_t& fileLength) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  for (;;) {
+    const bool lengthens = offset + size > st.st_size;
+    const off_t start = lengthens ? std::min(offset, st.st_size) : offset;
+    RangeLock taken(fd, start, lengthens ? RangeLock::kToEnd : size);
+    if (!taken && taken.Error() != ENOLCK) return taken.Error();
+    if (::fstat(fd, &st) != 0) return errno;
+    const bool nowLengthens = offset + size > st.st_size;
+    const off_t nowStart = nowLengthens ? std::min(offset, st.st_size) : offset;
+    if (!taken || (start <= nowStart && (lengthens || !nowLengthens))) {
+      lock = std::move(taken);
+      fileLength = st.st_size;
+      return 0;
+    }
+  }
+}
+
+int LockErrorNumber(int err) { return err == EBADF ? kErrAccess : TransferErrorNumber(err); }
+
+// Writes `size` bytes of `data` at `offset` of `fd` while the caller holds the write's lock
+// (LockForWrite); `fileLength` is the file's length under that lock. A write that lengthens
+// the file and fails part-way (a full disk, a file-size limit) cuts the file back to its
+// old length, so no torn record is left for another program to read; but only when the
+// file still ends exactly where this write left it: a writer that takes no lock (another
+// program) may have appended after it, and its record stays, while the torn bytes become
+// zero bytes again.
+bool WriteLocked(int fd, off_t offset, const char* data, std::size_t size, off_t fileLength) {
+  std::size_t put = 0;
   auto fail = [&](int number) {
-    if (sized && offset + static_cast<off_t>(size) > before.st_size) {
+    const off_t leftEnd = offset + static_cast<off_t>(put);
+    if (leftEnd > fileLength) {
+      if (BeforeRollback()) BeforeRollback()();
       struct stat now {};
-      if (::fstat(fd, &now) == 0 && now.st_size > before.st_size && ::ftruncate(fd, before.st_size) != 0) {
-        ShowRecordError(kWriteText, TransferErrorNumber(errno));
+      if (::fstat(fd, &now) == 0 && now.st_size == leftEnd) {
+        if (::ftruncate(fd, fileLength) != 0) ShowRecordError(kWriteText, TransferErrorNumber(errno));
+      } else if (now.st_size > leftEnd) {
+        // Another writer appended after the torn bytes: they read as a gap again, zero
+        // bytes, as if this write had never reached past the old end.
+        const off_t from = std::max(offset, fileLength);
+        const std::string zeros(static_cast<std::size_t>(leftEnd - from), '\0');
+        std::size_t done = 0;
+        while (done < zeros.size()) {
+          const ssize_t n = ::pwrite(fd, zeros.data() + done, zeros.size() - done, from + static_cast<off_t>(done));
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;
+          done += static_cast<std::size_t>(n);
+        }
       }
     }
     ShowRecordError(kWriteText, number);
     return false;
   };
-  std::size_t put = 0;
   while (put < size) {
     const ssize_t n = ::pwrite(fd, data + put, size - put, offset + static_cast<off_t>(put));
     if (n < 0) {
@@ -330,6 +432,20 @@ bool WriteAt(int fd, off_t offset, const char* data, std::size_t size) {
     put += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Writes `size` bytes of `data` at `offset` of `fd` under the write's lock, with the write
+// boxes on failure, into the file at the channel's path only.
+bool WriteAt(int fd, off_t offset, const char* data, std::size_t size) {
+  if (size == 0) return StillTheOpenedFile(fd);
+  RangeLock lock;
+  off_t fileLength = 0;
+  if (const int err = LockForWrite(fd, offset, static_cast<off_t>(size), lock, fileLength); err != 0) {
+    ShowRecordError(kWriteText, LockErrorNumber(err));
+    return false;
+  }
+  if (!StillTheOpenedFile(fd)) return false;
+  return WriteLocked(fd, offset, data, size, fileLength);
 }
 
 }  // namespace
@@ -355,6 +471,41 @@ bool WriteRecords(std::string_view records) {
   }
   return WriteAt(fd, offset, records.data(), records.size());
 }
+
+bool UpdateRecord(const std::function<bool(std::string& record)>& merge) {
+  int fd = -1;
+  off_t offset = 0;
+  long length = 0;
+  if (!RecordOffset(kWriteText, fd, offset, length)) return false;
+  RangeLock lock;
+  off_t fileLength = 0;
+  if (const int err = LockForWrite(fd, offset, length, lock, fileLength); err != 0) {
+    ShowRecordError(kWriteText, LockErrorNumber(err));
+    return false;
+  }
+  if (!StillTheOpenedFile(fd)) return false;
+  std::string record(static_cast<std::size_t>(length), '\0');
+  std::size_t got = 0;
+  while (got < record.size()) {
+    const ssize_t n = ::pread(fd, record.data() + got, record.size() - got, offset + static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ShowRecordError(kReadText, errno == EISDIR ? kErrAccess : TransferErrorNumber(errno));
+      return false;
+    }
+    if (n == 0) break;  // the file ends inside or before the record: it reads short
+    got += static_cast<std::size_t>(n);
+  }
+  record.resize(got);
+  if (!merge || !merge(record)) return false;
+  // The merge may have taken a while: the record still goes only into the file at the path.
+  if (!StillTheOpenedFile(fd)) return false;
+  return WriteLocked(fd, offset, record.data(), std::min(record.size(), static_cast<std::size_t>(length)), fileLength);
+}
+
+namespace testing_seam {
+void SetBeforeRollback(std::function<void()> step) { BeforeRollback() = std::move(step); }
+}  // namespace testing_seam
 
 void CloseChannel(int channel) {
   if (!ValidChannel(channel)) return;

@@ -2,9 +2,11 @@
 // The record-file layer: ten numbered channels of fixed-length records. Operations act on
 // Channels().currentChannel and Channels().currentRecord. Every file error is shown in a
 // box titled "movara"; each operation also returns whether it succeeded.
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/paths/safefile.h"
 #include "recordfiles/sharedareas.h"
 
 namespace recordfiles {
@@ -30,6 +32,15 @@ enum FileErrorNumber : int {
 bool OpenChannel();        // opens channelPath(currentChannel) read/write; a missing file is created
 bool OpenChannelForRead(); // the same, but a missing file is not created: false, with the open message
 bool CreateChannelFile();  // creates (or empties) the file, leaves the channel closed
+// Creates the file exclusively, empty, and leaves the channel closed. When any entry has
+// the name already (another writer created the file first), nothing is touched, no box is
+// shown, *existed is set and false returned. Other failures show CreateChannelFile's box.
+// On success `created` (when given) holds the new file open, so that a caller undoing
+// its work removes the file only while the name still leads to it.
+bool CreateNewChannelFile(bool* existed, platform::File* created = nullptr);
+// A missing file is not created and shows no box: *missing is set and false returned, for
+// a caller that names the missing set in its own words. Otherwise OpenChannelForRead.
+bool OpenExistingChannel(bool* missing);
 // A file that a run writes whole and that replaces the old one only when complete: the
 // channel is opened on a new temporary file beside channelPath (created exclusively, with
 // a random part in its name) and WriteRecord writes there. CommitChannelOutput syncs it,
@@ -40,6 +51,11 @@ bool CreateChannelFile();  // creates (or empties) the file, leaves the channel 
 // says so, and *replaced is set, so that the caller does not claim the old file stayed.
 bool CreateChannelOutput();
 bool CommitChannelOutput(bool* replaced = nullptr);
+// For an output that is a new file and must replace nothing: the file takes its name only
+// when no entry has it (a file another writer created meanwhile stays as it is; then
+// *existed is set, no box is shown, and nothing of this output is left). The channel is
+// closed; other failures show the "nella creazione del file" box and leave no file.
+bool CommitChannelNewFile(bool* existed);
 // A channel without an open file (or outside 1-10) fails twice, positioning and transfer,
 // each step with its own box; a record number below 1 fails once (error 63).
 bool ReadRecord();         // into readBuffer(currentChannel); a short or missing record reads short
@@ -58,6 +74,29 @@ bool WriteRecord();        // writeBuffer(currentChannel), cut to the record len
 // from the start of record currentRecord on, whole records of the channel's length (the
 // last may be short). Failures show WriteRecord's boxes, naming currentRecord.
 bool WriteRecords(std::string_view records);
+// Every write above holds a lock on the bytes it writes (recordfiles/recordlock.h); one
+// that lengthens the file holds it from the file's end on, and its rollback cuts the file
+// back only when the file still ends exactly where the failed write left it, so a record
+// another writer appended meanwhile stays (the torn bytes are then set back to zero bytes,
+// as the gap before that record reads).
+
+// A save's read-merge-write of record currentRecord of currentChannel, so that a field
+// another writer changed since the page was shown survives the save. In order:
+//  1. takes the lock on the record's byte range (RangeLock: waits while another instance
+//     of this program, or a program holding a record lock there, acts on those bytes; for
+//     a record at or past the file's end, the lock reaches from the file's end on);
+//  2. refuses, with WriteRecord's box, when the file at the channel's path is no longer
+//     the file the channel opened (replaced or removed);
+//  3. reads the record as the file holds it now (short or empty at the file's end);
+//  4. calls `merge` with it: the callback changes the bytes in place and returns true to
+//     write them, or returns false to cancel (nothing written, no box, false returned);
+//  5. checks the path again and writes the bytes back as that record, by WriteRecord's
+//     rules: cut to the record length, a shorter result written as it is;
+//  6. releases the lock.
+// Failures show ReadRecord's or WriteRecord's boxes, naming currentRecord, and return false.
+// The channel must be open (it never creates a file); readBuffer and writeBuffer are not
+// touched. The merge runs with the lock held: it must not wait on the user (no box).
+bool UpdateRecord(const std::function<bool(std::string& record)>& merge);
 
 void CloseChannel(int channel);
 void CloseAllChannels();
@@ -77,5 +116,11 @@ std::string CuArchivePath(std::string_view prefix);
 
 // Convenience for one-shot access: sets the channel's path and length and makes it current.
 void SetChannel(int channel, std::string_view path, int recordLength);
+
+// Tests only: a step that runs after a write that lengthened a file has failed and before
+// the rollback checks the file's end (another writer acts there). Empty: nothing runs.
+namespace testing_seam {
+void SetBeforeRollback(std::function<void()> step);
+}  // namespace testing_seam
 
 }  // namespace recordfiles

@@ -1,6 +1,12 @@
 // A certification set's code, archive paths and archive table.
 #include "recordfiles/certset.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/paths/safefile.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/numbers.h"
 #include "recordfiles/sharedareas.h"
@@ -48,6 +54,41 @@ std::string_view ArchiveTableValue(std::string_view record, ArchiveTableField fi
 
 double ArchiveTableNumber(std::string_view record, ArchiveTableField field) {
   return TextToNumber(ArchiveTableValue(record, field));
+}
+
+bool IsWholeFrontPage(std::string_view record1, std::string_view record2) {
+  return record1.size() == static_cast<std::size_t>(kFrontPageFile.recordLength) && IsLiveRecord(record1) &&
+         IsLiveRecord(record2);
+}
+
+FrontPageState InspectFrontPage(int code) {
+  const std::string path = CuArchivePath(kFrontPageFile, code);
+  if (path.empty() || !platform::EntryExists(path)) return FrontPageState::kMissing;
+  const platform::File file = platform::OpenForRead(path);
+  if (!file) {
+    const int err = file.Error();
+    if (err == ENOENT) return FrontPageState::kMissing;
+    return err == ELOOP || err == EISDIR || err == ENODEV ? FrontPageState::kDamaged : FrontPageState::kUnreadable;
+  }
+  // Records 1 and 2 up to the archive table's last character.
+  std::string bytes(static_cast<std::size_t>(kFrontPageFile.recordLength + kArchiveTableLength), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(file.Descriptor(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return FrontPageState::kUnreadable;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  const std::string_view all(bytes);
+  const std::size_t split = std::min(all.size(), static_cast<std::size_t>(kFrontPageFile.recordLength));
+  return IsWholeFrontPage(all.substr(0, split), all.substr(split)) ? FrontPageState::kWhole : FrontPageState::kDamaged;
+}
+
+std::string DamagedFrontPageMessage(int code) {
+  return "Archivio " + CuArchivePath(kFrontPageFile, code) + " non e' un archivio valido: la certificazione " +
+         std::to_string(code) + " e' danneggiata e non puo' essere usata. Eliminarla con Elimina Certificazione";
 }
 
 }  // namespace recordfiles

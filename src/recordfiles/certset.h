@@ -89,4 +89,26 @@ std::string_view ArchiveTableValue(std::string_view record, ArchiveTableField fi
 // The field's numeric value (TextToNumber): blanks or a missing field read as 0.
 double ArchiveTableNumber(std::string_view record, ArchiveTableField field);
 
+// ---- Whether a front-page file holds a set ----
+
+// A front-page file holds a set when record 1 is whole and live ("$" and 1199 more
+// characters) and record 2, the archive table, follows it beginning with "$": what a
+// creation writes before the file takes its name. Without them (0 bytes, zero bytes, a
+// file cut short, an emptied front page) the file is damaged: a set that is never listed,
+// shown or saved into, and that the deletion removes.
+bool IsWholeFrontPage(std::string_view record1, std::string_view record2);
+
+enum class FrontPageState {
+  kMissing,     // no entry has the name
+  kWhole,       // a regular file that holds a set
+  kDamaged,     // a regular file that does not, or an entry that is no regular file (a link, a folder)
+  kUnreadable,  // a regular file that could not be opened or read (access refused)
+};
+// What is at set `code`'s front-page file now, by the safe files' rules (no link followed).
+FrontPageState InspectFrontPage(int code);
+
+// The box for a damaged front-page file: it names the file as the system names it and
+// says what the user can do.
+std::string DamagedFrontPageMessage(int code);
+
 }  // namespace recordfiles

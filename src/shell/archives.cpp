@@ -1,11 +1,14 @@
 #include "shell/archives.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "platform/paths/safefile.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/frontpage_record.h"
@@ -25,11 +28,19 @@ std::string AlreadyExists(const std::string& path) { return "Archivio " + path +
 
 std::string FrontPagePath(int code) { return recordfiles::CuArchivePath(recordfiles::kFrontPageFile, code); }
 
-// Opens channel 1 on set `code`'s front-page file, which must exist.
-bool OpenFrontPageFile(int code) {
-  const std::string path = FrontPagePath(code);
-  SetChannel(1, path, recordfiles::kFrontPageFile.recordLength);
-  return platform::FileExists(path) && OpenChannelForRead();
+// Opens channel 1 on set `code`'s front-page file, which must exist: a missing one is not
+// created, and gives false without a box (*missing set).
+bool OpenFrontPageFile(int code, bool* missing = nullptr) {
+  SetChannel(1, FrontPagePath(code), recordfiles::kFrontPageFile.recordLength);
+  bool absent = false;
+  const bool open = OpenExistingChannel(&absent);
+  if (missing) *missing = absent;
+  return open;
+}
+
+std::function<void()>& AfterCreationCheck() {
+  static std::function<void()> step;
+  return step;
 }
 
 // The archive table's value fields, in record order, with the text each takes.
@@ -45,6 +56,15 @@ void PutArchiveTableFieldValues(std::string_view record2) {
 }
 
 }  // namespace
+
+bool RefusedArchiveType(const ArchiveTable& table, const char* boxName) {
+  const std::string_view type = TrimBoth(table.certificationType);
+  if (type.size() == 1 && type[0] >= '1' && type[0] <= '3') return false;
+  platform::MsgBox(std::string("Tipologia non valida in \"") + boxName +
+                       "\": indicare 1, 2 o 3. Nulla e' stato memorizzato.",
+                   platform::kOkOnly | platform::kIconExclamation);
+  return true;
+}
 
 std::optional<int> RefusedArchiveSize(const ArchiveTable& table) {
   const std::pair<const std::string*, const char*> sizes[] = {{&table.maxEmployees, "Lavoratori Dipendenti"},
@@ -92,11 +112,33 @@ std::string NewFrontPageRecord() {
 }
 
 int ProposeNewCuCode() {
+  // Any entry at the name takes the code (a link or a folder too): a creation could not
+  // put a set there.
   for (int n = recordfiles::kFirstCuCode; n <= recordfiles::kLastCuCode; ++n) {
-    if (!platform::FileExists(FrontPagePath(n))) return n;
+    if (!platform::EntryExists(FrontPagePath(n))) return n;
   }
   return 0;
 }
+
+namespace {
+
+// A file this creation made, held open so that undoing the creation removes it only while
+// its name still leads to it.
+struct CreatedFile {
+  std::string path;
+  platform::File file;
+};
+
+// Removes what a creation that failed part-way had made, and says that nothing was created.
+void UndoCreation(std::vector<CreatedFile>& created) {
+  for (CreatedFile& made : created) {
+    if (platform::IsFileAtPath(made.file.Descriptor(), made.path)) platform::RemoveFile(made.path);
+  }
+  created.clear();
+  Show("Creazione degli archivi non riuscita: nulla e' stato creato");
+}
+
+}  // namespace
 
 bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
   const std::optional<int> code = recordfiles::ParseCuCode(codeText);
@@ -109,35 +151,62 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
   const std::string record2 = JoinArchiveTableRecord(table);
   PutArchiveTableFieldValues(record2);
 
+  // A front-page file that holds no set is not taken as one: the user deletes it first.
+  const std::string frontPath = FrontPagePath(*code);
+  const recordfiles::FrontPageState front = recordfiles::InspectFrontPage(*code);
+  if (front == recordfiles::FrontPageState::kDamaged) {
+    Show(recordfiles::DamagedFrontPageMessage(*code));
+    return false;
+  }
+  const bool frontExisted = front != recordfiles::FrontPageState::kMissing;
+  if (frontExisted) Show(AlreadyExists(frontPath));
+  if (AfterCreationCheck()) AfterCreationCheck()();
+
+  // Every file is created exclusively: one that another writer created first is reported
+  // and left as it is. The front-page file comes last and appears whole, so a reader that
+  // finds it finds the set's other files too.
   std::string closing = "Archivi correttamente creati";
-  for (const recordfiles::CuArchiveFile& file : recordfiles::kCuArchiveFiles) {
+  std::vector<CreatedFile> created;
+  for (const recordfiles::CuArchiveFile& file :
+       {recordfiles::kEmployeeFile, recordfiles::kSelfEmployedFile, recordfiles::kWithholdingPaymentFile}) {
     const std::string path = recordfiles::CuArchivePath(file, *code);
     SetChannel(1, path, file.recordLength);
-    if (platform::FileExists(path)) {
+    bool existed = false;
+    platform::File made;
+    if (CreateNewChannelFile(&existed, &made)) {
+      created.push_back({path, std::move(made)});
+    } else if (!existed) {
+      UndoCreation(created);
+      return false;
+    } else if (file.prefix == recordfiles::kWithholdingPaymentFile.prefix) {
       // A payments file left by a deleted set of this code is kept as it is: its records
       // belong to the new set. It is named in the closing message.
-      if (file.prefix == recordfiles::kWithholdingPaymentFile.prefix) {
-        closing = AlreadyExists(path);
-      } else {
-        Show(AlreadyExists(path));
-      }
-      continue;
+      closing = AlreadyExists(path);
+    } else {
+      Show(AlreadyExists(path));
     }
-    if (!CreateChannelFile()) return false;
-    if (file.prefix == recordfiles::kFrontPageFile.prefix) {
-      bool written = OpenChannel();
-      if (written) {
-        Channels().currentRecord = 1;
-        Channels().writeBuffer[1] = NewFrontPageRecord();
-        written = WriteRecord();
-      }
-      if (written) {
-        Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
-        Channels().writeBuffer[1] = record2;
-        written = WriteRecord();
-      }
-      CloseChannel(1);
-      if (!written) return false;
+  }
+  if (!frontExisted) {
+    SetChannel(1, frontPath, recordfiles::kFrontPageFile.recordLength);
+    bool written = CreateChannelOutput();
+    if (written) {
+      Channels().currentRecord = 1;
+      Channels().writeBuffer[1] = NewFrontPageRecord();
+      written = WriteRecord();
+    }
+    if (written) {
+      Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
+      Channels().writeBuffer[1] = record2;
+      written = WriteRecord();
+    }
+    bool existed = false;
+    if (written) written = CommitChannelNewFile(&existed);
+    CloseChannel(1);
+    if (existed) {
+      Show(AlreadyExists(frontPath));  // another writer created the set meanwhile
+    } else if (!written) {
+      UndoCreation(created);
+      return false;
     }
   }
   Show(closing);
@@ -153,16 +222,22 @@ CuSetView ReadCuSet(std::string_view code) {
   }
   Channels().currentRecord = 1;
   if (ReadRecord()) {
-    const std::string& record1 = Channels().readBuffer[1];
-    view.surname = std::string(FrontPageField(record1, 5));
-    view.forename = std::string(FrontPageField(record1, 6));
+    const std::string record1 = Channels().readBuffer[1];
     Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
     if (ReadRecord()) {
-      view.table = SplitArchiveTableRecord(Channels().readBuffer[1]);
-      view.found = true;
+      const std::string& record2 = Channels().readBuffer[1];
+      if (recordfiles::IsWholeFrontPage(record1, record2)) {
+        view.surname = std::string(FrontPageField(record1, 5));
+        view.forename = std::string(FrontPageField(record1, 6));
+        view.table = SplitArchiveTableRecord(record2);
+        view.found = true;
+      } else {
+        view.damaged = true;
+      }
     }
   }
   CloseChannel(1);
+  if (view.damaged) Show(recordfiles::DamagedFrontPageMessage(*number));
   return view;
 }
 
@@ -172,11 +247,22 @@ namespace {
 // nothing, with the message, otherwise.
 std::optional<int> SetToSaveInto(std::string_view code) {
   const std::optional<int> number = recordfiles::ParseCuCode(code);
-  if (!number || !platform::FileExists(FrontPagePath(*number))) {
+  const recordfiles::FrontPageState state =
+      number ? recordfiles::InspectFrontPage(*number) : recordfiles::FrontPageState::kMissing;
+  if (state == recordfiles::FrontPageState::kDamaged) {
+    Show(recordfiles::DamagedFrontPageMessage(*number));
+    return std::nullopt;
+  }
+  if (state == recordfiles::FrontPageState::kMissing) {
     platform::MsgBox("Selezionare prima la certificazione", platform::kOkOnly | platform::kIconExclamation);
     return std::nullopt;
   }
   return number;
+}
+
+// The box for a set whose front-page file went away before the save reached it.
+void SetNotFound(int code) {
+  platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
 }
 
 // The set to delete: `code`'s number; nothing, with the message, when it names no set.
@@ -195,7 +281,13 @@ bool ArchiveTableCanBeSaved(std::string_view code) { return SetToSaveInto(code).
 
 bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
   const std::optional<int> number = SetToSaveInto(code);
-  if (!number || !OpenFrontPageFile(*number)) return false;
+  if (!number) return false;
+  // Opened without creating it: a set deleted since the check stays deleted.
+  bool missing = false;
+  if (!OpenFrontPageFile(*number, &missing)) {
+    if (missing) SetNotFound(*number);
+    return false;
+  }
   const std::string record2 = JoinArchiveTableRecord(table);
   PutArchiveTableFieldValues(record2);
   Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
@@ -217,7 +309,7 @@ bool DeleteCuSet(std::string_view code) {
   for (const recordfiles::CuArchiveFile& file :
        {recordfiles::kFrontPageFile, recordfiles::kSelfEmployedFile, recordfiles::kEmployeeFile}) {
     const std::string path = recordfiles::CuArchivePath(file, *number);
-    const bool existed = platform::FileExists(path);
+    const bool existed = platform::EntryExists(path);
     if (!platform::DeleteFile(path)) {
       Show("Impossibile eliminare l'archivio " + path +
            ": la certificazione non e' stata eliminata del tutto");
@@ -232,5 +324,9 @@ bool DeleteCuSet(std::string_view code) {
   Show("Certificazione eliminata");
   return true;
 }
+
+namespace testing_seam {
+void SetAfterCreationCheck(std::function<void()> step) { AfterCreationCheck() = std::move(step); }
+}  // namespace testing_seam
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 // The files, their record lengths and paths, the set code and the archive table's fields
 // are those of recordfiles/certset.h. Every function here that takes a code as text reads
 // it with ParseCuCode and works on the number it names.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ struct ArchiveTable {
 // box; nothing when all three are sizes. Blanks around a value do not count.
 std::optional<int> RefusedArchiveSize(const ArchiveTable& table);
 
+// The type takes 1, 2 or 3, nothing else (blanks around it do not count). True, after a
+// message naming the box (`boxName`, its label in the window), when it is not so.
+bool RefusedArchiveType(const ArchiveTable& table, const char* boxName);
+
 // The values proposed for a new set: "3", "50", "50", "100".
 ArchiveTable DefaultArchiveTable();
 
@@ -42,34 +47,45 @@ std::string CertificationTypeName(double type);
 // Record 1 of a new set: "$" and 1199 blanks.
 std::string NewFrontPageRecord();
 
-// The lowest code 1 to 499 that has no front-page file (live or not); 0 when all are taken.
-// currentCuCode is left as it was.
+// The lowest code 1 to 499 at whose front-page name no entry is (a damaged file, a link
+// or a folder there takes the code too); 0 when all are taken. currentCuCode is left as
+// it was.
 int ProposeNewCuCode();
 
 // Creates the set whose code is typed in `codeText` with `table` as its archive table.
 // A text that names no set code (ParseCuCode) is refused with a message and changes
 // nothing. Otherwise currentCuCode becomes the code and each file that does not exist is
-// created (an existing one is reported and left untouched). A withholding-payment file
-// left behind by a set deleted earlier is kept byte for byte, and the closing message
-// names it instead of "Archivi correttamente creati". Stops at the first file error,
-// without the closing message. Returns whether the run completed.
+// created, exclusively: one that exists, or that another writer creates first, is reported
+// ("Archivio ... Gia' esistente") and left untouched. A front-page file that holds no set
+// (recordfiles::InspectFrontPage) is named as damaged and nothing is created. The
+// employee, self-employed and payments files come first, then the front-page file, which
+// is written whole under a temporary name and takes its name only when complete and
+// still free, so no reader ever sees half a set. A withholding-payment file left behind
+// by a set deleted earlier is kept byte for byte, and the closing message names it
+// instead of "Archivi correttamente creati". At the first file error every file this run
+// created is removed again and a box says that nothing was created, without the closing
+// message. Returns whether the run completed.
 bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table);
 
 // What the archive table and deletion windows show of a set.
 struct CuSetView {
-  bool found = false;    // the front-page file exists and was read
+  bool found = false;    // the front-page file exists, was read and holds a set
+  bool damaged = false;  // it exists and was read, but holds no set (already said in a box)
   std::string surname;   // front-page field 5 (positions 21-44 of record 1), as stored
   std::string forename;  // front-page field 6 (positions 45-68)
   ArchiveTable table;    // record 2, as stored
 };
 
 // Reads records 1 and 2 of set `code`'s front-page file, without creating it when it is
-// missing (then found is false and nothing is shown). Channel 1 is closed afterwards.
+// missing (then found is false and nothing is shown). A file that holds no set
+// (recordfiles::IsWholeFrontPage) is named as damaged in a box, and nothing of it is
+// shown. Channel 1 is closed afterwards.
 CuSetView ReadCuSet(std::string_view code);
 
 // Writes record 2 of set `code` from `table` (positions 15 on and the other records are
-// not touched). Refused with a message when `code` names no existing set. Returns whether
-// the record was written.
+// not touched). Refused with a message when `code` names no existing set, or a damaged
+// one. The file is never created: a set deleted meanwhile gets "La certificazione N non
+// esiste: dati non memorizzati" and stays deleted. Returns whether the record was written.
 bool SaveArchiveTable(std::string_view code, const ArchiveTable& table);
 // The check SaveArchiveTable makes first, for a window to make before it asks anything:
 // false, with the same message, when `code` names no existing set.
@@ -84,5 +100,11 @@ bool DeleteCuSet(std::string_view code);
 // The check DeleteCuSet makes first, for a window to make before it asks anything: false,
 // with the same message, when no set is chosen.
 bool CuSetCanBeDeleted(std::string_view code);
+
+// Tests only: a step that runs in a creation after the front-page file has been looked at
+// and before any file is created (another writer acts there). Empty: nothing runs.
+namespace testing_seam {
+void SetAfterCreationCheck(std::function<void()> step);
+}  // namespace testing_seam
 
 }  // namespace shell

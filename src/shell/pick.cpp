@@ -6,6 +6,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "platform/paths/safefile.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
@@ -53,19 +54,29 @@ void BuildCuPickList() {
   PickAreas& pick = Pick();
   ContextAreas& context = Context();
   pick.pickCount = 0;
+  std::vector<int> damaged;
   for (int n = recordfiles::kFirstCuCode; n <= recordfiles::kLastCuCode && pick.pickCount < kMaxPickLines; ++n) {
     context.workPath = recordfiles::CuArchivePath(recordfiles::kFrontPageFile, n);
-    if (!platform::FileExists(context.workPath)) continue;
+    // By the safe files' rules: a link at the name (to a file anywhere) is no set.
+    if (!platform::RegularFileExists(context.workPath)) continue;
     SetChannel(1, context.workPath, recordfiles::kFrontPageFile.recordLength);
     if (!OpenChannelForRead()) continue;
     Channels().currentRecord = 1;
     if (!ReadRecord()) continue;
-    const std::string& record = Channels().readBuffer[1];
-    if (!IsLiveRecord(record)) continue;
+    const std::string record = Channels().readBuffer[1];
+    Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
+    if (!ReadRecord()) continue;
+    if (!recordfiles::IsWholeFrontPage(record, Channels().readBuffer[1])) {
+      damaged.push_back(n);
+      continue;
+    }
     ++pick.pickCount;
     pick.pickList[static_cast<std::size_t>(pick.pickCount)] = CuPickLine(n, record);
   }
   CloseChannel(1);
+  // A front-page file that holds no set is not listed; the user is told, so that it can
+  // be deleted.
+  for (int n : damaged) platform::MsgBox(platform::Cp1252ToUtf8(recordfiles::DamagedFrontPageMessage(n)));
 }
 
 void PickCu() {

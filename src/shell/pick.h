@@ -20,8 +20,10 @@ void PickFromList();
 void SetPickWindow(void (*show)());
 
 // Fills pickList/pickCount with one CuPickLine per live certification set, codes 1 to 499
-// in order: a set is listed when its front-page file exists (it is never created by the
-// scan) and its record 1 begins with "$". Leaves currentCuCode as it was; channel 1 closed.
+// in order: a set is listed when its front-page file is a regular file reached without a
+// link (it is never created by the scan) and holds a set (recordfiles::IsWholeFrontPage).
+// Each front-page file that exists but holds none is named as damaged in a box after the
+// scan. Leaves currentCuCode as it was; channel 1 closed.
 void BuildCuPickList();
 
 // BuildCuPickList, then PickFromList. Never changes currentCuCode: the caller does, from

@@ -7,6 +7,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/record_save.h"
 
 using namespace recordfiles;
 
@@ -58,17 +59,25 @@ TEST(EmployeePages, BoxTextToField) {
 }
 
 TEST(EmployeePages, UnchangedBoxesKeepTheirFieldExactly) {
-  std::vector<std::string> fv(501);
-  fv[2] = "  ROSSI                 ";
-  fv[3] = "MARIO                   ";
-  fv[4] = "m";
+  std::string record(200, ' ');
+  record.replace(17, 24, "  ROSSI                 ");  // field 2
+  record.replace(41, 24, "MARIO                   ");  // field 3
+  record.replace(65, 1, "m");                         // field 4
   const BoxEdit boxes[] = {{2, "  ROSSI                 ", "ROSSI"},  // focus trimmed it only
                            {3, "MARIO                   ", " luigi "},
                            {4, "m", "m"}};
-  TakeEditedBoxes(boxes, true, fv);
-  EXPECT_EQ(fv[2], "  ROSSI                 ");
-  EXPECT_EQ(fv[3], "LUIGI                   ");
-  EXPECT_EQ(fv[4], "m");
+  std::string expected = record;
+  expected.replace(41, 24, "LUIGI                   ");
+  EXPECT_EQ(PatchFields(record, EmployeeBoxChanges(boxes, true)), expected);
+}
+
+// Record 1 of channel 1 saved with the boxes' edits as the personal-data pages save it.
+bool SaveBoxes(long record, std::span<const BoxEdit> edits, bool upperCase = false) {
+  EmployeeSaveRules rules;
+  rules.upperCase = upperCase;
+  rules.pensionRule = true;
+  EmployeeRecordCopy saved;
+  return SaveEmployeeBoxes(record, edits, rules, saved) == EmployeeSaveResult::kSaved;
 }
 
 TEST_F(EmployeeSetTest, SaveChangesOnlyTheEditedField) {
@@ -77,12 +86,34 @@ TEST_F(EmployeeSetTest, SaveChangesOnlyTheEditedField) {
   ASSERT_TRUE(OpenEmployeeFile());
   ASSERT_TRUE(ShowEmployeeRecordAreas(2));
   const BoxEdit edit[] = {{2, Record().fieldValues[2], "Bianchi"}};
-  TakeEditedBoxes(edit, false, Record().fieldValues);
-  ASSERT_TRUE(SaveEmployeeRecordAreas(2));
+  ASSERT_TRUE(SaveBoxes(2, edit));
   CloseAllChannels();
   std::string expected = first + second;
   expected.replace(6000 + 17, 24, "Bianchi                 ");
   EXPECT_EQ(ReadFile(EmployeeFile()), expected);
+}
+
+// The personal pages' save applies the pension rule to the record as the file holds it:
+// without pension amounts the fund code is blanked, with any it stays.
+TEST_F(EmployeeSetTest, SaveBlanksTheFundCodeOfARecordWithoutPensionAmounts) {
+  const auto put = [](std::string& record, int field, const std::string& text) {
+    const EmployeeField* f = FindEmployeeField(field);
+    record.replace(static_cast<std::size_t>(f->position - 1), static_cast<std::size_t>(f->width), FitField(text, f->width));
+  };
+  for (const char* amount : {"", "0.00", "12.50"}) {
+    std::string record = LiveRecord(13);
+    put(record, 176, "F123");
+    for (int field : {177, 178, 179}) put(record, field, "");
+    put(record, 178, amount);
+    WriteFile(EmployeeFile(), record);
+    ASSERT_TRUE(OpenEmployeeFile());
+    const BoxEdit edit[] = {{2, "x", "Bianchi"}};
+    ASSERT_TRUE(SaveBoxes(1, edit));
+    CloseAllChannels();
+    const std::string kept = std::string(amount) == "12.50" ? "F123" : "    ";
+    EXPECT_EQ(ReadFile(EmployeeFile()).substr(static_cast<std::size_t>(FindEmployeeField(176)->position - 1), 4), kept)
+        << amount;
+  }
 }
 
 TEST_F(EmployeeSetTest, SaveWritesTheEmployeeFileWhateverChannelIsCurrent) {
@@ -92,9 +123,8 @@ TEST_F(EmployeeSetTest, SaveWritesTheEmployeeFileWhateverChannelIsCurrent) {
   ASSERT_TRUE(OpenEmployeeFile());
   ASSERT_TRUE(ShowEmployeeRecordAreas(1));
   const BoxEdit edit[] = {{2, Record().fieldValues[2], "Bianchi"}};
-  TakeEditedBoxes(edit, false, Record().fieldValues);
   ReadEmployeeCapacity();  // another file read on channel 2 in between
-  ASSERT_TRUE(SaveEmployeeRecordAreas(1));
+  ASSERT_TRUE(SaveBoxes(1, edit));
   CloseAllChannels();
   std::string expected = first;
   expected.replace(17, 24, "Bianchi                 ");
@@ -108,8 +138,7 @@ TEST_F(EmployeeSetTest, SaveKeepsTheTailAndMakesAFreeRecordLive) {
   ASSERT_TRUE(OpenEmployeeFile());
   ASSERT_TRUE(ShowEmployeeRecordAreas(1));
   const BoxEdit edit[] = {{1, Record().fieldValues[1], "rssmra80a01h501u"}};
-  TakeEditedBoxes(edit, true, Record().fieldValues);
-  ASSERT_TRUE(SaveEmployeeRecordAreas(1));
+  ASSERT_TRUE(SaveBoxes(1, edit, true));
   CloseAllChannels();
   std::string expected = "$" + std::string(5264, ' ') + std::string(735, '#');
   expected.replace(1, 16, "RSSMRA80A01H501U");
@@ -122,8 +151,7 @@ TEST_F(EmployeeSetTest, SavingARecordThatNamesNoOneWritesNothing) {
   ASSERT_TRUE(OpenEmployeeFile());
   ASSERT_TRUE(ShowEmployeeRecordAreas(3));  // beyond the end: blank fields
   const BoxEdit edit[] = {{4, Record().fieldValues[4], "M"}};
-  TakeEditedBoxes(edit, false, Record().fieldValues);
-  EXPECT_FALSE(SaveEmployeeRecordAreas(3));
+  EXPECT_FALSE(SaveBoxes(3, edit));
   CloseAllChannels();
   EXPECT_EQ(ReadFile(EmployeeFile()), "");
   ASSERT_EQ(boxes->log.size(), 1u);
@@ -151,21 +179,20 @@ TEST_F(EmployeeSetTest, FailedReadShowsBlankFieldsNotThePreviousRecord) {
   EXPECT_TRUE(boxes->log.empty());
 }
 
-TEST_F(EmployeeSetTest, RecordWrittenOnlyByJoinsEndsAt5265) {
+TEST_F(EmployeeSetTest, RecordWrittenOnlyBySavesEndsAt5265) {
   WriteFile(EmployeeFile(), "");
   ASSERT_TRUE(OpenEmployeeFile());
   ASSERT_TRUE(ShowEmployeeRecordAreas(1));
-  Record().fieldValues[2] = FitField("VERDI", 24);
-  Record().moreFieldValues[104] = "ABCDEF";
-  ASSERT_TRUE(SaveEmployeeRecordAreas(1));
+  const BoxEdit edit[] = {{2, Record().fieldValues[2], "VERDI"}};
+  ASSERT_TRUE(SaveBoxes(1, edit));
   CloseAllChannels();
   const std::string stored = ReadFile(EmployeeFile());
   ASSERT_EQ(stored.size(), 5265u);
   EXPECT_EQ(stored.substr(0, 1), "$");
-  EXPECT_EQ(stored.substr(5259), "ABCDEF");
+  EXPECT_EQ(stored.substr(5259), std::string(6, ' '));
   ASSERT_TRUE(OpenEmployeeFile());
   ASSERT_TRUE(ShowEmployeeRecordAreas(1));
-  EXPECT_EQ(Record().moreFieldValues[104], "ABCDEF");
+  EXPECT_EQ(Record().moreFieldValues[104], std::string(ExtraEmployeeFieldWidth(104), ' '));
   EXPECT_EQ(Record().fieldValues[2], FitField("VERDI", 24));
 }
 

@@ -163,13 +163,21 @@ TEST_F(FrontPageSave, RefusesASetThatDoesNotExistOrIsNotLive) {
   EXPECT_EQ(boxes_->log[0].title, "movara");
 }
 
-TEST_F(FrontPageSave, ShortStoredRecordIsCompletedWithBlanks) {
-  home_.Write(DatiRel("FCU3.018"), "$0S");
-  ASSERT_TRUE(SaveFrontPageFields(3, {{5, "ROSSI"}}));
-  const std::string after = ReadSet(3);
-  ASSERT_EQ(after.size(), 1200u);
-  EXPECT_EQ(after.substr(0, 3), "$0S");
-  EXPECT_EQ(after.substr(20, 24), FitField("ROSSI", 24));
+// The overlay completes a short stored record with blanks; a file that short holds no set
+// (no archive table after record 1), so the save names it as damaged and leaves it as it is.
+TEST_F(FrontPageSave, ShortStoredRecordIsCompletedWithBlanksButAShortFileIsNoSet) {
+  const std::string completed = OverlayFrontPageFields("$0S", {{5, "ROSSI"}});
+  ASSERT_EQ(completed.size(), 1200u);
+  EXPECT_EQ(completed.substr(0, 3), "$0S");
+  EXPECT_EQ(completed.substr(20, 24), FitField("ROSSI", 24));
+  for (const std::string& file : {std::string("$0S"), std::string(1200, '$'), std::string(1214, '\0')}) {
+    home_.Write(DatiRel("FCU3.018"), file);
+    boxes_->log.clear();
+    EXPECT_FALSE(SaveFrontPageFields(3, {{5, "ROSSI"}}));
+    EXPECT_EQ(ReadSet(3), file);
+    ASSERT_EQ(boxes_->log.size(), 1u);
+    EXPECT_EQ(boxes_->log[0].prompt, recordfiles::DamagedFrontPageMessage(3));
+  }
 }
 
 TEST_F(FrontPageSave, RecountWritesFieldFourteenOnly) {

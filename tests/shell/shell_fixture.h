@@ -58,6 +58,11 @@ class ShellTest : public ::testing::Test {
     record.replace(44, forename.size(), forename);
     return record;
   }
+  // A set's whole front-page file as a creation leaves it: that front page, then record 2
+  // with the archive table.
+  static std::string WholeSet(const std::string& surname, const std::string& forename, char mark = '$') {
+    return FrontPage(surname, forename, mark) + "$350  50  100 ";
+  }
   // A sibling stub in the year folder that appends its name to started.log there.
   static void PutSibling(const std::string& fileName, bool executable = true) {
     const std::string path = "C:\\tevo\\brask\\2018\\" + fileName;

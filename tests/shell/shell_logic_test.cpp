@@ -65,10 +65,10 @@ TEST(CuPickLine, LaysOutCodeAndNames) {
 using PickTest = ShellTest;
 
 TEST_F(PickTest, ListsLiveSetsInCodeOrderWithoutCreatingFiles) {
-  Put(Fcu(12), FrontPage("VUOTA", "", ' '));  // an emptied front page: not listed
-  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
-  Put(Fcu(3), FrontPage("BIANCHI SPA", ""));
-  Put(Archive("FCU", 500), FrontPage("FUORI", "ELENCO"));
+  Put(Fcu(12), WholeSet("VUOTA", "", ' '));  // an emptied front page: not listed, named as damaged
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
+  Put(Fcu(3), WholeSet("BIANCHI SPA", ""));
+  Put(Archive("FCU", 500), WholeSet("FUORI", "ELENCO"));
   Context().currentCuCode = "12";
   const auto before = std::distance(fs::directory_iterator(Host("C:\\tevo\\brask\\2018\\DATI")), {});
   BuildCuPickList();
@@ -78,11 +78,11 @@ TEST_F(PickTest, ListsLiveSetsInCodeOrderWithoutCreatingFiles) {
   EXPECT_EQ(Context().currentCuCode, "12");
   EXPECT_FALSE(IsChannelOpen(1));
   EXPECT_EQ(std::distance(fs::directory_iterator(Host("C:\\tevo\\brask\\2018\\DATI")), {}), before);
-  EXPECT_TRUE(boxes_->log.empty());
+  EXPECT_EQ(Prompts(), std::vector<std::string>{recordfiles::DamagedFrontPageMessage(12)});
 }
 
 TEST_F(PickTest, ConfirmCancelAndEmptyList) {
-  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
   Context().currentCuCode = "3";
 
   picks_->answers = {1};
@@ -184,8 +184,9 @@ TEST_F(ArchivesTest, ValuesAreTrimmedAndFittedToTheirWidths) {
 TEST_F(ArchivesTest, FailedCreateShowsNoSuccessText) {
   fs::remove_all(Host("C:\\tevo\\brask\\2018\\DATI"));
   EXPECT_FALSE(CreateCuArchives("7", DefaultArchiveTable()));
-  ASSERT_EQ(boxes_->log.size(), 1u);
+  ASSERT_EQ(boxes_->log.size(), 2u);
   EXPECT_EQ(boxes_->log[0].prompt.rfind("Errore tipo ", 0), 0u);
+  EXPECT_EQ(boxes_->log[1].prompt, "Creazione degli archivi non riuscita: nulla e' stato creato");
   EXPECT_FALSE(Exists(Fcu(7)));
 }
 
@@ -545,8 +546,8 @@ TEST_F(MenusTest, GuardedButtonsRefuseWithoutASet) {
 }
 
 TEST_F(MenusTest, CercaCuChoosesTheSetAndHandsItOver) {
-  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
-  Put(Fcu(9), FrontPage("", ""));
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
+  Put(Fcu(9), WholeSet("", ""));
   picks_->answers = {1};
   const auto choice = ChooseMenuCu();
   ASSERT_TRUE(choice);
@@ -576,8 +577,8 @@ TEST_F(MenusTest, CercaCuChoosesTheSetAndHandsItOver) {
 // A set whose hand-over file cannot be written is not chosen: the menu is given nothing
 // and the working context is as it was before the pick.
 TEST_F(MenusTest, AFailedHandOverChoosesNoSet) {
-  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
-  Put(Fcu(9), FrontPage("VERDI", "LUIGI"));
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
+  Put(Fcu(9), WholeSet("VERDI", "LUIGI"));
   picks_->answers = {2};
   ASSERT_TRUE(ChooseMenuCu());
   const std::vector<std::string> fields = Record().fieldValues;
@@ -638,7 +639,7 @@ using CompanyListTest = ShellTest;
 
 TEST_F(CompanyListTest, ListsEveryFrontPageFileLiveOrNot) {
   Put(Fcu(12), "");
-  Put(Fcu(3), FrontPage("  ROSSI ", "MARIO", ' '));
+  Put(Fcu(3), WholeSet("  ROSSI ", "MARIO", ' '));
   const auto lines = BuildCompanyList();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].code, 3);

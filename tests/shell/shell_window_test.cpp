@@ -112,8 +112,8 @@ TEST_F(ShellWindowTest, MainWindowStartsUpAndOffersItsMenus) {
 
 TEST_F(ShellWindowTest, PickDialogChoosesConfirmsAndCancels) {
   UseRealPickDialog();
-  Put(Fcu(7), FrontPage("A", "B"));
-  Put(Fcu(123), FrontPage("C", "D"));
+  Put(Fcu(7), WholeSet("A", "B"));
+  Put(Fcu(123), WholeSet("C", "D"));
   const std::string line123 = CuPickLine(123, FrontPage("C", "D"));
 
   t::OnNextModal([&](platform::Form& f) {
@@ -375,8 +375,8 @@ TEST_F(ShellWindowTest, ArchiveTableOpensEmptyWithoutASet) {
 
 TEST_F(ShellWindowTest, DeletionWindowDeletesTheShownSetAfterConfirming) {
   ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
-  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
-  Put(Fcu(8), FrontPage("VERDI", "ANNA"));
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
+  Put(Fcu(8), WholeSet("VERDI", "ANNA"));
   boxes_->log.clear();
   Context().currentCuCode = "7";
   DeleteCuForm& w = Open<DeleteCuForm>();
@@ -506,7 +506,7 @@ TEST_F(ShellWindowTest, AnUnusableDataFolderIsSaidOnceBeforeAnythingElse) {
 // Every window of the shell: no label runs under a control or out of itself, and every
 // control lies inside the client area.
 TEST_F(ShellWindowTest, EveryWindowShowsItsLabelsWholeAndItsControlsInside) {
-  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
   const struct {
     platform::Form* form;
     const char* name;
@@ -534,7 +534,7 @@ TEST_F(ShellWindowTest, EveryWindowShowsItsLabelsWholeAndItsControlsInside) {
 }
 
 TEST_F(ShellWindowTest, EmployeeMenuGuardsPicksHandsOverAndStarts) {
-  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
   PutSibling("sib17");
   int employeePages = 0;
   RegisterWindowOpener("anagrafica1", [&] { ++employeePages; });
@@ -597,7 +597,7 @@ void ExpectHandOverOnDataDrive(ShellWindowTest& test) {
 
 TEST_F(ShellWindowTest, AllMenusHandOverOnTheDataDrive) {
   Context().dataDrive = "D:";
-  Put("D:\\tevo\\brask\\2018\\DATI\\FCU7.018", FrontPage("ROSSI", "MARIO"));
+  Put("D:\\tevo\\brask\\2018\\DATI\\FCU7.018", WholeSet("ROSSI", "MARIO"));
   ExpectHandOverOnDataDrive<mendip>(*this);
   ExpectHandOverOnDataDrive<menlap>(*this);
   ExpectHandOverOnDataDrive<men770>(*this);
@@ -623,8 +623,8 @@ TEST_F(ShellWindowTest, ModelloMenuButtonsWithoutGuardAndUnbuiltWindows) {
 }
 
 TEST_F(ShellWindowTest, CompanySelectionListsChoosesAndCloses) {
-  Put(Fcu(3), FrontPage("ROSSI", "MARIO", ' '));
-  Put(Fcu(12), FrontPage("VERDI", "ANNA"));
+  Put(Fcu(3), WholeSet("ROSSI", "MARIO", ' '));
+  Put(Fcu(12), WholeSet("VERDI", "ANNA"));
   Context().currentCuCode = "5";
   Selezionaditta& w = Open<Selezionaditta>();
   ASSERT_EQ(w.lista.ListCount(), 2);
@@ -755,7 +755,7 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
 TEST_F(ShellWindowTest, Screenshots) {
   const char* dir = std::getenv("MOVARA_SCREENSHOTS");
   if (!dir) GTEST_SKIP() << "MOVARA_SCREENSHOTS not set";
-  Put(Fcu(7), FrontPage("ROSSI", "MARIO"));
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
   frmMain& main = Open<frmMain>();
   EXPECT_TRUE(t::SaveScreenshot(main, std::string(dir) + "/frmMain.png"));
   const struct {

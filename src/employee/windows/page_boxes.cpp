@@ -1,5 +1,6 @@
 #include "employee/windows/page_boxes.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -83,9 +84,18 @@ bool PageBoxes::Save() {
   if (!DatesAreValid()) return false;
   std::vector<BoxEdit> edits;
   for (const PageBox& b : edited_) edits.push_back({b.field, shown_[b.box], platform::Utf8ToCp1252(boxes_(b.box).Text())});
-  TakeEditedBoxes(edits, upperCase_, Record().fieldValues);
-  if (!SaveEmployeeRecordAreas(Context().shownRecord)) return false;
-  for (const PageBox& b : edited_) shown_[b.box] = Record().fieldValues[static_cast<std::size_t>(b.field)];
+  EmployeeSaveRules rules;
+  rules.upperCase = upperCase_;
+  rules.pensionRule = true;
+  EmployeeRecordCopy saved;
+  if (SaveEmployeeBoxes(Context().shownRecord, edits, rules, saved) != EmployeeSaveResult::kSaved) return false;
+  // The shared areas hold the record as saved, and the boxes count as shown with it.
+  RecordAreas& areas = Record();
+  if (areas.fieldValues.size() < saved.fieldValues.size()) areas.fieldValues.resize(saved.fieldValues.size());
+  if (areas.moreFieldValues.size() < saved.moreFieldValues.size()) areas.moreFieldValues.resize(saved.moreFieldValues.size());
+  std::copy(saved.fieldValues.begin(), saved.fieldValues.end(), areas.fieldValues.begin());
+  std::copy(saved.moreFieldValues.begin(), saved.moreFieldValues.end(), areas.moreFieldValues.begin());
+  for (const PageBox& b : edited_) shown_[b.box] = areas.fieldValues[static_cast<std::size_t>(b.field)];
   return true;
 }
 

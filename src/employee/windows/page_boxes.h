@@ -47,10 +47,10 @@ class PageBoxes {
   // (which then takes the focus); nothing is written. A box left as shown is not judged.
   bool DatesAreValid();
 
-  // Takes the edited boxes into the shared areas (a box still showing what it was shown with
-  // leaves its field as stored) and saves them as record Context().shownRecord; what is saved
-  // is then what the boxes count as shown with. A date box that fails its check stops it
-  // before anything is taken.
+  // Saves the edited boxes into record Context().shownRecord as the file holds it at the
+  // save (a box still showing what it was shown with leaves its field as the file holds it
+  // now); the shared areas then hold the record as saved, which is what the boxes count as
+  // shown with. A date box that fails its check stops it before anything is read.
   bool Save();
 
  private:

@@ -126,7 +126,13 @@ constexpr LabelPlace kLabels[] = {
 
 bascu::~bascu() = default;
 
-bascu::bascu() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_unique<ui::ShownBoxes>()) { BuildLayout(); }
+bascu::bascu()
+    : labels_(std::make_unique<ui::Labels>()),
+      editing_(std::make_unique<ui::FrontPageEditing>(Tx, kOwnFields, [this] { return Save(); })) {
+  BuildLayout();
+}
+
+int bascu::ShownCuCode() const { return editing_->code(); }
 
 void bascu::BuildLayout() {
   ui::SetWindowFrame(*this, "Frontespizio - Dati sostituto", 15600, 8925);
@@ -199,7 +205,7 @@ void bascu::BuildLayout() {
     if (i >= 1 && i <= kFrontPageFieldCount) ui::TrimAndSelect(Tx(i));
     messaggi(i);
   };
-  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode, [this] { return MayLeave(); }); };
+  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode, [this] { return editing_->MayLeave(); }); };
   Command3.Click = [this] { ChooseSet(); };
   Command1.Click = [this] { PickActivity(); };
   Command2.Click = [this] { PickRole(); };
@@ -237,17 +243,15 @@ void bascu::messaggi(int index) {
 }
 
 void bascu::ClearSet() {
-  cuCode_ = 0;
   certificationType_ = 0;
-  stored_ = SplitFrontPageFields("");
-  working_ = stored_;
-  for (int i = 1; i <= kFrontPageFieldCount; ++i) SetBoxText(Tx(i), stored_[i]);
+  working_ = SplitFrontPageFields("");
+  for (int i = 1; i <= kFrontPageFieldCount; ++i) SetBoxText(Tx(i), working_[i]);
   Tx(0).SetText("");
   Tx(47).SetText("");
   Text1.SetText("");
   ateco.SetText("");
   carica.SetText("");
-  shown_->Remember(Tx, kOwnFields);
+  editing_->ShownNone();
 }
 
 void bascu::ShowSet(int code) {
@@ -256,9 +260,8 @@ void bascu::ShowSet(int code) {
     ClearSet();
     return;
   }
-  cuCode_ = code;
-  stored_ = SplitFrontPageFields(*record);
-  working_ = stored_;
+  const FrontPageFields stored = SplitFrontPageFields(*record);
+  working_ = stored;
   working_[17] = "X";
   recordfiles::PublishFrontPageFields(working_);
   SetBoxText(Text1, AgentDisplayName(working_));
@@ -267,7 +270,7 @@ void bascu::ShowSet(int code) {
   const long source = recordfiles::ReadWholeNumber(working_[24]);
   SetBoxText(Tx(0), (source == 1 || source == 2) ? working_[25] : working_[44]);
   certificationType_ = ReadArchiveTableValues(code).certificationType;
-  shown_->Remember(Tx, kOwnFields);
+  editing_->Shown(code, stored);
 }
 
 void bascu::ChooseSet() {
@@ -346,41 +349,24 @@ void bascu::ImportCompany() {
 }
 
 bool bascu::Save() {
-  if (!ui::SetChosenForSave(cuCode_)) return false;
-  std::vector<FrontPageEdit> edits;
-  for (int i : kOwnFields) {
-    const std::string text = BoxText(Tx(i));
-    if (i == 17) {
-      edits.emplace_back(17, "X");  // page 1 signs the communication on every save
-    } else if (text != stored_[i]) {
-      edits.emplace_back(i, text);
-    }
-  }
-  if (!SaveFrontPageFields(cuCode_, edits)) return false;
-  recordfiles::SetCurrentCuCode(cuCode_);
-  platform::MsgBox("Memorizzazione effettuata");
-  ShowSet(cuCode_);
+  // Page 1 signs the communication on every save.
+  if (!editing_->Save(kOwnFields, [this](int f) { return BoxText(Tx(f)); }, {{17, "X"}})) return false;
+  recordfiles::SetCurrentCuCode(editing_->code());
+  ShowSet(editing_->code());
   return true;
 }
 
-bool bascu::MayLeave() {
-  // Box 17 is signed by every save: it is not typing of the user's.
-  return ui::MayLeavePage(cuCode_, shown_->Edited(Tx), [this] { return Save(); });
-}
-
-void bascu::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
-  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
-}
+void bascu::OnQueryUnload(bool& cancel, platform::UnloadMode mode) { editing_->QueryUnload(cancel, mode); }
 
 void bascu::Next() {
-  if (!MayLeave()) return;
+  if (!editing_->MayLeave()) return;
   Unload();
   platform::FormInstance<inter>().Show(platform::ShowMode::Modeless);
 }
 
 void bascu::Back() {
-  if (!MayLeave()) return;
-  if (cuCode_ > 0) RecountEmployeeCertifications(cuCode_);
+  if (!editing_->MayLeave()) return;
+  if (editing_->code() > 0) RecountEmployeeCertifications(editing_->code());
   shell::ReturnToMainMenu(*this);
 }
 

@@ -11,7 +11,7 @@ namespace frontpage {
 
 namespace ui {
 class Labels;
-class ShownBoxes;
+class FrontPageEditing;
 }  // namespace ui
 
 class bascu : public platform::Form {
@@ -23,7 +23,7 @@ class bascu : public platform::Form {
   void messaggi(int index);
 
   // The set the page shows (0 when none) and the type from its archive table.
-  int ShownCuCode() const { return cuCode_; }
+  int ShownCuCode() const;
   int certificationType() const { return certificationType_; }
 
   // Controls, named as the form names them.
@@ -61,18 +61,15 @@ class bascu : public platform::Form {
   void EnterToday();
   void ChooseCombo(platform::ComboBox& combo, int box);
   bool Save();
-  bool MayLeave();
   void Next();
   void Back();
 
-  int cuCode_ = 0;
   int certificationType_ = 0;
-  recordfiles::FrontPageFields stored_{};   // record 1 as last read from the file
-  recordfiles::FrontPageFields working_{};  // the working fields: stored, then imports and the today button
+  recordfiles::FrontPageFields working_{};  // the working fields: record 1 as read, then imports and the today button
   platform::Shape representativeFrame_{this};
   platform::Shape buttonPlate_{this};
   std::unique_ptr<ui::Labels> labels_;
-  std::unique_ptr<ui::ShownBoxes> shown_;  // what the field boxes showed
+  std::unique_ptr<ui::FrontPageEditing> editing_;  // the set shown, record 1 as read, what the boxes showed
 };
 
 }  // namespace frontpage

@@ -1,10 +1,12 @@
 #include "frontpage/windows/front_window_util.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/record_save.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
 
@@ -38,10 +40,6 @@ bool ShownBoxes::Edited(platform::ControlArray<platform::TextBox>& boxes) const 
     if (!shell::style::SameTrimmed(BoxText(boxes(f)), text)) return true;
   }
   return false;
-}
-
-bool MayLeavePage(int code, bool edited, const std::function<bool()>& save) {
-  return shell::style::MayLeaveEdits(code > 0 && edited, "Il frontespizio", save);
 }
 
 void PlaceButtonPlate(platform::Shape& plate, int left, int top) {
@@ -116,21 +114,46 @@ bool PickLine(std::span<const std::string> lines, std::string& picked) {
   return true;
 }
 
-bool SetChosenForSave(int code) {
-  if (code > 0) return true;
-  platform::MsgBox("Selezionare prima la certificazione (pagina 1, pulsante accanto a \"Seleziona CU\"): i dati digitati "
-                   "non sono stati memorizzati",
-                   platform::kOkOnly | platform::kIconExclamation);
-  return false;
+FrontPageEditing::FrontPageEditing(platform::ControlArray<platform::TextBox>& boxes, std::span<const int> shownFields,
+                                   std::function<bool()> save)
+    : boxes_(boxes), shownFields_(shownFields), save_(std::move(save)) {}
+
+void FrontPageEditing::Shown(int code, const FrontPageFields& stored) {
+  code_ = code;
+  stored_ = stored;
+  shown_.Remember(boxes_, shownFields_);
 }
 
-bool SaveEdits(int code, const std::vector<FrontPageEdit>& edits, FrontPageFields& stored) {
-  if (!SaveFrontPageFields(code, edits)) return false;
-  platform::MsgBox("Memorizzazione effettuata");
-  if (const std::optional<std::string> record = ReadFrontPageFileRecord(code, 1)) {
-    stored = SplitFrontPageFields(*record);
+void FrontPageEditing::ShownNone() { Shown(0, SplitFrontPageFields("")); }
+
+bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std::string(int field)>& text,
+                            const std::vector<FrontPageEdit>& always) {
+  if (code_ <= 0) {
+    platform::MsgBox("Selezionare prima la certificazione (pagina 1, pulsante accanto a \"Seleziona CU\"): i dati "
+                     "digitati non sono stati memorizzati",
+                     platform::kOkOnly | platform::kIconExclamation);
+    return false;
   }
+  std::vector<FrontPageEdit> edits = always;
+  for (int f : fields) {
+    const bool given = std::any_of(always.begin(), always.end(), [f](const FrontPageEdit& e) { return e.first == f; });
+    if (given) continue;
+    std::string now = text(f);
+    if (BoxChanged(stored_[f], now)) edits.emplace_back(f, std::move(now));
+  }
+  std::string written;
+  if (!SaveFrontPageFields(code_, edits, &written)) return false;
+  platform::MsgBox("Memorizzazione effettuata");
+  Shown(code_, SplitFrontPageFields(written));
   return true;
+}
+
+bool FrontPageEditing::MayLeave() const {
+  return shell::style::MayLeaveEdits(code_ > 0 && shown_.Edited(boxes_), "Il frontespizio", save_);
+}
+
+void FrontPageEditing::QueryUnload(bool& cancel, platform::UnloadMode mode) const {
+  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
 }
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
 // What the three front-page windows share: their look (on the shell's window style), text at the UI boundary, the pick
-// dialog round trip and the save of a page's edits.
+// dialog round trip, and the save and leave steps of a page's edits.
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,9 +43,45 @@ class ShownBoxes {
   std::map<int, std::string> texts_;
 };
 
-// Whether a front page may be left: at once without a set or without typing not saved,
-// else after asking Yes (`save`, and leave once saved), No (leave) or Cancel (stay).
-bool MayLeavePage(int code, bool edited, const std::function<bool()>& save);
+// The save and leave steps of a front page: the set it shows, record 1 as the page read it,
+// and what its field boxes `shownFields` showed.
+class FrontPageEditing {
+ public:
+  // `save` is the page's save, which leaving runs when the user wants the typing kept.
+  FrontPageEditing(platform::ControlArray<platform::TextBox>& boxes, std::span<const int> shownFields,
+                   std::function<bool()> save);
+
+  // After a show of set `code` with record 1 split into `stored`, its boxes filled.
+  void Shown(int code, const recordfiles::FrontPageFields& stored);
+  // After a show of no set (the boxes cleared).
+  void ShownNone();
+
+  int code() const { return code_; }
+  const recordfiles::FrontPageFields& stored() const { return stored_; }
+
+  // Saves into record 1 of the set shown, as the file holds it at the save: each of
+  // `fields` whose text (`text(field)`, as the page stores it) differs from record 1 as the
+  // page read it, blanks around aside, and each of `always` as it is; every other field
+  // keeps what the file holds now. Without a set, says one must be chosen first. Says
+  // "Memorizzazione effettuata"; the record as written is then what the page counts as
+  // shown. False when nothing was saved.
+  bool Save(std::span<const int> fields, const std::function<std::string(int field)>& text,
+            const std::vector<FrontPageEdit>& always = {});
+
+  // Whether the page may be left: at once without a set or without typing not saved,
+  // else after asking Yes (save, and leave once saved), No (leave) or Cancel (stay).
+  bool MayLeave() const;
+  // The close box asks first when there is typing not saved.
+  void QueryUnload(bool& cancel, platform::UnloadMode mode) const;
+
+ private:
+  platform::ControlArray<platform::TextBox>& boxes_;
+  std::span<const int> shownFields_;
+  std::function<bool()> save_;
+  int code_ = 0;
+  recordfiles::FrontPageFields stored_{};
+  ShownBoxes shown_;
+};
 
 // The rounded plate behind a page's buttons, at `left`, `top`.
 void PlaceButtonPlate(platform::Shape& plate, int left, int top);
@@ -94,14 +130,6 @@ using shell::style::TrimAndSelect;
 // Puts `lines` (code page 1252, at most the pick list's 2000) into the pick areas, runs the
 // pick dialog and returns the confirmed line, or nothing on Annulla.
 bool PickLine(std::span<const std::string> lines, std::string& picked);
-
-// Whether a page shows a set to save into (`code` above 0); when not, says that a set must
-// be chosen first and that nothing was stored. The boxes keep what was typed.
-bool SetChosenForSave(int code);
-
-// Saves a page's `edits` of set `code` and says so; `stored` then becomes the record as
-// stored, which the page's next save compares with. False when the save failed.
-bool SaveEdits(int code, const std::vector<FrontPageEdit>& edits, recordfiles::FrontPageFields& stored);
 
 }  // namespace ui
 

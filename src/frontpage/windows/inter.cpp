@@ -50,7 +50,9 @@ constexpr BoxPlace kBoxes[] = {
 
 inter::~inter() = default;
 
-inter::inter() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_unique<ui::ShownBoxes>()) {
+inter::inter()
+    : labels_(std::make_unique<ui::Labels>()),
+      editing_(std::make_unique<ui::FrontPageEditing>(Tx, kOwnFields, [this] { return Save(); })) {
   ui::SetWindowFrame(*this, "Dati dell'Intermediario", 11550, 6735);
 
   ui::PlaceButtonPlate(buttonPlate_, 8880, 5400);
@@ -97,16 +99,18 @@ inter::inter() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_uniqu
     if (Save()) avanti.SetFocus();
   };
   indietro.Click = [this] {
-    if (!MayLeave()) return;
+    if (!editing_->MayLeave()) return;
     Unload();
     platform::FormInstance<bascu>().Show(platform::ShowMode::Modal);
   };
   avanti.Click = [this] {
-    if (!MayLeave()) return;
+    if (!editing_->MayLeave()) return;
     Unload();
     platform::FormInstance<quact>().Show(platform::ShowMode::Modeless);
   };
 }
+
+int inter::ShownCuCode() const { return editing_->code(); }
 
 void inter::OnLoad() {
   Tx(1).SetText(platform::Cp1252ToUtf8(Context().currentCuCode));
@@ -122,14 +126,12 @@ void inter::messaggi(int index) {
 void inter::ShowSet(int code) {
   const std::optional<std::string> record = ReadLiveFrontPage(code);
   if (!record) {
-    cuCode_ = 0;
     ui::ClearBoxesButCode(Tx);
-    shown_->Remember(Tx, kOwnFields);
+    editing_->ShownNone();
     return;
   }
-  cuCode_ = code;
-  stored_ = SplitFrontPageFields(*record);
-  FrontPageFields shown = stored_;
+  const FrontPageFields stored = SplitFrontPageFields(*record);
+  FrontPageFields shown = stored;
   shown[23] = "X";  // the intermediary signs when the page opens
   recordfiles::PublishFrontPageFields(shown);
   Tx(1).SetText(std::to_string(code));
@@ -143,7 +145,7 @@ void inter::ShowSet(int code) {
     }
   }
   SetBoxText(Tx(7), CommitmentDescription(std::string(TrimBoth(shown[21]))));
-  shown_->Remember(Tx, kOwnFields);
+  editing_->Shown(code, stored);
 }
 
 void inter::ChooseSet() {
@@ -177,21 +179,9 @@ void inter::PickCommitment() {
 }
 
 bool inter::Save() {
-  if (!ui::SetChosenForSave(cuCode_)) return false;
-  std::vector<FrontPageEdit> edits;
-  for (int f : kOwnFields) {
-    const std::string text = BoxText(Tx(f));
-    if (text != stored_[f]) edits.emplace_back(f, text);
-  }
-  if (!ui::SaveEdits(cuCode_, edits, stored_)) return false;
-  shown_->Remember(Tx, kOwnFields);
-  return true;
+  return editing_->Save(kOwnFields, [this](int f) { return BoxText(Tx(f)); });
 }
 
-bool inter::MayLeave() { return ui::MayLeavePage(cuCode_, shown_->Edited(Tx), [this] { return Save(); }); }
-
-void inter::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
-  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
-}
+void inter::OnQueryUnload(bool& cancel, platform::UnloadMode mode) { editing_->QueryUnload(cancel, mode); }
 
 }  // namespace frontpage

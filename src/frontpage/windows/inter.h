@@ -12,7 +12,7 @@ namespace frontpage {
 
 namespace ui {
 class Labels;
-class ShownBoxes;
+class FrontPageEditing;
 }  // namespace ui
 
 class inter : public platform::Form {
@@ -23,7 +23,7 @@ class inter : public platform::Form {
   void Messaggio(const std::string& text);
   void messaggi(int index);
 
-  int ShownCuCode() const { return cuCode_; }
+  int ShownCuCode() const;
 
   platform::ControlArray<platform::TextBox> Tx{this};
   platform::CommandButton Command1{this};
@@ -46,13 +46,10 @@ class inter : public platform::Form {
   void PickIntermediary();
   void PickCommitment();
   bool Save();
-  bool MayLeave();
 
-  int cuCode_ = 0;
-  recordfiles::FrontPageFields stored_{};
   platform::Shape buttonPlate_{this};
   std::unique_ptr<ui::Labels> labels_;
-  std::unique_ptr<ui::ShownBoxes> shown_;  // what the field boxes showed
+  std::unique_ptr<ui::FrontPageEditing> editing_;  // the set shown, record 1 as read, what the boxes showed
 };
 
 }  // namespace frontpage

@@ -1,5 +1,8 @@
 #include "frontpage/windows/quact.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "frontpage/windows/front_window_util.h"
 #include "frontpage/frontpage_store.h"
 #include "frontpage/windows/inter.h"
@@ -54,7 +57,9 @@ const char* HelpText(int index) {
 
 quact::~quact() = default;
 
-quact::quact() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_unique<ui::ShownBoxes>()) {
+quact::quact()
+    : labels_(std::make_unique<ui::Labels>()),
+      editing_(std::make_unique<ui::FrontPageEditing>(Tx, kShownFields, [this] { return Save(); })) {
   ui::SetWindowFrame(*this, "Quadro CT", 14130, 8250);
 
   sectionA.Move(-120, 2400, 14295, 1815);
@@ -114,21 +119,23 @@ quact::quact() : labels_(std::make_unique<ui::Labels>()), shown_(std::make_uniqu
   Tx.LostFocus = [this](int i) {
     if (i == 33) ApplySectionRule(Moment::LostFocus);
   };
-  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode, [this] { return MayLeave(); }); };
+  Tx.KeyDown = [this](int, int& keyCode, int) { ui::CloseOnEscape(*this, keyCode, [this] { return editing_->MayLeave(); }); };
   Command1.Click = [this] { ChooseSet(); };
   // Once saved, a second Enter does not save again: the focus moves on to the exit button.
   conferma.Click = [this] {
     if (Save()) esci.SetFocus();
   };
   esci.Click = [this] {
-    if (MayLeave()) Unload();
+    if (editing_->MayLeave()) Unload();
   };
   indietro.Click = [this] {
-    if (!MayLeave()) return;
+    if (!editing_->MayLeave()) return;
     Unload();
     platform::FormInstance<inter>().Show(platform::ShowMode::Modeless);
   };
 }
+
+int quact::ShownCuCode() const { return editing_->code(); }
 
 void quact::OnLoad() {
   Tx(1).SetText(platform::Cp1252ToUtf8(Context().currentCuCode));
@@ -160,25 +167,23 @@ void quact::ApplySectionRule(Moment moment) {
 void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
   const std::optional<std::string> record = ReadLiveFrontPage(code);
   if (!record) {
-    cuCode_ = 0;
     ui::ClearBoxesButCode(Tx);
-    shown_->Remember(Tx, kShownFields);
+    editing_->ShownNone();
     return;
   }
-  cuCode_ = code;
-  stored_ = SplitFrontPageFields(*record);
-  recordfiles::PublishFrontPageFields(stored_);
+  const FrontPageFields stored = SplitFrontPageFields(*record);
+  recordfiles::PublishFrontPageFields(stored);
   Tx(1).SetText(std::to_string(code));
-  SetBoxText(Tx(2), AgentDisplayName(stored_));
-  if (warnWithoutQuadroCt && platform::Cp1252ToUpper(stored_[16]) != "X") {
+  SetBoxText(Tx(2), AgentDisplayName(stored));
+  if (warnWithoutQuadroCt && platform::Cp1252ToUpper(stored[16]) != "X") {
     platform::MsgBox("Non e' stata effettuata la scelta di presentazione del quadro CT nel Frontespizio");
   }
   for (int f : kShownFields) {
-    SetBoxText(Tx(f), IsUpperCaseField(f) ? platform::Cp1252ToUpper(stored_[f]) : stored_[f]);
+    SetBoxText(Tx(f), IsUpperCaseField(f) ? platform::Cp1252ToUpper(stored[f]) : stored[f]);
   }
   ApplySectionRule(Moment::Load);
   CloseChannel(1);
-  shown_->Remember(Tx, kShownFields);
+  editing_->Shown(code, stored);
 }
 
 void quact::ChooseSet() {
@@ -188,23 +193,14 @@ void quact::ChooseSet() {
 }
 
 bool quact::Save() {
-  if (!ui::SetChosenForSave(cuCode_)) return false;
-  std::vector<FrontPageEdit> edits;
-  for (int f : kShownFields) {
-    if (IsLocked(f)) continue;  // page 2's fields stay as stored
-    std::string text = BoxText(Tx(f));
-    if (IsUpperCaseField(f)) text = platform::Cp1252ToUpper(text);
-    if (text != stored_[f]) edits.emplace_back(f, text);
-  }
-  if (!ui::SaveEdits(cuCode_, edits, stored_)) return false;
-  shown_->Remember(Tx, kShownFields);
-  return true;
+  std::vector<int> fields;  // page 2's fields stay as stored
+  std::copy_if(std::begin(kShownFields), std::end(kShownFields), std::back_inserter(fields), [](int f) { return !IsLocked(f); });
+  return editing_->Save(fields, [this](int f) {
+    const std::string text = BoxText(Tx(f));
+    return IsUpperCaseField(f) ? platform::Cp1252ToUpper(text) : text;
+  });
 }
 
-bool quact::MayLeave() { return ui::MayLeavePage(cuCode_, shown_->Edited(Tx), [this] { return Save(); }); }
-
-void quact::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
-  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
-}
+void quact::OnQueryUnload(bool& cancel, platform::UnloadMode mode) { editing_->QueryUnload(cancel, mode); }
 
 }  // namespace frontpage

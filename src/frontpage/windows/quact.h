@@ -12,7 +12,7 @@ namespace frontpage {
 
 namespace ui {
 class Labels;
-class ShownBoxes;
+class FrontPageEditing;
 }  // namespace ui
 
 class quact : public platform::Form {
@@ -23,7 +23,7 @@ class quact : public platform::Form {
   void Messaggio(const std::string& text);
   void messaggi(int index);
 
-  int ShownCuCode() const { return cuCode_; }
+  int ShownCuCode() const;
 
   platform::Frame sectionA{this};
   platform::Frame sectionB{this};
@@ -45,13 +45,10 @@ class quact : public platform::Form {
   void ShowSet(int code, bool warnWithoutQuadroCt);
   void ChooseSet();
   bool Save();
-  bool MayLeave();
 
-  int cuCode_ = 0;
-  recordfiles::FrontPageFields stored_{};
   platform::Shape buttonPlate_{this};
   std::unique_ptr<ui::Labels> labels_;
-  std::unique_ptr<ui::ShownBoxes> shown_;  // what the field boxes showed
+  std::unique_ptr<ui::FrontPageEditing> editing_;  // the set shown, record 1 as read, what the boxes showed
 };
 
 }  // namespace frontpage

@@ -2,6 +2,7 @@
 #include "platform/paths/safefile.h"
 
 #include <dirent.h>
+#include <stdio.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -290,6 +291,32 @@ File OpenForRead(std::string_view systemPath) { return OpenFile(systemPath, O_RD
 
 File OpenForUpdate(std::string_view systemPath, bool create) { return OpenFile(systemPath, O_RDWR, create); }
 
+File CreateNewFile(std::string_view systemPath) {
+  Walk walk;
+  WalkToParent(walk, systemPath);
+  if (walk.dirFd < 0) return File::Failed(walk.error);
+  const int fd = ::openat(walk.dirFd, walk.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                          0666);
+  if (fd < 0) return File::Failed(errno);
+  return File::FromDescriptor(fd);
+}
+
+bool EntryExists(std::string_view systemPath) {
+  Walk walk;
+  WalkToParent(walk, systemPath);
+  if (walk.dirFd < 0) return false;
+  struct stat st {};
+  return ::fstatat(walk.dirFd, walk.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool RegularFileExists(std::string_view systemPath) {
+  Walk walk;
+  WalkToParent(walk, systemPath);
+  if (walk.dirFd < 0) return false;
+  struct stat st {};
+  return ::fstatat(walk.dirFd, walk.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
 bool ReadWholeFile(std::string_view systemPath, std::string& bytes, int* error, std::size_t limit) {
   return ReadWholeFile(OpenForRead(systemPath), bytes, error, limit);
 }
@@ -542,6 +569,50 @@ bool OutputFile::Commit() {
   }
   Abandon();
   return false;
+}
+
+bool OutputFile::CommitNew() {
+  if (fd_ < 0) {
+    if (error_ == 0) error_ = EBADF;
+    return false;
+  }
+  if (::fsync(fd_) != 0) {
+    error_ = errno;
+    Abandon();
+    return false;
+  }
+  // A rename that refuses to replace; where the host has none, a hard link, which never
+  // replaces either, and the temporary name is removed after it.
+  bool linked = false;
+  if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, targetName_.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) {
+      error_ = errno;
+      Abandon();
+      return false;
+    }
+    if (::linkat(dirFd_, tempName_.c_str(), dirFd_, targetName_.c_str(), 0) != 0) {
+      error_ = errno;
+      Abandon();
+      return false;
+    }
+    linked = true;
+  }
+  if (linked) ::unlinkat(dirFd_, tempName_.c_str(), 0);
+  tempName_.clear();
+  if (::fsync(dirFd_) != 0 && errno != EINVAL && errno != EBADF) {
+    // The new name may not last: the file is taken away again, as if never created.
+    error_ = errno;
+    struct stat held {}, named {};
+    if (::fstat(fd_, &held) == 0 && ::fstatat(dirFd_, targetName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(held, named)) {
+      ::unlinkat(dirFd_, targetName_.c_str(), 0);
+    }
+    CloseAll();
+    return false;
+  }
+  replaced_ = true;
+  CloseAll();
+  return true;
 }
 
 void OutputFile::Abandon() {

@@ -74,6 +74,21 @@ File OpenForRead(std::string_view systemPath);
 // reported as such; the caller may then fall back to OpenForRead.
 File OpenForUpdate(std::string_view systemPath, bool create);
 
+// Creates a new, empty regular file for reading and writing, exclusively (O_EXCL): when
+// any entry already has the name (a file another writer created first, a link, a
+// folder), nothing is touched and the call fails with EEXIST.
+File CreateNewFile(std::string_view systemPath);
+
+// What is at a system path, by the walk's rules (no link followed below the drive
+// folder): whether any entry has the name, a link or a folder included. A path whose
+// folders cannot be walked (missing, or a link on the way) has none.
+bool EntryExists(std::string_view systemPath);
+
+// Whether a regular file is at a system path by the same rules: reached without a link
+// below the drive folder, the file itself no link either (so never one that leads out of
+// the drive folder), as OpenForRead would open it.
+bool RegularFileExists(std::string_view systemPath);
+
 // Reads a whole regular file, at most `limit` bytes of it. False with *error set when it
 // cannot be opened or read.
 bool ReadWholeFile(std::string_view systemPath, std::string& bytes, int* error = nullptr,
@@ -144,6 +159,11 @@ class OutputFile {
   // removes the temporary file and the target is as it was, after it (the folder sync
   // failed) Replaced() is true: the new file is in place but may not last a power cut.
   bool Commit();
+  // For a file that must not replace anything: syncs it and gives it the target's name
+  // only when no entry has that name (a rename that never replaces), then syncs the folder.
+  // When another writer created the target first, fails with EEXIST and leaves that file
+  // as it is. On any failure the temporary file is removed and no file has the name.
+  bool CommitNew();
   bool Replaced() const { return replaced_; }
   void Abandon();  // removes the temporary file; the target stays as it was
 

@@ -88,6 +88,10 @@ crearchivio::crearchivio() {
     if (!DataFolderUsable()) return;
     auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
     const ArchiveTable table{box(2), box(3), box(4), box(5)};
+    if (RefusedArchiveType(table, "Tipologia Certificazione")) {
+      Tx(2).SetFocus();
+      return;
+    }
     if (const std::optional<int> refused = RefusedArchiveSize(table)) {
       Tx(3 + *refused).SetFocus();
       return;

@@ -86,6 +86,10 @@ tabella::tabella() {
     if (!ArchiveTableCanBeSaved(Context().currentCuCode)) return;
     auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
     const ArchiveTable table{box(1), box(2), box(3), box(4)};
+    if (RefusedArchiveType(table, "Tipologia")) {
+      Tx(1).SetFocus();
+      return;
+    }
     if (const std::optional<int> refused = RefusedArchiveSize(table)) {
       Tx(2 + *refused).SetFocus();
       return;

@@ -1,9 +1,10 @@
 // Fuzz target of the fiscal pages' input and record handling: any bytes, typed key by key into
 // an amount, a whole-number or a free box, leave a text the box may hold; the record box
 // names a record 1 to the capacity only for a whole number in that range; and any bytes read
-// as an employee record, with one box edited, join back into a record that differs from
+// as an employee record, with one box edited, merge into a live record that differs from
 // them only inside that box's field.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "employee/employee_record.h"
 #include "employee/fiscal_pages.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/record_save.h"
 
 using namespace employee;
 
@@ -62,23 +64,26 @@ void RecordNumber(std::string_view text, int capacity) {
   Check(value == *n);
 }
 
-// The record as the page reads it, one box's field replaced by `typed`, joined again.
-void EditOneField(std::string_view record, std::size_t which, std::string_view typed) {
+// The record as the page's save reads it, one box's field replaced by `typed`, merged as the
+// save merges it.
+void EditOneField(std::string_view bytes, std::size_t which, std::string_view typed) {
+  const std::string_view record = bytes.substr(0, kEmployeeRecordLength);
   std::vector<std::string> fv, mfv;
   SplitEmployeeRecord(record, fv, mfv);
   const FiscalBox& box = kFiscalPage1Boxes[which % kFiscalPage1Boxes.size()];
   const BoxEdit edit[] = {{box.field, fv[static_cast<std::size_t>(box.field)], std::string(typed)}};
-  TakeEditedBoxes(edit, false, fv);
-  const std::string joined = JoinEmployeeFields(fv, mfv);
-  Check(joined.size() == static_cast<std::size_t>(kEmployeeJoinedLength));
-  Check(joined[0] == '$');
+  std::string merged(record);
+  Check(!PrepareEmployeeRecord(merged, {}));
+  merged = recordfiles::PatchFields(std::move(merged), EmployeeBoxChanges(edit, false));
+  Check(merged.size() == std::max(record.size(), static_cast<std::size_t>(kEmployeeJoinedLength)));
+  Check(merged[0] == '$');
   const EmployeeField* f = FindEmployeeField(box.field);
   const auto first = static_cast<std::size_t>(f->position - 1);
   const auto last = first + static_cast<std::size_t>(f->width);
-  for (std::size_t i = 1; i < joined.size(); ++i) {
+  for (std::size_t i = 1; i < merged.size(); ++i) {
     if (i >= first && i < last) continue;
     const char stored = i < record.size() ? record[i] : ' ';
-    Check(joined[i] == stored);
+    Check(merged[i] == stored);
   }
 }
 

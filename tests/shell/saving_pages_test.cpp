@@ -1,0 +1,304 @@
+// Every page that saves a record, with another writer acting on the same record: a child
+// process that does what a second instance of the program does, a locked read-merge-write
+// of the record, once between the show and the save, and once across the save itself. After
+// the save the file holds the other writer's values (in a field the page does not edit, and
+// in one the page shows but the user left alone) and the page's edit.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "employee/employee_fixture.h"
+#include "employee/employee_record.h"
+#include "employee/windows/anagrafica1.h"
+#include "employee/windows/anagrafica2.h"
+#include "employee/windows/datibonus.h"
+#include "employee/windows/datifiscali1.h"
+#include "employee/windows/datifiscali2.h"
+#include "frontpage/windows/bascu.h"
+#include "frontpage/windows/inter.h"
+#include "frontpage/windows/quact.h"
+#include "platform/codepage/codepage.h"
+#include "platform/forms/forms.h"
+#include "platform/msgbox/msgbox.h"
+#include "recordfiles/basew1.h"
+#include "recordfiles/fields.h"
+#include "recordfiles/frontpage_record.h"
+#include "recordfiles/sharedareas.h"
+
+using namespace recordfiles;
+
+namespace {
+
+namespace t = platform::test;
+
+// A field's place in its record and the text put there (fitted to the width).
+struct Put {
+  int position;
+  int width;
+  std::string text;
+};
+
+Put EmployeePut(int field, const std::string& text) {
+  const employee::EmployeeField* f = employee::FindEmployeeField(field);
+  return {f->position, f->width, FitField(text, f->width)};
+}
+Put FrontPagePut(int field, const std::string& text) {
+  return {FrontPageFieldPosition(field), FrontPageFieldWidth(field), FitField(text, FrontPageFieldWidth(field))};
+}
+
+std::string Patched(std::string bytes, std::size_t recordStart, const std::vector<Put>& puts) {
+  for (const Put& p : puts) bytes.replace(recordStart + static_cast<std::size_t>(p.position - 1), p.text.size(), p.text);
+  return bytes;
+}
+
+// The 0-based offsets where two files differ (a byte one lacks counts), the first few.
+std::vector<std::size_t> DifferingOffsets(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()) && out.size() < 8; ++i) {
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) out.push_back(i);
+  }
+  return out;
+}
+
+// Another instance of the program saving the record at [offset, offset + length) of `file`:
+// in a child process, it takes a record lock on those bytes, reads the record, holds it for
+// `holdMilliseconds`, puts its fields in and writes the whole record back. `Locked` returns
+// once the child holds the lock; `Wait` once it has written and ended.
+class OtherWriter {
+ public:
+  OtherWriter(const std::filesystem::path& file, off_t offset, std::size_t length, const std::vector<Put>& puts,
+              int holdMilliseconds) {
+    // Everything the child needs is made before the fork: it only makes system calls.
+    std::string record(length, '\0');
+    const std::string path = file.string();
+    if (::pipe(pipe_) != 0) ADD_FAILURE() << "pipe";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(pipe_[0]);
+      const int fd = ::open(path.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = offset;
+      lock.l_len = static_cast<off_t>(length);
+      if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) ::_exit(1);
+      if (::write(pipe_[1], "L", 1) != 1) ::_exit(2);
+      const ssize_t got = ::pread(fd, record.data(), length, offset);
+      if (got < 0) ::_exit(3);
+      const timespec hold{holdMilliseconds / 1000, (holdMilliseconds % 1000) * 1000000L};
+      ::nanosleep(&hold, nullptr);
+      for (const Put& p : puts) std::memcpy(record.data() + p.position - 1, p.text.data(), p.text.size());
+      if (::pwrite(fd, record.data(), static_cast<std::size_t>(got), offset) != got) ::_exit(4);
+      ::_exit(0);  // the lock goes with the process
+    }
+    ::close(pipe_[1]);
+  }
+  ~OtherWriter() { Wait(); }
+
+  bool Locked() {
+    char c = 0;
+    return ::read(pipe_[0], &c, 1) == 1 && c == 'L';
+  }
+  // Whether the child ended having written its record.
+  bool Wait() {
+    if (pid_ <= 0) return done_;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ::close(pipe_[0]);
+    pid_ = -1;
+    done_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return done_;
+  }
+
+ private:
+  int pipe_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool done_ = false;
+};
+
+enum class RecordKind { kEmployee, kFrontPage };
+
+// A page that saves a record, driven as a user drives it.
+struct SavingPage {
+  const char* name;
+  RecordKind kind;
+  std::function<platform::Form&()> show;
+  std::function<platform::TextBox&(platform::Form&, int box)> box;
+  std::function<void(platform::Form&, platform::ScriptedMessageBoxes&)> save;
+  int editedBox;
+  std::string typed;
+  Put edit;       // what the page's save puts into the record
+  int shownBox;   // a box the user passes through without typing
+  Put shown;      // the other writer's value of that box's field
+  Put notShown;   // the other writer's value of a field the page does not edit
+};
+
+template <class Page>
+SavingPage Entry(const char* name, RecordKind kind, int editedBox, std::string typed, Put edit, int shownBox, Put shown,
+                 Put notShown, bool asks) {
+  SavingPage p{name, kind, {}, {}, {}, editedBox, std::move(typed), std::move(edit), shownBox, std::move(shown),
+               std::move(notShown)};
+  p.show = []() -> platform::Form& {
+    Page& page = platform::FormInstance<Page>();
+    page.Show(platform::ShowMode::Modeless);
+    t::ProcessEvents();
+    return page;
+  };
+  p.box = [](platform::Form& f, int i) -> platform::TextBox& { return static_cast<Page&>(f).Tx(i); };
+  p.save = [asks](platform::Form& f, platform::ScriptedMessageBoxes& boxes) {
+    if (asks) boxes.answers = {platform::kAnswerYes};  // "Conferma "
+    t::ClickButton(static_cast<Page&>(f).conferma);
+  };
+  return p;
+}
+
+std::vector<SavingPage> SavingPages() {
+  using employee::anagrafica1;
+  using employee::anagrafica2;
+  using employee::datibonus;
+  using employee::datifiscali1;
+  using employee::datifiscali2;
+  using frontpage::bascu;
+  using frontpage::inter;
+  using frontpage::quact;
+  constexpr RecordKind kE = RecordKind::kEmployee;
+  constexpr RecordKind kF = RecordKind::kFrontPage;
+  const auto e = EmployeePut;
+  const auto f = FrontPagePut;
+  return {
+      // The surname typed on the personal page while fiscal page 1's box 1 is saved elsewhere.
+      Entry<anagrafica1>("anagrafica1", kE, 2, "VERDI", e(2, "VERDI"), 3, e(3, "GIUSEPPE"), e(22, "98765.43"), true),
+      Entry<anagrafica2>("anagrafica2", kE, 18, "parigi", e(18, "PARIGI"), 19, e(19, "VIA NUOVA 1"), e(22, "98765.43"),
+                         true),
+      Entry<datifiscali1>("datifiscali1", kE, 2, "1234.56", e(23, "1234.56"), 1, e(22, "98765.43"), e(2, "BIANCHI"),
+                          true),
+      Entry<datifiscali2>("datifiscali2", kE, 25, "500", e(150, "500"), 26, e(151, "42.00"), e(22, "98765.43"), true),
+      Entry<datibonus>("datibonus", kE, 8, "150.00", e(169, "150.00"), 7, e(168, "Z"), e(22, "98765.43"), true),
+      Entry<bascu>("bascu", kF, 12, "VERDI", f(12, "VERDI"), 5, f(5, "BIANCHI"), f(20, "OTHCF00000000009"), false),
+      Entry<inter>("inter", kF, 39, "3339998888", f(39, "3339998888"), 41, f(41, "nuova@example.it"), f(5, "BIANCHI"),
+                   false),
+      Entry<quact>("quact", kF, 34, "3470000000", f(34, "3470000000"), 8, f(8, "nuovo@example.it"), f(12, "NERI"), false),
+  };
+}
+
+// The moment the other writer acts.
+enum class Moment { kBetweenShowAndSave, kAcrossTheSave };
+
+class SavingPagesTest : public employee::testing::EmployeeSetTest {
+ protected:
+  void SetUp() override { Fresh(); }
+  // The set as every case starts from.
+  void Fresh() {
+    EmployeeSetTest::SetUp();
+    // Record 1 of the set signed, quadro CT section A with its office code, so that the
+    // pages' own marks are what the file holds already.
+    std::string front = "$" + std::string(1199, ' ');
+    for (const Put& p : {FrontPagePut(1, "0"), FrontPagePut(2, "D"), FrontPagePut(3, "RSSMRA80A01H501U"),
+                         FrontPagePut(4, "1"), FrontPagePut(5, "ROSSI"), FrontPagePut(6, "MARIO"),
+                         FrontPagePut(8, "rossi@example.it"), FrontPagePut(16, "X"), FrontPagePut(17, "X"),
+                         FrontPagePut(20, "INTCF00000000001"), FrontPagePut(21, "1"), FrontPagePut(23, "X"),
+                         FrontPagePut(33, "A"), FrontPagePut(37, "000"), FrontPagePut(41, "inter@example.it")}) {
+      front.replace(static_cast<std::size_t>(p.position - 1), p.text.size(), p.text);
+    }
+    std::string table = "$13   ";
+    table.resize(14, ' ');
+    WriteFile(FrontPageFile(), front + table + std::string(1200, '3'));
+    WriteFile(EmployeeFile(), LiveRecord(51) + LiveRecord(52));
+    Context().shownRecord = 1;
+  }
+  void TearDown() override {
+    for (platform::Form* form : platform::LoadedForms()) form->Unload();
+    t::ProcessEvents();
+    t::ClearModalHandlers();
+    CloseAllChannels();
+    EmployeeSetTest::TearDown();
+  }
+
+  void Run(const SavingPage& page, Moment moment) {
+    SCOPED_TRACE(std::string(page.name) + (moment == Moment::kAcrossTheSave ? " across the save" : " before the save"));
+    const bool employee = page.kind == RecordKind::kEmployee;
+    const std::filesystem::path file = employee ? EmployeeFile() : FrontPageFile();
+    const std::size_t length = employee ? 6000 : 1200;
+    const std::string before = ReadFile(file);
+    platform::ScopedScriptedMessageBoxes boxes;
+
+    platform::Form& form = page.show();
+    const std::string shownField = before.substr(static_cast<std::size_t>(page.edit.position - 1), page.edit.text.size());
+    ASSERT_EQ(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.editedBox).Text())), TrimBoth(shownField))
+        << "the page shows record 1";
+    // Passing through a box trims its text: that is no typing.
+    page.box(form, page.shownBox).SetFocus();
+    t::ProcessEvents();
+    page.box(form, page.editedBox).SetFocus();
+    page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
+
+    const std::vector<Put> others{page.shown, page.notShown};
+    if (moment == Moment::kBetweenShowAndSave) {
+      OtherWriter other(file, 0, length, others, 0);
+      ASSERT_TRUE(other.Wait());
+      page.save(form, *boxes);
+    } else {
+      OtherWriter other(file, 0, length, others, 300);
+      ASSERT_TRUE(other.Locked());
+      page.save(form, *boxes);  // waits for the other writer's record, then merges into it
+      ASSERT_TRUE(other.Wait());
+    }
+
+    EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(Patched(before, 0, others), 0, {page.edit})),
+              std::vector<std::size_t>{});
+    for (const auto& entry : boxes->log) {
+      EXPECT_TRUE(entry.prompt == "Conferma " || entry.prompt == "Memorizzazione effettuata") << entry.prompt;
+    }
+    form.Unload();
+    t::ProcessEvents();
+    CloseAllChannels();
+  }
+};
+
+// The set deleted by another instance while the page shows it: the save says so, and the
+// set stays deleted.
+TEST_F(SavingPagesTest, ASaveIntoASetDeletedMeanwhileCreatesNothing) {
+  for (const SavingPage& page : SavingPages()) {
+    SCOPED_TRACE(page.name);
+    Fresh();
+    platform::ScopedScriptedMessageBoxes boxes;
+    platform::Form& form = page.show();
+    page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
+    std::filesystem::remove(FrontPageFile());
+    std::filesystem::remove(EmployeeFile());
+    page.save(form, *boxes);
+    EXPECT_FALSE(std::filesystem::exists(FrontPageFile()));
+    EXPECT_FALSE(std::filesystem::exists(EmployeeFile()));
+    ASSERT_FALSE(boxes->log.empty());
+    EXPECT_NE(boxes->log.back().prompt, "Conferma ");
+    EXPECT_NE(boxes->log.back().prompt, "Memorizzazione effettuata");
+    form.Unload();
+    t::ProcessEvents();
+    CloseAllChannels();
+  }
+}
+
+TEST_F(SavingPagesTest, AnotherWritersChangeBetweenShowAndSaveSurvives) {
+  for (const SavingPage& page : SavingPages()) {
+    Fresh();
+    Run(page, Moment::kBetweenShowAndSave);
+  }
+}
+
+TEST_F(SavingPagesTest, AnotherInstanceSavingTheRecordAcrossTheSaveIsWaitedFor) {
+  for (const SavingPage& page : SavingPages()) {
+    Fresh();
+    Run(page, Moment::kAcrossTheSave);
+  }
+}
+
+}  // namespace
