@@ -166,6 +166,25 @@ TEST_F(FrontPageSave, RefusesASetThatDoesNotExistOrIsNotLive) {
   EXPECT_EQ(boxes_->log[0].title, "movara");
 }
 
+// The pages open a set only when its file holds one: a file without a live record 1 and
+// its archive table is named as damaged, a missing one as not existing.
+TEST_F(FrontPageSave, APageOpensOnlyAFileThatHoldsASet) {
+  WriteSet(3, "$" + std::string(1199, ' '));
+  EXPECT_TRUE(ReadLiveFrontPage(3).has_value());
+  EXPECT_TRUE(boxes_->log.empty());
+  for (const std::string& file : {std::string(), std::string(1214, '\0'), "$" + std::string(1199, ' ')}) {
+    home_.Write(DatiRel("FCU3.018"), file);
+    boxes_->log.clear();
+    EXPECT_FALSE(ReadLiveFrontPage(3).has_value());
+    ASSERT_EQ(boxes_->log.size(), 1u);
+    EXPECT_EQ(boxes_->log[0].prompt, recordfiles::DamagedFrontPageMessage(3));
+  }
+  boxes_->log.clear();
+  EXPECT_FALSE(ReadLiveFrontPage(4).has_value());
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt, "La certificazione 4 non esiste");
+}
+
 // Another instance deletes the set while the page is open: the save finds no file, says
 // so, and does not bring the set back as an empty file.
 TEST_F(FrontPageSave, ASaveIntoASetDeletedMeanwhileLeavesItDeleted) {
