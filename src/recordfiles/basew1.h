@@ -95,7 +95,9 @@ bool WriteRecords(std::string_view records);
 //  6. releases the lock.
 // Failures show ReadRecord's or WriteRecord's boxes, naming currentRecord, and return false.
 // The channel must be open (it never creates a file); readBuffer and writeBuffer are not
-// touched. The merge runs with the lock held: it must not wait on the user (no box).
+// touched. The merge runs with the lock held: it must not wait on the user (no box), and
+// must not read or write through the channel itself (a write there would release the
+// lock when it ends).
 bool UpdateRecord(const std::function<bool(std::string& record)>& merge);
 
 void CloseChannel(int channel);

@@ -2,6 +2,8 @@
 #include "recordfiles/frontpage_record.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <numeric>
 #include <random>
@@ -9,6 +11,7 @@
 #include "front_fixture.h"
 #include "frontpage/frontpage_store.h"
 #include "platform/paths/paths.h"
+#include "platform/paths/safefile.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/numbers.h"
@@ -161,6 +164,41 @@ TEST_F(FrontPageSave, RefusesASetThatDoesNotExistOrIsNotLive) {
   EXPECT_EQ(ReadSet(9), before);
   ASSERT_EQ(boxes_->log.size(), 2u);
   EXPECT_EQ(boxes_->log[0].title, "movara");
+}
+
+// The pages open a set only when its file holds one: a file without a live record 1 and
+// its archive table is named as damaged, a missing one as not existing.
+TEST_F(FrontPageSave, APageOpensOnlyAFileThatHoldsASet) {
+  WriteSet(3, "$" + std::string(1199, ' '));
+  EXPECT_TRUE(ReadLiveFrontPage(3).has_value());
+  EXPECT_TRUE(boxes_->log.empty());
+  for (const std::string& file : {std::string(), std::string(1214, '\0'), "$" + std::string(1199, ' ')}) {
+    home_.Write(DatiRel("FCU3.018"), file);
+    boxes_->log.clear();
+    EXPECT_FALSE(ReadLiveFrontPage(3).has_value());
+    ASSERT_EQ(boxes_->log.size(), 1u);
+    EXPECT_EQ(boxes_->log[0].prompt, recordfiles::DamagedFrontPageMessage(3));
+  }
+  boxes_->log.clear();
+  EXPECT_FALSE(ReadLiveFrontPage(4).has_value());
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt, "La certificazione 4 non esiste");
+}
+
+// Another instance deletes the set while the page is open: the save finds no file, says
+// so, and does not bring the set back as an empty file.
+TEST_F(FrontPageSave, ASaveIntoASetDeletedMeanwhileLeavesItDeleted) {
+  WriteSet(3, "$" + std::string(1199, ' '));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) std::_Exit(platform::RemoveFile("C:\\tevo\\brask\\2018\\DATI\\FCU3.018") ? 0 : 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(SaveFrontPageFields(3, {{5, "ROSSI"}}));
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt, "La certificazione 3 non esiste: dati non memorizzati");
+  EXPECT_FALSE(std::filesystem::exists(home_ / DatiRel("FCU3.018")));
 }
 
 // The overlay completes a short stored record with blanks; a file that short holds no set

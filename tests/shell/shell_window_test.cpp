@@ -246,6 +246,54 @@ TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
   EXPECT_FALSE(IsChannelOpen(4));
 }
 
+// The type takes 1, 2 or 3: anything else is refused, naming the box, before anything is
+// asked or written, and the type box takes the focus.
+TEST_F(ShellWindowTest, TheSetTypeTakesOneTwoOrThree) {
+  auto message = [](const char* box) {
+    return std::string("Tipologia non valida in \"") + box + "\": indicare 1, 2 o 3. Nulla e' stato memorizzato.";
+  };
+  const char* refused[] = {"", "0", "4", "a", "\xc3\xa8"};  // the last one an "è"
+  {
+    crearchivio& w = Open<crearchivio>();
+    for (const char* typed : refused) {
+      SCOPED_TRACE(typed);
+      boxes_->log.clear();
+      w.Tx(1).SetText("7");
+      w.Tx(2).SetText(typed);
+      for (int i = 3; i <= 5; ++i) w.Tx(i).SetText("50");
+      t::ClickButton(w.Command3);
+      EXPECT_EQ(Prompts(), std::vector<std::string>{message("Tipologia Certificazione")});
+      EXPECT_FALSE(Exists(Fcu(7)));
+      EXPECT_FALSE(Exists(Archive("DCU", 7)));
+      EXPECT_EQ(t::FocusedControl(), &w.Tx(2));
+    }
+    boxes_->log.clear();
+    w.Tx(2).SetText("1");
+    t::ClickButton(w.Command3);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Archivi correttamente creati"});
+    EXPECT_EQ(Get(Fcu(7)).substr(1200), "$150  50  50  ");
+    w.Unload();
+    t::ProcessEvents();
+  }
+  Context().currentCuCode = "7";
+  tabella& w = Open<tabella>();
+  for (const char* typed : refused) {
+    SCOPED_TRACE(typed);
+    boxes_->log.clear();
+    boxes_->answers = {platform::kAnswerYes};
+    w.Tx(1).SetText(typed);
+    t::ClickButton(w.conferma);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{message("Tipologia")});
+    EXPECT_EQ(Get(Fcu(7)).substr(1200), "$150  50  50  ");
+    EXPECT_EQ(t::FocusedControl(), &w.Tx(1));
+  }
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};
+  w.Tx(1).SetText("2");
+  t::ClickButton(w.conferma);
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$250  50  50  ");
+}
+
 // The sizes take 1 to 4 digits: anything else is refused, naming the box, before anything
 // is asked or written, and the box takes the focus.
 TEST_F(ShellWindowTest, ArchiveSizesTakeDigitsOnly) {

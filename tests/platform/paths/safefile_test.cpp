@@ -438,3 +438,64 @@ TEST_F(SafeFiles, AProgramIsResolvedOnlyInsideTheDriveFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new file is made only where no entry has the name: a file another writer made first,
+// a link (even one to a name outside that does not exist yet) and a folder are left as
+// they are and the call fails with EEXIST. Existence by the same walk: a link is an entry
+// but never a regular file.
+TEST_F(SafeFiles, NewFilesAreCreatedExclusivelyAndLinksAreNoFiles) {
+  home.Write("drive_c/tevo/brask/taken", "ROSSI");
+  fs::create_symlink(outside.victim(), home / "drive_c/tevo/brask/link");
+  fs::create_symlink(outside.missing(), home / "drive_c/tevo/brask/dangling");
+  home.MakeDir("drive_c/tevo/brask/folder");
+  for (const char* name : {"taken", "link", "dangling", "folder"}) {
+    const std::string path = std::string("C:\\tevo\\brask\\") + name;
+    const platform::File file = platform::CreateNewFile(path);
+    EXPECT_FALSE(file) << name;
+    EXPECT_EQ(file.Error(), EEXIST) << name;
+    EXPECT_TRUE(platform::EntryExists(path)) << name;
+    EXPECT_EQ(platform::RegularFileExists(path), std::string(name) == "taken") << name;
+  }
+  EXPECT_EQ(home.Read("drive_c/tevo/brask/taken"), "ROSSI");
+  EXPECT_TRUE(outside.Untouched());
+  // The host's own test follows the link out of the drive folder; the walk does not.
+  EXPECT_TRUE(platform::FileExists("C:\\tevo\\brask\\link"));
+
+  const platform::File made = platform::CreateNewFile("C:\\tevo\\BRASK\\nuovo");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(fs::file_size(home / "drive_c/tevo/brask/nuovo"), 0u);
+  EXPECT_FALSE(platform::EntryExists("C:\\tevo\\brask\\assente"));
+  EXPECT_FALSE(platform::EntryExists("C:\\tevo\\mancante\\nuovo"));
+}
+
+// An output committed as a new file takes its name only while no entry has it: a file that
+// another writer (a child process) created after the output began stays as it is, and
+// nothing of the output is left behind.
+TEST_F(SafeFiles, ANewOutputNeverReplacesAFileCreatedMeanwhile) {
+  platform::OutputFile out("C:\\tevo\\brask\\FCU7.018");
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(out.Write("$new set"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const platform::File file = platform::CreateNewFile("C:\\tevo\\brask\\FCU7.018");
+    std::_Exit(file && ::write(file.Descriptor(), "ROSSI", 5) == 5 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(out.CommitNew());
+  EXPECT_EQ(out.Error(), EEXIST);
+  EXPECT_EQ(Entries("drive_c/tevo/brask"), (std::map<std::string, std::string>{{"FCU7.018", "ROSSI"}}));
+
+  platform::OutputFile fresh("C:\\tevo\\brask\\FCU8.018");
+  ASSERT_TRUE(fresh);
+  ASSERT_TRUE(fresh.Write("$new set"));
+  EXPECT_TRUE(fresh.CommitNew());
+  EXPECT_EQ(Entries("drive_c/tevo/brask"),
+            (std::map<std::string, std::string>{{"FCU7.018", "ROSSI"}, {"FCU8.018", "$new set"}}));
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 // Fuzz target of the set-code parser and the number readers: any bytes, as a typed box, a
 // pick line, a hand-over record or a record field, must give a code 1 to 499 only when the
 // text is one to three digits naming it, never a path with anything but that code, and a
-// number without a read outside the text.
+// number without a read outside the text; as a front-page file's first bytes, a set only
+// when they hold one.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -69,5 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           static_cast<std::size_t>(recordfiles::ArchiveTableFieldPlace(field).width));
     Check(!std::isnan(recordfiles::ArchiveTableNumber(text, field)));
   }
+  // A front-page file's first bytes hold a set only as a creation writes them: a whole,
+  // live record 1 and a record 2 beginning with "$".
+  const std::string_view bytes(text);
+  const std::size_t split = std::min<std::size_t>(bytes.size(), 1200);
+  Check(recordfiles::IsWholeFrontPage(bytes.substr(0, split), bytes.substr(split)) ==
+        (bytes.size() > 1200 && bytes[0] == '$' && bytes[1200] == '$'));
   return 0;
 }
