@@ -193,7 +193,7 @@ std::vector<SavingPage> SavingPages() {
 // The moment the other writer acts.
 enum class Moment { kBetweenShowAndSave, kAcrossTheSave };
 
-class SavingPagesTest : public employee::testing::EmployeeSetTest {
+class SavingPagesTest : public employee::fixtures::EmployeeSetTest {
  protected:
   void SetUp() override { Fresh(); }
   // The set as every case starts from.
