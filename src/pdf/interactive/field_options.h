@@ -1,9 +1,19 @@
 #pragma once
-// The bits of DrawField's Options, and the flag values a form field's widget carries in the
-// file (/Ff of the field, /F of the annotation) as PDF readers take them.
+// The field types and option bits of DrawField, and the flag values a form field's widget
+// carries in the file (/Ff of the field, /F of the annotation) as PDF readers take them.
 #include <cstdint>
 
 namespace pdf {
+
+// DrawField's FieldType.
+namespace field_type {
+inline constexpr std::int32_t kTextBox = 0;
+inline constexpr std::int32_t kCheckBox = 1;
+inline constexpr std::int32_t kListBox = 2;
+inline constexpr std::int32_t kComboBox = 3;
+inline constexpr std::int32_t kRadioButton = 4;
+inline constexpr std::int32_t kPushButton = 5;
+}  // namespace field_type
 
 // DrawField's Options: any sum of these.
 namespace field_option {
