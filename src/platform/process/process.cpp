@@ -76,50 +76,111 @@ struct Ending {
   int status = 0;      // its wait status then
 };
 
+// Why `program` cannot be started in `workingDir`, or empty when it can.
+std::string StartProblem(const fs::path& program, const fs::path& workingDir) {
+  std::error_code ec;
+  if (!fs::exists(program, ec)) return "Programma non trovato: " + program.string();
+  if (!IsExecutableFile(program)) return "Il programma non \xC3\xA8 eseguibile: " + program.string();
+  if (!workingDir.empty() && !fs::is_directory(workingDir, ec))
+    return "Cartella di lavoro non trovata: " + workingDir.string();
+  return {};
+}
+
+// A null-ended list of C strings over texts that it owns.
+struct CStrings {
+  std::vector<std::string> texts;
+  std::vector<char*> pointers;
+  char** Get() {
+    pointers.clear();
+    for (std::string& t : texts) pointers.push_back(t.data());
+    pointers.push_back(nullptr);
+    return pointers.data();
+  }
+};
+
+// Everything the children need, prepared before the fork: after it only calls that are safe
+// there are made.
+struct ChildStart {
+  std::string file;
+  std::string dir;
+  CStrings argv;
+  CStrings envp;
+};
+
+ChildStart PrepareChildStart(const fs::path& program, const std::vector<std::string>& args,
+                             const fs::path& workingDir) {
+  ChildStart start{program.string(), workingDir.string(), {}, {}};
+  start.argv.texts.reserve(args.size() + 1);
+  start.argv.texts.push_back(start.file);
+  start.argv.texts.insert(start.argv.texts.end(), args.begin(), args.end());
+  // The environment, with PWD naming the new working folder.
+  for (char** e = environ; e && *e; ++e) {
+    if (start.dir.empty() || std::string_view(*e).substr(0, 4) != "PWD=") start.envp.texts.emplace_back(*e);
+  }
+  std::error_code ec;
+  if (!start.dir.empty()) start.envp.texts.push_back("PWD=" + fs::absolute(workingDir, ec).string());
+  return start;
+}
+
+// The intermediate child, once the program is forked off: waits up to `waitMs` in short
+// steps for it to end, writes its wait status to `endFd` when it did, and ends.
+[[noreturn]] void WaitForProgramThenLeave(pid_t program, int waitMs, int endFd) {
+  int status = 0;
+  for (int waited = 0; waited < waitMs; waited += 10) {
+    const pid_t done = ::waitpid(program, &status, WNOHANG);
+    if (done == program) {
+      const ssize_t ignored = ::write(endFd, &status, sizeof status);
+      (void)ignored;
+      break;
+    }
+    if (done < 0 && errno != EINTR) break;
+    const timespec step{0, 10 * 1000 * 1000};
+    ::nanosleep(&step, nullptr);
+  }
+  ::_exit(0);
+}
+
+// The grandchild: default signals, the working folder, then the program. A failed step
+// writes its errno to `errFd`.
+[[noreturn]] void ExecProgram(ChildStart& start, char** argv, char** envp, int errFd) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);  // an ignored signal would stay ignored across the exec
+  if (!start.dir.empty() && ::chdir(start.dir.c_str()) != 0) ChildFail(errFd, errno);
+  ::execve(start.file.c_str(), argv, envp);
+  ChildFail(errFd, errno);
+}
+
+// Reads one int from `fd`, retrying an interrupted read, and closes it; the read's result.
+ssize_t ReadIntAndClose(int fd, int& value) {
+  ssize_t n;
+  while ((n = ::read(fd, &value, sizeof value)) < 0 && errno == EINTR) {
+  }
+  ::close(fd);
+  return n;
+}
+
 // Starts `program` detached. With `waitMs` above 0 the intermediate child waits that long
 // for the program to end before it leaves it to run on, and reports how it ended.
 bool StartDetached(const fs::path& program, const std::vector<std::string>& args, const fs::path& workingDir,
                    int waitMs, Ending* ending, std::string* error) {
-  std::error_code ec;
-  if (!fs::exists(program, ec)) {
-    SetError(error, "Programma non trovato: " + program.string());
+  if (const std::string problem = StartProblem(program, workingDir); !problem.empty()) {
+    SetError(error, problem);
     return false;
   }
-  if (!IsExecutableFile(program)) {
-    SetError(error, "Il programma non \xC3\xA8 eseguibile: " + program.string());
-    return false;
-  }
-  if (!workingDir.empty() && !fs::is_directory(workingDir, ec)) {
-    SetError(error, "Cartella di lavoro non trovata: " + workingDir.string());
-    return false;
-  }
+  ChildStart start = PrepareChildStart(program, args, workingDir);
+  char** argv = start.argv.Get();
+  char** envp = start.envp.Get();
 
-  // Everything the children need is prepared before the fork.
-  const std::string file = program.string();
-  const std::string dir = workingDir.string();
-  std::vector<std::string> argvText;
-  argvText.reserve(args.size() + 1);
-  argvText.push_back(file);
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argvText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  // The environment, with PWD naming the new working folder.
-  std::vector<std::string> envText;
-  for (char** e = environ; e && *e; ++e) {
-    if (dir.empty() || std::string_view(*e).substr(0, 4) != "PWD=") envText.emplace_back(*e);
-  }
-  if (!dir.empty()) envText.push_back("PWD=" + fs::absolute(workingDir, ec).string());
-  std::vector<char*> envp;
-  for (std::string& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
+  // The exec's errno comes back through `fds`; the intermediate child writes the program's
+  // wait status through `ends` when it ended in time.
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     SetError(error, std::string("Avvio non riuscito: ") + std::strerror(errno));
     return false;
   }
-  // The intermediate child writes the program's wait status here when it ended in time.
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) {
     const int err = errno;
@@ -143,32 +204,11 @@ bool StartDetached(const fs::path& program, const std::vector<std::string>& args
     const pid_t second = ::fork();
     if (second < 0) ChildFail(fds[1], errno);
     if (second > 0) {
-      // Only calls that are safe after a fork: wait in short steps, write, end.
       ::close(fds[1]);
-      int status = 0;
-      for (int waited = 0; waited < waitMs; waited += 10) {
-        const pid_t done = ::waitpid(second, &status, WNOHANG);
-        if (done == second) {
-          const ssize_t ignored = ::write(ends[1], &status, sizeof status);
-          (void)ignored;
-          break;
-        }
-        if (done < 0 && errno != EINTR) break;
-        const timespec step{0, 10 * 1000 * 1000};
-        ::nanosleep(&step, nullptr);
-      }
-      ::_exit(0);
+      WaitForProgramThenLeave(second, waitMs, ends[1]);
     }
     ::close(ends[1]);
-    // The grandchild: a fresh session, default signals, the working folder, then the program.
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    signal(SIGPIPE, SIG_DFL);
-    signal(SIGXFSZ, SIG_DFL);  // an ignored signal would stay ignored across the exec
-    if (!dir.empty() && ::chdir(dir.c_str()) != 0) ChildFail(fds[1], errno);
-    ::execve(file.c_str(), argv.data(), envp.data());
-    ChildFail(fds[1], errno);
+    ExecProgram(start, argv, envp, fds[1]);
   }
 
   ::close(fds[1]);
@@ -177,17 +217,11 @@ bool StartDetached(const fs::path& program, const std::vector<std::string>& args
   while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
   }
   int childErr = 0;
-  ssize_t n;
-  while ((n = ::read(fds[0], &childErr, sizeof childErr)) < 0 && errno == EINTR) {
-  }
-  ::close(fds[0]);
+  const ssize_t n = ReadIntAndClose(fds[0], childErr);
   int endStatus = 0;
-  ssize_t e;
-  while ((e = ::read(ends[0], &endStatus, sizeof endStatus)) < 0 && errno == EINTR) {
-  }
-  ::close(ends[0]);
+  const ssize_t e = ReadIntAndClose(ends[0], endStatus);
   if (n > 0) {
-    SetError(error, "Avvio non riuscito: " + file + ": " + std::strerror(childErr));
+    SetError(error, "Avvio non riuscito: " + start.file + ": " + std::strerror(childErr));
     return false;
   }
   if (ending && e == static_cast<ssize_t>(sizeof endStatus)) *ending = {true, endStatus};
