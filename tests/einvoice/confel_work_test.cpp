@@ -483,6 +483,34 @@ TEST_F(ConfelWork, RegisterNumberFromTheWholeInvoiceNumber) {
   }
 }
 
+// Two invoices of one seller and one day whose numbers differ only past the 14 characters the
+// register keeps are two invoices: the second is not refused as the first imported again.
+// Disabled until the duplicate test can tell them apart; it fails today with "Il documento
+// e' gia stato importato !! protocollo n. 1".
+TEST_F(ConfelWork, DISABLED_NumbersThatDifferPastTheRegistersWidthAreTwoInvoices) {
+  const char* numbers[] = {"FATTURAVENDITA1", "FATTURAVENDITA2"};
+  const char* files[] = {"prima.xml", "seconda.xml"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(numbers[i]);
+    auto invoice = einvoice_test::SaleInvoice();
+    invoice.bodies[0].number = numbers[i];
+    if (i == 0) {
+      OpenChooseAndAnalyse(files[i], invoice);
+    } else {
+      Dialogs().files = {InvoiceFile(files[i], invoice)};
+      AnalyseInvoice(state_);
+    }
+    ASSERT_TRUE(state_.invoiceLoaded);
+    EXPECT_EQ(state_.boxes[kRegisterNumber], std::to_string(i + 1));
+    Complete();
+    state_.boxes[73] = "4";
+    state_.boxes[50] = "212";
+    EXPECT_TRUE(ImportInvoice(state_, today_));
+    EXPECT_EQ(Prompts().back(), "Documento correttamente importato, protocollo n. " + std::to_string(i + 1));
+  }
+  EXPECT_EQ(Register().size(), 1200u);
+}
+
 TEST_F(ConfelWork, AnInvoiceOfAnotherCompanySaysSoAndProposesNothing) {
   auto invoice = einvoice_test::SaleInvoice();
   invoice.seller.vat = "11111111111";

@@ -216,6 +216,44 @@ TEST_F(QuireImport, APageReportsTheSizeItsImportPlaces) {
   }
 }
 
+// The size and rotation a page reports are those a viewer shows (pdfinfo's): a rotation
+// outside 0 to 359 is given as its quarter turn, a CropBox reaching past the MediaBox is cut
+// by it; a page that shows nothing is refused by both calls with error 5.
+TEST_F(QuireImport, ReportedSizesAndRotationsAreThoseAViewerShows) {
+  const char* shown[] = {"/Rotate -90", "/Rotate 450", "/Rotate 180 /CropBox [-10 -10 500 400]",
+                         "/CropBox [0 3.19 440 311] /Rotate -270"};
+  for (const char* extras : shown) {
+    SCOPED_TRACE(extras);
+    HandPdf source = OnePage(extras, kTemplateContent, "[0 0 440 311]");
+    source.Section("/Root 1 0 R");
+    const fs::path src = Write("shown.pdf", source.Bytes());
+    float w = 0, h = 0, viewerW = 0, viewerH = 0;
+    std::int16_t rotate = -1;
+    Quire q;
+    ASSERT_TRUE(q.GetInfoPage(src.string(), 1, &w, &h, &rotate));
+    DisplayedSize(src, viewerW, viewerH);
+    EXPECT_FLOAT_EQ(w, std::floor(viewerW * 10) / 10);
+    EXPECT_FLOAT_EQ(h, std::floor(viewerH * 10) / 10);
+    EXPECT_EQ(rotate, std::atoi(InfoLine(Tool("pdfinfo " + Quoted(src)), "Page rot").c_str()));
+  }
+  const char* empty[] = {"/CropBox [500 500 600 600]", "/CropBox [0 0 440 0]"};
+  for (const char* extras : empty) {
+    SCOPED_TRACE(extras);
+    HandPdf source = OnePage(extras, kTemplateContent, "[0 0 440 311]");
+    source.Section("/Root 1 0 R");
+    const fs::path src = Write("empty.pdf", source.Bytes()), out = dir / "empty_out.pdf";
+    Quire q;
+    EXPECT_FALSE(q.GetInfoPage(src.string(), 1));
+    EXPECT_EQ(q.ErrNumber(), 5) << q.ErrDescription();
+    ASSERT_FALSE(q.BeginDoc(out.string()).empty());
+    q.BeginPage();
+    q.ImportPage(src.string(), 1, 0, 0);
+    EXPECT_EQ(q.ErrNumber(), 5) << q.ErrDescription();
+    q.EndDoc();
+    ExpectClean(out);
+  }
+}
+
 // Bytes before the header (a byte-order mark, a line some program put first) are not part of
 // the document: its offsets count from the header, within the first 1,024 bytes.
 TEST_F(QuireImport, BytesBeforeTheHeaderAreNotPartOfTheDocument) {
