@@ -239,7 +239,7 @@ bool OpenWithDesktopHandler(const fs::path& file, std::string* error) {
   fs::path handler = HandlerOverride();
   if (handler.empty()) handler = FindOnPath("xdg-open");
   if (handler.empty()) {
-    SetError(error, "Nessun programma disponibile per aprire il file: " + file.string());
+    SetError(error, "nessun programma disponibile per aprire i file");
     return false;
   }
   // An absolute path, so that no file name is ever taken as an option of the handler.
