@@ -12,6 +12,7 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/frontpage_record.h"
+#include "recordfiles/record_save.h"
 #include "recordfiles/sharedareas.h"
 
 using namespace recordfiles;
@@ -279,7 +280,7 @@ std::optional<int> SetToDelete(std::string_view code) {
 
 bool ArchiveTableCanBeSaved(std::string_view code) { return SetToSaveInto(code).has_value(); }
 
-bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
+bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const std::optional<ArchiveTable>& shown) {
   const std::optional<int> number = SetToSaveInto(code);
   if (!number) return false;
   // Opened without creating it: a set deleted since the check stays deleted.
@@ -288,13 +289,29 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table) {
     if (missing) SetNotFound(*number);
     return false;
   }
-  const std::string record2 = JoinArchiveTableRecord(table);
-  PutArchiveTableFieldValues(record2);
+  // The live mark, and each value the user changed (every value when nothing was shown).
+  const std::string* now[] = {&table.certificationType, &table.maxEmployees, &table.maxSelfEmployed,
+                              &table.maxWithholdingPayments};
+  const std::string* before[] = {nullptr, nullptr, nullptr, nullptr};
+  if (shown) {
+    before[0] = &shown->certificationType;
+    before[1] = &shown->maxEmployees;
+    before[2] = &shown->maxSelfEmployed;
+    before[3] = &shown->maxWithholdingPayments;
+  }
+  std::vector<FieldChange> changes{{1, 1, "$"}};
+  for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {
+    if (before[i] != nullptr && !BoxChanged(*before[i], *now[i])) continue;
+    const recordfiles::ArchiveTablePlace place = recordfiles::ArchiveTableFieldPlace(kValueFields[i]);
+    changes.push_back({place.position, place.width, std::string(TrimBoth(*now[i]))});
+  }
+  Channels().currentChannel = 1;
   Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
-  Channels().writeBuffer[1] = record2;
-  const bool written = WriteRecord();
+  const RecordSaveOutcome outcome = SaveRecordChanges(changes);
   CloseChannel(1);
-  return written;
+  if (outcome.result != RecordSaveOutcome::Result::kSaved) return false;
+  PutArchiveTableFieldValues(outcome.written);
+  return true;
 }
 
 bool CuSetCanBeDeleted(std::string_view code) { return SetToDelete(code).has_value(); }

@@ -83,10 +83,14 @@ struct CuSetView {
 CuSetView ReadCuSet(std::string_view code);
 
 // Writes record 2 of set `code` from `table` (positions 15 on and the other records are
-// not touched). Refused with a message when `code` names no existing set, or a damaged
-// one. The file is never created: a set deleted meanwhile gets "La certificazione N non
-// esiste: dati non memorizzati" and stays deleted. Returns whether the record was written.
-bool SaveArchiveTable(std::string_view code, const ArchiveTable& table);
+// not touched). With `shown`, the values the window showed, only the boxes the user changed
+// go in, into the record as the file holds it at the save (under the record's lock), so a
+// value another writer saved meanwhile into another box stays; without it every box goes
+// in. Refused with a message when `code` names no existing set, or a damaged one. The file
+// is never created: a set deleted meanwhile gets "La certificazione N non esiste: dati non
+// memorizzati" and stays deleted. Returns whether the record was written.
+bool SaveArchiveTable(std::string_view code, const ArchiveTable& table,
+                      const std::optional<ArchiveTable>& shown = std::nullopt);
 // The check SaveArchiveTable makes first, for a window to make before it asks anything:
 // false, with the same message, when `code` names no existing set.
 bool ArchiveTableCanBeSaved(std::string_view code);

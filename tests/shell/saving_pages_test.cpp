@@ -223,7 +223,9 @@ class SavingPagesTest : public employee::fixtures::EmployeeSetTest {
     EmployeeSetTest::TearDown();
   }
 
-  void Run(const SavingPage& page, Moment moment) {
+  // `saveAgain`: the page is saved once more after the first save, the user typing nothing
+  // further; the other writer's values stay.
+  void Run(const SavingPage& page, Moment moment, bool saveAgain = false) {
     SCOPED_TRACE(std::string(page.name) + (moment == Moment::kAcrossTheSave ? " across the save" : " before the save"));
     const bool employee = page.kind == RecordKind::kEmployee;
     const std::filesystem::path file = employee ? EmployeeFile() : FrontPageFile();
@@ -255,6 +257,12 @@ class SavingPagesTest : public employee::fixtures::EmployeeSetTest {
 
     EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(Patched(before, 0, others), 0, {page.edit})),
               std::vector<std::size_t>{});
+    if (saveAgain) {
+      page.save(form, *boxes);
+      EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(Patched(before, 0, others), 0, {page.edit})),
+                std::vector<std::size_t>{})
+          << "after the second save";
+    }
     for (const auto& entry : boxes->log) {
       EXPECT_TRUE(entry.prompt == "Conferma " || entry.prompt == "Memorizzazione effettuata") << entry.prompt;
     }
@@ -291,6 +299,15 @@ TEST_F(SavingPagesTest, AnotherWritersChangeBetweenShowAndSaveSurvives) {
   for (const SavingPage& page : SavingPages()) {
     Fresh();
     Run(page, Moment::kBetweenShowAndSave);
+  }
+}
+
+// After a save the page shows the record as saved: a box the user left alone shows the
+// other writer's value, so a second save does not put the old text back over it.
+TEST_F(SavingPagesTest, ASecondSaveKeepsWhatAnotherWriterSavedBeforeTheFirst) {
+  for (const SavingPage& page : SavingPages()) {
+    Fresh();
+    Run(page, Moment::kBetweenShowAndSave, true);
   }
 }
 

@@ -126,6 +126,27 @@ TEST_F(SharedArchivesTest, ASaveIntoASetDeletedMeanwhileLeavesItDeleted) {
   EXPECT_TRUE(DataFolder().empty());
 }
 
+// The archive table window shows set 7's table; another instance then saves 80 as the
+// number of employees; this window's save changes only the type: the 80 stays, and the
+// type the user typed goes in. Without what was shown, every box is taken as typed.
+TEST_F(SharedArchivesTest, AnArchiveTableSaveKeepsAnotherWritersChangeOfAnotherBox) {
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
+  const CuSetView shown = ReadCuSet("7");
+  ASSERT_TRUE(shown.found);
+  EXPECT_EQ(InChild([] {
+              ArchiveTable other = ReadCuSet("7").table;
+              other.maxEmployees = "80";
+              return SaveArchiveTable("7", other) ? 0 : 1;
+            }),
+            0);
+  ASSERT_EQ(Get(Fcu(7)).substr(1200), "$380  50  100 ");
+  ArchiveTable typed = shown.table;
+  typed.certificationType = "1";
+  ASSERT_TRUE(SaveArchiveTable("7", typed, shown.table));
+  EXPECT_EQ(Get(Fcu(7)), FrontPage("ROSSI", "MARIO") + "$180  50  100 ");
+  EXPECT_TRUE(boxes_->log.empty());
+}
+
 // Front-page files that hold no set: empty, zero bytes, cut short, a record 1 without its
 // archive table, an emptied record 1. The pick list leaves them out and names them, the
 // archive table window shows nothing of them and saves nothing into them, the creation

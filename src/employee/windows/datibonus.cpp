@@ -104,8 +104,10 @@ bool datibonus::SaveEmployeeRecord() {
     if (outcome.box != 0) Tx(outcome.box).SetFocus();
     return false;
   }
-  // What is saved is what the boxes count as shown with from now on; the boxes keep their texts.
-  for (const SupplementaryBox& b : BonusBoxes()) shown_[b.box] = SupplementaryBoxText(copy_, b);
+  // What is saved is what the boxes count as shown with from now on.
+  std::map<int, std::string> asSaved;
+  for (const SupplementaryBox& b : BonusBoxes()) asSaved[b.box] = SupplementaryBoxText(copy_, b);
+  ShowSavedRecord(Tx, shown_, asSaved);
   return true;
 }
 

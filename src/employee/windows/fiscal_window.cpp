@@ -213,7 +213,9 @@ bool FiscalRecordWindow::SaveBoxes() {
   for (const FiscalBox& b : boxes_) edits.push_back({b, shown_[b.box], platform::Utf8ToCp1252(Tx(b.box).Text())});
   if (SaveFiscalEdits(shownRecord_, capacity_, edits, copy_) != FiscalSaveResult::kSaved) return false;
   // What is saved is what the boxes count as shown with from now on.
-  for (const FiscalBox& b : boxes_) shown_[b.box] = copy_.fieldValues[static_cast<std::size_t>(b.field)];
+  std::map<int, std::string> asSaved;
+  for (const FiscalBox& b : boxes_) asSaved[b.box] = copy_.fieldValues[static_cast<std::size_t>(b.field)];
+  ShowSavedRecord(Tx, shown_, asSaved);
   OnRecordShown();
   return true;
 }

@@ -95,7 +95,10 @@ bool PageBoxes::Save() {
   if (areas.moreFieldValues.size() < saved.moreFieldValues.size()) areas.moreFieldValues.resize(saved.moreFieldValues.size());
   std::copy(saved.fieldValues.begin(), saved.fieldValues.end(), areas.fieldValues.begin());
   std::copy(saved.moreFieldValues.begin(), saved.moreFieldValues.end(), areas.moreFieldValues.begin());
-  for (const PageBox& b : edited_) shown_[b.box] = areas.fieldValues[static_cast<std::size_t>(b.field)];
+  std::map<int, std::string> asSaved;
+  for (const PageBox& b : edited_) asSaved[b.box] = areas.fieldValues[static_cast<std::size_t>(b.field)];
+  for (const PageBox& e : echoes_) asSaved[e.box] = areas.fieldValues[static_cast<std::size_t>(e.field)];
+  ShowSavedRecord(boxes_, shown_, asSaved);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The look the employee pages share: Tahoma 12 on the form, field boxes in
 // Consolas 11.25 with dark grey text, labels in dark blue on a transparent background.
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,6 +75,24 @@ inline void ShowInBox(platform::TextBox& box, std::string_view text) {
   box.SetText(platform::Cp1252ToUtf8(text));
   box.SetSelStart(0);
   box.SetSelLength(0);
+}
+
+// After a save, `saved` holds each box's field as the record was written (with what
+// another writer put there meanwhile): a box the user left as it was shown shows it now,
+// a box typed into keeps its text, and `saved` becomes what every box counts as shown
+// with. Were an untouched box to keep its old text, the next save would take that text
+// for an edit and write it over the other writer's value.
+inline void ShowSavedRecord(platform::ControlArray<platform::TextBox>& boxes, std::map<int, std::string>& shown,
+                            const std::map<int, std::string>& saved) {
+  for (const auto& [box, text] : saved) {
+    const auto before = shown.find(box);
+    const std::string now = platform::Utf8ToCp1252(boxes(box).Text());
+    if (before != shown.end() && recordfiles::TrimBoth(before->second) == recordfiles::TrimBoth(now) &&
+        recordfiles::TrimBoth(now) != recordfiles::TrimBoth(text)) {
+      ShowInBox(boxes(box), text);
+    }
+    shown[box] = text;
+  }
 }
 
 // A box taking the focus: its text trimmed of blanks at both ends, and all of it selected.

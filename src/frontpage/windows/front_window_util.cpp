@@ -135,16 +135,28 @@ bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std
     return false;
   }
   std::vector<FrontPageEdit> edits = always;
+  std::vector<int> untouched;
   for (int f : fields) {
     const bool given = std::any_of(always.begin(), always.end(), [f](const FrontPageEdit& e) { return e.first == f; });
     if (given) continue;
     std::string now = text(f);
-    if (BoxChanged(stored_[f], now)) edits.emplace_back(f, std::move(now));
+    if (BoxChanged(stored_[f], now)) {
+      edits.emplace_back(f, std::move(now));
+    } else {
+      untouched.push_back(f);
+    }
   }
   std::string written;
   if (!SaveFrontPageFields(code_, edits, &written)) return false;
   platform::MsgBox("Memorizzazione effettuata");
-  Shown(code_, SplitFrontPageFields(written));
+  // A box the user left alone shows its field as saved, with what another writer put there
+  // meanwhile: kept with its old text, the next save would take it for typing and write
+  // it back over that value.
+  const FrontPageFields saved = SplitFrontPageFields(written);
+  for (int f : untouched) {
+    if (BoxChanged(stored_[f], saved[f])) SetBoxText(boxes_(f), saved[f]);
+  }
+  Shown(code_, saved);
   return true;
 }
 

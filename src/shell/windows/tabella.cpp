@@ -96,7 +96,8 @@ tabella::tabella() {
     }
     ConfirmChange();
     if (Answers().confirmAnswer != 6) return;
-    SaveArchiveTable(Context().currentCuCode, table);
+    // Only the boxes changed since the show go in; the boxes then show the record as saved.
+    if (SaveArchiveTable(Context().currentCuCode, table, shown_)) ShowValues();
     // A second Enter does not ask again: the focus goes back to the type box.
     Tx(1).SetFocus();
   };
@@ -118,7 +119,13 @@ void tabella::ShowSet(const CuSetView& view) {
   r.fieldValues[3] = view.table.maxSelfEmployed;
   r.fieldValues[4] = view.table.maxWithholdingPayments;
   Tx(0).SetText(Context().currentCuCode);
+  ShowValues();
+}
+
+void tabella::ShowValues() {
+  const RecordAreas& r = Record();
   for (int i = 1; i <= 4; ++i) Tx(i).SetText(Utf8(r.fieldValues[static_cast<std::size_t>(i)]));
+  shown_ = ArchiveTable{r.fieldValues[1], r.fieldValues[2], r.fieldValues[3], r.fieldValues[4]};
   const std::string name = CertificationTypeName(recordfiles::TextToNumber(r.fieldValues[1]));
   if (!name.empty()) Text1.SetText(name);
 }

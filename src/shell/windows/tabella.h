@@ -1,12 +1,12 @@
 #pragma once
 // The archive table window: shows and saves the type and the three sizes of a set.
+#include <optional>
 #include <string>
 
 #include "platform/forms/forms.h"
+#include "shell/archives.h"
 
 namespace shell {
-
-struct CuSetView;
 
 class tabella : public platform::Form {
  public:
@@ -30,6 +30,10 @@ class tabella : public platform::Form {
 
  private:
   void ShowSet(const CuSetView& view);
+  // The boxes' values as shown, or as last saved: a save puts in only the boxes changed.
+  void ShowValues();
+
+  std::optional<ArchiveTable> shown_;
 };
 
 }  // namespace shell
