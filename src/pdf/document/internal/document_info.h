@@ -7,8 +7,12 @@
 
 namespace pdf::internal {
 
+// The writer's version, which the producer entry and the header comment name.
+inline constexpr char kQuireVersion[] = "2017.1";
+
 struct DocumentState {
-  std::string docTitle, docSubject, docKeywords, docAuthor, docCreator, docProducer;
+  std::string docTitle = "(senza titolo)", docSubject, docKeywords, docAuthor;
+  std::string docCreator = "movara", docProducer = std::string("Quire Library ") + kQuireVersion;
   std::string creationDate;
   QuireLocalTime creationTime;
   std::string fileId;

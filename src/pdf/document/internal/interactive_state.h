@@ -71,21 +71,6 @@ struct InteractiveState {
   // Something PDF/A forbids was written (a script, an embedded file, a form field, a layer):
   // PDF/A mode cannot be switched on afterwards.
   bool pdfaForbiddenWritten = false;
-
-  void ResetInteractive() {
-    links.clear();
-    embeddedFiles.clear();
-    formFields.clear();
-    formFieldRefs.clear();
-    calculationOrder.clear();
-    notesDrawn = false;
-    defaultFontUsed = false;
-    symbolFontUsed = false;
-    layers.clear();
-    conditionalLayers.clear();
-    propertiesResources.clear();
-    pdfaForbiddenWritten = false;
-  }
 };
 
 struct QuireImpl;

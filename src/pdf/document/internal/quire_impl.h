@@ -44,20 +44,24 @@ struct DecodedImage;
 
 namespace pdf::internal {
 
-struct QuireImpl : ObjectState,
-                   OutputFileState,
-                   DocumentState,
-                   StreamState,
-                   PageState,
-                   ContentState,
-                   DrawingState,
-                   ResourceState,
-                   FontState,
-                   TextLayoutState,
-                   OutlineState,
-                   ImageState,
-                   ReaderState,
-                   InteractiveState {
+// The state of one document, each struct with its defaults in its declaration: Abort gives the
+// whole of it fresh values, keeping the few settings that outlive a document.
+struct QuireState : ObjectState,
+                    OutputFileState,
+                    DocumentState,
+                    StreamState,
+                    PageState,
+                    ContentState,
+                    DrawingState,
+                    ResourceState,
+                    FontState,
+                    TextLayoutState,
+                    OutlineState,
+                    ImageState,
+                    ReaderState,
+                    InteractiveState {};
+
+struct QuireImpl : QuireState {
   QuireImpl();
   ~QuireImpl();
   QuireImpl(const QuireImpl&) = delete;
@@ -70,7 +74,7 @@ struct QuireImpl : ObjectState,
   const std::string& ErrSource() const { return errSource; }
   const std::string& ErrDescription() const { return errDescription; }
   std::int64_t FileSize() const;
-  static std::string Version() { return "2017.1"; }
+  static std::string Version() { return kQuireVersion; }
 
   // --- document
   // Opens the output and writes the header. The document is written under a temporary name

@@ -54,14 +54,8 @@ struct ImportCopies {
 };
 
 struct ReaderState {
-  std::vector<SourceDocument> sources;  // 1-based: index 0 unused
+  std::vector<SourceDocument> sources = std::vector<SourceDocument>(1);  // 1-based: index 0 unused
   std::int32_t sourceCount = 0, currentSource = 0;
-  reader::SourceCursor cursor;  // the reader's text and position (readerText, readerPos)
-
-  void ResetSources() {
-    sources.assign(1, SourceDocument{});
-    sourceCount = currentSource = 0;
-  }
 };
 
 }  // namespace pdf::internal
