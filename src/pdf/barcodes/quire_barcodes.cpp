@@ -200,7 +200,7 @@ float QuireImpl::DrawBarCode(std::int32_t BarCodeType, std::string code, float X
     default: break;
   }
   if (!verdict.ok) {
-    CaptureError("DrawBarCode", 5, verdict.message);
+    CaptureError("DrawBarCode", ErrorNumber::kInvalidArgument, verdict.message);
     return 0;
   }
   const bool known = BarCodeType >= kEan13 && BarCodeType <= kEan8;

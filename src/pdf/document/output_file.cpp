@@ -18,47 +18,47 @@ namespace fs = std::filesystem;
 namespace {
 
 // Run-time error numbers and Italian descriptions for a failed open or create.
-void ErrnoError(int err, std::int32_t& number, std::string& description) {
+void ErrnoError(int err, ErrorNumber& number, std::string& description) {
   switch (err) {
     case ENOENT:
     case ENOTDIR:
-      number = 76;
+      number = ErrorNumber::kPathNotFound;
       description = "Percorso non trovato";
       break;
     case EACCES:
     case EPERM:
     case EROFS:
-      number = 70;
+      number = ErrorNumber::kPermissionDenied;
       description = "Autorizzazione negata";
       break;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      number = 61;
+      number = ErrorNumber::kDiskFull;
       description = "Disco pieno";
       break;
     case EIO:
-      number = 57;
+      number = ErrorNumber::kDeviceIo;
       description = "Errore di I/O della periferica";
       break;
     case ELOOP:
-      number = 75;
+      number = ErrorNumber::kPathFileAccess;
       description = "Al nome del file c'\xE8 un collegamento simbolico";
       break;
     case EISDIR:
-      number = 75;
+      number = ErrorNumber::kPathFileAccess;
       description = "Il percorso indica una cartella, non un file";
       break;
     case ENODEV:
-      number = 75;
+      number = ErrorNumber::kPathFileAccess;
       description = "Il percorso non indica un file regolare";
       break;
     case EEXIST:
-      number = 58;
+      number = ErrorNumber::kFileAlreadyExists;
       description = "File gi\xE0 esistente";
       break;
     default:
-      number = 75;
+      number = ErrorNumber::kPathFileAccess;
       description = "Errore di accesso al percorso o al file";
   }
 }
@@ -76,7 +76,8 @@ bool QuireImpl::OpenOutput(const std::string& strFileName, double r) {
   if (!strFileName.empty()) {
     std::error_code ec;
     if (fs::is_directory(fs::path(strFileName), ec)) {
-      CaptureError("BeginDoc", 75, "Il percorso indica una cartella, non un file", strFileName);
+      CaptureError("BeginDoc", ErrorNumber::kPathFileAccess,
+                   "Il percorso indica una cartella, non un file", strFileName);
       outputPath.clear();
       return false;
     }
@@ -119,7 +120,7 @@ bool QuireImpl::OpenOutput(const std::string& strFileName, double r) {
     }
   }
   if (file == nullptr) {
-    std::int32_t number = 0;
+    ErrorNumber number = ErrorNumber::kPathFileAccess;
     std::string description;
     ErrnoError(err, number, description);
     CaptureError("BeginDoc", number, description, target.empty() ? strFileName : target);
@@ -138,7 +139,7 @@ void QuireImpl::WriteRaw(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), outputFile) != bytes.size()) {
     // A failed write stops the document: nothing more is written and EndDoc refuses it.
     outputFailed = true;
-    CaptureError("WriteLine", 61, "Scrittura del file non riuscita", workingPath);
+    CaptureError("WriteLine", ErrorNumber::kDiskFull, "Scrittura del file non riuscita", workingPath);
     return;
   }
   bytesWritten += static_cast<std::int64_t>(bytes.size());
@@ -149,12 +150,12 @@ bool QuireImpl::FinishOutput(std::string_view header) {
     if (std::fseek(outputFile, 0, SEEK_SET) != 0 ||
         std::fwrite(header.data(), 1, header.size(), outputFile) != header.size()) {
       outputFailed = true;
-      CaptureError("EndDoc", 61, "Scrittura del file non riuscita", workingPath);
+      CaptureError("EndDoc", ErrorNumber::kDiskFull, "Scrittura del file non riuscita", workingPath);
     }
   }
   if (std::fflush(outputFile) != 0 && !outputFailed) {
     outputFailed = true;
-    CaptureError("EndDoc", 61, "Scrittura del file non riuscita", workingPath);
+    CaptureError("EndDoc", ErrorNumber::kDiskFull, "Scrittura del file non riuscita", workingPath);
   }
   if (outputFailed) {
     CloseOutput(false);
@@ -168,7 +169,7 @@ bool QuireImpl::FinishOutput(std::string_view header) {
     outputFailed = true;
     workingFile.Abandon();
     workingPath.clear();
-    CaptureError("EndDoc", 61, "Scrittura del file non riuscita", outputPath);
+    CaptureError("EndDoc", ErrorNumber::kDiskFull, "Scrittura del file non riuscita", outputPath);
     return false;
   }
   if (workingPath != outputPath) {
@@ -176,11 +177,11 @@ bool QuireImpl::FinishOutput(std::string_view header) {
     // the working file and leaves the target as it was; one after it (the folder sync) has
     // the new document in place already, and says so.
     if (!workingFile.Commit()) {
-      std::int32_t number = 0;
+      ErrorNumber number = ErrorNumber::kPathFileAccess;
       std::string description;
       ErrnoError(workingFile.Error(), number, description);
       if (workingFile.Replaced()) {
-        number = 57;
+        number = ErrorNumber::kDeviceIo;
         description = "Il documento ha sostituito il file, ma la cartella non ne ha confermato la registrazione (" +
                       description + ")";
       }

@@ -79,9 +79,9 @@ QuireImpl::QuireImpl() {
 
 QuireImpl::~QuireImpl() { CloseOutput(false); }
 
-void QuireImpl::CaptureError(std::string_view method, std::int32_t number, std::string description,
+void QuireImpl::CaptureError(std::string_view method, ErrorNumber number, std::string description,
                              std::string_view detail) {
-  errNumber = number;
+  errNumber = NumberOf(number);
   errSource = "Quire." + std::string(method);
   if (!detail.empty()) description += " - " + std::string(detail);
   errDescription = std::move(description);

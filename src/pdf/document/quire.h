@@ -8,7 +8,8 @@
 // Texts are byte strings, one character per byte of the output (code page 1252).
 //
 // Errors are never thrown: an operation that fails or refuses its input records the error
-// (ErrNumber, ErrSource, ErrDescription) and writes nothing for it.
+// (ErrNumber, ErrSource, ErrDescription) and writes nothing for it. The numbers are named in
+// pdf/errors.h.
 //
 // This header holds the operations only; the state and the building blocks behind them sit
 // in pdf/document/internal/ and are no concern of callers.

@@ -18,7 +18,8 @@ std::string QuireImpl::BeginDoc(const std::string& strFileName) {
   // second document begun on top of them would name objects of the first and come out
   // damaged, so it is refused and whatever is open is left as it is.
   if (documentBegun) {
-    CaptureError("BeginDoc", 5, "Un documento \xE8 gi\xE0 stato iniziato: prima di un altro serve Abort",
+    CaptureError("BeginDoc", ErrorNumber::kInvalidArgument,
+                 "Un documento \xE8 gi\xE0 stato iniziato: prima di un altro serve Abort",
                  strFileName);
     return std::string();
   }
@@ -144,120 +145,156 @@ std::string WithoutPlaceholders(std::string text) {
     text.erase(a, end - a);
   }
 }
+
+// The steps of EndDoc, in the order they write.
+
+// Ends what is still open: a form object, a tiling pattern, the page (a document without
+// pages gets an empty one).
+void CloseOpenContent(QuireImpl& q) {
+  if (q.formObjectOpen) q.EndObject();
+  if (q.tilingOpen) q.EndTiling();
+  if (q.pageCount < 1) q.BeginPage(0);
+  if (q.pageOpen) q.EndPage();
+}
+
+// The XMP metadata stream; returns its object number.
+std::int32_t WriteMetadataObject(QuireImpl& q) {
+  const std::int32_t metadata = q.NewObject();
+  q.WriteLine("<< /Type /Metadata /Subtype /XML");
+  q.WriteStream(q.WriteXmpMetadata(), 0, "none", 0, codecs::StreamKind::Content);
+  q.WriteEndObj();
+  return metadata;
+}
+
+// Object 3, the resources of form objects and patterns, and object 2, those of the pages,
+// which add the pattern colour spaces and the patterns.
+void WriteResourceObjects(QuireImpl& q) {
+  const std::string resources = q.ResourceText();
+  q.NewObject(3);
+  q.WriteLine(resources + ">>");
+  q.WriteEndObj();
+  q.NewObject(2);
+  std::string pageResources = resources;
+  if (!q.patternResources.empty()) {
+    pageResources +=
+        "/ColorSpace << /CS-RGB [ /Pattern /DeviceRGB ] /CS-CMYK [ /Pattern /DeviceCMYK ] "
+        "/CS-GRAY [ /Pattern /DeviceGray ] >> \r/Pattern <<\r" +
+        q.patternResources + ">>\r";
+  }
+  q.WriteLine(pageResources + ">>");
+  q.WriteEndObj();
+}
+
+// Every page object in page order, then the page tree, object 1.
+void WritePageTree(QuireImpl& q) {
+  std::string kids;
+  for (std::int32_t j = 1; j <= q.pageCount; ++j) {
+    const PageEntry& e = q.pageRecords[static_cast<std::size_t>(q.pageOrder[static_cast<std::size_t>(j)])];
+    const std::int32_t n = e.objectNumber;
+    q.NewObject(n);
+    std::string c = e.FurtherContents().empty()
+                        ? std::to_string(n + 1) + " 0 R "
+                        : "[" + std::to_string(n + 1) + " 0 R " + e.FurtherContents() + "] ";
+    q.WriteLine("<< /Type /Page /Contents " + c);
+    const std::string annots = e.placeholders ? WithoutPlaceholders(e.Annotations()) : e.Annotations();
+    if (annots.find_first_not_of(' ') != std::string::npos) q.WriteLine("/Annots [ " + annots + " ] ");
+    q.WriteLine(q.pageDictionaries[static_cast<std::size_t>(e.dictionary)]);
+    q.WriteEndObj();
+    kids += std::to_string(n) + " 0 R ";
+  }
+  q.NewObject(1);
+  q.WriteLine("<<\r/Type /Pages /Count " + std::to_string(q.pageCount) + "\r/Kids [" + kids + "] \r>>");
+  q.WriteEndObj();
+}
+
+// A PDF/A document's output intent and its colour profile; returns the intent's object
+// number, 0 for any other document.
+std::int32_t WriteOutputIntent(QuireImpl& q) {
+  if (!q.pdfaMode) return 0;
+  const std::int32_t outputIntent = q.NewObject();
+  q.WriteLine("<<\r/Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (Custom) /Info " +
+              q.StringLiteral(kRgbOutputProfileName) + " /DestOutputProfile " + std::to_string(outputIntent + 1) +
+              " 0 R\r>>");
+  q.WriteEndObj();
+  q.NewObject(outputIntent + 1);
+  q.WriteLine("<</N 3 ");
+  q.WriteStream(RgbOutputProfile(), 0, "", 0, codecs::StreamKind::Content);
+  q.WriteEndObj();
+  return outputIntent;
+}
+
+// The catalog; returns its object number. 0 for an object not written leaves its entry out.
+std::int32_t WriteCatalog(QuireImpl& q, std::int32_t metadata, std::int32_t outputIntent,
+                          std::int32_t outlineRoot, const std::string& interactive) {
+  const std::int32_t catalog = q.NewObject();
+  q.WriteLine("<< /Type /Catalog\r/Pages 1 0 R");
+  if (outputIntent > 0) q.WriteLine("/OutputIntents [" + std::to_string(outputIntent) + " 0 R]");
+  if (outlineRoot > 0) q.WriteLine("/Outlines " + std::to_string(outlineRoot) + " 0 R");
+  const std::string labels = q.PageLabelsText();
+  if (!labels.empty()) q.WriteLine("/PageLabels << /Nums [ " + labels + " ] >>");
+  q.WriteLine("/Metadata " + std::to_string(metadata) + " 0 R");
+  if (!interactive.empty()) q.WriteLine(interactive);
+  q.WriteLine(q.ViewerPreferenceLines());
+  q.WriteLine(">>");
+  q.WriteEndObj();
+  return catalog;
+}
+
+// The document information dictionary; returns its object number.
+std::int32_t WriteInfoObject(QuireImpl& q) {
+  const std::int32_t info = q.NewObject();
+  q.WriteLine("<<\r/Title " + q.TextString(q.docTitle) + "\r/Author " + q.TextString(q.docAuthor) +
+              "\r/Creator " + q.TextString(q.docCreator) + "\r/Producer " +
+              q.TextString(q.docProducer) + "\r/CreationDate " + q.StringLiteral(q.creationDate) +
+              "\r/Subject " + q.TextString(q.docSubject) + "\r/Keywords " +
+              q.TextString(q.docKeywords) + "\r>>");
+  q.WriteEndObj();
+  return info;
+}
+
+// The cross-reference table of every object so far, the trailer and the end of the file.
+void WriteXrefAndTrailer(QuireImpl& q, std::int32_t catalog, std::int32_t info, std::int32_t encryption) {
+  const std::int64_t xref = q.bytesWritten;
+  const std::string size = std::to_string(q.lastObjectNumber + 1);
+  q.WriteLine("xref\n0 " + size + "\n0000000000 65535 f\r");
+  for (std::int32_t i = 1; i <= q.lastObjectNumber; ++i) q.WriteLine(q.XrefEntry(i));
+  const std::string id = codecs::AsciiHexText(q.fileId);
+  q.WriteLine("trailer\n<< /Size " + size + " /Info " + std::to_string(info) + " 0 R /Root " +
+              std::to_string(catalog) + " 0 R");
+  q.WriteLine("/ID [<" + id + "><" + id + ">] ");
+  if (encryption > 0) q.WriteLine("/Encrypt " + std::to_string(encryption) + " 0 R ");
+  q.WriteLine(">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF");
+}
 }  // namespace
 
 void QuireImpl::EndDoc() {
   if (!Writing()) {
-    CaptureError("EndDoc", 91, "Nessun documento aperto");
+    CaptureError("EndDoc", ErrorNumber::kNoDocument, "Nessun documento aperto");
     return;
   }
-  if (formObjectOpen) EndObject();
-  if (tilingOpen) EndTiling();
-  if (pageCount < 1) BeginPage(0);
-  if (pageOpen) EndPage();
-
-  std::int32_t outlineRoot = 0;
-  if (outlines.size() >= 2) outlineRoot = WriteOutlines();
+  CloseOpenContent(*this);
+  const std::int32_t outlineRoot = outlines.size() >= 2 ? WriteOutlines() : 0;
   const std::string interactive = WriteDocumentInteractive();
-
   WriteMissingObjects();
-
-  const std::int32_t metadata = NewObject();
-  WriteLine("<< /Type /Metadata /Subtype /XML");
-  WriteStream(WriteXmpMetadata(), 0, "none", 0, codecs::StreamKind::Content);
-  WriteEndObj();
-
-  const std::string resources = ResourceText();
-  NewObject(3);
-  WriteLine(resources + ">>");
-  WriteEndObj();
-  NewObject(2);
-  std::string pageResources = resources;
-  if (!patternResources.empty()) {
-    pageResources +=
-        "/ColorSpace << /CS-RGB [ /Pattern /DeviceRGB ] /CS-CMYK [ /Pattern /DeviceCMYK ] "
-        "/CS-GRAY [ /Pattern /DeviceGray ] >> \r/Pattern <<\r" +
-        patternResources + ">>\r";
-  }
-  WriteLine(pageResources + ">>");
-  WriteEndObj();
-
-  std::string kids;
-  for (std::int32_t j = 1; j <= pageCount; ++j) {
-    const PageEntry& e = pageRecords[static_cast<std::size_t>(pageOrder[static_cast<std::size_t>(j)])];
-    const std::int32_t n = e.objectNumber;
-    NewObject(n);
-    std::string c = e.FurtherContents().empty()
-                        ? std::to_string(n + 1) + " 0 R "
-                        : "[" + std::to_string(n + 1) + " 0 R " + e.FurtherContents() + "] ";
-    WriteLine("<< /Type /Page /Contents " + c);
-    const std::string annots = e.placeholders ? WithoutPlaceholders(e.Annotations()) : e.Annotations();
-    if (annots.find_first_not_of(' ') != std::string::npos) WriteLine("/Annots [ " + annots + " ] ");
-    WriteLine(pageDictionaries[static_cast<std::size_t>(e.dictionary)]);
-    WriteEndObj();
-    kids += std::to_string(n) + " 0 R ";
-  }
-  NewObject(1);
-  WriteLine("<<\r/Type /Pages /Count " + std::to_string(pageCount) + "\r/Kids [" + kids + "] \r>>");
-  WriteEndObj();
-
-  std::int32_t outputIntent = 0;
-  if (pdfaMode) {
-    outputIntent = NewObject();
-    WriteLine("<<\r/Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (Custom) /Info " +
-              StringLiteral(kRgbOutputProfileName) + " /DestOutputProfile " + std::to_string(outputIntent + 1) +
-              " 0 R\r>>");
-    WriteEndObj();
-    NewObject(outputIntent + 1);
-    WriteLine("<</N 3 ");
-    WriteStream(RgbOutputProfile(), 0, "", 0, codecs::StreamKind::Content);
-    WriteEndObj();
-  }
-
-  const std::int32_t catalog = NewObject();
-  WriteLine("<< /Type /Catalog\r/Pages 1 0 R");
-  if (outputIntent > 0) WriteLine("/OutputIntents [" + std::to_string(outputIntent) + " 0 R]");
-  if (outlineRoot > 0) WriteLine("/Outlines " + std::to_string(outlineRoot) + " 0 R");
-  const std::string labels = PageLabelsText();
-  if (!labels.empty()) WriteLine("/PageLabels << /Nums [ " + labels + " ] >>");
-  WriteLine("/Metadata " + std::to_string(metadata) + " 0 R");
-  if (!interactive.empty()) WriteLine(interactive);
-  WriteLine(ViewerPreferenceLines());
-  WriteLine(">>");
-  WriteEndObj();
-
-  const std::int32_t info = NewObject();
-  WriteLine("<<\r/Title " + TextString(docTitle) + "\r/Author " + TextString(docAuthor) +
-            "\r/Creator " + TextString(docCreator) + "\r/Producer " +
-            TextString(docProducer) + "\r/CreationDate " + StringLiteral(creationDate) +
-            "\r/Subject " + TextString(docSubject) + "\r/Keywords " +
-            TextString(docKeywords) + "\r>>");
-  WriteEndObj();
-
+  const std::int32_t metadata = WriteMetadataObject(*this);
+  WriteResourceObjects(*this);
+  WritePageTree(*this);
+  const std::int32_t outputIntent = WriteOutputIntent(*this);
+  const std::int32_t catalog = WriteCatalog(*this, metadata, outputIntent, outlineRoot, interactive);
+  const std::int32_t info = WriteInfoObject(*this);
   const std::int32_t encryption = encryptionOn ? WriteEncryptionDictionary() : 0;
-
-  const std::int64_t xref = bytesWritten;
-  const std::string size = std::to_string(lastObjectNumber + 1);
-  WriteLine("xref\n0 " + size + "\n0000000000 65535 f\r");
-  for (std::int32_t i = 1; i <= lastObjectNumber; ++i) WriteLine(XrefEntry(i));
-  const std::string id = codecs::AsciiHexText(fileId);
-  WriteLine("trailer\n<< /Size " + size + " /Info " + std::to_string(info) + " 0 R /Root " +
-            std::to_string(catalog) + " 0 R");
-  WriteLine("/ID [<" + id + "><" + id + ">] ");
-  if (encryption > 0) WriteLine("/Encrypt " + std::to_string(encryption) + " 0 R ");
-  WriteLine(">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF");
-
+  WriteXrefAndTrailer(*this, catalog, info, encryption);
   FinishOutput(versionIncrement != 0 ? "%PDF-1." + std::to_string(3 + versionIncrement) : "");
 }
 
 bool QuireImpl::OpenDoc() {
   if (!documentFinished || outputPath.empty()) {
-    CaptureError("OpenDoc", 91, "Il documento non \xE8 stato completato", outputPath);
+    CaptureError("OpenDoc", ErrorNumber::kNoDocument, "Il documento non \xE8 stato completato", outputPath);
     return false;
   }
   std::string reason;
   if (!platform::OpenWithDesktopHandler(fs::path(outputPath), &reason)) {
-    CaptureError("OpenDoc", 53, "Impossibile aprire il documento", outputPath);
+    CaptureError("OpenDoc", ErrorNumber::kFileNotFound, "Impossibile aprire il documento", outputPath);
     return false;
   }
   return true;

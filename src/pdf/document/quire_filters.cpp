@@ -32,12 +32,12 @@ void QuireImpl::SetProtection(std::int32_t Mode, const std::string& OwnerPwd, co
   // Objects already in the file would stay plain under a dictionary that declares them
   // encrypted, and archival (PDF/A) files may not be encrypted at all.
   if (std::any_of(xrefOffsets.begin(), xrefOffsets.end(), [](auto offset) { return offset > 0; })) {
-    CaptureError("SetProtection", 5,
+    CaptureError("SetProtection", ErrorNumber::kInvalidArgument,
                  "La protezione va impostata prima che il documento contenga oggetti (prima della prima pagina)");
     return;
   }
   if (pdfaMode) {
-    CaptureError("SetProtection", 5, "Un documento PDF/A non pu\xF2 essere protetto");
+    CaptureError("SetProtection", ErrorNumber::kInvalidArgument, "Un documento PDF/A non pu\xF2 essere protetto");
     return;
   }
   security = codecs::MakeStandardSecurity(static_cast<std::uint32_t>(Mode), OwnerPwd, UserPwd, fileId);

@@ -202,15 +202,15 @@ bool QuireImpl::DrawingColour(std::string_view method, std::string& colour, std:
   if (!ParseColor(colour, alternate)) {
     // Digits after "#" that are no hexadecimal number are a type mismatch; any other text
     // that cannot be a colour or a pattern name is an invalid argument.
-    if (given[0] == '#') CaptureError(method, 13, "Colore non valido", given);
-    else CaptureError(method, 5, "Colore o motivo non definito", given);
+    if (given[0] == '#') CaptureError(method, ErrorNumber::kTypeMismatch, "Colore non valido", given);
+    else CaptureError(method, ErrorNumber::kInvalidArgument, "Colore o motivo non definito", given);
     return false;
   }
   // A pattern name must name a tiling pattern or gradient defined so far: content naming a
   // pattern that no resource defines is refused by readers.
   if (!colour.empty() && !IsDeviceColour(colour) &&
       std::find(patternAliases.begin(), patternAliases.end(), colour) == patternAliases.end()) {
-    CaptureError(method, 5, "Colore o motivo non definito", given);
+    CaptureError(method, ErrorNumber::kInvalidArgument, "Colore o motivo non definito", given);
     return false;
   }
   return true;
@@ -308,7 +308,7 @@ void QuireImpl::SetDash(const std::string& Pattern, float Phase) {
 void QuireImpl::WriteOpacity(std::string_view method, std::int32_t value, bool fill, bool line) {
   if (pdfaMode) return;
   if (!Writing()) {
-    CaptureError(method, 91, "Nessun documento aperto");
+    CaptureError(method, ErrorNumber::kNoDocument, "Nessun documento aperto");
     return;
   }
   value = std::clamp(value, 0, 100);
@@ -336,7 +336,7 @@ void QuireImpl::SetAlphaLine(std::int16_t Value) { WriteOpacity("SetAlphaLine", 
 void QuireImpl::SetBlend(std::int32_t Mode) {
   if (pdfaMode) return;
   if (!Writing()) {
-    CaptureError("SetBlend", 91, "Nessun documento aperto");
+    CaptureError("SetBlend", ErrorNumber::kNoDocument, "Nessun documento aperto");
     return;
   }
   Mode = std::clamp(Mode, 0, 15);

@@ -10,7 +10,8 @@ void QuireImpl::BeginObject(const std::string& Alias, std::int32_t Options) {
   const bool used = std::any_of(formObjects.begin(), formObjects.end(),
                                 [&](const FormObjectEntry& e) { return e.alias == Alias; });
   if (used || !IsResourceName(Alias)) {
-    CaptureError("BeginObject", 5, "Nome dell'oggetto vuoto, non valido o gi\xE0 usato", Alias);
+    CaptureError("BeginObject", ErrorNumber::kInvalidArgument,
+                 "Nome dell'oggetto vuoto, non valido o gi\xE0 usato", Alias);
     return;
   }
   formObjectOpen = true;
@@ -27,7 +28,7 @@ void QuireImpl::EndObject() {
   formObjectOpen = false;
   FormObjectEntry& e = formObjects.back();
   if (!Writing()) {
-    CaptureError("EndObject", 91, "Nessun documento aperto", e.alias);
+    CaptureError("EndObject", ErrorNumber::kNoDocument, "Nessun documento aperto", e.alias);
     formObjects.pop_back();
     return;
   }
@@ -52,11 +53,11 @@ void QuireImpl::EndObject() {
 
 void QuireImpl::DrawObject(const std::string& Name) {
   if (!IsResourceName(Name)) {
-    CaptureError("DrawObject", 5, "Nome dell'oggetto vuoto o non valido", Name);
+    CaptureError("DrawObject", ErrorNumber::kInvalidArgument, "Nome dell'oggetto vuoto o non valido", Name);
     return;
   }
   if (formObjectOpen && formObjects.back().alias == Name) {
-    CaptureError("DrawObject", 5, "Un oggetto non pu\xF2 contenere se stesso", Name);
+    CaptureError("DrawObject", ErrorNumber::kInvalidArgument, "Un oggetto non pu\xF2 contenere se stesso", Name);
     return;
   }
   std::string text = "##" + Name + "## ";
@@ -78,12 +79,13 @@ void QuireImpl::BeginTiling(const std::string& Alias, float XMin, float YMin, fl
     const std::string alias = UpperAscii(TrimBlanks(Alias));
     if (!IsResourceName(alias) ||
         std::find(patternAliases.begin(), patternAliases.end(), alias) != patternAliases.end()) {
-      CaptureError("BeginTiling", 5, "Nome del motivo vuoto, non valido o gi\xE0 usato", Alias);
+      CaptureError("BeginTiling", ErrorNumber::kInvalidArgument,
+                   "Nome del motivo vuoto, non valido o gi\xE0 usato", Alias);
       return;
     }
     // A step of 0 would put every copy of the cell in one place: readers refuse the pattern.
     if (XStep == 0 || YStep == 0) {
-      CaptureError("BeginTiling", 5, "Passo del motivo nullo", Alias);
+      CaptureError("BeginTiling", ErrorNumber::kInvalidArgument, "Passo del motivo nullo", Alias);
       return;
     }
     tilingOpen = true;
@@ -104,7 +106,7 @@ void QuireImpl::EndTiling() {
   tilingOpen = false;
   uncoloredTilingOpen = false;
   if (!Writing()) {
-    CaptureError("EndTiling", 91, "Nessun documento aperto", tilingAlias);
+    CaptureError("EndTiling", ErrorNumber::kNoDocument, "Nessun documento aperto", tilingAlias);
     return;
   }
   const std::int32_t n = NewObject();
@@ -126,7 +128,7 @@ void QuireImpl::AddGradient(const std::string& Alias, std::int32_t Style, const 
   const bool sameKind = parsed && !start.empty() && !end.empty() && start[0] == end[0] &&
                         (start[0] == '#' || start[0] == '@' || start[0] == '%');
   if (!sameKind) {
-    CaptureError("AddGradient", 5, "Colori della sfumatura non validi o di tipo diverso",
+    CaptureError("AddGradient", ErrorNumber::kInvalidArgument, "Colori della sfumatura non validi o di tipo diverso",
                  StartColor + " / " + EndColor);
     return;
   }
@@ -135,11 +137,12 @@ void QuireImpl::AddGradient(const std::string& Alias, std::int32_t Style, const 
   if (!IsResourceName(alias) ||
       std::find(patternAliases.begin(), patternAliases.end(), alias) != patternAliases.end() ||
       (tilingOpen && alias == tilingAlias)) {
-    CaptureError("AddGradient", 5, "Nome della sfumatura vuoto, non valido o gi\xE0 usato", Alias);
+    CaptureError("AddGradient", ErrorNumber::kInvalidArgument,
+                 "Nome della sfumatura vuoto, non valido o gi\xE0 usato", Alias);
     return;
   }
   if (!Writing()) {
-    CaptureError("AddGradient", 91, "Nessun documento aperto", Alias);
+    CaptureError("AddGradient", ErrorNumber::kNoDocument, "Nessun documento aperto", Alias);
     return;
   }
   std::string t = "<</Type /Pattern /PatternType 2 /Matrix [ 1 0 0 -1 0 " + NumberText(pageHeight) +

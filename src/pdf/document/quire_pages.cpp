@@ -137,7 +137,8 @@ void QuireImpl::EndPage() {
 void QuireImpl::BeginOnPage(std::int32_t PageNumber) {
   if (pageOpen) EndPage();
   if (PageNumber < 1 || PageNumber > pageCount || pageOrder[static_cast<std::size_t>(PageNumber)] == 0) {
-    CaptureError("BeginOnPage", 9, "La pagina indicata non esiste o non \xE8 stata chiusa",
+    CaptureError("BeginOnPage", ErrorNumber::kSubscriptOutOfRange,
+                 "La pagina indicata non esiste o non \xE8 stata chiusa",
                  std::to_string(PageNumber));
     return;
   }

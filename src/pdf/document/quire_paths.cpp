@@ -62,7 +62,7 @@ void QuireImpl::CloseSpaces(ContentBuffer& buffer, std::string_view method) {
     buffer.pathOpen = false;
     for (std::size_t i = 0; i < buffer.markedSections.size(); ++i) buffer.Append("\rEMC");
     buffer.markedSections.clear();
-    CaptureError(method, 5, "Livello lasciato aperto: chiuso alla fine del contenuto");
+    CaptureError(method, ErrorNumber::kInvalidArgument, "Livello lasciato aperto: chiuso alla fine del contenuto");
   }
   while (buffer.spaceDepth > 0) {
     if (buffer.pathOpen) buffer.Append("\rn");
@@ -129,7 +129,7 @@ bool QuireImpl::DrawArc(float X, float Y, float Ray, float StartAngle, float End
   const double span = std::fabs(static_cast<double>(EndAngle) - StartAngle);
   if (Quality == 0 || !std::isfinite(span) || span / std::abs(static_cast<int>(Quality)) > 1e6 ||
       StartAngle + Quality == StartAngle) {
-    CaptureError("DrawArc", 5, "Passo dell'arco non valido", std::to_string(Quality));
+    CaptureError("DrawArc", ErrorNumber::kInvalidArgument, "Passo dell'arco non valido", std::to_string(Quality));
     return false;
   }
   auto p = [this](float x, float y) { return UnitText(x) + " " + UnitText(y); };
@@ -177,7 +177,7 @@ void QuireImpl::DrawEllipse(float X, float Y, float XRay, float YRay, std::int32
 bool QuireImpl::DrawPolygon(float X, float Y, float Ray, std::int16_t Sides, std::int32_t Options) {
   const PathScope scope(*this);
   if (Sides == 0) {
-    CaptureError("DrawPolygon", 11, "Numero di lati pari a zero");
+    CaptureError("DrawPolygon", ErrorNumber::kDivisionByZero, "Numero di lati pari a zero");
     return false;
   }
   const float R = std::fabs(Ray);
@@ -203,7 +203,7 @@ bool QuireImpl::DrawPolygon(float X, float Y, float Ray, std::int16_t Sides, std
 bool QuireImpl::DrawPolyline(const std::vector<float>& Points, std::int32_t Options) {
   const PathScope scope(*this);
   if (Points.empty() || Points.size() % 2 != 0) {
-    CaptureError("DrawPolyline", 9, "Elenco di punti vuoto o dispari",
+    CaptureError("DrawPolyline", ErrorNumber::kSubscriptOutOfRange, "Elenco di punti vuoto o dispari",
                  std::to_string(Points.size()));
     return false;
   }

@@ -95,12 +95,12 @@ void QuireImpl::SetPageTransition(std::int32_t Transition, float ShowTime, float
 void QuireImpl::SetPDFa(bool Value) {
   // An archival file may not be encrypted.
   if (Value && encryptionOn) {
-    CaptureError("SetPDFa", 5, "Un documento protetto non pu\xF2 essere PDF/A");
+    CaptureError("SetPDFa", ErrorNumber::kInvalidArgument, "Un documento protetto non pu\xF2 essere PDF/A");
     return;
   }
   // Nor hold scripts, embedded files, form fields or layers already written.
   if (Value && pdfaForbiddenWritten) {
-    CaptureError("SetPDFa", 5,
+    CaptureError("SetPDFa", ErrorNumber::kInvalidArgument,
                  "Il documento contiene gi\xE0 script, allegati, campi o livelli: non pu\xF2 essere PDF/A");
     return;
   }

@@ -144,18 +144,18 @@ bool QuireImpl::ReadImageSource(const std::string& sourceName, std::string& sour
       case InputFileResult::Read: break;
       case InputFileResult::Missing:
       case InputFileResult::NotARegularFile:
-        CaptureError("DrawImage", 53, "File non trovato", sourceName);
+        CaptureError("DrawImage", ErrorNumber::kFileNotFound, "File non trovato", sourceName);
         return false;
       case InputFileResult::TooLarge:
-        CaptureError("DrawImage", 7, "File dell'immagine troppo grande", sourceName);
+        CaptureError("DrawImage", ErrorNumber::kOutOfMemory, "File dell'immagine troppo grande", sourceName);
         return false;
       case InputFileResult::ReadFailed:
-        CaptureError("DrawImage", 57, "Errore di lettura del file", sourceName);
+        CaptureError("DrawImage", ErrorNumber::kDeviceIo, "Errore di lettura del file", sourceName);
         return false;
     }
   }
   if (sourceBytes.size() <= 1) {
-    CaptureError("DrawImage", 53, "File non trovato", sourceName);
+    CaptureError("DrawImage", ErrorNumber::kFileNotFound, "File non trovato", sourceName);
     return false;
   }
   return true;
@@ -165,11 +165,11 @@ void QuireImpl::RegisterRasterImage(const std::string& sourceName, const images:
                                     std::uint8_t objectKind, std::uint8_t imageKind, std::uint8_t bits,
                                     const std::string& filterName, std::int16_t frameNumber) {
   if (!image.ok) {
-    CaptureError("DrawImage", 481, "Immagine non valida: " + image.error, sourceName);
+    CaptureError("DrawImage", ErrorNumber::kInvalidPicture, "Immagine non valida: " + image.error, sourceName);
     return;
   }
   if (image.color == images::ImageColor::Indexed && image.palette.size() < 3) {
-    CaptureError("DrawImage", 481, "Immagine non valida: tavolozza vuota", sourceName);
+    CaptureError("DrawImage", ErrorNumber::kInvalidPicture, "Immagine non valida: tavolozza vuota", sourceName);
     return;
   }
   const std::string resourceName = "/" + resourcePrefix + "IMG_" + std::to_string(imageCount);
@@ -224,7 +224,8 @@ void QuireImpl::DrawPicture(bool wmf, const std::string& path, float x, float y,
   const images::PictureResult r =
       wmf ? images::TranslateWmf(bytes, place, number) : images::TranslateEps(bytes, place, number);
   for (const std::string& line : r.lines) AppendContent(line);
-  if (!r.error.empty()) CaptureError("DrawImage", 481, "Immagine non valida: " + r.error, path);
+  if (!r.error.empty()) CaptureError("DrawImage", ErrorNumber::kInvalidPicture,
+                                     "Immagine non valida: " + r.error, path);
 }
 
 void QuireImpl::LoadWmf(const std::string& path, float x, float y, float width, float height) {
@@ -238,7 +239,7 @@ void QuireImpl::LoadEps(const std::string& path, float x, float y, float width, 
 std::string QuireImpl::AddImage(const std::string& Alias, const std::string& ImgSample, std::int16_t FrameNumber,
                                 const std::string& ColorMask) {
   if (!Writing()) {
-    CaptureError("AddImage", 5, "Nessun documento aperto");
+    CaptureError("AddImage", ErrorNumber::kInvalidArgument, "Nessun documento aperto");
     return {};
   }
   const std::string upper = Upper(Alias);
@@ -261,7 +262,7 @@ std::string QuireImpl::AddImagePattern(const std::string& Alias, std::int32_t Im
                                        const std::string& ImgSample, const std::string& ImgPalette,
                                        const std::string& ColorMask) {
   if (!Writing()) {
-    CaptureError("AddImagePattern", 5, "Nessun documento aperto");
+    CaptureError("AddImagePattern", ErrorNumber::kInvalidArgument, "Nessun documento aperto");
     return {};
   }
   const std::size_t entries = ImgPalette.size() / 3;
@@ -271,12 +272,13 @@ std::string QuireImpl::AddImagePattern(const std::string& Alias, std::int32_t Im
   entry.alias = true;
   // The samples must fill the rows the size asks for.
   if (ImgWidth <= 0 || ImgHeight <= 0 || ImgWidth > images::kMaxImageSide || ImgHeight > images::kMaxImageSide) {
-    CaptureError("AddImagePattern", 5, "Dimensioni dell'immagine non valide", Alias);
+    CaptureError("AddImagePattern", ErrorNumber::kInvalidArgument, "Dimensioni dell'immagine non valide", Alias);
     return Alias;
   }
   const std::uint64_t rowBytes = (static_cast<std::uint64_t>(ImgWidth) * bits + 7) / 8;
   if (ImgSample.size() < rowBytes * static_cast<std::uint64_t>(ImgHeight)) {
-    CaptureError("AddImagePattern", 5, "Campioni dell'immagine insufficienti per le dimensioni date", Alias);
+    CaptureError("AddImagePattern", ErrorNumber::kInvalidArgument,
+                 "Campioni dell'immagine insufficienti per le dimensioni date", Alias);
     return Alias;
   }
   std::string maskText;
@@ -309,7 +311,7 @@ void QuireImpl::DrawImage(const std::string& Filename, float DestX, float DestY,
                           std::int16_t FrameNumber, const std::string& ColorMask) {
   // Pictures and raster images alike need an open document.
   if (!Writing()) {
-    CaptureError("DrawImage", 5, "Nessun documento aperto");
+    CaptureError("DrawImage", ErrorNumber::kInvalidArgument, "Nessun documento aperto");
     return;
   }
   const std::string upper = Upper(Filename);
@@ -346,7 +348,7 @@ void QuireImpl::DrawImage(const std::string& Filename, float DestX, float DestY,
   const ImageEntry& e = images[static_cast<std::size_t>(n - 1)];
   if (!e.written || e.pixelWidth <= 0 || e.pixelHeight <= 0) {
     // Nothing to place: the loader recorded why, or the file is of no known kind.
-    if (!loaded) CaptureError("DrawImage", 481, "Immagine non disponibile", Filename);
+    if (!loaded) CaptureError("DrawImage", ErrorNumber::kInvalidPicture, "Immagine non disponibile", Filename);
     return;
   }
   SetXY(DestX, DestY);

@@ -124,19 +124,19 @@ void QuireImpl::WriteCopies(const ImportCopies& copies) {
 bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t PageNumber) {
   SourcePage& page = d.pages[static_cast<std::size_t>(PageNumber)];
   reader::SourceReader r(*d.source, d.xref, d.objectStreams);
-  auto refuse = [&](std::int32_t number, const std::string& why) {
+  auto refuse = [&](ErrorNumber number, const std::string& why) {
     RecordReaderErrors(r, "ImportPage", d.fileName);
     CaptureError("ImportPage", number, why, d.fileName);
     return false;
   };
   const std::string pageText = r.ObjectText(page.objectNumber);
   if (!reader::IsWholeValue(pageText) || reader::NextToken(pageText, 0).kind != reader::TokenKind::DictOpen)
-    return refuse(321, "Pagina " + std::to_string(PageNumber) + " illeggibile");
+    return refuse(ErrorNumber::kInvalidFileFormat, "Pagina " + std::to_string(PageNumber) + " illeggibile");
 
   // The visible box: the MediaBox, cut by the CropBox when there is one.
   float box[4], crop[4];
   if (!ParseBoxText(reader::InheritedValue(r, pageText, "MediaBox"), box))
-    return refuse(5, "Pagina " + std::to_string(PageNumber) + " senza MediaBox valida");
+    return refuse(ErrorNumber::kInvalidArgument, "Pagina " + std::to_string(PageNumber) + " senza MediaBox valida");
   if (box[0] > box[2]) std::swap(box[0], box[2]);
   if (box[1] > box[3]) std::swap(box[1], box[3]);
   if (ParseBoxText(reader::InheritedValue(r, pageText, "CropBox"), crop)) {
@@ -149,7 +149,7 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
   }
   const float w = box[2] - box[0], h = box[3] - box[1];
   if (!(w > 0) || !(h > 0))
-    return refuse(5, "Pagina " + std::to_string(PageNumber) + " di dimensioni nulle");
+    return refuse(ErrorNumber::kInvalidArgument, "Pagina " + std::to_string(PageNumber) + " di dimensioni nulle");
   double rotation = 0;
   reader::ParseNumber(reader::InheritedValue(r, pageText, "Rotate"), rotation);
   if (!std::isfinite(rotation) || std::fabs(rotation) > 1e6) rotation = 0;
@@ -174,7 +174,8 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
       if (!r.ReadObject(parts[i], o, true) || !o.isStream) continue;
       std::string decoded, why;
       if (!reader::DecodeStreamData(o.data, o.filter, o.decodeParms, decoded, why, std::size_t(1) << 30, o.decodedLength))
-        return refuse(321, "Contenuto della pagina " + std::to_string(PageNumber) + " non decodificabile: " + why);
+        return refuse(ErrorNumber::kInvalidFileFormat,
+                      "Contenuto della pagina " + std::to_string(PageNumber) + " non decodificabile: " + why);
       if (!data.empty()) data.push_back('\n');  // parts are separate pieces of content
       data += decoded;
     }
@@ -191,7 +192,8 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
     // Nothing was written: the numbers and marks taken go back.
     for (const std::int32_t m : copies.marked) d.xref[static_cast<std::size_t>(m)].outputNumber = 0;
     lastObjectNumber = numbersBefore;
-    return refuse(321, "Oggetto danneggiato tra le risorse della pagina " + std::to_string(PageNumber));
+    return refuse(ErrorNumber::kInvalidFileFormat,
+                  "Oggetto danneggiato tra le risorse della pagina " + std::to_string(PageNumber));
   }
   WriteCopies(copies);
 
@@ -234,13 +236,13 @@ void QuireImpl::ImportPage(const std::string& Filename, std::int32_t PageNumber,
   const std::int32_t s = currentSource;
   if (s == 0) return;
   if (PageNumber < 0) {
-    CaptureError("ImportPage", 9, "Numero di pagina fuori intervallo", Filename);
+    CaptureError("ImportPage", ErrorNumber::kSubscriptOutOfRange, "Numero di pagina fuori intervallo", Filename);
     return;
   }
   SourceDocument& d = sources[static_cast<std::size_t>(s)];
   if (d.encrypted || PageNumber == 0 || PageNumber > d.pageCount) return;
   if (!Writing()) {
-    CaptureError("ImportPage", 91, "Nessun documento aperto", Filename);
+    CaptureError("ImportPage", ErrorNumber::kNoDocument, "Nessun documento aperto", Filename);
     return;
   }
   if (d.pages[static_cast<std::size_t>(PageNumber)].objectNumber > 0 && !FirstImport(d, s, PageNumber)) return;

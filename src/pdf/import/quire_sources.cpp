@@ -50,7 +50,8 @@ bool ParseBoxText(std::string_view text, float box[4]) {
 
 void QuireImpl::RecordReaderErrors(const reader::SourceReader& r, std::string_view method,
                                    const std::string& fileName) {
-  for (const reader::ReaderError& e : r.Errors()) CaptureError(method, e.number, e.description, fileName);
+  for (const reader::ReaderError& e : r.Errors())
+    CaptureError(method, static_cast<ErrorNumber>(e.number), e.description, fileName);
 }
 
 std::int32_t QuireImpl::FindSource(const std::string& Filename) const {
@@ -66,14 +67,14 @@ void SourceOpenError(QuireImpl& q, int error, const std::string& Filename) {
   switch (error) {
     case EISDIR:
     case ENODEV:
-      q.CaptureError("GetInfo", 75, "Il percorso non indica un file regolare", Filename);
+      q.CaptureError("GetInfo", ErrorNumber::kPathFileAccess, "Il percorso non indica un file regolare", Filename);
       break;
     case EACCES:
     case EPERM:
-      q.CaptureError("GetInfo", 70, "Autorizzazione negata", Filename);
+      q.CaptureError("GetInfo", ErrorNumber::kPermissionDenied, "Autorizzazione negata", Filename);
       break;
     default:
-      q.CaptureError("GetInfo", 53, "File non trovato", Filename);
+      q.CaptureError("GetInfo", ErrorNumber::kFileNotFound, "File non trovato", Filename);
   }
 }
 }  // namespace
@@ -88,7 +89,7 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
     struct stat st {};
     const SourceDocument& d = sources[static_cast<std::size_t>(found)];
     if (!d.fromBytes && !(::stat(Filename.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
-      CaptureError("GetInfo", 53, "File non trovato", Filename);
+      CaptureError("GetInfo", ErrorNumber::kFileNotFound, "File non trovato", Filename);
       currentSource = 0;
       return 0;
     }
@@ -103,7 +104,7 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
     }
     source = reader::FileSource::Open(std::move(file));
     if (!source) {
-      CaptureError("GetInfo", 53, "File non trovato", Filename);
+      CaptureError("GetInfo", ErrorNumber::kFileNotFound, "File non trovato", Filename);
       currentSource = 0;
       return 0;
     }
@@ -136,7 +137,7 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
     const std::string head = file.Read(0, 1024);
     const std::size_t h = head.find("%PDF-");
     if (h == std::string::npos || h + 7 >= head.size()) {
-      CaptureError("GetInfo", 321, "Il file non \xE8 un documento PDF", Filename);
+      CaptureError("GetInfo", ErrorNumber::kInvalidFileFormat, "Il file non \xE8 un documento PDF", Filename);
       currentSource = 0;
       return 0;
     }
@@ -147,10 +148,12 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
     reader::SourceReader r(file, d.xref, d.objectStreams);
     std::int32_t root = 0, info = 0;
     const std::int64_t start = r.FindStartXref();
-    if (start < 0) r.Fail(321, "Indirizzo dei riferimenti incrociati (startxref) mancante");
+    if (start < 0) r.Fail(ErrorNumber::kInvalidFileFormat,
+                          "Indirizzo dei riferimenti incrociati (startxref) mancante");
     else r.ReadXref(start, root, info, d.encrypted);
     if (d.encrypted) {
-      CaptureError("GetInfo", 321, "Il documento \xE8 cifrato e non pu\xF2 essere letto", Filename);
+      CaptureError("GetInfo", ErrorNumber::kInvalidFileFormat,
+                   "Il documento \xE8 cifrato e non pu\xF2 essere letto", Filename);
       if (PDFEncrypted != nullptr) *PDFEncrypted = true;
       currentSource = 0;
       return 0;
@@ -164,7 +167,7 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
       if (c.FindKey("Subject")) d.subject = InfoString(r, c);
     }
     reader::SourceCursor cat = r.NewCursor(root != 0 ? r.ObjectText(root) : std::string());
-    if (root == 0) r.Fail(321, "Catalogo del documento (/Root) mancante");
+    if (root == 0) r.Fail(ErrorNumber::kInvalidFileFormat, "Catalogo del documento (/Root) mancante");
     // A catalog that does not read, names no page tree or a tree that does not read leaves
     // the document without (some of) its pages.
     const std::int32_t pagesRoot = cat.FindKey("Pages") ? cat.ReadRef() : 0;
@@ -196,7 +199,7 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
   currentSource = found;
   const SourceDocument& d = sources[static_cast<std::size_t>(found)];
   if (d.pageTreeDamaged)
-    CaptureError("GetInfo", 321, "Catalogo o albero delle pagine illeggibile", Filename);
+    CaptureError("GetInfo", ErrorNumber::kInvalidFileFormat, "Catalogo o albero delle pagine illeggibile", Filename);
   if (PDFTitle != nullptr) *PDFTitle = d.title;
   if (PDFSubject != nullptr) *PDFSubject = d.subject;
   if (PDFAuthor != nullptr) *PDFAuthor = d.author;
@@ -217,7 +220,8 @@ bool QuireImpl::GetInfoPage(const std::string& Filename, std::int32_t PageNumber
   float box[4];
   if (!ParseBoxText(reader::InheritedValue(r, page, "MediaBox"), box)) {
     RecordReaderErrors(r, "GetInfoPage", Filename);
-    CaptureError("GetInfoPage", 5, "Pagina " + std::to_string(PageNumber) + " senza MediaBox valida", Filename);
+    CaptureError("GetInfoPage", ErrorNumber::kInvalidArgument,
+                 "Pagina " + std::to_string(PageNumber) + " senza MediaBox valida", Filename);
     return false;
   }
   double rotate = 0;

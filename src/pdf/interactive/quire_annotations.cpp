@@ -19,9 +19,15 @@ std::string Components(const std::string& colour, bool none) {
 bool AttachmentRead(QuireImpl& q, std::string_view method, const std::string& path, InputFileResult result) {
   switch (result) {
     case InputFileResult::Read: return true;
-    case InputFileResult::Missing: q.CaptureError(method, 53, "File non trovato", path); return false;
-    case InputFileResult::TooLarge: q.CaptureError(method, 7, "File troppo grande", path); return false;
-    default: q.CaptureError(method, 75, "Errore di accesso al file", path); return false;
+    case InputFileResult::Missing:
+      q.CaptureError(method, ErrorNumber::kFileNotFound, "File non trovato", path);
+      return false;
+    case InputFileResult::TooLarge:
+      q.CaptureError(method, ErrorNumber::kOutOfMemory, "File troppo grande", path);
+      return false;
+    default:
+      q.CaptureError(method, ErrorNumber::kPathFileAccess, "Errore di accesso al file", path);
+      return false;
   }
 }
 
@@ -72,7 +78,7 @@ void QuireImpl::DrawNote(const std::string& Text, float X, float Y, float Width,
                          std::int32_t TextAlign, std::int32_t Border, float DashOn, float DashOff,
                          std::int32_t Flag) {
   if (!Writing()) {
-    CaptureError("DrawNote", 91, "Nessun documento aperto");
+    CaptureError("DrawNote", ErrorNumber::kNoDocument, "Nessun documento aperto");
     return;
   }
   const float s = scaleFactor;
@@ -132,7 +138,7 @@ void QuireImpl::DrawPlaceHolder(std::string& Content, std::int32_t PlaceHolder, 
     if (RefusedInPdfa("DrawPlaceHolder", "allegato")) return;
   }
   if (!Writing()) {
-    CaptureError("DrawPlaceHolder", 91, "Nessun documento aperto");
+    CaptureError("DrawPlaceHolder", ErrorNumber::kNoDocument, "Nessun documento aperto");
     return;
   }
   const float s = scaleFactor;
@@ -162,7 +168,7 @@ void QuireImpl::DrawPlaceHolder(std::string& Content, std::int32_t PlaceHolder, 
 bool QuireImpl::AddAttach(const std::string& FilePath, std::string* Filename, const std::string& Description) {
   if (RefusedInPdfa("AddAttach", "allegato")) return false;
   if (!Writing()) {
-    CaptureError("AddAttach", 91, "Nessun documento aperto", FilePath);
+    CaptureError("AddAttach", ErrorNumber::kNoDocument, "Nessun documento aperto", FilePath);
     return false;
   }
   // The file is read before anything is written: a file that cannot be read leaves no

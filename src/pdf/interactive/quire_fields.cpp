@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "pdf/document/internal/quire_impl.h"
+#include "pdf/interactive/field_options.h"
 
 namespace pdf::internal {
 namespace {
@@ -35,6 +36,109 @@ std::string ScriptAction(std::int32_t number) {
   return "<< /S /JavaScript /JS " + std::to_string(number) + " 0 R";
 }
 
+// The steps of DrawField.
+
+// The field flags (/Ff) that the options ask for; those of later versions raise the
+// document's version.
+std::int32_t FieldFlags(QuireImpl& q, std::uint32_t o) {
+  std::int32_t ff = 0;
+  if (o & field_option::kReadOnly) ff += field_flag::kReadOnly;
+  if (o & field_option::kMultiline) ff += field_flag::kMultiline;
+  if (o & field_option::kPassword) ff += field_flag::kPassword;
+  if (o & field_option::kMultipleSelection) ff += field_flag::kMultiSelect;
+  if (o & field_option::kNoSpellCheck) {
+    ff += field_flag::kDoNotSpellCheck;
+    q.RequireVersion(1);
+  }
+  if (o & field_option::kNoScroll) {
+    ff += field_flag::kDoNotScroll;
+    q.RequireVersion(1);
+  }
+  if (o & field_option::kComb) {
+    ff += field_flag::kComb;
+    q.RequireVersion(2);
+  }
+  return ff;
+}
+
+// The start of the widget's dictionary: its rectangle, in points, and its annotation flags.
+std::string WidgetStart(const QuireImpl& q, float X, float Y, float xDim, float YDim, std::uint32_t o) {
+  const float s = q.scaleFactor;
+  const float x = X * s, y = q.pageHeight - Y * s;
+  std::string w = "<< /Type /Annot /Subtype /Widget \r /Rect [ " + q.NumberText(x) + " " + q.NumberText(y) + " " +
+                  q.NumberText(x + xDim * s) + " " + q.NumberText(y - YDim * s) + "]";
+  const std::int32_t f = ((o & field_option::kHidden) ? annotation_flag::kHidden : 0) +
+                         ((o & field_option::kNotPrinted) ? 0 : annotation_flag::kPrint);
+  if (f != 0) w += " /F " + std::to_string(f) + " ";
+  return w;
+}
+
+// The inner /MK entries: the border and background colours and the rotation. The border
+// style goes into the widget's dictionary w.
+std::string AppearanceCharacteristics(const QuireImpl& q, std::uint32_t o, std::string& w) {
+  std::string mk;
+  if (!(o & field_option::kNoBackground) && !q.fillNone && !q.fillColor.empty() &&
+      (q.fillColor[0] == '#' || q.fillColor[0] == '@' || q.fillColor[0] == '%'))
+    mk = " /BG [ " + q.fillColor.substr(1) + " ] ";
+  if (!q.lineColor.empty() && q.lineColor[0] == '#' && !(o & field_option::kNoBorder) && !q.lineNone) {
+    w += "\r/BS << /Type /Border /W ";
+    w += (o & field_option::kBorderWidth2) ? "2 " : (o & field_option::kBorderWidth3) ? "3 " : "1 ";
+    w += (o & field_option::kBorderDashed)       ? "/S /D /D [ 1 1 ]"
+         : (o & field_option::kBorderInset)      ? "/S /I"
+         : (o & field_option::kBorderBevelled)   ? "/S /B"
+         : (o & field_option::kBorderUnderlined) ? "/S /U"
+                                                 : "/S /S";
+    w += ">>";
+    mk = " /BC [ " + q.lineColor.substr(1) + " ] " + mk;
+  }
+  if (o & field_option::kRotate90) mk += "/R 90 ";
+  else if (o & field_option::kRotate180) mk += "/R 180 ";
+  else if (o & field_option::kRotate270) mk += "/R 270 ";
+  return mk;
+}
+
+// The mark of a check box, a glyph of the form's symbol font.
+std::string CheckMark(std::uint32_t o) {
+  return (o & field_option::kMarkCross)        ? "5"
+         : (o & field_option::kMarkFourPoints) ? "F"
+         : (o & field_option::kMarkCircle)     ? "l"
+         : (o & field_option::kMarkStar)       ? "H"
+         : (o & field_option::kMarkSquare)     ? "n"
+                                               : "4";
+}
+
+// A check box's or radio button's type, flags and state: on when Value is "true" in any case.
+void ButtonPart(std::string& w, FormFieldEntry& e, std::int32_t ff, const std::string& Value) {
+  w += " /FT /Btn /Ff " + std::to_string(ff);
+  std::string lower = Value;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  e.checked = lower == "true";
+  // One on-state name for the value, the default value and the appearance state.
+  w += e.checked ? " /V /Yes /DV /Yes /AS /Yes " : " /V /Off /AS /Off ";
+}
+
+// The default appearance: the current font (the form's own while none is chosen), the
+// size and the text colour.
+std::string AppearanceString(QuireImpl& q, std::uint32_t o) {
+  std::string font;
+  if (q.HasCurrentFont()) {
+    font = "/" + q.resourcePrefix + q.fontResourceName;
+  } else {
+    font = "/Helv";  // the form's own font while none has been chosen
+    q.defaultFontUsed = true;
+  }
+  std::string a = font + " " + ((o & field_option::kAutoFontSize) ? std::string("0") : PlainNumber(q.fontSize)) +
+                  " Tf ";
+  if (!q.textColor.empty()) {
+    const std::string c = q.textColor.substr(1);
+    if (q.textColor[0] == '#') a += c + " rg ";
+    else if (q.textColor[0] == '@') a += c + " k ";
+    else if (q.textColor[0] == '%') a += c + " g ";
+  }
+  return a;
+}
+
 }  // namespace
 
 void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, float X, float Y, float xDim,
@@ -44,106 +148,52 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
   if (RefusedInPdfa("DrawField", "campi modulo")) return;
   // A field needs a type of its own: readers take a field dictionary without one for a
   // field that groups others, and then refuse it for being a widget too.
-  if (FieldType < 0 || FieldType > 5) {
-    CaptureError("DrawField", 5, "Tipo di campo non valido", FieldName);
+  if (FieldType < field_type::kTextBox || FieldType > field_type::kPushButton) {
+    CaptureError("DrawField", ErrorNumber::kInvalidArgument, "Tipo di campo non valido", FieldName);
     return;
   }
   const auto o = static_cast<std::uint32_t>(Options);
-  const float s = scaleFactor;
-  const float x = X * s, y = pageHeight - Y * s;
   FormFieldEntry e;
-  std::int32_t ff = 0;
-  if (o & 8u) ff += 1;
-  if (o & 16u) ff += 4096;
-  if (o & 32u) ff += 8192;
-  if (o & 128u) ff += 2097152;
-  if (o & 256u) {
-    ff += 4194304;
-    RequireVersion(1);
-  }
-  if (o & 512u) {
-    ff += 8388608;
-    RequireVersion(1);
-  }
-  if (o & 1024u) {
-    ff += 16777216;
-    RequireVersion(2);
-  }
-  std::string w = "<< /Type /Annot /Subtype /Widget \r /Rect [ " + NumberText(x) + " " + NumberText(y) + " " +
-                  NumberText(x + xDim * s) + " " + NumberText(y - YDim * s) + "]";
-  const std::int32_t f = ((o & 1u) ? 2 : 0) + ((o & 2u) ? 0 : 4);
-  if (f != 0) w += " /F " + std::to_string(f) + " ";
-
-  std::string mk;
-  if (!(o & 4u) && !fillNone && !fillColor.empty() &&
-      (fillColor[0] == '#' || fillColor[0] == '@' || fillColor[0] == '%'))
-    mk = " /BG [ " + fillColor.substr(1) + " ] ";
-  if (!lineColor.empty() && lineColor[0] == '#' && !(o & 16384u) && !lineNone) {
-    w += "\r/BS << /Type /Border /W ";
-    w += (o & 32768u) ? "2 " : (o & 65536u) ? "3 " : "1 ";
-    w += (o & 131072u)   ? "/S /D /D [ 1 1 ]"
-         : (o & 524288u) ? "/S /I"
-         : (o & 262144u) ? "/S /B"
-         : (o & 1048576u) ? "/S /U"
-                          : "/S /S";
-    w += ">>";
-    mk = " /BC [ " + lineColor.substr(1) + " ] " + mk;
-  }
-  if (o & 67108864u) mk += "/R 90 ";
-  else if (o & 134217728u) mk += "/R 180 ";
-  else if (o & 268435456u) mk += "/R 270 ";
-
-  auto buttonPart = [&] {
-    w += " /FT /Btn /Ff " + std::to_string(ff);
-    std::string lower = Value;
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    e.checked = lower == "true";
-    // One on-state name for the value, the default value and the appearance state.
-    w += e.checked ? " /V /Yes /DV /Yes /AS /Yes " : " /V /Off /AS /Off ";
-  };
+  std::int32_t ff = FieldFlags(*this, o);
+  std::string w = WidgetStart(*this, X, Y, xDim, YDim, o);
+  std::string mk = AppearanceCharacteristics(*this, o, w);
   switch (FieldType) {
-    case 0: {
+    case field_type::kTextBox: {
       w += " /FT /Tx /Ff " + std::to_string(ff) + " ";
-      if (o & 2048u) w += "\r/Q 2 ";
-      else if (o & 4096u) w += "\r/Q 1 ";
+      if (o & field_option::kAlignRight) w += "\r/Q 2 ";
+      else if (o & field_option::kAlignCentre) w += "\r/Q 1 ";
       const std::int32_t maxLength = WholeParam(Param);
       if (maxLength > 0) w += " /MaxLen " + std::to_string(maxLength) + " ";
       e.value = Value;
       break;
     }
-    case 1:
-      e.caption = (o & 4194304u)    ? "5"
-                  : (o & 8388608u)  ? "F"
-                  : (o & 2097152u)  ? "l"
-                  : (o & 16777216u) ? "H"
-                  : (o & 33554432u) ? "n"
-                                    : "4";
-      buttonPart();
+    case field_type::kCheckBox:
+      e.caption = CheckMark(o);
+      ButtonPart(w, e, ff, Value);
       symbolFontUsed = true;
       break;
-    case 2:
-    case 3: {
-      if (FieldType == 3) ff += 131072;
+    case field_type::kListBox:
+    case field_type::kComboBox: {
+      if (FieldType == field_type::kComboBox) ff += field_flag::kCombo;
       w += " /FT /Ch /Ff " + std::to_string(ff) + " ";
       e.value = Value;
       const std::int32_t item = WholeParam(Param);
       if (item >= 1) e.defaultItem = static_cast<std::int16_t>(item > 32767 ? 32767 : item);
       break;
     }
-    case 4:
-      ff += 32768 + 16384;
+    case field_type::kRadioButton:
+      ff += field_flag::kRadio + field_flag::kNoToggleToOff;
       e.caption = "l";
-      buttonPart();
+      ButtonPart(w, e, ff, Value);
       symbolFontUsed = true;
       break;
-    case 5:
-      w += " /FT /Btn /Ff " + std::to_string(ff + 65536);
+    case field_type::kPushButton:
+      w += " /FT /Btn /Ff " + std::to_string(ff + field_flag::kPushButton);
       e.caption = Value;
       // Only a script given as a text is a button's action: no script, no action.
       if (Param.isText && !Param.text.empty()) {
         if (!Writing()) {
-          CaptureError("DrawField", 91, "Nessun documento aperto", FieldName);
+          CaptureError("DrawField", ErrorNumber::kNoDocument, "Nessun documento aperto", FieldName);
           return;
         }
         e.activationAction = " /A " + ScriptAction(WriteJavaScript(Param.text)) + " >> ";
@@ -151,20 +201,7 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
       break;
     default: break;  // not reached: the type was checked above
   }
-  std::string font;
-  if (HasCurrentFont()) {
-    font = "/" + resourcePrefix + fontResourceName;
-  } else {
-    font = "/Helv";  // the form's own font while none has been chosen
-    defaultFontUsed = true;
-  }
-  e.appearanceString = font + " " + ((o & 8192u) ? std::string("0") : PlainNumber(fontSize)) + " Tf ";
-  if (!textColor.empty()) {
-    const std::string c = textColor.substr(1);
-    if (textColor[0] == '#') e.appearanceString += c + " rg ";
-    else if (textColor[0] == '@') e.appearanceString += c + " k ";
-    else if (textColor[0] == '%') e.appearanceString += c + " g ";
-  }
+  e.appearanceString = AppearanceString(*this, o);
   e.name = FieldName;
   e.widgetText = std::move(w);
   e.appearanceCharacteristics = std::move(mk);
@@ -209,13 +246,13 @@ void WritePageFields(QuireImpl& q, std::int32_t pageObject) {
     std::string t = " /DA " + q.StringLiteral(f.appearanceString) + " /T " + q.TextString(f.name);
     if (!f.tooltip.empty()) t += " /TU " + q.TextString(f.tooltip);
     switch (f.fieldType) {
-      case 0: {
+      case field_type::kTextBox: {
         const std::string v = q.TextString(f.value);
         t += " /MK <<" + f.appearanceCharacteristics + ">> \r /V " + v + " /DV " + v + " ";
         break;
       }
-      case 2:
-      case 3: {
+      case field_type::kListBox:
+      case field_type::kComboBox: {
         const std::vector<std::string> items = SplitText(f.value, "|");
         t += " /MK <<" + f.appearanceCharacteristics + ">> /Opt [ ";
         for (const std::string& item : items) t += q.TextString(item);
@@ -227,9 +264,11 @@ void WritePageFields(QuireImpl& q, std::int32_t pageObject) {
         }
         break;
       }
-      case 1:
-      case 4:
-      case 5: t += " /MK << /CA " + q.StringLiteral(f.caption) + " " + f.appearanceCharacteristics + ">> "; break;
+      case field_type::kCheckBox:
+      case field_type::kRadioButton:
+      case field_type::kPushButton:
+        t += " /MK << /CA " + q.StringLiteral(f.caption) + " " + f.appearanceCharacteristics + ">> ";
+        break;
       default: break;
     }
     if (!f.eventActions.empty()) {

@@ -21,7 +21,7 @@ void QuireImpl::BeginLayer(const std::string& Layer, bool StartState, bool ShowI
   // Readers show a layer by its name and match it in names (its group's /Name, the
   // layer links): a name beyond the format's name limit is refused.
   if (!NameFits(Layer, 0)) {
-    CaptureError("BeginLayer", 5, "Nome del livello troppo lungo", Layer);
+    CaptureError("BeginLayer", ErrorNumber::kInvalidArgument, "Nome del livello troppo lungo", Layer);
     return;
   }
   std::size_t n = FindLayer(layers, Layer);
@@ -61,7 +61,7 @@ void QuireImpl::EndMarkedSection(char kind, std::string_view method) {
   // Only the innermost section of this content can end here: any other end would leave the
   // stream's BDC and EMC unbalanced.
   if (buffer->markedSections.empty() || buffer->markedSections.back() != kind) {
-    CaptureError(method, 5,
+    CaptureError(method, ErrorNumber::kInvalidArgument,
                  kind == 'L' ? "Nessun livello aperto in questo contenuto"
                              : "Nessuna sezione condizionale aperta in questo contenuto");
     return;

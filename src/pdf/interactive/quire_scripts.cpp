@@ -6,7 +6,7 @@ namespace pdf::internal {
 
 bool QuireImpl::RefusedInPdfa(std::string_view method, std::string_view what) {
   if (!pdfaMode) return false;
-  CaptureError(method, 5, "Non ammesso in un documento PDF/A", what);
+  CaptureError(method, ErrorNumber::kInvalidArgument, "Non ammesso in un documento PDF/A", what);
   return true;
 }
 

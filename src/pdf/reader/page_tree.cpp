@@ -10,7 +10,7 @@ constexpr int kMaxTreeDepth = 64;
 // pages below it: that is recorded, and the walk goes on with the next kid.
 void Unreadable(SourceReader& r, std::int32_t node, bool& damaged) {
   damaged = true;
-  r.Fail(321, "Nodo " + std::to_string(node) + " dell'albero delle pagine illeggibile");
+  r.Fail(ErrorNumber::kInvalidFileFormat, "Nodo " + std::to_string(node) + " dell'albero delle pagine illeggibile");
 }
 
 void WalkPageTree(SourceReader& r, std::vector<std::int32_t>& pages, std::size_t maxPages, std::int32_t node,
@@ -44,7 +44,7 @@ std::vector<std::int32_t> PageObjects(SourceReader& r, std::int32_t pagesRoot, s
   std::vector<std::int32_t> pages;
   std::set<std::int32_t> visited{pagesRoot};
   bool lost = pagesRoot == 0;
-  if (lost) r.Fail(321, "Catalogo del documento illeggibile o senza albero delle pagine");
+  if (lost) r.Fail(ErrorNumber::kInvalidFileFormat, "Catalogo del documento illeggibile o senza albero delle pagine");
   else WalkPageTree(r, pages, maxPages, pagesRoot, visited, 0, lost);
   if (damaged != nullptr) *damaged = lost;
   return pages;

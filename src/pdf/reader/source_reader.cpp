@@ -10,7 +10,7 @@
 namespace pdf::reader {
 namespace {
 constexpr std::size_t kNpos = std::string::npos;
-constexpr std::int32_t kDamaged = 321;
+constexpr ErrorNumber kDamaged = ErrorNumber::kInvalidFileFormat;
 constexpr int kMaxDepth = 12;
 constexpr std::size_t kFirstWindow = 4096;
 
@@ -78,8 +78,8 @@ SourceReader::SourceReader(const ByteSource& source, std::vector<SourceXrefEntry
                            std::unordered_map<std::int32_t, ObjectStreamCache>& objectStreams)
     : source_(source), xref_(xref), objectStreams_(objectStreams) {}
 
-void SourceReader::Fail(std::int32_t number, std::string description) {
-  if (errors_.size() < 64) errors_.push_back({number, std::move(description)});
+void SourceReader::Fail(ErrorNumber number, std::string description) {
+  if (errors_.size() < 64) errors_.push_back({NumberOf(number), std::move(description)});
 }
 
 SourceCursor SourceReader::NewCursor(std::string text) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "pdf/errors.h"
 #include "pdf/reader/source_parser.h"
 #include "platform/paths/safefile.h"
 
@@ -95,7 +96,7 @@ struct SourceObject {
 };
 
 struct ReaderError {
-  std::int32_t number;
+  std::int32_t number;  // an ErrorNumber
   std::string description;
 };
 
@@ -134,7 +135,7 @@ class SourceReader {
   SourceCursor NewCursor(std::string text);
 
   const std::vector<ReaderError>& Errors() const { return errors_; }
-  void Fail(std::int32_t number, std::string description);
+  void Fail(ErrorNumber number, std::string description);
 
   static constexpr std::int32_t kMaxObjects = 1 << 21;
 

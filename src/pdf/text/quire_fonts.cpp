@@ -15,7 +15,7 @@ void QuireImpl::SetFont(const std::string& FontFamily, float Size, std::int32_t 
                        upper == "COURIERNEW" || upper == "HELVETICA" || upper == "ARIAL" ||
                        upper == "SYMBOL" || upper == "ZAPFDINGBATS";
   if (!builtIn && !IsFamilyName(family)) {
-    CaptureError("SetFont", 5, "Nome di carattere non valido", FontFamily);
+    CaptureError("SetFont", ErrorNumber::kInvalidArgument, "Nome di carattere non valido", FontFamily);
     return;
   }
   fontFamily = FontFamily;
@@ -61,7 +61,7 @@ void QuireImpl::SetFont(const std::string& FontFamily, float Size, std::int32_t 
   if (!Writing()) {
     // The font object goes straight into the file: without a document there is nowhere to
     // put it, and no record is made.
-    CaptureError("SetFont", 91, "Nessun documento aperto", FontFamily);
+    CaptureError("SetFont", ErrorNumber::kNoDocument, "Nessun documento aperto", FontFamily);
     return;
   }
   FontRecord record;

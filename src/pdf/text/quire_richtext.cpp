@@ -366,7 +366,7 @@ void QuireImpl::SetTextTag(const std::string& TagName, const std::string& FontFa
   entry.textColor = FontColor;
   entry.backColor = BackColor;
   if (!ParseColor(entry.textColor, alternate) || !ParseColor(entry.backColor, alternate)) {
-    CaptureError("SetTextTag", 5, "Colore non valido", TagName);
+    CaptureError("SetTextTag", ErrorNumber::kInvalidArgument, "Colore non valido", TagName);
     return;
   }
   for (TextTagEntry& t : textTags) {
@@ -383,7 +383,7 @@ std::string QuireImpl::DrawTextRich(float X, float Y, float Width, float Height,
   const float sf = scaleFactor;
   if (Text.find_first_not_of(' ') == std::string::npos) return {};
   if (!HasCurrentFont()) {
-    CaptureError("DrawTextRich", 9, "Nessun carattere scelto");
+    CaptureError("DrawTextRich", ErrorNumber::kSubscriptOutOfRange, "Nessun carattere scelto");
     return Text;
   }
 

@@ -40,7 +40,7 @@ std::array<float, 4> QuireImpl::TableCell(std::int32_t Row, std::int32_t Col, st
   const std::int64_t rowsDefined = std::max<std::int64_t>(static_cast<std::int64_t>(t.rowY.size()) - 1, lastRowEdge);
   if (Row < 1 || lastRowEdge < 0 || lastColumnEdge < 0 || lastRowEdge > 1000000 || Row - 1 > rowsDefined ||
       lastColumnEdge > t.columnCount) {
-    CaptureError("TableCell", 9, "Cella fuori dalla tabella",
+    CaptureError("TableCell", ErrorNumber::kSubscriptOutOfRange, "Cella fuori dalla tabella",
                  std::to_string(Row) + ", " + std::to_string(Col));
     return {0, 0, 0, 0};
   }

@@ -2,69 +2,142 @@
 #include "pdf/document/internal/quire_impl.h"
 
 namespace pdf::internal {
+namespace {
 
-void QuireImpl::OutTextLine(float X, float Y, float width, const std::string& text, float indentation,
-                            std::int32_t flags, bool newLine) {
-  if (currentFont < 1 || currentFont > static_cast<std::int32_t>(fontRecords.size())) {
-    CaptureError("DrawText", 9, "Nessun carattere scelto");
-    return;
-  }
-  const FontRecord& font = fontRecords[static_cast<std::size_t>(currentFont) - 1];
-  const std::int32_t mode = flags & (1 | 2 | 4 | 64 | 128 | 256);
-  std::string line = text;
-  const float rememberedScaling = horizontalScaling;
-  const bool fitMode = mode == 128 || mode == 256;
-  if (fitMode) horizontalScaling = 100;
+// The placing modes of a line (its flags masked with these bits); any other value is left
+// aligned.
+constexpr std::int32_t kAlignRight = 2;
+constexpr std::int32_t kAlignCentre = 4;
+constexpr std::int32_t kJustify = 64;
+constexpr std::int32_t kShrinkToFit = 128;  // a line wider than the width is compressed to it
+constexpr std::int32_t kFitWidth = 256;     // a line is compressed or stretched to the width
+constexpr std::int32_t kModeBits = 1 | kAlignRight | kAlignCentre | kJustify | kShrinkToFit | kFitWidth;
 
+// The decoration bits of the font style: a line below the baseline, one high above it and
+// one through the middle.
+constexpr std::int32_t kUnderline = 4;
+constexpr std::int32_t kOverline = 8;
+constexpr std::int32_t kStrikeThrough = 16;
+
+// The widths of a line in user units: the text with its indentation (M) and as drawn (D);
+// justified lines also count their blanks.
+struct LineWidths {
   float M = 0, D = 0, blankWidth = 0;
   int blanks = 0;
-  if (mode == 64) {
+};
+
+// Measures the line; a justified one first has its runs of blanks collapsed to one and a
+// trailing blank removed.
+LineWidths MeasureLine(QuireImpl& q, const FontRecord& font, std::string& line, std::int32_t mode,
+                       float indentation) {
+  LineWidths w;
+  if (mode == kJustify) {
     std::string collapsed;
     for (char c : line)
       if (!(c == ' ' && !collapsed.empty() && collapsed.back() == ' ')) collapsed += c;
     if (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
     line = collapsed;
-    const float unit = fontSize / 1000 * horizontalScaling / 100 / scaleFactor;
+    const float unit = q.fontSize / 1000 * q.horizontalScaling / 100 / q.scaleFactor;
     for (char ch : line) {
-      if (ch == ' ') ++blanks;
-      else M += font.widths[static_cast<unsigned char>(ch)] * unit;
+      if (ch == ' ') ++w.blanks;
+      else w.M += font.widths[static_cast<unsigned char>(ch)] * unit;
     }
-    blankWidth = font.widths[32] * unit;
-    D = M + static_cast<float>(blanks) * blankWidth;
+    w.blankWidth = font.widths[32] * unit;
+    w.D = w.M + static_cast<float>(w.blanks) * w.blankWidth;
   } else {
-    M = D = GetTextWidth(line);
+    w.M = w.D = q.GetTextWidth(line);
   }
-  if (indentation != 0) M += indentation;
+  if (indentation != 0) w.M += indentation;
+  return w;
+}
 
+// Where the line starts from X (O) and the operators around its text that widen its
+// blanks or scale it to the width, and back.
+struct LinePlacement {
   float O = 0;
   std::string opening, closing;
-  if (mode == 2) {
-    O = width - M;
-  } else if (mode == 4) {
-    O = (width - M) / 2;
-  } else if (mode == 64) {
-    if (blanks > 0) {
-      const float E = width - M - static_cast<float>(blanks) * blankWidth;
-      opening = UnitText(E / static_cast<float>(blanks)) + " Tw ";
-      closing = std::string(" ") + NumberText(wordSpacing) + " Tw";
-      D += E;
+};
+
+LinePlacement PlaceLine(const QuireImpl& q, LineWidths& w, float width, std::int32_t mode, float indentation,
+                        float rememberedScaling) {
+  LinePlacement p;
+  if (mode == kAlignRight) {
+    p.O = width - w.M;
+  } else if (mode == kAlignCentre) {
+    p.O = (width - w.M) / 2;
+  } else if (mode == kJustify) {
+    if (w.blanks > 0) {
+      const float E = width - w.M - static_cast<float>(w.blanks) * w.blankWidth;
+      p.opening = q.UnitText(E / static_cast<float>(w.blanks)) + " Tw ";
+      p.closing = std::string(" ") + q.NumberText(q.wordSpacing) + " Tw";
+      w.D += E;
     }
-  } else if (fitMode && M > 0) {
+  } else if ((mode == kShrinkToFit || mode == kFitWidth) && w.M > 0) {
     // A line measured 0 wide has no scaling that could fit it.
-    if (M > width) {
-      opening = NumberText(width * 100 / M) + " Tz ";
-      closing = std::string(" ") + NumberText(rememberedScaling) + " Tz";
-    } else if (mode == 256) {
-      opening = NumberText(width * 100 / M) + " Tz ";
-      closing = "  " + NumberText(rememberedScaling) + " Tz";
+    if (w.M > width) {
+      p.opening = q.NumberText(width * 100 / w.M) + " Tz ";
+      p.closing = std::string(" ") + q.NumberText(rememberedScaling) + " Tz";
+    } else if (mode == kFitWidth) {
+      p.opening = q.NumberText(width * 100 / w.M) + " Tz ";
+      p.closing = "  " + q.NumberText(rememberedScaling) + " Tz";
     }
   }
-  if (indentation != 0) O += indentation;
+  if (indentation != 0) p.O += indentation;
+  return p;
+}
+
+// The text object: font, position and the shown text between the placement's operators.
+void AppendTextObject(QuireImpl& q, float x, float Y, const std::string& line, const LinePlacement& p) {
+  const std::string size = q.NumberText(q.fontSize), left = q.NumberText(x), top = q.UnitText(Y);
+  const std::string escaped = EscapeText(line);
+  q.AppendContent("BT");
+  q.AppendContent({"/", q.resourcePrefix, q.fontResourceName, " ", size, " Tf "});
+  q.AppendContent({"1 0 0 -1 ", left, " ", top, " Tm"});
+  q.AppendContent({p.opening, "(", escaped, ") Tj", p.closing});
+  q.AppendContent("ET");
+}
+
+// The decoration lines the font style asks for, as long as the drawn text (D), in the text
+// colour.
+void AppendDecorations(QuireImpl& q, float x, float Y, float D) {
+  if (!(q.fontStyle & (kUnderline | kOverline | kStrikeThrough))) return;
+  q.AppendContent("q");
+  if (q.lineColor != q.textColor || q.lineAlternate != q.textAlternate)
+    q.StrokeColorOp(q.textColor, q.textAlternate);
+  q.AppendContent(q.NumberText(q.fontSize / 16) + " w ");
+  q.AppendContent("1 0 0 1 " + q.NumberText(x) + " " + q.UnitText(Y) + " cm");
+  const float offsets[3] = {q.fontSize / 8, q.fontSize * -0.8f, q.fontSize * -0.3f};
+  const std::int32_t bits[3] = {kUnderline, kOverline, kStrikeThrough};
+  for (int i = 0; i < 3; ++i) {
+    if (!(q.fontStyle & bits[i])) continue;
+    const std::string v = q.NumberText(offsets[i]);
+    q.AppendContent("0 " + v + " m " + q.UnitText(D) + " " + v + " l S");
+  }
+  q.AppendContent("Q");
+}
+
+}  // namespace
+
+void QuireImpl::OutTextLine(float X, float Y, float width, const std::string& text, float indentation,
+                            std::int32_t flags, bool newLine) {
+  if (currentFont < 1 || currentFont > static_cast<std::int32_t>(fontRecords.size())) {
+    CaptureError("DrawText", ErrorNumber::kSubscriptOutOfRange, "Nessun carattere scelto");
+    return;
+  }
+  const FontRecord& font = fontRecords[static_cast<std::size_t>(currentFont) - 1];
+  const std::int32_t mode = flags & kModeBits;
+  std::string line = text;
+  const float rememberedScaling = horizontalScaling;
+  // A line scaled to its width is measured at its natural width.
+  if (mode == kShrinkToFit || mode == kFitWidth) horizontalScaling = 100;
+
+  LineWidths w = MeasureLine(*this, font, line, mode, indentation);
+  const LinePlacement p = PlaceLine(*this, w, width, mode, indentation, rememberedScaling);
 
   const float d = fontSize * static_cast<float>(font.descent) / 1000;
   const float h = GetTextHeight();
-  const float x = (O + X) * scaleFactor;
-  SetLastRect(x, pageHeight - Y * scaleFactor + d, (O + X + M) * scaleFactor,
+  const float x = (p.O + X) * scaleFactor;
+  SetLastRect(x, pageHeight - Y * scaleFactor + d, (p.O + X + w.M) * scaleFactor,
               (h * lineSpacing - Y) * scaleFactor + d + pageHeight);
 
   const bool recolour = textColor != fillColor || textAlternate != fillAlternate;
@@ -72,37 +145,19 @@ void QuireImpl::OutTextLine(float X, float Y, float width, const std::string& te
     std::string alternate = textAlternate;
     FillColorOp(textColor, alternate);
   }
-  const std::string size = NumberText(fontSize), left = NumberText(x), top = UnitText(Y);
-  const std::string escaped = EscapeText(line);
-  AppendContent("BT");
-  AppendContent({"/", resourcePrefix, fontResourceName, " ", size, " Tf "});
-  AppendContent({"1 0 0 -1 ", left, " ", top, " Tm"});
-  AppendContent({opening, "(", escaped, ") Tj", closing});
-  AppendContent("ET");
-  if (fontStyle & (4 | 8 | 16)) {
-    AppendContent("q");
-    if (lineColor != textColor || lineAlternate != textAlternate) StrokeColorOp(textColor, textAlternate);
-    AppendContent(NumberText(fontSize / 16) + " w ");
-    AppendContent("1 0 0 1 " + NumberText(x) + " " + UnitText(Y) + " cm");
-    const float offsets[3] = {fontSize / 8, fontSize * -0.8f, fontSize * -0.3f};
-    const std::int32_t bits[3] = {4, 8, 16};
-    for (int i = 0; i < 3; ++i) {
-      if (!(fontStyle & bits[i])) continue;
-      const std::string v = NumberText(offsets[i]);
-      AppendContent("0 " + v + " m " + UnitText(D) + " " + v + " l S");
-    }
-    AppendContent("Q");
-  }
+  AppendTextObject(*this, x, Y, line, p);
+  AppendDecorations(*this, x, Y, w.D);
   if (recolour) {
     std::string alternate = fillAlternate;
     FillColorOp(fillColor, alternate);
     if (fillColor.empty()) fillNone = true;
   }
+  // The pen moves to the next line's start, or to the end of this line.
   if (newLine) {
     currentX = 0;
     currentY = Y * scaleFactor + h * scaleFactor * lineSpacing;
   } else {
-    currentX = (D + X) * scaleFactor;
+    currentX = (w.D + X) * scaleFactor;
     currentY = Y * scaleFactor;
   }
   horizontalScaling = rememberedScaling;

@@ -8,7 +8,7 @@ void QuireImpl::SetBoxStyle(float LineSpacing, float Indentation, float PaddingL
                             float PaddingRight, float PaddingBottom, std::int32_t BoxBorder, float Ray) {
   // A spacing of 0 would put every line of a box on one baseline: it is refused and the
   // spacing in force kept; a negative value keeps it too, by design.
-  if (LineSpacing == 0) CaptureError("SetBoxStyle", 5, "Interlinea nulla non ammessa");
+  if (LineSpacing == 0) CaptureError("SetBoxStyle", ErrorNumber::kInvalidArgument, "Interlinea nulla non ammessa");
   else if (LineSpacing > 0) lineSpacing = LineSpacing;
   boxIndentation = Indentation * scaleFactor;
   boxPaddingLeft = PaddingLeft * scaleFactor;
@@ -27,7 +27,7 @@ std::string QuireImpl::DrawTextBox(float X, float Y, float Width, float Height, 
     return {};
   }
   if (!HasCurrentFont()) {
-    CaptureError("DrawTextBox", 9, "Nessun carattere scelto");
+    CaptureError("DrawTextBox", ErrorNumber::kSubscriptOutOfRange, "Nessun carattere scelto");
     return Text;
   }
   if (Width == 0) Width = GetPageWidth(true) - X;
@@ -40,7 +40,7 @@ std::string QuireImpl::DrawTextBox(float X, float Y, float Width, float Height, 
   const float b = GetTextWidth(" ");
   if (!(L > 0)) {
     // Lines of no height would all share one baseline and any box would take them all.
-    CaptureError("DrawTextBox", 5, "Altezza della riga nulla");
+    CaptureError("DrawTextBox", ErrorNumber::kInvalidArgument, "Altezza della riga nulla");
     return Text;
   }
 

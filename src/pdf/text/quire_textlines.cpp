@@ -9,12 +9,12 @@ namespace pdf::internal {
 void QuireImpl::DrawTextCircular(float X, float Y, float Ray, const std::string& Text, float StartAngle,
                                  std::int32_t Align) {
   if (!HasCurrentFont()) {
-    CaptureError("DrawTextCircular", 9, "Nessun carattere scelto");
+    CaptureError("DrawTextCircular", ErrorNumber::kSubscriptOutOfRange, "Nessun carattere scelto");
     return;
   }
   if (Ray == 0) {
     // A circle of no size has no arc to spread the characters on.
-    CaptureError("DrawTextCircular", 5, "Raggio nullo");
+    CaptureError("DrawTextCircular", ErrorNumber::kInvalidArgument, "Raggio nullo");
     return;
   }
   const float degree = Ray * 0.0174532925199433f;  // arc length of one degree
@@ -40,7 +40,7 @@ void QuireImpl::DrawTextCircular(float X, float Y, float Ray, const std::string&
 
 void QuireImpl::WriteText(const std::string& Text, std::int32_t TextStyle, float PercenteSize) {
   if (!HasCurrentFont()) {
-    CaptureError("WriteText", 9, "Nessun carattere scelto");
+    CaptureError("WriteText", ErrorNumber::kSubscriptOutOfRange, "Nessun carattere scelto");
     return;
   }
   const float rememberedY = currentY, size = fontSize;
@@ -61,7 +61,7 @@ void QuireImpl::WriteText(const std::string& Text, std::int32_t TextStyle, float
 
 void QuireImpl::WriteTextLn(const std::string& Text) {
   if (!HasCurrentFont()) {
-    CaptureError("WriteTextLn", 9, "Nessun carattere scelto");
+    CaptureError("WriteTextLn", ErrorNumber::kSubscriptOutOfRange, "Nessun carattere scelto");
     return;
   }
   OutTextLine(currentX / scaleFactor, currentY / scaleFactor, 0, Text, 0, 1, true);
@@ -84,12 +84,13 @@ void QuireImpl::SetTextHorizontalScaling(float Percent) {
 
 void QuireImpl::SetTextMode(std::int32_t Mode) {
   if (Mode < std::numeric_limits<std::int16_t>::min() || Mode > std::numeric_limits<std::int16_t>::max()) {
-    CaptureError("SetTextMode", 6, "Overflow");
+    CaptureError("SetTextMode", ErrorNumber::kOverflow, "Overflow");
     return;
   }
   if (Mode < 0 || Mode > 7) {
     // Only the eight rendering modes are valid operands.
-    CaptureError("SetTextMode", 5, "Modo di resa del testo non valido", std::to_string(Mode));
+    CaptureError("SetTextMode", ErrorNumber::kInvalidArgument,
+                 "Modo di resa del testo non valido", std::to_string(Mode));
     return;
   }
   AppendContent(std::to_string(Mode) + " Tr");

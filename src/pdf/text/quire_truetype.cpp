@@ -15,33 +15,34 @@ std::string QuireImpl::AddFont(const std::string& TTFFile, const std::string& Fo
   switch (ReadRegularFile(TTFFile, bytes)) {
     case InputFileResult::Read: break;
     case InputFileResult::Missing:
-      CaptureError("AddFont", 53, "File non trovato", TTFFile);
+      CaptureError("AddFont", ErrorNumber::kFileNotFound, "File non trovato", TTFFile);
       return {};
     case InputFileResult::NotARegularFile:
-      CaptureError("AddFont", 321, "File del carattere non valido (non \xE8 un file)", TTFFile);
+      CaptureError("AddFont", ErrorNumber::kInvalidFileFormat,
+                   "File del carattere non valido (non \xE8 un file)", TTFFile);
       return {};
     case InputFileResult::TooLarge:
-      CaptureError("AddFont", 321, "File del carattere troppo grande", TTFFile);
+      CaptureError("AddFont", ErrorNumber::kInvalidFileFormat, "File del carattere troppo grande", TTFFile);
       return {};
     case InputFileResult::ReadFailed:
-      CaptureError("AddFont", 57, "Errore di lettura del file", TTFFile);
+      CaptureError("AddFont", ErrorNumber::kDeviceIo, "Errore di lettura del file", TTFFile);
       return {};
   }
   std::string why;
   const std::optional<text::TrueTypeMetrics> m = text::ReadTrueType(bytes, &why);
   if (!m) {
     // A damaged font registers nothing and writes nothing.
-    CaptureError("AddFont", 321, "File del carattere non valido (" + why + ")", TTFFile);
+    CaptureError("AddFont", ErrorNumber::kInvalidFileFormat, "File del carattere non valido (" + why + ")", TTFFile);
     return {};
   }
   if (!Writing()) {
-    CaptureError("AddFont", 91, "Nessun documento aperto", TTFFile);
+    CaptureError("AddFont", ErrorNumber::kNoDocument, "Nessun documento aperto", TTFFile);
     return {};
   }
 
   const std::string alias = FontAlias.empty() ? m->fontName : FontAlias;
   if (!IsFamilyName(alias)) {
-    CaptureError("AddFont", 5, "Nome di carattere non valido", alias);
+    CaptureError("AddFont", ErrorNumber::kInvalidArgument, "Nome di carattere non valido", alias);
     return {};
   }
   const std::string resourceName = NameText(alias);
@@ -59,7 +60,7 @@ std::string QuireImpl::AddFont(const std::string& TTFFile, const std::string& Fo
   for (const FontRecord& r : fontRecords) {
     if (r.key != record.key) continue;
     if (r.isTrueType && r.baseName == record.baseName && r.widths == m->widths) return alias;
-    CaptureError("AddFont", 457, "Nome di carattere gi\xE0 in uso", alias);
+    CaptureError("AddFont", ErrorNumber::kNameInUse, "Nome di carattere gi\xE0 in uso", alias);
     return {};
   }
   record.widths = m->widths;

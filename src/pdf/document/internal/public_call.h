@@ -46,8 +46,8 @@ auto PublicCall(QuireImpl& q, std::string_view method, F&& body, const Numbers&.
   using Result = decltype(body());
   bool notFinite = false;
   if (!(ArgumentFits(q, numbers, &notFinite) && ...)) {
-    if (notFinite) q.CaptureError(method, 5, "Argomento non valido: numero non finito");
-    else q.CaptureError(method, 6, "Overflow: numero fuori dall'intervallo ammesso");
+    if (notFinite) q.CaptureError(method, ErrorNumber::kInvalidArgument, "Argomento non valido: numero non finito");
+    else q.CaptureError(method, ErrorNumber::kOverflow, "Overflow: numero fuori dall'intervallo ammesso");
     return Result();
   }
   // What the call may take back: the content it appends to.
@@ -65,12 +65,12 @@ auto PublicCall(QuireImpl& q, std::string_view method, F&& body, const Numbers&.
     }
   };
   // Recording an error allocates too; when even that fails, the number alone is left.
-  auto fail = [&](std::int32_t number, const char* description) noexcept {
+  auto fail = [&](ErrorNumber number, const char* description) noexcept {
     takeBack();
     try {
       q.CaptureError(method, number, description);
     } catch (...) {
-      q.errNumber = number;
+      q.errNumber = NumberOf(number);
     }
   };
   q.numberOverflow = false;
@@ -79,25 +79,25 @@ auto PublicCall(QuireImpl& q, std::string_view method, F&& body, const Numbers&.
       body();
       if (q.numberOverflow) {
         takeBack();
-        q.CaptureError(method, 6, "Overflow: numero fuori dall'intervallo ammesso");
+        q.CaptureError(method, ErrorNumber::kOverflow, "Overflow: numero fuori dall'intervallo ammesso");
       }
       return;
     } else {
       Result r = body();
       if (q.numberOverflow) {
         takeBack();
-        q.CaptureError(method, 6, "Overflow: numero fuori dall'intervallo ammesso");
+        q.CaptureError(method, ErrorNumber::kOverflow, "Overflow: numero fuori dall'intervallo ammesso");
       }
       return r;
     }
   } catch (const std::bad_alloc&) {
-    fail(7, "Memoria esaurita");
+    fail(ErrorNumber::kOutOfMemory, "Memoria esaurita");
   } catch (const std::length_error&) {
-    fail(7, "Memoria esaurita");
+    fail(ErrorNumber::kOutOfMemory, "Memoria esaurita");
   } catch (const std::out_of_range&) {
-    fail(9, "Indice non compreso nell'intervallo");
+    fail(ErrorNumber::kSubscriptOutOfRange, "Indice non compreso nell'intervallo");
   } catch (...) {
-    fail(5, "Chiamata di routine o argomento non validi");
+    fail(ErrorNumber::kInvalidArgument, "Chiamata di routine o argomento non validi");
   }
   return Result();
 }

@@ -34,6 +34,7 @@
 #include "pdf/document/internal/streams.h"
 #include "pdf/document/internal/text_layout.h"
 #include "pdf/document/quire.h"
+#include "pdf/errors.h"
 
 // The image readers' types, which the image operations below take and give; their folder
 // includes this header, so they are only named here.
@@ -349,7 +350,7 @@ struct QuireImpl : QuireState {
 
   // ==== Errors and the clock (quire.cpp)
   // Records an error: number, "Quire." + method as its source, the description and the detail.
-  void CaptureError(std::string_view method, std::int32_t number, std::string description,
+  void CaptureError(std::string_view method, ErrorNumber number, std::string description,
                     std::string_view detail = {});
   QuireLocalTime Now() const;  // the clock of SetQuireClock, else the system's
   double Random();
