@@ -119,6 +119,9 @@ void QuireImpl::Abort() {
   fresh.currentObjectNumber = currentObjectNumber;
   fresh.pathDepth = pathDepth;
   static_cast<QuireState&>(*this) = std::move(fresh);
+  imageState = FreshImageState();
+  interactive = FreshInteractiveState();
+  sourceState = FreshSourceState();
   // The last error's source and description stay until the next error.
   errNumber = 0;
 

@@ -23,6 +23,9 @@ struct DocumentState {
   std::uint8_t memoryFactor = 1;
   std::int32_t viewerPreferences = 8192;
   bool pdfaMode = false;
+  // Something PDF/A forbids was written (a script, an embedded file, a form field, a layer):
+  // PDF/A mode cannot be switched on afterwards.
+  bool pdfaForbiddenWritten = false;
   std::int32_t docPageView = 0;
   std::string docTransition;
   float docTransitionTime = 0;

@@ -53,7 +53,7 @@ struct ImportCopies {
   std::vector<std::int32_t> marked;  // source objects given an output number by the import
 };
 
-struct ReaderState {
+struct SourceState {
   std::vector<SourceDocument> sources = std::vector<SourceDocument>(1);  // 1-based: index 0 unused
   std::int32_t sourceCount = 0, currentSource = 0;
 };
