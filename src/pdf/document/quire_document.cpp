@@ -166,8 +166,8 @@ std::int32_t WriteMetadataObject(QuireImpl& q) {
   return metadata;
 }
 
-// Object 3, the resources of form objects and patterns, and object 2, those of the pages,
-// which add the pattern colour spaces and the patterns.
+// Object 3, the resources that tiling patterns name, and object 2, the pages' resources:
+// the same with the pattern colour spaces and the patterns added.
 void WriteResourceObjects(QuireImpl& q) {
   const std::string resources = q.ResourceText();
   q.NewObject(3);
