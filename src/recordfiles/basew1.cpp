@@ -241,19 +241,35 @@ bool CreateChannelOutput() {
   return true;
 }
 
-bool CommitChannelOutput(bool* replaced) {
-  if (replaced) *replaced = false;
+namespace {
+
+// The current channel's output, handed over for its commit (the output closes its own
+// descriptor); null, with the message, when the channel has none.
+platform::OutputFile* OutputToCommit() {
   const int ch = Channels().currentChannel;
   if (!ValidChannel(ch) || !Outputs()[static_cast<std::size_t>(ch)]) {
     ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
-    return false;
+    return nullptr;
   }
-  platform::OutputFile& output = Outputs()[static_cast<std::size_t>(ch)];
-  Descriptors()[static_cast<std::size_t>(ch)] = -1;  // the output closes its own descriptor
-  const bool committed = output.Commit();
-  const int err = output.Error();
-  const bool inPlace = output.Replaced();
-  output = platform::OutputFile();
+  Descriptors()[static_cast<std::size_t>(ch)] = -1;
+  return &Outputs()[static_cast<std::size_t>(ch)];
+}
+
+void ShowCommitError(int err) {
+  const bool refused = err == ELOOP || err == EISDIR || err == ENODEV;
+  ShowFileError("Errore tipo " + Number(refused ? kErrAccess : TransferErrorNumber(err)) + " nella creazione del file ");
+}
+
+}  // namespace
+
+bool CommitChannelOutput(bool* replaced) {
+  if (replaced) *replaced = false;
+  platform::OutputFile* output = OutputToCommit();
+  if (output == nullptr) return false;
+  const bool committed = output->Commit();
+  const int err = output->Error();
+  const bool inPlace = output->Replaced();
+  *output = platform::OutputFile();
   if (!committed && inPlace) {
     // The new file has taken the old one's place; only the folder did not confirm it.
     if (replaced) *replaced = true;
@@ -263,9 +279,7 @@ bool CommitChannelOutput(bool* replaced) {
     return false;
   }
   if (!committed) {
-    const bool refused = err == ELOOP || err == EISDIR || err == ENODEV;
-    ShowFileError("Errore tipo " + Number(refused ? kErrAccess : TransferErrorNumber(err)) +
-                  " nella creazione del file ");
+    ShowCommitError(err);
     return false;
   }
   return true;
@@ -273,32 +287,26 @@ bool CommitChannelOutput(bool* replaced) {
 
 bool CommitChannelNewFile(bool* existed) {
   if (existed) *existed = false;
-  const int ch = Channels().currentChannel;
-  if (!ValidChannel(ch) || !Outputs()[static_cast<std::size_t>(ch)]) {
-    ShowFileError("Errore tipo " + Number(kErrBadChannel) + " nella creazione del file ");
-    return false;
-  }
-  platform::OutputFile& output = Outputs()[static_cast<std::size_t>(ch)];
-  Descriptors()[static_cast<std::size_t>(ch)] = -1;  // the output closes its own descriptor
-  const bool committed = output.CommitNew();
-  const int err = output.Error();
-  output = platform::OutputFile();
+  platform::OutputFile* output = OutputToCommit();
+  if (output == nullptr) return false;
+  const bool committed = output->CommitNew();
+  const int err = output->Error();
+  *output = platform::OutputFile();
   if (committed) return true;
   if (err == EEXIST) {
     if (existed) *existed = true;
     return false;
   }
-  const bool refused = err == ELOOP || err == EISDIR || err == ENODEV;
-  ShowFileError("Errore tipo " + Number(refused ? kErrAccess : TransferErrorNumber(err)) + " nella creazione del file ");
+  ShowCommitError(err);
   return false;
 }
 
-bool ReadRecord() {
-  int fd = -1;
-  off_t offset = 0;
-  long length = 0;
-  if (!RecordOffset(kReadText, fd, offset, length)) return false;
-  std::string data(static_cast<std::size_t>(length), '\0');
+namespace {
+
+// Reads `length` bytes at `offset` into `data`; a file that ends inside or before them reads
+// short. A failed read shows the record layer's message.
+bool ReadAt(int fd, off_t offset, long length, std::string& data) {
+  data.assign(static_cast<std::size_t>(length), '\0');
   std::size_t got = 0;
   while (got < data.size()) {
     const ssize_t n = ::pread(fd, data.data() + got, data.size() - got, offset + static_cast<off_t>(got));
@@ -307,10 +315,22 @@ bool ReadRecord() {
       ShowRecordError(kReadText, errno == EISDIR ? kErrAccess : TransferErrorNumber(errno));
       return false;
     }
-    if (n == 0) break;  // the file ends inside or before the record: it reads short
+    if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   data.resize(got);
+  return true;
+}
+
+}  // namespace
+
+bool ReadRecord() {
+  int fd = -1;
+  off_t offset = 0;
+  long length = 0;
+  if (!RecordOffset(kReadText, fd, offset, length)) return false;
+  std::string data;
+  if (!ReadAt(fd, offset, length, data)) return false;
   Channels().readBuffer[static_cast<std::size_t>(Channels().currentChannel)] = std::move(data);
   return true;
 }
@@ -502,19 +522,8 @@ bool UpdateRecord(const std::function<bool(std::string& record)>& merge) {
     return false;
   }
   if (!StillTheOpenedFile(fd)) return false;
-  std::string record(static_cast<std::size_t>(length), '\0');
-  std::size_t got = 0;
-  while (got < record.size()) {
-    const ssize_t n = ::pread(fd, record.data() + got, record.size() - got, offset + static_cast<off_t>(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ShowRecordError(kReadText, errno == EISDIR ? kErrAccess : TransferErrorNumber(errno));
-      return false;
-    }
-    if (n == 0) break;  // the file ends inside or before the record: it reads short
-    got += static_cast<std::size_t>(n);
-  }
-  record.resize(got);
+  std::string record;
+  if (!ReadAt(fd, offset, length, record)) return false;
   if (!merge || !merge(record)) return false;
   // The merge may have taken a while: the record still goes only into the file at the path.
   if (!StillTheOpenedFile(fd)) return false;

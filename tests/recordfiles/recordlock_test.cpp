@@ -24,6 +24,16 @@ using namespace recordfiles;
 
 namespace {
 
+// A write lock's description over `length` bytes from `start` (0: to the end of the file).
+struct flock WriteLockOf(off_t start, off_t length) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = start;
+  lock.l_len = length;
+  return lock;
+}
+
 class RecordLock : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,11 +79,7 @@ TEST_F(RecordLock, AMergeWaitsForAnotherWritersLockAndStartsFromItsRecord) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     const int fd = ::open(HostPath().c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 5;
-    lock.l_len = 5;
+    struct flock lock = WriteLockOf(5, 5);
     if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) std::_Exit(2);
     if (::write(ready[1], "L", 1) != 1) std::_Exit(3);
     ::usleep(300 * 1000);
@@ -277,22 +283,14 @@ TEST_F(RecordLock, TheLockHoldsAgainstOtherDescriptorsAndOutlivesTheirClose) {
     ASSERT_TRUE(lock);
     const int c = ::open(HostPath().c_str(), O_RDWR);
     ::close(c);
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = 0;
-    probe.l_len = 8;
+    struct flock probe = WriteLockOf(0, 8);
     ASSERT_EQ(::fcntl(b, F_OFD_GETLK, &probe), 0);
     EXPECT_EQ(probe.l_type, F_WRLCK);
     EXPECT_EQ(probe.l_start, 5);
     const pid_t child = ::fork();
     if (child == 0) {
       const int fd = ::open(HostPath().c_str(), O_RDWR);
-      struct flock other {};
-      other.l_type = F_WRLCK;
-      other.l_whence = SEEK_SET;
-      other.l_start = 9;
-      other.l_len = 1;
+      struct flock other = WriteLockOf(9, 1);
       const bool refused = ::fcntl(fd, F_SETLK, &other) != 0 && (errno == EAGAIN || errno == EACCES);
       other.l_start = 10;
       const bool besideTaken = ::fcntl(fd, F_SETLK, &other) == 0;
@@ -300,10 +298,7 @@ TEST_F(RecordLock, TheLockHoldsAgainstOtherDescriptorsAndOutlivesTheirClose) {
     }
     EXPECT_EQ(Wait(child), 0);
   }
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_len = 0;
+  struct flock probe = WriteLockOf(0, 0);
   ASSERT_EQ(::fcntl(b, F_OFD_GETLK, &probe), 0);
   EXPECT_EQ(probe.l_type, F_UNLCK);  // released with the object
   ::close(a);

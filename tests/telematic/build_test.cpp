@@ -1,7 +1,7 @@
 #include "telematic/build.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -16,6 +16,7 @@
 #include "employee/employee_record.h"
 #include "platform/codepage/codepage.h"
 #include "platform/paths/safefile.h"
+#include "recordfiles/file_size_limit.h"
 #include "recordfiles/outside_folder.h"
 #include "telematic/report.h"
 #include "telematic_fixture.h"
@@ -275,17 +276,12 @@ TEST_F(TelematicBuild, AReportThatCannotBeWrittenIsNotNamedAndTheListIsInTheBox)
   Write(kDati + "reptel_TCU7.txt", "the list of an earlier run\r\n");
   boxes_->log.clear();
   boxes_->answers = {platform::kAnswerYes};  // replace the earlier telematic file
-  struct sigaction ignore {}, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit limit{}, old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  limit = old;
-  limit.rlim_cur = 10 * 1900;  // the file's 8 records fit; the report's 200 lines do not
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  r = BuildTelematicFile(Inputs("N"));
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  {
+    const FileSizeLimit limit(10 * 1900);  // the file's 8 records fit; the report's 200 lines do not
+    r = BuildTelematicFile(Inputs("N"));
+  }
+  std::signal(SIGXFSZ, previous);
   ASSERT_TRUE(r.done);
   EXPECT_EQ(File().size(), 8u * 1900);
   EXPECT_EQ(r.reportPath, "");
@@ -436,17 +432,13 @@ TEST_F(TelematicBuild, AFailedWriteLeavesNoFileAndKeepsTheEarlierOne) {
   Write(kDati + "TCU7.019", "earlier file");
   const auto before = DataFiles();
   boxes_->answers = {platform::kAnswerYes};
-  struct sigaction ignore {}, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit limit{}, old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  limit = old;
-  limit.rlim_cur = 3 * 1900;  // A, B and C fit; the employees' records do not
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const BuildResult r = BuildTelematicFile(Inputs("N"));
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  BuildResult r;
+  {
+    const FileSizeLimit limit(3 * 1900);  // A, B and C fit; the employees' records do not
+    r = BuildTelematicFile(Inputs("N"));
+  }
+  std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(r.done);
   EXPECT_EQ(DataFiles(), before);
   EXPECT_EQ(r.totals, ReportTotals{});

@@ -91,21 +91,39 @@ std::int64_t QuireImpl::FileSize() const { return outputFile != nullptr ? bytesW
 
 void QuireImpl::Abort() {
   CloseOutput(false);
-  xrefOffsets.assign(1, 0);
-  pageDictionaries.clear();
-  pageDictionaryIndex.clear();
-  outputPath.clear();
-  outputFailed = false;
-  documentFinished = false;
-  documentBegun = false;
-  bytesWritten = 0;
-  finalFileSize = 0;
-  memoryFactor = 1;
-  versionIncrement = 0;
-  docTitle = "(senza titolo)";
-  viewerPreferences = 8192;
-  docSubject.clear();
-  docKeywords.clear();
+  QuireState fresh;
+  // What outlives a document on the same instance: the settings a caller gives once for
+  // several documents (the document's page transition, the text-box style but for its line
+  // spacing and border, the text tags, the colours' alternates, the line width and whether one
+  // was set), the tables left open, the last rectangle drawn and the number of the last
+  // object written; and the count of the shapes that are appending a path right now.
+  fresh.docTransition = std::move(docTransition);
+  fresh.docTransitionTime = docTransitionTime;
+  fresh.pageTransition = std::move(pageTransition);
+  fresh.pageTransitionTime = pageTransitionTime;
+  fresh.boxIndentation = boxIndentation;
+  fresh.boxPaddingLeft = boxPaddingLeft;
+  fresh.boxPaddingTop = boxPaddingTop;
+  fresh.boxPaddingRight = boxPaddingRight;
+  fresh.boxPaddingBottom = boxPaddingBottom;
+  fresh.boxRay = boxRay;
+  fresh.textTags = std::move(textTags);
+  fresh.fontStyle = fontStyle;
+  fresh.fillAlternate = std::move(fillAlternate);
+  fresh.lineAlternate = std::move(lineAlternate);
+  fresh.textAlternate = std::move(textAlternate);
+  fresh.lineWidth = lineWidth;
+  fresh.lineWidthSet = lineWidthSet;
+  fresh.tables = std::move(tables);
+  fresh.lastRect = lastRect;
+  fresh.currentObjectNumber = currentObjectNumber;
+  fresh.pathDepth = pathDepth;
+  static_cast<QuireState&>(*this) = std::move(fresh);
+  imageState = FreshImageState();
+  interactive = FreshInteractiveState();
+  sourceState = FreshSourceState();
+  // The last error's source and description stay until the next error.
+  errNumber = 0;
 
   // Creation date with the machine's real offset from UTC: D:YYYYMMDDHHmmSS+HH'mm'
   creationTime = Now();
@@ -117,61 +135,8 @@ void QuireImpl::Abort() {
                  (offset < 0 ? "-" : "+") + TwoDigits(absOffset / 60) + "'" +
                  TwoDigits(absOffset % 60) + "'";
 
-  docAuthor.clear();
-  docCreator = "movara";
-  docProducer = "Quire Library " + Version();
-  SetScale(0);
-  SetPaperSize(0);
-  docPageView = 0;
-  pageView = 0;
-  marginLeft = marginRight = marginTop = marginBottom = 0;
-  clipPage = false;
-
   // The identifier is drawn at random, so two documents made in the same second differ.
-  fileId.clear();
   for (int i = 0; i < 16; ++i) fileId.push_back(static_cast<char>(random() & 0xFF));
-
-  precision = 3;
-  pdfaMode = false;
-  uncoloredTilingOpen = tilingOpen = formObjectOpen = pageOpen = reopenedPage = false;
-  pageAnnots.clear();
-  pageLabels.clear();
-  textColor = "#0 0 0";
-  fillColor = "#1 1 1";
-  lineColor = "#0 0 0";
-  fillNone = textNone = lineNone = false;
-  fillColorSet = lineColorSet = false;
-  currentX = currentY = 0;
-  fontRecords.clear();
-  fontFamily.clear();
-  fontSize = 0;
-  fontCharset = 0;
-  currentFont = 0;  // the current font belongs to the document it was chosen in
-  fontResourceName.clear();
-  fontResources.clear();
-  charSpacing = wordSpacing = 0;
-  horizontalScaling = 100;
-  lineSpacing = 1;
-  errNumber = 0;
-  extGStateResources.clear();
-  alphaDefined.fill(false);
-  alphaFillDefined.fill(false);
-  alphaLineDefined.fill(false);
-  blendDefined.fill(false);
-  tilingAlias.clear();
-  tilingHeader.clear();
-  patternResources.clear();
-  xobjectResources.clear();
-  patternAliases.clear();
-  drawnObjectNames.clear();
-  lastObjectNumber = 0;
-  pageCount = 0;
-  stateStack.clear();
-  currentPage = 0;
-  pageRecords.clear();
-  pageRecords.resize(1);
-  pageOrder.assign(1, 0);
-  pageContent.Reset();
 
   // Resource prefix: "A", 1 to 6 hexadecimal digits, "+".
   {
@@ -185,17 +150,8 @@ void QuireImpl::Abort() {
     resourcePrefix = "A" + hex + "+";
   }
 
-  outlines.clear();
+  // Outline entry 1, the root, named after the title.
   AddBookmark(docTitle);
-  boxBorder = 15;
-  for (auto& s : eventScripts) s.clear();
-  formObjects.clear();
-  encryptionOn = false;
-  imageCount = 0;
-  images.clear();
-  textFilter = imageFilter = embeddedFileFilter = codecs::FilterChoice{};
-  ResetSources();
-  ResetInteractive();
 }
 
 }  // namespace pdf::internal

@@ -213,10 +213,7 @@ void QuireImpl::SwapPages(std::int32_t FirstPage, std::int32_t SecondPage) {
       else if (o.page == SecondPage) o.page = FirstPage;
     }
   }
-  for (LinkEntry& l : links) {  // named places and links follow their pages
-    if (l.page == FirstPage) l.page = SecondPage;
-    else if (l.page == SecondPage) l.page = FirstPage;
-  }
+  SwapLinkPages(FirstPage, SecondPage);
 }
 
 float QuireImpl::GetPageWidth(bool KeepMargins) const {

@@ -16,8 +16,12 @@
 #include "pdf/document/internal/public_call.h"
 #include "pdf/document/internal/quire_impl.h"
 #include "pdf/images/images.h"
+#include "pdf/images/internal/image_state.h"
 
 namespace pdf::internal {
+
+void FreeConcernState::operator()(ImageState* state) const { delete state; }
+ConcernState<ImageState> FreshImageState() { return ConcernState<ImageState>(new ImageState()); }
 namespace {
 
 constexpr std::size_t kMaxImageFileBytes = std::size_t(1) << 30;
@@ -80,8 +84,8 @@ images::KeyColor QuireImpl::KeyColorOf(const std::string& colorMask) const {
 
 ImageEntry& QuireImpl::NewImageEntry() {
   ++imageCount;
-  images.resize(static_cast<std::size_t>(imageCount));
-  return images.back();
+  imageState->images.resize(static_cast<std::size_t>(imageCount));
+  return imageState->images.back();
 }
 
 std::int32_t QuireImpl::WriteImageObject(std::uint8_t objectKind, const std::string& samples,
@@ -176,7 +180,7 @@ void QuireImpl::RegisterRasterImage(const std::string& sourceName, const images:
   const std::int32_t obj = WriteImageObject(objectKind, image.samples, image.palette, image.width, image.height,
                                             bits, resourceName, ColorSpaceName(image.color), filterName,
                                             image.mask, image.decode);
-  ImageEntry& e = images[static_cast<std::size_t>(imageCount - 1)];
+  ImageEntry& e = imageState->images[static_cast<std::size_t>(imageCount - 1)];
   e.name = sourceName;
   e.pixelWidth = image.width;
   e.pixelHeight = image.height;
@@ -252,7 +256,7 @@ std::string QuireImpl::AddImage(const std::string& Alias, const std::string& Img
   else if (ext == ".JPG") LoadJpeg("", bytes);
   else if (ext == ".PNG") LoadPng("", bytes);
   else LoadTga("", bytes);
-  ImageEntry& e = images[static_cast<std::size_t>(imageCount - 1)];
+  ImageEntry& e = imageState->images[static_cast<std::size_t>(imageCount - 1)];
   e.name = upper;
   e.alias = true;
   return Alias;
@@ -297,7 +301,7 @@ std::string QuireImpl::AddImagePattern(const std::string& Alias, std::int32_t Im
   const std::string resourceName = "/" + resourcePrefix + "IMG_" + std::to_string(imageCount);
   const std::int32_t obj = WriteImageObject(2, ImgSample.substr(0, rowBytes * ImgHeight), ImgPalette, ImgWidth,
                                             ImgHeight, bits, resourceName, "", "", maskText);
-  ImageEntry& e = images[static_cast<std::size_t>(imageCount - 1)];
+  ImageEntry& e = imageState->images[static_cast<std::size_t>(imageCount - 1)];
   e.frameNumber = 1;
   e.pixelWidth = ImgWidth;
   e.pixelHeight = ImgHeight;
@@ -327,7 +331,7 @@ void QuireImpl::DrawImage(const std::string& Filename, float DestX, float DestY,
   const std::string path = NormalPath(Filename);
   std::int32_t n = 0;
   for (std::int32_t i = 1; i <= imageCount && n == 0; ++i) {
-    const ImageEntry& e = images[static_cast<std::size_t>(i - 1)];
+    const ImageEntry& e = imageState->images[static_cast<std::size_t>(i - 1)];
     if (e.frameNumber == FrameNumber && (e.alias ? e.name == upper : e.name == path)) n = i;
   }
   bool loaded = false;
@@ -345,7 +349,7 @@ void QuireImpl::DrawImage(const std::string& Filename, float DestX, float DestY,
     else loaded = false;
     n = imageCount;
   }
-  const ImageEntry& e = images[static_cast<std::size_t>(n - 1)];
+  const ImageEntry& e = imageState->images[static_cast<std::size_t>(n - 1)];
   if (!e.written || e.pixelWidth <= 0 || e.pixelHeight <= 0) {
     // Nothing to place: the loader recorded why, or the file is of no known kind.
     if (!loaded) CaptureError("DrawImage", ErrorNumber::kInvalidPicture, "Immagine non disponibile", Filename);

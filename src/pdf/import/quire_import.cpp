@@ -7,6 +7,7 @@
 
 #include "pdf/document/internal/public_call.h"
 #include "pdf/document/internal/quire_impl.h"
+#include "pdf/import/internal/source_state.h"
 #include "pdf/reader/page_tree.h"
 
 namespace pdf::internal {
@@ -239,13 +240,13 @@ bool QuireImpl::FirstImport(SourceDocument& d, std::int32_t s, std::int32_t Page
 void QuireImpl::ImportPage(const std::string& Filename, std::int32_t PageNumber, float DestX, float DestY,
                            float xDim, float YDim) {
   GetInfo(Filename);
-  const std::int32_t s = currentSource;
+  const std::int32_t s = sourceState->currentSource;
   if (s == 0) return;
   if (PageNumber < 0) {
     CaptureError("ImportPage", ErrorNumber::kSubscriptOutOfRange, "Numero di pagina fuori intervallo", Filename);
     return;
   }
-  SourceDocument& d = sources[static_cast<std::size_t>(s)];
+  SourceDocument& d = sourceState->sources[static_cast<std::size_t>(s)];
   if (d.encrypted || PageNumber == 0 || PageNumber > d.pageCount) return;
   if (!Writing()) {
     CaptureError("ImportPage", ErrorNumber::kNoDocument, "Nessun documento aperto", Filename);

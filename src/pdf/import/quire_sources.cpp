@@ -9,10 +9,14 @@
 #include <utility>
 
 #include "pdf/document/internal/quire_impl.h"
+#include "pdf/import/internal/source_state.h"
 #include "pdf/reader/page_tree.h"
 #include "platform/codepage/codepage.h"
 
 namespace pdf::internal {
+
+void FreeConcernState::operator()(SourceState* state) const { delete state; }
+ConcernState<SourceState> FreshSourceState() { return ConcernState<SourceState>(new SourceState()); }
 namespace {
 constexpr std::size_t kMaxPages = 1 << 20;
 
@@ -39,8 +43,8 @@ void QuireImpl::RecordReaderErrors(const reader::SourceReader& r, std::string_vi
 }
 
 std::int32_t QuireImpl::FindSource(const std::string& Filename) const {
-  for (std::int32_t i = 1; i <= sourceCount; ++i) {
-    if (sources[static_cast<std::size_t>(i)].fileName == Filename) return i;
+  for (std::int32_t i = 1; i <= sourceState->sourceCount; ++i) {
+    if (sourceState->sources[static_cast<std::size_t>(i)].fileName == Filename) return i;
   }
   return 0;
 }
@@ -71,10 +75,10 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
     // A file already read is only looked for (an import per page must stay cheap); one
     // read from a path must still be there.
     struct stat st {};
-    const SourceDocument& d = sources[static_cast<std::size_t>(found)];
+    const SourceDocument& d = sourceState->sources[static_cast<std::size_t>(found)];
     if (!d.fromBytes && !(::stat(Filename.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
       CaptureError("GetInfo", ErrorNumber::kFileNotFound, "File non trovato", Filename);
-      currentSource = 0;
+      sourceState->currentSource = 0;
       return 0;
     }
   } else {
@@ -83,13 +87,13 @@ std::int32_t QuireImpl::GetInfo(const std::string& Filename, std::string* PDFTit
     platform::File file = platform::OpenHostFile(Filename, std::numeric_limits<std::size_t>::max());
     if (!file) {
       SourceOpenError(*this, file.Error(), Filename);
-      currentSource = 0;
+      sourceState->currentSource = 0;
       return 0;
     }
     source = reader::FileSource::Open(std::move(file));
     if (!source) {
       CaptureError("GetInfo", ErrorNumber::kFileNotFound, "File non trovato", Filename);
-      currentSource = 0;
+      sourceState->currentSource = 0;
       return 0;
     }
   }
@@ -120,7 +124,7 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
     const std::int64_t h = reader::FindHeader(*d.source);
     if (h < 0) {
       CaptureError("GetInfo", ErrorNumber::kInvalidFileFormat, "Il file non \xE8 un documento PDF", Filename);
-      currentSource = 0;
+      sourceState->currentSource = 0;
       return 0;
     }
     // The document's offsets count from its header, whatever stands before it.
@@ -141,7 +145,7 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
       CaptureError("GetInfo", ErrorNumber::kInvalidFileFormat,
                    "Il documento \xE8 cifrato e non pu\xF2 essere letto", Filename);
       if (PDFEncrypted != nullptr) *PDFEncrypted = true;
-      currentSource = 0;
+      sourceState->currentSource = 0;
       return 0;
     }
     if (info != 0) {
@@ -179,11 +183,11 @@ std::int32_t QuireImpl::RegisterSource(const std::string& Filename, std::int32_t
       else d.pdfa = v.find("/GTS_PDFA1") != std::string::npos;
     }
     RecordReaderErrors(r, "GetInfo", Filename);
-    sources.push_back(std::move(d));
-    found = ++sourceCount;
+    sourceState->sources.push_back(std::move(d));
+    found = ++sourceState->sourceCount;
   }
-  currentSource = found;
-  const SourceDocument& d = sources[static_cast<std::size_t>(found)];
+  sourceState->currentSource = found;
+  const SourceDocument& d = sourceState->sources[static_cast<std::size_t>(found)];
   if (d.pageTreeDamaged)
     CaptureError("GetInfo", ErrorNumber::kInvalidFileFormat, "Catalogo o albero delle pagine illeggibile", Filename);
   if (PDFTitle != nullptr) *PDFTitle = d.title;
@@ -203,8 +207,8 @@ std::string PageBoxProblem(std::int32_t PageNumber, reader::ShownBoxResult probl
 bool QuireImpl::GetInfoPage(const std::string& Filename, std::int32_t PageNumber, float* Width, float* Height,
                             std::int16_t* Rotate) {
   GetInfo(Filename);
-  if (currentSource == 0) return false;
-  SourceDocument& d = sources[static_cast<std::size_t>(currentSource)];
+  if (sourceState->currentSource == 0) return false;
+  SourceDocument& d = sourceState->sources[static_cast<std::size_t>(sourceState->currentSource)];
   if (d.encrypted || PageNumber < 1 || PageNumber > d.pageCount) return false;
   // An imported page reports the size its import recorded; any other page the size its
   // import would place: the visible box, turned by the page's rotation.
@@ -231,7 +235,7 @@ bool QuireImpl::GetInfoPage(const std::string& Filename, std::int32_t PageNumber
 }
 
 void QuireImpl::ClearImportMarks() {
-  for (SourceDocument& d : sources) {
+  for (SourceDocument& d : sourceState->sources) {
     for (SourcePage& p : d.pages) p.objectNumber = std::abs(p.objectNumber);
     for (reader::SourceXrefEntry& e : d.xref) e.outputNumber = 0;
   }

@@ -5,6 +5,7 @@
 
 #include "pdf/document/internal/input_file.h"
 #include "pdf/document/internal/quire_impl.h"
+#include "pdf/interactive/internal/interactive_state.h"
 
 namespace pdf::internal {
 namespace {
@@ -106,12 +107,12 @@ void QuireImpl::DrawNote(const std::string& Text, float X, float Y, float Width,
     da = "/" + resourcePrefix + fontResourceName;
   } else {
     da = "/Helv";
-    defaultFontUsed = true;
+    interactive->defaultFontUsed = true;
   }
   da += " " + NumberText(fontSize) + " Tf";
   const std::string line = Components(lineColor, lineNone);
   if (!line.empty()) da += " " + line + (lineColor[0] == '#' ? " rg " : lineColor[0] == '@' ? " k " : " g ");
-  notesDrawn = true;
+  interactive->notesDrawn = true;
   WriteAnnotation(std::move(t), Text, docAuthor, da, {}, nullptr, {});
 }
 
@@ -190,18 +191,18 @@ bool QuireImpl::AddAttach(const std::string& FilePath, std::string* Filename, co
   WriteLine("<< /Type /EmbeddedFile /Params << /Size " + std::to_string(bytes.size()) + " >>");
   WriteStream(std::move(bytes), 0, "", 0, codecs::StreamKind::EmbeddedFile);
   WriteEndObj();
-  embeddedFiles.push_back({name, n});
+  interactive->embeddedFiles.push_back({name, n});
   RequireVersion(1);
   pdfaForbiddenWritten = true;
   return true;
 }
 
 std::string EmbeddedFilesTree(const QuireImpl& q) {
-  if (q.embeddedFiles.empty()) return {};
+  if (q.interactive->embeddedFiles.empty()) return {};
   // A name tree holds each key once, in ascending byte order: a repeated name gets a number.
   std::vector<std::pair<std::string, std::int32_t>> entries;
   std::set<std::string> used;
-  for (const EmbeddedFileEntry& e : q.embeddedFiles) {
+  for (const EmbeddedFileEntry& e : q.interactive->embeddedFiles) {
     std::string key = e.name;
     for (int k = 2; !used.insert(key).second; ++k) key = e.name + " (" + std::to_string(k) + ")";
     entries.emplace_back(std::move(key), e.objectNumber);

@@ -6,6 +6,7 @@
 
 #include "pdf/document/internal/quire_impl.h"
 #include "pdf/interactive/field_options.h"
+#include "pdf/interactive/internal/interactive_state.h"
 
 namespace pdf::internal {
 namespace {
@@ -126,7 +127,7 @@ std::string AppearanceString(QuireImpl& q, std::uint32_t o) {
     font = "/" + q.resourcePrefix + q.fontResourceName;
   } else {
     font = "/Helv";  // the form's own font while none has been chosen
-    q.defaultFontUsed = true;
+    q.interactive->defaultFontUsed = true;
   }
   std::string a = font + " " + ((o & field_option::kAutoFontSize) ? std::string("0") : PlainNumber(q.fontSize)) +
                   " Tf ";
@@ -170,7 +171,7 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
     case field_type::kCheckBox:
       e.caption = CheckMark(o);
       ButtonPart(w, e, ff, Value);
-      symbolFontUsed = true;
+      interactive->symbolFontUsed = true;
       break;
     case field_type::kListBox:
     case field_type::kComboBox: {
@@ -185,7 +186,7 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
       ff += field_flag::kRadio + field_flag::kNoToggleToOff;
       e.caption = "l";
       ButtonPart(w, e, ff, Value);
-      symbolFontUsed = true;
+      interactive->symbolFontUsed = true;
       break;
     case field_type::kPushButton:
       w += " /FT /Btn /Ff " + std::to_string(ff + field_flag::kPushButton);
@@ -207,17 +208,17 @@ void QuireImpl::DrawField(const std::string& FieldName, std::int32_t FieldType, 
   e.appearanceCharacteristics = std::move(mk);
   e.tooltip = Tooltip;
   e.fieldType = FieldType;
-  formFields.push_back(std::move(e));
+  interactive->formFields.push_back(std::move(e));
   pdfaForbiddenWritten = true;
 }
 
 void QuireImpl::OnFieldEvent(std::int32_t OnEvent, const std::string& FieldName, const std::string& Action) {
   static constexpr const char* kKeys[10] = {"", " /D ", " /E ", " /X ", " /Fo ", " /Bl ", " /K ", " /V ", " /C ", " /F "};
-  if (Action.empty() || formFields.empty() || OnEvent < 0 || OnEvent > 9) return;
+  if (Action.empty() || interactive->formFields.empty() || OnEvent < 0 || OnEvent > 9) return;
   if (RefusedInPdfa("OnFieldEvent", "script")) return;
   const std::int32_t js = WriteJavaScript(Action);
   const std::string group = FieldName + ".";
-  for (FormFieldEntry& f : formFields) {
+  for (FormFieldEntry& f : interactive->formFields) {
     if (f.name != FieldName && f.name.rfind(group, 0) != 0) continue;
     if (OnEvent == 0) {
       f.activationAction = " /A " + ScriptAction(js) + " >> ";
@@ -237,11 +238,12 @@ void QuireImpl::OnFieldEvent(std::int32_t OnEvent, const std::string& FieldName,
 }
 
 void WritePageFields(QuireImpl& q, std::int32_t pageObject) {
-  if (q.formFields.empty()) return;
+  InteractiveState& s = *q.interactive;
+  if (s.formFields.empty()) return;
   // The page object follows its widgets unless it exists already (a reopened page).
   const std::int32_t page =
-      pageObject != 0 ? pageObject : q.lastObjectNumber + static_cast<std::int32_t>(q.formFields.size()) + 1;
-  for (const FormFieldEntry& f : q.formFields) {
+      pageObject != 0 ? pageObject : q.lastObjectNumber + static_cast<std::int32_t>(s.formFields.size()) + 1;
+  for (const FormFieldEntry& f : s.formFields) {
     const std::int32_t g = q.NewObject();
     std::string t = " /DA " + q.StringLiteral(f.appearanceString) + " /T " + q.TextString(f.name);
     if (!f.tooltip.empty()) t += " /TU " + q.TextString(f.tooltip);
@@ -283,26 +285,27 @@ void WritePageFields(QuireImpl& q, std::int32_t pageObject) {
         t += " >>";
       }
       t += " >> ";
-      if (f.calculated) q.calculationOrder += std::to_string(g) + " 0 R ";
+      if (f.calculated) s.calculationOrder += std::to_string(g) + " 0 R ";
     }
     t += f.activationAction;
     q.WriteLine(f.widgetText + t + " /P " + std::to_string(page) + " 0 R >>");
-    q.formFieldRefs += std::to_string(g) + " 0 R ";
+    s.formFieldRefs += std::to_string(g) + " 0 R ";
     q.WriteEndObj();
     if (!q.formObjectOpen) q.pageAnnots += std::to_string(g) + " 0 R ";
   }
-  q.formFields.clear();
+  s.formFields.clear();
 }
 
 std::string AcroFormText(QuireImpl& q) {
-  if (q.formFieldRefs.empty() && !q.notesDrawn) return {};
+  const InteractiveState& s = *q.interactive;
+  if (s.formFieldRefs.empty() && !s.notesDrawn) return {};
   std::string t = "/AcroForm <<";
-  if (!q.formFieldRefs.empty()) t += "/NeedAppearances true ";
-  t += "/Fields [" + q.formFieldRefs + "] /CO [" + q.calculationOrder + "] /DR << /Font <<\r" + q.fontResources;
-  if (q.defaultFontUsed)
+  if (!s.formFieldRefs.empty()) t += "/NeedAppearances true ";
+  t += "/Fields [" + s.formFieldRefs + "] /CO [" + s.calculationOrder + "] /DR << /Font <<\r" + q.fontResources;
+  if (s.defaultFontUsed)
     t += "/Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> ";
   // Viewers draw the mark of a check box or radio button (its /CA glyph) with the form's ZaDb.
-  if (q.symbolFontUsed) t += "/ZaDb << /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >> ";
+  if (s.symbolFontUsed) t += "/ZaDb << /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >> ";
   return t + ">> >> >>";
 }
 

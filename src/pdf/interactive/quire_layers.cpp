@@ -1,5 +1,6 @@
 // Optional-content layers: marked content in the pages, groups and memberships at the end.
 #include "pdf/document/internal/quire_impl.h"
+#include "pdf/interactive/internal/interactive_state.h"
 
 namespace pdf::internal {
 namespace {
@@ -24,15 +25,15 @@ void QuireImpl::BeginLayer(const std::string& Layer, bool StartState, bool ShowI
     CaptureError("BeginLayer", ErrorNumber::kInvalidArgument, "Nome del livello troppo lungo", Layer);
     return;
   }
-  std::size_t n = FindLayer(layers, Layer);
+  std::size_t n = FindLayer(interactive->layers, Layer);
   if (n == 0) {
     LayerEntry e;
     e.name = Layer;
     e.startState = StartState;
     e.shownInList = ShowInList;
     e.parent = Parent;
-    layers.push_back(std::move(e));
-    n = layers.size();
+    interactive->layers.push_back(std::move(e));
+    n = interactive->layers.size();
   }
   pdfaForbiddenWritten = true;
   BeginMarkedSection('L', "/OC /" + resourcePrefix + "LAY_" + std::to_string(n) + " BDC");
@@ -43,9 +44,10 @@ void QuireImpl::BeginConditionalLayer(const std::string& Layers, std::int32_t Vi
   ConditionalLayerEntry e;
   e.visibility = static_cast<std::int16_t>(Visibility);
   e.layers = Layers;
-  conditionalLayers.push_back(std::move(e));
+  std::vector<ConditionalLayerEntry>& sections = interactive->conditionalLayers;
+  sections.push_back(std::move(e));
   pdfaForbiddenWritten = true;
-  BeginMarkedSection('C', "/OC /" + resourcePrefix + "GRLAY_" + std::to_string(conditionalLayers.size()) + " BDC");
+  BeginMarkedSection('C', "/OC /" + resourcePrefix + "GRLAY_" + std::to_string(sections.size()) + " BDC");
 }
 
 void QuireImpl::BeginMarkedSection(char kind, const std::string& mark) {
@@ -71,40 +73,41 @@ void QuireImpl::EndMarkedSection(char kind, std::string_view method) {
 }
 
 void QuireImpl::EndLayer() {
-  if (!layers.empty()) EndMarkedSection('L', "EndLayer");
+  if (!interactive->layers.empty()) EndMarkedSection('L', "EndLayer");
 }
 
 void QuireImpl::EndConditionalLayer() {
-  if (!conditionalLayers.empty()) EndMarkedSection('C', "EndConditionalLayer");
+  if (!interactive->conditionalLayers.empty()) EndMarkedSection('C', "EndConditionalLayer");
 }
 
 std::string QuireImpl::LayerOrder(const std::string& parentName) {
   // Names are unique (in capitals) and each layer has one parent, so the walk from the top
   // level cannot return to a layer; the depth bound only keeps the stack small.
   struct Walk {
-    QuireImpl& q;
+    std::vector<LayerEntry>& layers;
     std::string operator()(const std::string& parent, int depth) {
       std::string t;
-      for (std::size_t i = 0; i < q.layers.size(); ++i) {
-        if (q.layers[i].parent != parent) continue;
-        t += std::to_string(q.layers[i].objectNumber) + " 0 R ";
+      for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].parent != parent) continue;
+        t += std::to_string(layers[i].objectNumber) + " 0 R ";
         if (depth >= kDeepestLayer) continue;
-        const std::string children = (*this)(q.layers[i].name, depth + 1);
+        const std::string children = (*this)(layers[i].name, depth + 1);
         if (!children.empty()) {
-          q.layers[i].orderText = "[" + children + "] ";
-          t += q.layers[i].orderText;
+          layers[i].orderText = "[" + children + "] ";
+          t += layers[i].orderText;
         }
       }
       return t;
     }
   };
-  return Walk{*this}(parentName, 0);
+  return Walk{interactive->layers}(parentName, 0);
 }
 
 std::string WriteLayers(QuireImpl& q) {
+  InteractiveState& s = *q.interactive;
   std::string all, on, off, screen, printer;
-  for (std::size_t i = 0; i < q.layers.size(); ++i) {
-    LayerEntry& e = q.layers[i];
+  for (std::size_t i = 0; i < s.layers.size(); ++i) {
+    LayerEntry& e = s.layers[i];
     const std::int32_t g = q.NewObject();
     q.WriteLine("<</Type /OCG /Name " + q.TextString(e.name));
     if (e.name == "SCREEN") {
@@ -124,21 +127,21 @@ std::string WriteLayers(QuireImpl& q) {
     (e.startState ? on : off) += std::to_string(g) + " 0 R ";
   }
   std::string list;
-  if (!q.layers.empty()) {
+  if (!s.layers.empty()) {
     q.RequireVersion(2);
     q.LayerOrder("");
-    for (const LayerEntry& e : q.layers)
+    for (const LayerEntry& e : s.layers)
       if (e.parent.empty() && e.shownInList) list += std::to_string(e.objectNumber) + " 0 R " + e.orderText;
   }
   // Every section gets its membership, an empty layer list included, so no mark names a
   // property that the resources lack.
-  for (std::size_t i = 0; i < q.conditionalLayers.size(); ++i) {
-    const ConditionalLayerEntry& c = q.conditionalLayers[i];
+  for (std::size_t i = 0; i < s.conditionalLayers.size(); ++i) {
+    const ConditionalLayerEntry& c = s.conditionalLayers[i];
     std::string refs;
     if (!c.layers.empty()) {
       for (const std::string& name : SplitText(c.layers, ",")) {
-        const std::size_t n = FindLayer(q.layers, TrimBlanks(name));
-        if (n != 0) refs += std::to_string(q.layers[n - 1].objectNumber) + " 0 R ";
+        const std::size_t n = FindLayer(s.layers, TrimBlanks(name));
+        if (n != 0) refs += std::to_string(s.layers[n - 1].objectNumber) + " 0 R ";
       }
     }
     const std::int32_t m = q.NewObject();
@@ -152,7 +155,7 @@ std::string WriteLayers(QuireImpl& q) {
         "/" + q.resourcePrefix + "GRLAY_" + std::to_string(i + 1) + " " + std::to_string(m) + " 0 R ";
     q.RequireVersion(2);
   }
-  if (q.layers.empty()) return {};
+  if (s.layers.empty()) return {};
   std::string u;
   if (!printer.empty()) u += printer + " 0 R ";
   if (!screen.empty()) u += screen + " 0 R ";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "pdf/document/internal/quire_impl.h"
+#include "pdf/interactive/internal/interactive_state.h"
 
 namespace pdf::internal {
 namespace {
@@ -162,9 +163,9 @@ void LinkInside(QuireImpl& q, const std::string& d, const std::string& rect, con
   if (!action.empty()) {
     text += action;
   } else {
-    e.name = NameText(q.resourcePrefix + "LINK_" + std::to_string(q.links.size() + 1));
+    e.name = NameText(q.resourcePrefix + "LINK_" + std::to_string(q.interactive->links.size() + 1));
     text += "/Dest /" + e.name;
-    q.links.push_back(std::move(e));
+    q.interactive->links.push_back(std::move(e));
   }
   q.WriteAnnotation(std::move(text), {}, {}, {}, {}, nullptr, {});
 }
@@ -225,6 +226,13 @@ void QuireImpl::LinkTo(const std::string& Destination, std::int16_t BorderWidth,
   else LinkOutside(*this, d, rect, border);
 }
 
+void QuireImpl::SwapLinkPages(std::int32_t first, std::int32_t second) {
+  for (LinkEntry& l : interactive->links) {
+    if (l.page == first) l.page = second;
+    else if (l.page == second) l.page = first;
+  }
+}
+
 void QuireImpl::DefineRef(const std::string& RefName, std::int32_t TypeOfBookmark, float X, float Y,
                           float Width, float Height, float Zoom) {
   // The name is written as the prefix, "REF_" and the caller's name.
@@ -240,16 +248,17 @@ void QuireImpl::DefineRef(const std::string& RefName, std::int32_t TypeOfBookmar
   e.name = NameText(resourcePrefix + "REF_" + RefName);
   e.view = ViewText(TypeOfBookmark, x, y, Width * s, Height * s, Zoom);
   // A name is one key of the destinations: a later definition moves it.
+  std::vector<LinkEntry>& links = interactive->links;
   const auto same = std::find_if(links.begin(), links.end(), [&](const LinkEntry& l) { return l.name == e.name; });
   if (same != links.end()) *same = std::move(e);
   else links.push_back(std::move(e));
 }
 
 std::int32_t WriteDests(QuireImpl& q) {
-  if (q.links.empty()) return 0;
+  if (q.interactive->links.empty()) return 0;
   const std::int32_t n = q.NewObject();
   q.WriteLine("<<");
-  for (LinkEntry& e : q.links) {
+  for (LinkEntry& e : q.interactive->links) {
     std::int32_t page = e.page;
     if (!e.pageRule.empty()) {
       if (e.pageRule[0] == '#') {

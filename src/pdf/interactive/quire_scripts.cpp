@@ -1,8 +1,14 @@
-// Scripts of the document and its pages, the PDF/A policy of the interactive objects, and
-// what the page end and the document end write for them.
+// Scripts of the document and its pages, the PDF/A policy of the interactive objects, what
+// the page end and the document end write for them, and the making of their state.
 #include "pdf/document/internal/quire_impl.h"
+#include "pdf/interactive/internal/interactive_state.h"
 
 namespace pdf::internal {
+
+void FreeConcernState::operator()(InteractiveState* state) const { delete state; }
+ConcernState<InteractiveState> FreshInteractiveState() {
+  return ConcernState<InteractiveState>(new InteractiveState());
+}
 
 bool QuireImpl::RefusedInPdfa(std::string_view method, std::string_view what) {
   if (!pdfaMode) return false;
@@ -32,7 +38,7 @@ void QuireImpl::OnDocEvent(std::int32_t EventType, const std::string& Script, bo
 void QuireImpl::BeginPageInteractive() {
   eventScripts[0].clear();
   eventScripts[1].clear();
-  formFields.clear();
+  interactive->formFields.clear();
 }
 
 std::string QuireImpl::WritePageInteractive(std::int32_t pageObject) {
@@ -72,7 +78,7 @@ std::string QuireImpl::WriteDocumentInteractive() {
   if (!aa.empty()) line("\n/AA <<" + aa + ">> ");
 
   // One names dictionary holds both the attached files and the document-level script.
-  if (!embeddedFiles.empty() || number[8] != 0) {
+  if (!interactive->embeddedFiles.empty() || number[8] != 0) {
     const std::int32_t n = NewObject();
     std::string t = "<< " + EmbeddedFilesTree(*this);
     if (number[8] != 0)

@@ -429,6 +429,77 @@ TEST_F(QuireFile, ASecondDocumentNeedsAbortAndIsWholeAfterIt) {
   EXPECT_NE(out.find("Pages:           1\n"), std::string::npos) << out;
 }
 
+// Nothing a document builds (pages, fonts, images, objects, outlines, links, fields, layers,
+// scripts, sources and their import marks, filters, encryption, settings) outlives its Abort:
+// with the same draws of the generator, the next document is the one a fresh writer writes.
+TEST_F(QuireFile, TheDocumentAfterAnAbortedOneIsTheDocumentOfAFreshWriter) {
+  const fs::path source = dir / "fonte.pdf";
+  {
+    Quire s;
+    s.BeginDoc(source.string());
+    s.SetFont("Arial", 12);
+    s.BeginPage();
+    s.DrawText(50, 50, "FONTE");
+    s.EndDoc();
+    ASSERT_EQ(s.ErrNumber(), 0) << s.ErrDescription();
+  }
+  auto write = [&](Quire& q, const fs::path& path) {
+    SeedRandom(q, 41);
+    q.Abort();
+    q.BeginDoc(path.string());
+    q.SetFont("Arial", 12);
+    q.BeginPage();
+    q.DrawText(50, 50, "DOPO");
+    q.DrawRect(20, 20, 100, 40, 1);
+    q.AddBookmark("Capitolo");
+    q.AddImagePattern("PUNTI", 2, 2, std::string("\x00\x01\x01\x00", 4), std::string("\x00\x00\x00\xFF\xFF\xFF", 6));
+    q.DrawImage("PUNTI", 30, 30, 10, 10);
+    q.ImportPage(source.string(), 1, 0, 100, 100);
+    q.EndDoc();
+    EXPECT_EQ(q.ErrNumber(), 0) << q.ErrDescription();
+  };
+  Quire fresh;
+  write(fresh, dir / "nuovo.pdf");
+
+  Quire reused;
+  reused.SetCompression(1, 1, 1);
+  reused.SetProtection(4096, "o", "u");
+  reused.SetDocProperty("Altro", "Oggetto", "Autore");
+  reused.SetScale(2);
+  reused.SetPaperSize(1);
+  reused.SetMargins(5, 5, 5, 5);
+  reused.SetPrecision(5);
+  reused.SetViewerPreferences(4);
+  reused.SetLabel(1, "A-", 3);
+  reused.BeginDoc((dir / "mezzo.pdf").string());
+  reused.BeginObject("OGG", 7);  // drawn on every page
+  reused.DrawCircle(5, 5, 3, 1);
+  reused.EndObject();
+  reused.OnDocEvent(0, "app.alert('x');");
+  reused.SetFont("Times", 20, 1);
+  reused.BeginPage();
+  reused.SetColorFill("#FF0000");
+  reused.SetAlpha(50);
+  reused.DrawText(10, 10, "PRIMA");
+  reused.AddImagePattern("PUNTI", 2, 2, std::string("\x00\x01\x01\x00", 4), std::string("\x00\x00\x00\xFF\xFF\xFF", 6));
+  reused.DrawImage("PUNTI", 30, 30, 10, 10);
+  reused.DrawField("campo", 0, 10, 60, 50, 20, "valore");
+  reused.DrawRect(10, 90, 50, 10);
+  reused.LinkTo("http://esempio.invalid/");
+  reused.DefineRef("QUI");
+  reused.AddBookmark("Prima");
+  reused.ImportPage(source.string(), 1, 0, 100, 100);
+  reused.EndPage();
+  reused.BeginPage();
+  reused.BeginLayer("STRATO");
+  reused.BeginSpace(10, 10);
+  reused.DrawLine(0, 0, 10, 10);
+  write(reused, dir / "riusato.pdf");
+
+  EXPECT_EQ(ReadAll(dir / "riusato.pdf"), ReadAll(dir / "nuovo.pdf"));
+  ExpectValid(dir / "riusato.pdf");
+}
+
 TEST_F(QuireFile, APageSwappedWhileOpenKeepsItsPlaceAndItsContent) {
   struct Case {
     bool reopen;  // the open page is an ended page reopened, or a new one

@@ -21,6 +21,8 @@ inline bool FillNone(Quire& q) { return Internals(q).fillNone; }
 inline std::int32_t OutlineCount(Quire& q) { return static_cast<std::int32_t>(Internals(q).outlines.size()); }
 inline const internal::OutlineEntry& Outline(Quire& q, std::int32_t n) { return Internals(q).outlines.at(n - 1); }
 inline std::int32_t TableDepth(Quire& q) { return static_cast<std::int32_t>(Internals(q).tables.size()); }
+// Seeds the generator behind the resource prefix and the identifier, which the next Abort draws.
+inline void SeedRandom(Quire& q, std::uint64_t seed) { Internals(q).random.seed(seed); }
 // The content collected so far for the buffer in use (page, form object or tiling).
 inline const std::string& PendingContent(Quire& q) { return Internals(q).PendingContent(); }
 

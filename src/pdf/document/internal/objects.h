@@ -12,7 +12,7 @@ struct ObjectState {
   std::int32_t currentObjectNumber = 0;
   // Byte offset of each object's header, by object number; the 20-byte cross-reference
   // entries are formed from them at the end.
-  std::vector<std::int64_t> xrefOffsets;
+  std::vector<std::int64_t> xrefOffsets = std::vector<std::int64_t>(1, 0);  // entry 0 unused
   std::int32_t versionIncrement = 0;
   // Set by NumberText when asked for a number no reader takes (not finite, or 2^31 and
   // more in magnitude); the public call that caused it takes its content back.

@@ -63,8 +63,8 @@ struct PageState {
   std::unordered_map<std::string, std::int32_t> pageDictionaryIndex;
 
   // pageRecords and pageOrder keep index 0 unused: page numbers count from 1.
-  std::vector<PageEntry> pageRecords;
-  std::vector<std::int32_t> pageOrder;
+  std::vector<PageEntry> pageRecords = std::vector<PageEntry>(1);
+  std::vector<std::int32_t> pageOrder = std::vector<std::int32_t>(1, 0);
 };
 
 }  // namespace pdf::internal

@@ -5,14 +5,17 @@
 // in its own header here (objects, output file, document information, pages, content and
 // drawing state, resources, fonts, text layout, outlines, streams); its members are the
 // public operations under the same names and signatures, and the primitives those share.
-// The state of the other concerns (images, source documents, interactive objects) is here too,
-// one header each; their operations sit in .cpp files in the concern's own folder (text/,
-// images/, barcodes/, interactive/, import/), which include this header.
+// Their operations sit in .cpp files here and in the concerns' own folders (text/, images/,
+// barcodes/, interactive/, import/), which include this header. The state of the image
+// registry, the interactive objects and the source documents belongs to its concern, in that
+// folder's internal/ header: QuireImpl holds each through a pointer, so that no file of this
+// folder includes a concern's header, nor the reader's that the source documents use.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <set>
 #include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -23,42 +26,71 @@
 #include "pdf/document/internal/document_info.h"
 #include "pdf/document/internal/fonts.h"
 #include "pdf/document/internal/format.h"
-#include "pdf/document/internal/image_state.h"
-#include "pdf/document/internal/interactive_state.h"
 #include "pdf/document/internal/objects.h"
 #include "pdf/document/internal/outlines.h"
 #include "pdf/document/internal/output_file.h"
 #include "pdf/document/internal/pages.h"
 #include "pdf/document/internal/resources.h"
-#include "pdf/document/internal/source_state.h"
 #include "pdf/document/internal/streams.h"
 #include "pdf/document/internal/text_layout.h"
 #include "pdf/document/quire.h"
 #include "pdf/errors.h"
 
 // The image readers' types, which the image operations below take and give; their folder
-// includes this header, so they are only named here.
+// includes this header, so they are only named here. The same holds for the reader's.
 namespace pdf::images {
 struct KeyColor;
 struct DecodedImage;
 }  // namespace pdf::images
+namespace pdf::reader {
+class ByteSource;
+class SourceReader;
+}  // namespace pdf::reader
 
 namespace pdf::internal {
 
-struct QuireImpl : ObjectState,
-                   OutputFileState,
-                   DocumentState,
-                   StreamState,
-                   PageState,
-                   ContentState,
-                   DrawingState,
-                   ResourceState,
-                   FontState,
-                   TextLayoutState,
-                   OutlineState,
-                   ImageState,
-                   ReaderState,
-                   InteractiveState {
+// The concerns' state (images/internal/image_state.h, interactive/internal/interactive_state.h,
+// import/internal/source_state.h) and the entries the operations below take and give.
+struct ImageState;
+struct ImageEntry;
+struct InteractiveState;
+struct SourceState;
+struct SourceDocument;
+struct ImportCopies;
+
+// A concern's state is made and freed in the concern's own files, where its type is complete
+// (quire_images.cpp, quire_scripts.cpp, quire_sources.cpp).
+struct FreeConcernState {
+  void operator()(ImageState* state) const;
+  void operator()(InteractiveState* state) const;
+  void operator()(SourceState* state) const;
+};
+template <typename State>
+using ConcernState = std::unique_ptr<State, FreeConcernState>;
+ConcernState<ImageState> FreshImageState();
+ConcernState<InteractiveState> FreshInteractiveState();
+ConcernState<SourceState> FreshSourceState();
+
+// The state of one document, each struct with its defaults in its declaration: Abort gives the
+// whole of it fresh values, keeping the few settings that outlive a document.
+struct QuireState : ObjectState,
+                    OutputFileState,
+                    DocumentState,
+                    StreamState,
+                    PageState,
+                    ContentState,
+                    DrawingState,
+                    ResourceState,
+                    FontState,
+                    TextLayoutState,
+                    OutlineState {};
+
+struct QuireImpl : QuireState {
+  // The concerns' state, made afresh by Abort as the rest is.
+  ConcernState<ImageState> imageState = FreshImageState();
+  ConcernState<InteractiveState> interactive = FreshInteractiveState();
+  ConcernState<SourceState> sourceState = FreshSourceState();
+
   QuireImpl();
   ~QuireImpl();
   QuireImpl(const QuireImpl&) = delete;
@@ -71,7 +103,7 @@ struct QuireImpl : ObjectState,
   const std::string& ErrSource() const { return errSource; }
   const std::string& ErrDescription() const { return errDescription; }
   std::int64_t FileSize() const;
-  static std::string Version() { return "2017.1"; }
+  static std::string Version() { return kQuireVersion; }
 
   // --- document
   // Opens the output and writes the header. The document is written under a temporary name
@@ -266,6 +298,8 @@ struct QuireImpl : ObjectState,
   // True (and an error recorded under the method) when PDF/A mode forbids what the call
   // would write: scripts, embedded files, form fields, optional content.
   bool RefusedInPdfa(std::string_view method, std::string_view what);
+  // Named places and links follow their pages when SwapPages exchanges two.
+  void SwapLinkPages(std::int32_t first, std::int32_t second);
   // A layer ('L') or conditional section ('C') begun and ended in the content in use.
   void BeginMarkedSection(char kind, const std::string& mark);
   void EndMarkedSection(char kind, std::string_view method);

@@ -22,6 +22,7 @@ struct ResourceState {
   std::vector<std::string> drawnObjectNames;
 
   std::string fontResources, xobjectResources, extGStateResources, patternResources;
+  std::string propertiesResources;  // "/name n 0 R " of every layer group and membership written
   std::array<bool, 101> alphaDefined{}, alphaFillDefined{}, alphaLineDefined{};
   std::array<bool, 16> blendDefined{};
 

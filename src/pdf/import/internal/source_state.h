@@ -53,15 +53,9 @@ struct ImportCopies {
   std::vector<std::int32_t> marked;  // source objects given an output number by the import
 };
 
-struct ReaderState {
-  std::vector<SourceDocument> sources;  // 1-based: index 0 unused
+struct SourceState {
+  std::vector<SourceDocument> sources = std::vector<SourceDocument>(1);  // 1-based: index 0 unused
   std::int32_t sourceCount = 0, currentSource = 0;
-  reader::SourceCursor cursor;  // the reader's text and position (readerText, readerPos)
-
-  void ResetSources() {
-    sources.assign(1, SourceDocument{});
-    sourceCount = currentSource = 0;
-  }
 };
 
 }  // namespace pdf::internal

@@ -67,25 +67,6 @@ struct InteractiveState {
   bool symbolFontUsed = false;   // a check box or radio button: its mark is a symbol-font glyph
   std::vector<LayerEntry> layers;
   std::vector<ConditionalLayerEntry> conditionalLayers;
-  std::string propertiesResources;  // "/name n 0 R " of every group and membership written
-  // Something PDF/A forbids was written (a script, an embedded file, a form field, a layer):
-  // PDF/A mode cannot be switched on afterwards.
-  bool pdfaForbiddenWritten = false;
-
-  void ResetInteractive() {
-    links.clear();
-    embeddedFiles.clear();
-    formFields.clear();
-    formFieldRefs.clear();
-    calculationOrder.clear();
-    notesDrawn = false;
-    defaultFontUsed = false;
-    symbolFontUsed = false;
-    layers.clear();
-    conditionalLayers.clear();
-    propertiesResources.clear();
-    pdfaForbiddenWritten = false;
-  }
 };
 
 struct QuireImpl;
