@@ -304,15 +304,21 @@ bool CommitChannelNewFile(bool* existed) {
 namespace {
 
 // Reads `length` bytes at `offset` into `data`; a file that ends inside or before them reads
-// short. A failed read shows the record layer's message.
-bool ReadAt(int fd, off_t offset, long length, std::string& data) {
+// short. A failed read shows the record layer's message, or with `deferred` keeps its error
+// number there for a caller that shows it once its lock is released.
+bool ReadAt(int fd, off_t offset, long length, std::string& data, int* deferred = nullptr) {
   data.assign(static_cast<std::size_t>(length), '\0');
   std::size_t got = 0;
   while (got < data.size()) {
     const ssize_t n = ::pread(fd, data.data() + got, data.size() - got, offset + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
-      ShowRecordError(kReadText, errno == EISDIR ? kErrAccess : TransferErrorNumber(errno));
+      const int number = errno == EISDIR ? kErrAccess : TransferErrorNumber(errno);
+      if (deferred) {
+        *deferred = number;
+      } else {
+        ShowRecordError(kReadText, number);
+      }
       return false;
     }
     if (n == 0) break;
@@ -559,24 +565,15 @@ bool PlaceRecord(const std::function<long(std::string_view file, std::string& re
     } else if (!IsTheOpenedFile(fd)) {
       replaced = true;
     } else {
+      struct stat st {};
       std::string file;
-      const std::size_t block = std::size_t(1) << 16;
-      for (;;) {
-        if (file.size() > limit) {
-          readBox = kErrBadRecordNumber;
-          break;
-        }
-        const std::size_t want = std::min(block, limit + 1 - file.size());
-        const std::size_t had = file.size();
-        file.resize(had + want);
-        const ssize_t n = ::pread(fd, file.data() + had, want, static_cast<off_t>(had));
-        file.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-          readBox = errno == EISDIR ? kErrAccess : TransferErrorNumber(errno);
-          break;
-        }
-        if (n == 0) break;
+      if (::fstat(fd, &st) != 0) {
+        readBox = TransferErrorNumber(errno);
+      } else if (static_cast<std::uintmax_t>(st.st_size) > limit ||
+                 static_cast<std::uintmax_t>(st.st_size) > static_cast<std::uintmax_t>(std::numeric_limits<long>::max())) {
+        readBox = kErrBadRecordNumber;
+      } else {
+        ReadAt(fd, 0, static_cast<long>(st.st_size), file, &readBox);
       }
       std::string record;
       const long n = readBox == 0 ? place(file, record) : 0;
