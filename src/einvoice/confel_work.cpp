@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "einvoice/accounts.h"
@@ -553,20 +555,24 @@ bool ConfirmEarlierYear(const ConfelState& state, double invoiceYear) {
   return answer == platform::kAnswerYes;
 }
 
-// Step 2: the register, created when missing, opened on channel 9 and read whole for the
-// duplicate test. On a failure the channel is closed again.
-bool OpenRegister(const ConfelState& state, std::string& registerBytes) {
+std::function<void()>& BeforeRegisterCreated() {
+  static std::function<void()> step;
+  return step;
+}
+
+// Step 2: the register opened on channel 9. A missing one is created exclusively and empty:
+// one that another instance created first, maybe with its registrations in it already, is
+// opened as it is and never emptied. On a failure the channel is closed again.
+bool OpenRegister(const ConfelState& state) {
   const std::string path = RegisterPath(state.Text6, state.companyCode, state.accountingExtension);
   recordfiles::SetChannel(kRegisterChannel, path, kImportRecordLength);
-  if (!platform::FileExists(path) && !recordfiles::CreateChannelFile()) return false;
-  if (!recordfiles::OpenChannel()) return false;
-  int error = 0;
-  if (!platform::ReadWholeFile(path, registerBytes, &error, std::size_t(1) << 30)) {
-    recordfiles::CloseChannel(kRegisterChannel);
-    MsgBox("Errore nella lettura del file " + Cp1252ToUtf8(path) + ": " + ErrorText(error), kWarning);
-    return false;
-  }
-  return true;
+  bool missing = false;
+  if (recordfiles::OpenExistingChannel(&missing)) return true;
+  if (!missing) return false;
+  if (BeforeRegisterCreated()) BeforeRegisterCreated()();
+  bool existed = false;
+  if (!recordfiles::CreateNewChannelFile(&existed) && !existed) return false;
+  return recordfiles::OpenChannelForRead();
 }
 
 // Step 3's key: what makes a registration the same invoice.
@@ -581,19 +587,39 @@ InvoiceIdentity IdentityOf(const ConfelState& state) {
   return identity;
 }
 
-// Steps 5 and 6: the record built and written at its place, the register closed, and the
-// success told only when the record was written.
-bool WriteImportRecord(ConfelState& state, long place, const ImportDate& today) {
-  auto& ch = recordfiles::Channels();
+// Steps 3 to 6 under one lock on the whole register, so that a second instance importing
+// at once neither takes the same protocol number nor slips a registration of the same
+// invoice in between: the register read as it is now, the duplicate test, the place, and
+// the record written there. The boxes come once the lock is released.
+bool RegisterInvoice(ConfelState& state, const ImportDate& today) {
   RecordInputs inputs;
   inputs.direction = state.invoiceDirection;
   inputs.fileName = state.Text5;
   inputs.importDate = today;
-  ch.writeBuffer[kRegisterChannel] = BuildInvoiceImportRecord(state.boxes, inputs);
+  const InvoiceIdentity identity = IdentityOf(state);
+  long duplicate = 0;
+  auto& ch = recordfiles::Channels();
   ch.currentChannel = kRegisterChannel;
-  ch.currentRecord = place;
-  const bool written = recordfiles::WriteRecord();
+  const bool written = recordfiles::PlaceRecord([&](std::string_view registerBytes, std::string& record) -> long {
+    const RegisterPlace place = FindRegisterPlace(registerBytes, identity, state.companyVat);
+    if (place.duplicate != 0) {
+      duplicate = place.duplicate;
+      return 0;
+    }
+    // Step 4: the ventilation flags default to "0"; step 5: the record.
+    for (const SummaryRowBoxes& row : kSummaryRows) {
+      if (state.boxes[row.ventilation].empty()) state.boxes[row.ventilation] = "0";
+    }
+    record = BuildInvoiceImportRecord(state.boxes, inputs);
+    return place.place;
+  });
+  const long place = ch.currentRecord;
   recordfiles::CloseChannel(kRegisterChannel);
+  if (duplicate != 0) {
+    return Refused({"Il documento e' gia stato importato !! protocollo n. " + std::to_string(duplicate) +
+                        " \r\nSelezionare altro File Fattura Elettronica",
+                    kCritical});
+  }
   if (!written) return false;
   MsgBox("Documento correttamente importato, protocollo n. " + std::to_string(place), platform::kOkOnly, "");
   return true;
@@ -624,25 +650,16 @@ bool ImportInvoice(ConfelState& state, const ImportDate& today) {
   if (const auto r = PartyRefusal(state)) return Refused(*r);
   if (invoiceYear < accountingYear && !ConfirmEarlierYear(state, invoiceYear)) return false;
 
-  // Steps 2 and 3: the register, and the place of the new record unless it is a duplicate.
-  std::string registerBytes;
-  if (!OpenRegister(state, registerBytes)) return false;
-  const RegisterPlace place = FindRegisterPlace(registerBytes, IdentityOf(state), state.companyVat);
-  if (place.duplicate != 0) {
-    recordfiles::CloseChannel(kRegisterChannel);
-    return Refused({"Il documento e' gia stato importato !! protocollo n. " + std::to_string(place.duplicate) +
-                        " \r\nSelezionare altro File Fattura Elettronica",
-                    kCritical});
-  }
-
-  // Step 4: the ventilation flags default to "0"; then the record.
-  for (const SummaryRowBoxes& row : kSummaryRows) {
-    if (state.boxes[row.ventilation].empty()) state.boxes[row.ventilation] = "0";
-  }
-  if (!WriteImportRecord(state, place.place, today)) return false;
+  // Steps 2 to 6: the register, the duplicate test, and the record at its place.
+  if (!OpenRegister(state)) return false;
+  if (!RegisterInvoice(state, today)) return false;
   ClearImportedInvoice(state);
   return true;
 }
+
+namespace testing_seam {
+void SetBeforeRegisterCreated(std::function<void()> step) { BeforeRegisterCreated() = std::move(step); }
+}  // namespace testing_seam
 
 void ShowImportedInvoices(ConfelState& state) {
   if (state.companyCode.empty()) {

@@ -3,6 +3,7 @@
 // state: the opening step, the company choice, the pickers, the analysis of an invoice and
 // its registration in the company's import register. The window binds its boxes to this
 // state and calls these functions; tests call them without a window.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -91,5 +92,11 @@ bool ImportInvoice(ConfelState& state, const ImportDate& today = Today());
 
 // The list button: the registrations of the company's register in the pick dialog.
 void ShowImportedInvoices(ConfelState& state);
+
+// Tests only: a step that runs when the import has found no register, before it creates
+// one (another instance acts there). Empty: nothing runs.
+namespace testing_seam {
+void SetBeforeRegisterCreated(std::function<void()> step);
+}  // namespace testing_seam
 
 }  // namespace einvoice

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
@@ -303,15 +304,21 @@ bool CommitChannelNewFile(bool* existed) {
 namespace {
 
 // Reads `length` bytes at `offset` into `data`; a file that ends inside or before them reads
-// short. A failed read shows the record layer's message.
-bool ReadAt(int fd, off_t offset, long length, std::string& data) {
+// short. A failed read shows the record layer's message, or with `deferred` keeps its error
+// number there for a caller that shows it once its lock is released.
+bool ReadAt(int fd, off_t offset, long length, std::string& data, int* deferred = nullptr) {
   data.assign(static_cast<std::size_t>(length), '\0');
   std::size_t got = 0;
   while (got < data.size()) {
     const ssize_t n = ::pread(fd, data.data() + got, data.size() - got, offset + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
-      ShowRecordError(kReadText, errno == EISDIR ? kErrAccess : TransferErrorNumber(errno));
+      const int number = errno == EISDIR ? kErrAccess : TransferErrorNumber(errno);
+      if (deferred) {
+        *deferred = number;
+      } else {
+        ShowRecordError(kReadText, number);
+      }
       return false;
     }
     if (n == 0) break;
@@ -366,13 +373,20 @@ namespace {
 // one reads any more and the edit would be lost. The write is refused with a box naming
 // the file; the file now at the path is not touched. An output's temporary file has no
 // other file to be.
-bool StillTheOpenedFile(int fd) {
+bool IsTheOpenedFile(int fd) {
   const std::size_t ch = static_cast<std::size_t>(Channels().currentChannel);
-  if (Outputs()[ch]) return true;
-  if (platform::IsFileAtPath(fd, OpenedPaths()[ch])) return true;
-  ShowFileError("Il file binario " + OpenedPaths()[ch] +
+  return Outputs()[ch] || platform::IsFileAtPath(fd, OpenedPaths()[ch]);
+}
+
+void ShowReplacedFile() {
+  ShowFileError("Il file binario " + OpenedPaths()[static_cast<std::size_t>(Channels().currentChannel)] +
                 " e' stato sostituito o rimosso da un altro programma dopo l'apertura: il record " +
                 Number(Channels().currentRecord) + " non e' stato scritto. Chiudere e riaprire la pagina.");
+}
+
+bool StillTheOpenedFile(int fd) {
+  if (IsTheOpenedFile(fd)) return true;
+  ShowReplacedFile();
   return false;
 }
 
@@ -416,15 +430,25 @@ int LockErrorNumber(int err) { return err == EBADF ? kErrAccess : TransferErrorN
 // file still ends exactly where this write left it: a writer that takes no lock (another
 // program) may have appended after it, and its record stays, while the torn bytes become
 // zero bytes again.
-bool WriteLocked(int fd, off_t offset, const char* data, std::size_t size, off_t fileLength) {
+// With `deferred`, the write boxes are not shown but their error numbers kept there, for a
+// caller that shows them once its lock is released.
+bool WriteLocked(int fd, off_t offset, const char* data, std::size_t size, off_t fileLength,
+                 std::vector<int>* deferred = nullptr) {
   std::size_t put = 0;
+  auto box = [&](int number) {
+    if (deferred) {
+      deferred->push_back(number);
+    } else {
+      ShowRecordError(kWriteText, number);
+    }
+  };
   auto fail = [&](int number) {
     const off_t leftEnd = offset + static_cast<off_t>(put);
     if (leftEnd > fileLength) {
       if (BeforeRollback()) BeforeRollback()();
       struct stat now {};
       if (::fstat(fd, &now) == 0 && now.st_size == leftEnd) {
-        if (::ftruncate(fd, fileLength) != 0) ShowRecordError(kWriteText, TransferErrorNumber(errno));
+        if (::ftruncate(fd, fileLength) != 0) box(TransferErrorNumber(errno));
       } else if (now.st_size > leftEnd) {
         // Another writer appended after the torn bytes: they read as a gap again, zero
         // bytes, as if this write had never reached past the old end.
@@ -439,7 +463,7 @@ bool WriteLocked(int fd, off_t offset, const char* data, std::size_t size, off_t
         }
       }
     }
-    ShowRecordError(kWriteText, number);
+    box(number);
     return false;
   };
   while (put < size) {
@@ -510,6 +534,64 @@ bool UpdateRecord(const std::function<bool(std::string& record)>& merge) {
   // The merge may have taken a while: the record still goes only into the file at the path.
   if (!StillTheOpenedFile(fd)) return false;
   return WriteLocked(fd, offset, record.data(), std::min(record.size(), static_cast<std::size_t>(length)), fileLength);
+}
+
+bool PlaceRecord(const std::function<long(std::string_view file, std::string& record)>& place, std::size_t limit) {
+  ChannelAreas& c = Channels();
+  const int ch = c.currentChannel;
+  if (!ValidChannel(ch) || Descriptors()[static_cast<std::size_t>(ch)] < 0) {
+    ShowRecordError(kWriteText, kErrBadChannel);
+    ShowRecordError(kWriteText, kErrBadChannel);
+    return false;
+  }
+  const long length = c.channelRecordLength[static_cast<std::size_t>(ch)];
+  if (length < 1) {
+    ShowRecordError(kWriteText, kErrBadRecordLength);
+    return false;
+  }
+  const int fd = Descriptors()[static_cast<std::size_t>(ch)];
+  // What failed under the lock is told once the lock is released, so that no box holds up
+  // another instance waiting for the file.
+  std::vector<int> writeBoxes;
+  int readBox = 0;
+  bool replaced = false;
+  bool written = false;
+  {
+    // The whole file, to its end and past it: no other writer is halfway through a record
+    // that the choice reads, and two choices never overlap.
+    const RangeLock fileLock(fd, 0, RangeLock::kToEnd);
+    if (!fileLock && fileLock.Error() != ENOLCK) {
+      writeBoxes.push_back(LockErrorNumber(fileLock.Error()));
+    } else if (!IsTheOpenedFile(fd)) {
+      replaced = true;
+    } else {
+      struct stat st {};
+      std::string file;
+      if (::fstat(fd, &st) != 0) {
+        readBox = TransferErrorNumber(errno);
+      } else if (static_cast<std::uintmax_t>(st.st_size) > limit ||
+                 static_cast<std::uintmax_t>(st.st_size) > static_cast<std::uintmax_t>(std::numeric_limits<long>::max())) {
+        readBox = kErrBadRecordNumber;
+      } else {
+        ReadAt(fd, 0, static_cast<long>(st.st_size), file, &readBox);
+      }
+      std::string record;
+      const long n = readBox == 0 ? place(file, record) : 0;
+      if (n >= 1 && n - 1 <= std::numeric_limits<off_t>::max() / length - 1) {
+        c.currentRecord = n;
+        const std::size_t size = std::min(record.size(), static_cast<std::size_t>(length));
+        written = WriteLocked(fd, static_cast<off_t>(n - 1) * length, record.data(), size,
+                              static_cast<off_t>(file.size()), &writeBoxes);
+      } else if (n != 0) {
+        c.currentRecord = n;
+        writeBoxes.push_back(kErrBadRecordNumber);
+      }
+    }
+  }
+  if (replaced) ShowReplacedFile();
+  if (readBox != 0) ShowRecordError(kReadText, readBox);
+  for (const int number : writeBoxes) ShowRecordError(kWriteText, number);
+  return written;
 }
 
 namespace testing_seam {

@@ -100,6 +100,26 @@ bool WriteRecords(std::string_view records);
 // lock when it ends).
 bool UpdateRecord(const std::function<bool(std::string& record)>& merge);
 
+// A new record of currentChannel whose place depends on what the file holds (a register's
+// first free record, or its end), so that two instances of this program never choose the
+// same place nor interleave. In order:
+//  1. takes the lock on the whole file, to its end and past it (RangeLock from byte 0,
+//     kToEnd): it waits while another instance makes such a choice or appends, and while
+//     any writer holds a record lock in the file, so no record is read halfway written;
+//  2. refuses, with WriteRecord's box, when the file at the channel's path is no longer
+//     the file the channel opened;
+//  3. reads the file whole as it holds it now (a file over `limit` bytes fails with the
+//     read box, error 63);
+//  4. calls `place` with those bytes: it returns the record number of the new record and
+//     sets its bytes, or returns 0 to write nothing (no box, false returned);
+//  5. sets currentRecord to that number and writes the bytes there by WriteRecord's rules
+//     (cut to the record length; a failed append rolled back);
+//  6. releases the lock, and only then shows the box of any failure.
+// The channel must be open; readBuffer and writeBuffer are not touched. `place` runs with
+// the lock held: it must not wait on the user (no box) nor act through the channel.
+bool PlaceRecord(const std::function<long(std::string_view file, std::string& record)>& place,
+                 std::size_t limit = std::size_t(1) << 30);
+
 void CloseChannel(int channel);
 void CloseAllChannels();
 bool IsChannelOpen(int channel);

@@ -1,14 +1,20 @@
 // The work of the import window without a window: tables, pickers, analysis, registration.
 #include "einvoice/confel_work.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/file_size_limit.h"
 #include "recordfiles/permissions_hold.h"
+#include "recordfiles/recordlock.h"
 #include "recordfiles/replaced_file.h"
 #include "recordfiles/sharedareas.h"
 
@@ -28,6 +35,7 @@ using einvoice_test::CompanyFile;
 using einvoice_test::kCoge;
 using einvoice_test::PostingReason;
 using einvoice_test::SubAccount;
+using recordfiles::FitField;
 
 std::string Field(const std::string& record, int position, int width) {
   return record.substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(width));
@@ -907,6 +915,161 @@ TEST_F(FailedWrite, AReadOnlyRegisterKeepsTheBoxesAndNeverSaysImported) {
   ::chmod(Host(kCoge + "12/imfe12.019").c_str(), 0444);
   EXPECT_FALSE(ImportInvoice(state_, today_));
   ExpectKept("");
+}
+
+// ---------------------------------------------------------------------------------------
+// A second instance importing into the same register
+
+// Runs `work` in a child process and gives its exit status (-1 when it did not exit).
+int InChild(const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) std::_Exit(work());
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class TwoInstances : public ConfelWork {
+ public:
+  // The window analysed and completed for the sale invoice numbered `number`, saved as `name`.
+  ConfelState Ready(const std::string& name, const std::string& number) {
+    auto invoice = einvoice_test::SaleInvoice();
+    invoice.bodies[0].number = number;
+    if (state_.companyCode.empty()) {
+      OpenChooseAndAnalyse(name, invoice);
+    } else {
+      Dialogs().files = {InvoiceFile(name, invoice)};
+      AnalyseInvoice(state_);
+    }
+    Complete();
+    state_.boxes[73] = "4";
+    state_.boxes[50] = "212";
+    return state_;
+  }
+  // The protocol number the last box gave, or 0 when it was no registration.
+  int Protocol() {
+    const std::string said = "Documento correttamente importato, protocollo n. ";
+    if (Prompts().empty() || Prompts().back().rfind(said, 0) != 0) return 0;
+    return std::atoi(Prompts().back().c_str() + said.size());
+  }
+  std::string KeyOf(long n) const { return Field(Register().substr(static_cast<std::size_t>(n - 1) * 600), 265, 25); }
+};
+
+// The other instance imports its invoice after this one has found no register and before
+// it creates one: this import opens the register the other made, as it is, and takes the
+// next number; both registrations stay.
+TEST_F(TwoInstances, TwoImportsIntoAMissingRegisterBothLandUnderTheirOwnNumbers) {
+  ConfelState first = Ready("a.xml", "FT/123");
+  ConfelState second = Ready("b.xml", "FT/124");
+  int other = -1;
+  bool inChild = false;  // the other instance goes straight through
+  testing_seam::SetBeforeRegisterCreated([&] {
+    if (inChild) return;
+    other = InChild([&] {
+      inChild = true;
+      return ImportInvoice(second, today_) ? Protocol() : 100;
+    });
+  });
+  Boxes().log.clear();
+  const bool imported = ImportInvoice(first, today_);
+  testing_seam::SetBeforeRegisterCreated(nullptr);
+  EXPECT_EQ(other, 1);
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(Protocol(), 2);
+  ASSERT_EQ(Register().size(), 1200u);
+  EXPECT_EQ(KeyOf(1), FitField("b.xml", 25));
+  EXPECT_EQ(KeyOf(2), FitField("a.xml", 25));
+}
+
+// Four instances importing four invoices at the same moment: four registrations under
+// four numbers, none written over another.
+TEST_F(TwoInstances, ImportsAtTheSameMomentTakeDifferentNumbers) {
+  std::vector<ConfelState> states;
+  for (int i = 0; i < 4; ++i) states.push_back(Ready("f" + std::to_string(i) + ".xml", "FT/" + std::to_string(300 + i)));
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> children;
+  for (ConfelState& s : states) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(go[1]);
+      char c = 0;
+      if (::read(go[0], &c, 1) != 0) std::_Exit(101);  // waits until the start is given
+      std::_Exit(ImportInvoice(s, today_) ? Protocol() : 100);
+    }
+    children.push_back(child);
+  }
+  ::close(go[0]);
+  ::close(go[1]);  // every child starts now
+  std::set<int> numbers;
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    numbers.insert(WEXITSTATUS(status));
+  }
+  EXPECT_EQ(numbers, (std::set<int>{1, 2, 3, 4}));
+  ASSERT_EQ(Register().size(), 2400u);
+  std::set<std::string> keys;
+  for (long n = 1; n <= 4; ++n) keys.insert(KeyOf(n));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(keys.count(FitField("f" + std::to_string(i) + ".xml", 25))) << i;
+}
+
+// Another instance holds the register's end while it registers an invoice of its own: this
+// import waits, then reads the register as that instance left it. Another file takes the
+// next number; the same file is a duplicate of that registration.
+TEST_F(TwoInstances, AnImportWhileAnotherHoldsTheRegisterWaitsAndTakesTheNextNumber) {
+  struct Case {
+    const char* otherFile;
+    int protocol;   // of this import, 0 when refused
+    int duplicate;  // the number the refusal names
+  } cases[] = {{"altra.xml", 2, 0}, {"a.xml", 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.otherFile);
+    ConfelState mine = Ready("a.xml", "FT/123");
+    Write(kCoge + "12/imfe12.019", "");
+    std::string theirs(600, ' ');
+    theirs[0] = '$';
+    theirs.replace(264, 25, FitField(c.otherFile, 25));
+    const std::string path = Host(kCoge + "12/imfe12.019").string();
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(locked[0]);
+      const int fd = ::open(path.c_str(), O_RDWR);
+      const recordfiles::RangeLock lock(fd, 0, recordfiles::RangeLock::kToEnd);
+      if (!lock || ::write(locked[1], "L", 1) != 1) std::_Exit(1);
+      const timespec hold{0, 300 * 1000000L};
+      ::nanosleep(&hold, nullptr);
+      std::_Exit(::pwrite(fd, theirs.data(), theirs.size(), 0) == 600 ? 0 : 2);
+    }
+    ::close(locked[1]);
+    char l = 0;
+    ASSERT_EQ(::read(locked[0], &l, 1), 1);
+    ::close(locked[0]);
+    Boxes().log.clear();
+    const auto start = std::chrono::steady_clock::now();
+    const bool imported = ImportInvoice(mine, today_);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    EXPECT_EQ(imported, c.protocol != 0);
+    EXPECT_EQ(Protocol(), c.protocol);
+    const std::string reg = Register();
+    EXPECT_EQ(reg.substr(0, 600), theirs);
+    if (c.protocol != 0) {
+      ASSERT_EQ(reg.size(), 1200u);
+      EXPECT_EQ(KeyOf(2), FitField("a.xml", 25));
+    } else {
+      EXPECT_EQ(reg.size(), 600u);
+      EXPECT_EQ(Prompts().back(), "Il documento e' gia stato importato !! protocollo n. " +
+                                      std::to_string(c.duplicate) + " \r\nSelezionare altro File Fattura Elettronica");
+    }
+  }
 }
 
 TEST_F(ConfelWork, TheListOfImportedInvoicesLeavesTheAgentsNameAlone) {

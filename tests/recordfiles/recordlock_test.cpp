@@ -102,6 +102,49 @@ TEST_F(RecordLock, AMergeWaitsForAnotherWritersLockAndStartsFromItsRecord) {
   ::close(ready[1]);
 }
 
+// A new record at the first free record: another program fills free record 2 under its
+// record lock while the choice starts. The choice waits for it, reads record 2 as written
+// and puts the new record at the end.
+TEST_F(RecordLock, APlaceIsChosenFromTheFileAsAnotherWriterLeftIt) {
+  home.Write(fcuHost, "$AAAA     $CCCC");
+  ASSERT_TRUE(Open(5));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(HostPath().c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 5;
+    lock.l_len = 5;
+    if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) std::_Exit(2);
+    if (::write(ready[1], "L", 1) != 1) std::_Exit(3);
+    ::usleep(300 * 1000);
+    if (::pwrite(fd, "$SIBL", 5, 5) != 5) std::_Exit(4);
+    std::_Exit(0);  // the lock goes with the process
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  Channels().currentChannel = 1;
+  std::string seen;
+  EXPECT_TRUE(PlaceRecord([&](std::string_view file, std::string& record) -> long {
+    seen = file;
+    record = "$NEW!";
+    long n = 1;
+    while (static_cast<std::size_t>(n) * 5 <= file.size() && file[static_cast<std::size_t>(n - 1) * 5] == '$') ++n;
+    return n;
+  }));
+  EXPECT_EQ(Wait(child), 0);
+  EXPECT_EQ(seen, "$AAAA$SIBL$CCCC");
+  EXPECT_EQ(Channels().currentRecord, 4);
+  EXPECT_EQ(home.Read(fcuHost), "$AAAA$SIBL$CCCC$NEW!");
+  EXPECT_TRUE(boxes->Prompts().empty());
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
 // Two instances add one to the same counter record many times at once, each through its
 // own channel: with the merges never interleaving, no increment is lost.
 TEST_F(RecordLock, TwoInstancesIncrementingOneRecordLoseNoIncrement) {
