@@ -27,6 +27,7 @@
 #include "recordfiles/recordlock.h"
 #include "recordfiles/replaced_file.h"
 #include "recordfiles/sharedareas.h"
+#include "support/child_process.h"
 
 namespace einvoice {
 namespace {
@@ -920,15 +921,7 @@ TEST_F(FailedWrite, AReadOnlyRegisterKeepsTheBoxesAndNeverSaysImported) {
 // ---------------------------------------------------------------------------------------
 // A second instance importing into the same register
 
-// Runs `work` in a child process and gives its exit status (-1 when it did not exit).
-int InChild(const std::function<int()>& work) {
-  const pid_t child = ::fork();
-  if (child == 0) std::_Exit(work());
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_support::InChild;
 
 class TwoInstances : public ConfelWork {
  public:

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "recordfiles/file_size_limit.h"
 #include "recordfiles/replaced_file.h"
 #include "recordfiles/temp_home.h"
+#include "support/child_process.h"
 
 using namespace recordfiles;
 
@@ -60,25 +62,17 @@ class RecordLock : public ::testing::Test {
   const std::string fcuHost = "drive_c/tevo/brask/2018/DATI/FCU7.018";
 };
 
-// Waits for a child and gives its exit status (-1 when it did not exit).
-int Wait(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+const auto Wait = test_support::WaitForChild;
 
-// Another program holds a classic record lock on record 2 and writes it after a pause: the
-// merge waits for it and starts from what that program wrote, not from the older bytes.
-TEST_F(RecordLock, AMergeWaitsForAnotherWritersLockAndStartsFromItsRecord) {
-  home.Write(fcuHost, "$AAAA$BBBB$CCCC");
-  ASSERT_TRUE(Open(5));
+// Another program, in a child process, holds a classic record lock on record 2 of `path`
+// (5-byte records) and writes "$SIBL" there after a pause; `act` runs once it holds the lock.
+// Gives that program's exit status.
+int WhileAnotherWriterHoldsRecord2(const std::string& path, const std::function<void()>& act) {
   int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
+  if (::pipe(ready) != 0) return -1;
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    const int fd = ::open(HostPath().c_str(), O_RDWR);
+    const int fd = ::open(path.c_str(), O_RDWR);
     struct flock lock = WriteLockOf(5, 5);
     if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) std::_Exit(2);
     if (::write(ready[1], "L", 1) != 1) std::_Exit(3);
@@ -87,19 +81,31 @@ TEST_F(RecordLock, AMergeWaitsForAnotherWritersLockAndStartsFromItsRecord) {
     std::_Exit(0);  // the lock goes with the process
   }
   char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const bool locked = child > 0 && ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  ::close(ready[1]);
+  if (!locked) return -1;
+  act();
+  return Wait(child);
+}
+
+// Another program holds a classic record lock on record 2 and writes it after a pause: the
+// merge waits for it and starts from what that program wrote, not from the older bytes.
+TEST_F(RecordLock, AMergeWaitsForAnotherWritersLockAndStartsFromItsRecord) {
+  home.Write(fcuHost, "$AAAA$BBBB$CCCC");
+  ASSERT_TRUE(Open(5));
   std::string seen;
-  EXPECT_TRUE(Update(2, [&](std::string& record) {
-    seen = record;
-    record[4] = 'x';
-    return true;
-  }));
-  EXPECT_EQ(Wait(child), 0);
+  EXPECT_EQ(WhileAnotherWriterHoldsRecord2(HostPath(), [&] {
+              EXPECT_TRUE(Update(2, [&](std::string& record) {
+                seen = record;
+                record[4] = 'x';
+                return true;
+              }));
+            }),
+            0);
   EXPECT_EQ(seen, "$SIBL");
   EXPECT_EQ(home.Read(fcuHost), "$AAAA$SIBx$CCCC");
   EXPECT_TRUE(boxes->Prompts().empty());
-  ::close(ready[0]);
-  ::close(ready[1]);
 }
 
 // A new record at the first free record: another program fills free record 2 under its
@@ -108,41 +114,23 @@ TEST_F(RecordLock, AMergeWaitsForAnotherWritersLockAndStartsFromItsRecord) {
 TEST_F(RecordLock, APlaceIsChosenFromTheFileAsAnotherWriterLeftIt) {
   home.Write(fcuHost, "$AAAA     $CCCC");
   ASSERT_TRUE(Open(5));
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int fd = ::open(HostPath().c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 5;
-    lock.l_len = 5;
-    if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) std::_Exit(2);
-    if (::write(ready[1], "L", 1) != 1) std::_Exit(3);
-    ::usleep(300 * 1000);
-    if (::pwrite(fd, "$SIBL", 5, 5) != 5) std::_Exit(4);
-    std::_Exit(0);  // the lock goes with the process
-  }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   Channels().currentChannel = 1;
   std::string seen;
-  EXPECT_TRUE(PlaceRecord([&](std::string_view file, std::string& record) -> long {
-    seen = file;
-    record = "$NEW!";
-    long n = 1;
-    while (static_cast<std::size_t>(n) * 5 <= file.size() && file[static_cast<std::size_t>(n - 1) * 5] == '$') ++n;
-    return n;
-  }));
-  EXPECT_EQ(Wait(child), 0);
+  EXPECT_EQ(WhileAnotherWriterHoldsRecord2(HostPath(), [&] {
+              EXPECT_TRUE(PlaceRecord([&](std::string_view file, std::string& record) -> long {
+                seen = file;
+                record = "$NEW!";
+                long n = 1;
+                while (static_cast<std::size_t>(n) * 5 <= file.size() && file[static_cast<std::size_t>(n - 1) * 5] == '$')
+                  ++n;
+                return n;
+              }));
+            }),
+            0);
   EXPECT_EQ(seen, "$AAAA$SIBL$CCCC");
   EXPECT_EQ(Channels().currentRecord, 4);
   EXPECT_EQ(home.Read(fcuHost), "$AAAA$SIBL$CCCC$NEW!");
   EXPECT_TRUE(boxes->Prompts().empty());
-  ::close(ready[0]);
-  ::close(ready[1]);
 }
 
 // Two instances add one to the same counter record many times at once, each through its

@@ -17,6 +17,7 @@
 #include "recordfiles/outside_folder.h"
 #include "shell/archives.h"
 #include "shell_fixture.h"
+#include "support/child_process.h"
 
 using namespace recordfiles;
 
@@ -30,15 +31,7 @@ constexpr const char* kDati = "C:\\tevo\\brask\\2018\\DATI";
 
 std::string AlreadyThere(const std::string& path) { return "Archivio " + path + " Gia' esistente"; }
 
-// Runs `work` in a child process and gives its exit status (-1 when it did not exit).
-int InChild(const std::function<int()>& work) {
-  const pid_t child = ::fork();
-  if (child == 0) std::_Exit(work());
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_support::InChild;
 
 // The names in the data folder.
 std::set<std::string> DataFolder() {
