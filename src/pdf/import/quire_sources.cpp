@@ -39,7 +39,7 @@ std::string InfoString(reader::SourceReader& r, reader::SourceCursor& c) {
 void QuireImpl::RecordReaderErrors(const reader::SourceReader& r, std::string_view method,
                                    const std::string& fileName) {
   for (const reader::ReaderError& e : r.Errors())
-    CaptureError(method, static_cast<ErrorNumber>(e.number), e.description, fileName);
+    CaptureError(method, e.number, e.description, fileName);
 }
 
 std::int32_t QuireImpl::FindSource(const std::string& Filename) const {

@@ -93,7 +93,7 @@ SourceReader::SourceReader(const ByteSource& source, std::vector<SourceXrefEntry
     : source_(source), xref_(xref), objectStreams_(objectStreams) {}
 
 void SourceReader::Fail(ErrorNumber number, std::string description) {
-  if (errors_.size() < 64) errors_.push_back({NumberOf(number), std::move(description)});
+  if (errors_.size() < 64) errors_.push_back({number, std::move(description)});
 }
 
 SourceCursor SourceReader::NewCursor(std::string text) {

@@ -116,7 +116,7 @@ struct SourceObject {
 };
 
 struct ReaderError {
-  std::int32_t number;  // an ErrorNumber
+  ErrorNumber number = ErrorNumber::kInvalidFileFormat;
   std::string description;
 };
 

@@ -232,7 +232,7 @@ TEST_F(SourceFiles, ObjectStreamWithAWrongChecksumIsDamaged) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.reader.ObjectText(1).empty(), !c.reads);
     EXPECT_EQ(r.reader.Errors().empty(), c.reads);
-    for (const reader::ReaderError& e : r.reader.Errors()) EXPECT_EQ(e.number, 321) << e.description;
+    for (const reader::ReaderError& e : r.reader.Errors()) EXPECT_EQ(NumberOf(e.number), 321) << e.description;
   }
 }
 

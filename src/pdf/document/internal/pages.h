@@ -35,10 +35,10 @@ struct PageEntry {
 };
 
 struct LabelRange {
-  std::int32_t index;
+  std::int32_t index = 0;
   std::string style;
   std::string prefix;
-  std::int32_t firstValue;
+  std::int32_t firstValue = 0;
 };
 
 struct PageState {
