@@ -480,15 +480,21 @@ bool WriteLocked(int fd, off_t offset, const char* data, std::size_t size, off_t
 
 // Writes `size` bytes of `data` at `offset` of `fd` under the write's lock, with the write
 // boxes on failure, into the file at the channel's path only.
+// Takes the write's lock (LockForWrite) and checks that the file under it is still the one
+// the channel opened; false, with the message, otherwise.
+bool LockOpenedFile(int fd, off_t offset, off_t size, RangeLock& lock, off_t& fileLength) {
+  if (const int err = LockForWrite(fd, offset, size, lock, fileLength); err != 0) {
+    ShowRecordError(kWriteText, LockErrorNumber(err));
+    return false;
+  }
+  return StillTheOpenedFile(fd);
+}
+
 bool WriteAt(int fd, off_t offset, const char* data, std::size_t size) {
   if (size == 0) return StillTheOpenedFile(fd);
   RangeLock lock;
   off_t fileLength = 0;
-  if (const int err = LockForWrite(fd, offset, static_cast<off_t>(size), lock, fileLength); err != 0) {
-    ShowRecordError(kWriteText, LockErrorNumber(err));
-    return false;
-  }
-  if (!StillTheOpenedFile(fd)) return false;
+  if (!LockOpenedFile(fd, offset, static_cast<off_t>(size), lock, fileLength)) return false;
   return WriteLocked(fd, offset, data, size, fileLength);
 }
 
@@ -523,11 +529,7 @@ bool UpdateRecord(const std::function<bool(std::string& record)>& merge) {
   if (!RecordOffset(kWriteText, fd, offset, length)) return false;
   RangeLock lock;
   off_t fileLength = 0;
-  if (const int err = LockForWrite(fd, offset, length, lock, fileLength); err != 0) {
-    ShowRecordError(kWriteText, LockErrorNumber(err));
-    return false;
-  }
-  if (!StillTheOpenedFile(fd)) return false;
+  if (!LockOpenedFile(fd, offset, length, lock, fileLength)) return false;
   std::string record;
   if (!ReadAt(fd, offset, length, record)) return false;
   if (!merge || !merge(record)) return false;
@@ -540,6 +542,7 @@ bool PlaceRecord(const std::function<long(std::string_view file, std::string& re
   ChannelAreas& c = Channels();
   const int ch = c.currentChannel;
   if (!ValidChannel(ch) || Descriptors()[static_cast<std::size_t>(ch)] < 0) {
+    // As every channel step: positioning and writing fail one after the other.
     ShowRecordError(kWriteText, kErrBadChannel);
     ShowRecordError(kWriteText, kErrBadChannel);
     return false;
