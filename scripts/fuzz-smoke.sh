@@ -4,14 +4,16 @@
 # corpus/<target> next to its CMakeLists.txt, or corpus/ there when it has no such subfolder; its
 # dictionary is <target>.dict there, or the folder's one .dict file. New inputs and any crash go to
 # the build folder, never into the sources. Fails when a target finds a
-# crash, a leak or undefined behaviour, or when no target is found.
+# crash, a leak or undefined behaviour, or when no target is found. It builds and runs as many at once
+# as the machine has processors (nproc); MOVARA_JOBS=N runs N instead.
 #
 #   scripts/fuzz-smoke.sh [build folder (default build-fuzz)] [seconds per target (default 30)]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-fuzz}
 seconds=${2:-30}
-jobs=$(nproc)
+jobs=${MOVARA_JOBS:-$(nproc)}
+case $jobs in '' | *[!0-9]* | 0) echo "MOVARA_JOBS must be a whole number above 0, not '$jobs'" >&2; exit 2 ;; esac
 
 mkdir -p "$dir"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOVARA_WERROR=ON -DMOVARA_FUZZ=ON \

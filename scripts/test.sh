@@ -7,13 +7,17 @@
 #      runs each for a short smoke time, from its corpus folder when it has one.
 # Window tests run on Qt's offscreen platform. MOVARA_FUZZ_SECONDS sets the smoke time (default 30);
 # MOVARA_BUILD_ROOT puts the three build folders somewhere other than the project's root.
+# Builds, test runs and fuzz targets run as many jobs at once as the machine has processors
+# (nproc); MOVARA_JOBS=N runs N instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${MOVARA_BUILD_ROOT:-$root}
 started=$SECONDS
 stage() { echo "== $1 ($((SECONDS - started)) s since start)"; }
 "$root/scripts/setup.sh"
-jobs=$(nproc)
+export MOVARA_JOBS=${MOVARA_JOBS:-$(nproc)}
+jobs=$MOVARA_JOBS
+case $jobs in '' | *[!0-9]* | 0) echo "MOVARA_JOBS must be a whole number above 0, not '$jobs'" >&2; exit 2 ;; esac
 export QT_QPA_PLATFORM=offscreen
 
 stage "optimised build and tests"

@@ -575,18 +575,6 @@ bool OpenRegister(const ConfelState& state) {
   return recordfiles::OpenChannelForRead();
 }
 
-// Step 3's key: what makes a registration the same invoice.
-InvoiceIdentity IdentityOf(const ConfelState& state) {
-  const InvoiceBoxes& b = state.boxes;
-  InvoiceIdentity identity;
-  identity.fileKey = state.Text5;
-  identity.sellerVat = state.sellerVat;
-  identity.number = FitField(b[kDocumentNumber], 14);
-  identity.date = std::string(CutField(b[kDocumentDate], 1, 2)) + std::string(CutField(b[kDocumentDate], 4, 2)) +
-                  std::string(CutField(b[kDocumentDate], 9, 2));
-  return identity;
-}
-
 // Steps 3 to 6 under one lock on the whole register, so that a second instance importing
 // at once neither takes the same protocol number nor slips a registration of the same
 // invoice in between: the register read as it is now, the duplicate test, the place, and
@@ -596,7 +584,8 @@ bool RegisterInvoice(ConfelState& state, const ImportDate& today) {
   inputs.direction = state.invoiceDirection;
   inputs.fileName = state.Text5;
   inputs.importDate = today;
-  const InvoiceIdentity identity = IdentityOf(state);
+  // Step 3's key: the registration this invoice would get.
+  const InvoiceIdentity identity = IdentityOf(state.boxes, inputs);
   long duplicate = 0;
   auto& ch = recordfiles::Channels();
   ch.currentChannel = kRegisterChannel;

@@ -113,26 +113,78 @@ std::string BuildInvoiceImportRecord(const InvoiceBoxes& b, const RecordInputs& 
   return r;
 }
 
-std::string StoredSellerVat(std::string_view record, std::string_view companyVat) {
-  if (CutField(record, 264, 1) == "1") return std::string(TrimBoth(CutField(record, 305, 11)));
-  return std::string(TrimBoth(companyVat));
+namespace {
+
+// A field of the record: 1-based position and width.
+struct Span {
+  int position, width;
+};
+constexpr Span kFileKey{265, kFileNameWidth};
+constexpr Span kDocumentDateSpan{56, 6};
+constexpr Span kInvoiceNumber{71, 14};
+constexpr Span kDirection{264, 1};
+constexpr Span kCounterpartyVat{305, 11};
+
+// What else the record keeps of the invoice, to tell apart two invoices whose identifying
+// texts were cut alike: the document number typed or proposed for it, the document total,
+// the taxable and tax amounts of the five summary rows, the direction and the counterparty's
+// VAT number, tax code and name. The VAT codes, accounts, flags, dates and descriptions the
+// user completes are left out, so that a copy completed otherwise is still found.
+constexpr Span kCorroborating[] = {{62, 6},   {92, 12},  {108, 24}, {140, 24}, {172, 24},
+                                   {204, 24}, {236, 24}, {264, 1},  {305, 61}};
+
+std::string_view FieldOf(std::string_view record, Span span) { return CutField(record, span.position, span.width); }
+
+// The seller as the record stores it: the counterparty of a purchase, the company itself
+// for a sale (every sale in a company's register was issued by that company); fitted to
+// the 11 characters of the field either way.
+std::string StoredSeller(std::string_view record, std::string_view companyVat) {
+  if (FieldOf(record, kDirection) == "1") return std::string(FieldOf(record, kCounterpartyVat));
+  return FitField(TrimBoth(companyVat), kCounterpartyVat.width);
+}
+
+}  // namespace
+
+InvoiceIdentity IdentityOf(const InvoiceBoxes& boxes, const RecordInputs& inputs) {
+  // Told from the whole texts, not from the record: a text cut where a blank stands looks
+  // in its field like a shorter one.
+  const auto longer = [](std::string_view text, Span span) {
+    return text.size() > static_cast<std::size_t>(span.width);
+  };
+  InvoiceIdentity identity;
+  identity.record = BuildInvoiceImportRecord(boxes, inputs);
+  identity.fileKeyCut = longer(inputs.fileName, kFileKey);
+  // The number box keeps at most the field's 14 characters: a full one may be the start of
+  // a longer number.
+  identity.numberCut = boxes[kDocumentNumber].size() >= static_cast<std::size_t>(kInvoiceNumber.width);
+  identity.sellerCut = inputs.direction != 0 && longer(boxes[kSellerVat], kCounterpartyVat);
+  return identity;
+}
+
+bool IsRegistrationOf(std::string_view stored, const InvoiceIdentity& id, std::string_view companyVat) {
+  const std::string_view mine = id.record;
+  const auto same = [&](Span span) { return FieldOf(stored, span) == FieldOf(mine, span); };
+  if (same(kFileKey) && !id.fileKeyCut) return true;
+  const bool sameInvoice = StoredSeller(stored, companyVat) == StoredSeller(mine, companyVat) &&
+                           same(kDocumentDateSpan) && same(kInvoiceNumber);
+  if (!sameInvoice) return false;
+  if (!id.numberCut && !id.sellerCut) return true;
+  for (const Span span : kCorroborating) {
+    if (!same(span)) return false;
+  }
+  return true;
 }
 
 RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIdentity& id, std::string_view companyVat) {
   RegisterPlace result;
   const long count = static_cast<long>(registerBytes.size() / kImportRecordLength);
-  const std::string key = FitField(id.fileKey, kFileNameWidth);
-  const std::string number = FitField(id.number, 14);
   for (long n = 1; n <= count; ++n) {
     const std::string_view record = RecordOf(registerBytes, kImportRecordLength, n);
     if (!IsLiveRecord(record)) {
       if (result.place == 0) result.place = n;
       continue;
     }
-    const bool sameFile = CutField(record, 265, kFileNameWidth) == key;
-    const bool sameInvoice = !id.sellerVat.empty() && StoredSellerVat(record, companyVat) == id.sellerVat &&
-                             CutField(record, 71, 14) == number && CutField(record, 56, 6) == id.date;
-    if (sameFile || sameInvoice) {
+    if (IsRegistrationOf(record, id, companyVat)) {
       result.duplicate = n;
       return result;
     }

@@ -41,23 +41,28 @@ struct RecordInputs {
 // The counterparty is the buyer for a sale and the seller for a purchase.
 std::string BuildInvoiceImportRecord(const InvoiceBoxes& boxes, const RecordInputs& inputs);
 
-// What identifies an invoice in the register besides its file name: the seller's VAT
-// number, the invoice number (positions 71-84) and the document date (positions 56-61).
+// An invoice as the register would hold it: the record it would get, which is also what
+// its duplicate test compares, field by field on the characters the record keeps.
 struct InvoiceIdentity {
-  std::string fileKey;   // the file name fitted to 25 characters
-  std::string sellerVat;  // trimmed
-  std::string number;     // the number field as the record stores it (14)
-  std::string date;       // ddmmyy
+  std::string record;        // as BuildInvoiceImportRecord gives it
+  bool fileKeyCut = false;   // the file name is longer than the key's 25 characters
+  bool numberCut = false;    // the invoice number may be longer than its 14
+  bool sellerCut = false;    // a purchase whose seller's VAT number is longer than its 11
 };
-// The seller of a stored record: the company itself for a sale, the counterparty (positions
-// 305-315) for a purchase.
-std::string StoredSellerVat(std::string_view record, std::string_view companyVat);
+InvoiceIdentity IdentityOf(const InvoiceBoxes& boxes, const RecordInputs& inputs);
+
+// Whether the live record `stored` is a registration of the invoice: the same file key, or
+// the same seller, document date and invoice number. Where the file name, the number or the
+// seller's VAT number was cut to its field, equal characters may stand for two texts, and
+// the match counts only when the stored record also agrees on the document number, the
+// document total, the summaries' amounts and the counterparty.
+bool IsRegistrationOf(std::string_view stored, const InvoiceIdentity& identity, std::string_view companyVat);
 
 struct RegisterPlace {
   long duplicate = 0;  // the record number of an earlier registration of the invoice, or 0
   long place = 0;      // where the new record goes: the first free record, or count + 1
 };
-// Every record is compared before the first free one is chosen.
+// Every live record is compared, by IsRegistrationOf, before the first free one is chosen.
 RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIdentity& identity,
                                 std::string_view companyVat);
 

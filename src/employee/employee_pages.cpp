@@ -140,12 +140,29 @@ std::optional<std::string> PrepareEmployeeRecord(std::string& record, const Empl
   return std::nullopt;
 }
 
+recordfiles::ShownRecord ShownEmployeeRecord(long number, std::string_view record) {
+  ShownRecord shown;
+  shown.record = number;
+  shown.set = recordfiles::CurrentCuCode().value_or(0);
+  shown.file = HoldChannelFile(kEmployeeChannel);
+  shown.state = IsLiveRecord(record) ? ShownRecord::State::kLive : ShownRecord::State::kFree;
+  for (const int field : {1, 2}) {
+    const EmployeeField& f = *FindEmployeeField(field);
+    shown.identity.push_back({f.position, f.width, std::string(EmployeeFieldText(record, f))});
+  }
+  return shown;
+}
+
 EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes, const EmployeeSaveRules& rules,
-                                     EmployeeRecordCopy& saved) {
+                                     const recordfiles::ShownRecord& shown, EmployeeRecordCopy& saved) {
+  // A file that did not open at the show had its box then; the save tries it once more
+  // rather than add the closed channel's two.
+  if (!IsChannelOpen(kEmployeeChannel) && !OpenEmployeeFile()) return EmployeeSaveResult::kFailed;
   ChannelAreas& ch = Channels();
   ch.currentChannel = kEmployeeChannel;
   ch.currentRecord = record;
   RecordSaveRules steps;
+  steps.shown = shown;
   steps.prepare = [&rules](std::string& r) { return PrepareEmployeeRecord(r, rules); };
   if (rules.freeRecordRefusal.empty()) {
     steps.check = [](const std::string& r) -> std::optional<std::string> {
@@ -159,6 +176,9 @@ EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes
     case RecordSaveOutcome::Result::kRefused:
       platform::MsgBox(outcome.refusal, platform::kOkOnly | platform::kIconExclamation);
       return EmployeeSaveResult::kRefused;
+    case RecordSaveOutcome::Result::kChanged:
+      platform::MsgBox(outcome.refusal, platform::kOkOnly | platform::kIconExclamation);
+      return EmployeeSaveResult::kChanged;
     case RecordSaveOutcome::Result::kFailed: return EmployeeSaveResult::kFailed;
     case RecordSaveOutcome::Result::kSaved: break;
   }
@@ -166,6 +186,7 @@ EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes
   SplitEmployeeRecord(outcome.written, fresh.fieldValues, fresh.moreFieldValues);
   ApplySupplementaryPensionRule(fresh.fieldValues);
   fresh.read = true;
+  fresh.shown = ShownEmployeeRecord(record, outcome.written);
   saved = std::move(fresh);
   return EmployeeSaveResult::kSaved;
 }

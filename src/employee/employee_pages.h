@@ -96,7 +96,13 @@ struct EmployeeRecordCopy {
   std::vector<std::string> fieldValues = std::vector<std::string>(kMainFieldCount + 1);
   std::vector<std::string> moreFieldValues = std::vector<std::string>(kExtraFieldCount + 1);
   bool read = false;  // the read succeeded (a record beyond the file's end reads blank)
+  recordfiles::ShownRecord shown;  // what the save checks is still the record (ShownEmployeeRecord)
 };
+
+// What a page shows when it shows record `number` as `record` (the bytes read from channel
+// 1; empty when the read failed, which shows a free record): the set, the file the channel
+// holds, the live mark, and the fiscal code and surname that say whose record it is.
+recordfiles::ShownRecord ShownEmployeeRecord(long number, std::string_view record);
 
 // How a page's save treats the record beside the fields its boxes edit.
 struct EmployeeSaveRules {
@@ -113,14 +119,19 @@ struct EmployeeSaveRules {
 // and length, the pension rule. A refusal gives its message.
 std::optional<std::string> PrepareEmployeeRecord(std::string& record, const EmployeeSaveRules& rules);
 
-enum class EmployeeSaveResult { kSaved, kRefused, kFailed };
+// kChanged: the record, or the set's file, is no longer the one the page showed (the box
+// said so); the page shows the record again as the file holds it.
+enum class EmployeeSaveResult { kSaved, kRefused, kChanged, kFailed };
 
-// The save of every employee page: record `record` of channel 1 is read afresh, prepared
-// under `rules`, the changed boxes go into it and it is written; every other byte stays as
-// the file holds it now. A refusal shows its message and writes nothing. On success `saved`
-// holds the record as written, split, with the pension rule applied for the show.
+// The save of every employee page: record `record` of channel 1 is read afresh, checked
+// to be still the record `shown` (recordfiles::SaveRecordChanges), prepared under `rules`,
+// the changed boxes go into it and it is written; every other byte stays as the file holds
+// it now. A refusal shows its message and writes nothing. A channel whose file did not open
+// at the show is opened again first, without creating the file: one that still does not
+// open has had its one box. On success `saved` holds the record as written, split, with the
+// pension rule applied for the show, and what the page now shows of it.
 EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes, const EmployeeSaveRules& rules,
-                                     EmployeeRecordCopy& saved);
+                                     const recordfiles::ShownRecord& shown, EmployeeRecordCopy& saved);
 
 // Writes the blank record (6000 blanks) as record `record` of channel 1.
 bool DeleteEmployeeRecordAt(long record);

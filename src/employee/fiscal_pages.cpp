@@ -139,6 +139,7 @@ void ReadEmployeeCopy(long record, EmployeeRecordCopy& copy) {
   // A file that did not open has had its message; reading it would only add two more.
   copy.read = record >= 1 && IsChannelOpen(kEmployeeChannel) && ReadRecord();
   if (!copy.read) buffer.clear();
+  copy.shown = ShownEmployeeRecord(record, buffer);
   SplitEmployeeRecord(buffer, copy.fieldValues, copy.moreFieldValues);
   ApplySupplementaryPensionRule(copy.fieldValues);
 }
@@ -159,9 +160,10 @@ FiscalSaveResult SaveFiscalEdits(long shown, int capacity, std::span<const Fisca
   std::vector<BoxEdit> boxEdits;
   boxEdits.reserve(edits.size());
   for (const FiscalEdit& e : edits) boxEdits.push_back({e.box.field, e.shown, e.now});
-  switch (SaveEmployeeBoxes(shown, boxEdits, {}, copy)) {
+  switch (SaveEmployeeBoxes(shown, boxEdits, {}, copy.shown, copy)) {
     case EmployeeSaveResult::kSaved: return FiscalSaveResult::kSaved;
     case EmployeeSaveResult::kRefused: return FiscalSaveResult::kNoEmployee;
+    case EmployeeSaveResult::kChanged: return FiscalSaveResult::kChanged;
     case EmployeeSaveResult::kFailed: break;
   }
   return FiscalSaveResult::kFailed;

@@ -89,7 +89,8 @@ std::string RecordNumberMessage(int capacity);
 inline bool RecordSteppingOn(int capacity) { return capacity >= 1; }
 
 // Reads record `record` of channel 1 into `copy`, with the supplementary-pension rule for
-// the show. A read that fails (or a channel without a file) gives blank fields.
+// the show, and what the page shows of it (ShownEmployeeRecord). A read that fails (or a
+// channel without a file) gives blank fields.
 void ReadEmployeeCopy(long record, EmployeeRecordCopy& copy);
 
 // A box of a saving page: its field, what it takes, and its text when shown and now.
@@ -99,13 +100,15 @@ struct FiscalEdit {
   std::string now;
 };
 
-enum class FiscalSaveResult { kSaved, kOutsideTheSet, kBadNumber, kNoEmployee, kFailed };
+// kChanged: the record is no longer the one `copy` shows (EmployeeSaveResult::kChanged).
+enum class FiscalSaveResult { kSaved, kOutsideTheSet, kBadNumber, kNoEmployee, kChanged, kFailed };
 
 // Saves the edited boxes into record `shown` of channel 1: only a record from 1 to the
 // capacity; amount and number boxes must hold what they may; the record is read afresh and
 // only the fields of the boxes whose text changed are replaced (fitted to their width), so
 // every other byte stays as the file holds it; a record that names no employee is not
-// written. Each refusal shows its message. On success `copy` holds the record as written.
+// written, nor one that is no longer the record `copy` shows (copy.shown). Each refusal
+// shows its message. On success `copy` holds the record as written.
 FiscalSaveResult SaveFiscalEdits(long shown, int capacity, std::span<const FiscalEdit> edits,
                                  EmployeeRecordCopy& copy);
 

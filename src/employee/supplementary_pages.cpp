@@ -270,9 +270,10 @@ BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusE
 
   EmployeeSaveRules rules;
   rules.freeRecordRefusal = NotLiveMessage(shown);
-  switch (SaveEmployeeBoxes(shown, BonusFieldEdits(edits), rules, copy)) {
+  switch (SaveEmployeeBoxes(shown, BonusFieldEdits(edits), rules, copy.shown, copy)) {
     case EmployeeSaveResult::kSaved: return {BonusSaveResult::kSaved};
     case EmployeeSaveResult::kRefused: return {BonusSaveResult::kNotLive};
+    case EmployeeSaveResult::kChanged: return {BonusSaveResult::kChanged};
     case EmployeeSaveResult::kFailed: break;
   }
   return {BonusSaveResult::kFailed};

@@ -99,7 +99,18 @@ struct BonusEdit {
 bool BonusEdited(const BonusEdit& edit);
 bool AnyBonusEdited(std::span<const BonusEdit> edits);
 
-enum class BonusSaveResult { kSaved, kOutsideTheSet, kTooLong, kBadDate, kBadDays, kBadAmount, kNotLive, kFailed };
+// kChanged: the record is no longer the one the copy shows (EmployeeSaveResult::kChanged).
+enum class BonusSaveResult {
+  kSaved,
+  kOutsideTheSet,
+  kTooLong,
+  kBadDate,
+  kBadDays,
+  kBadAmount,
+  kNotLive,
+  kChanged,
+  kFailed,
+};
 struct BonusSaveOutcome {
   BonusSaveResult result;
   int box = 0;  // the box a refusal concerns
@@ -122,9 +133,9 @@ std::string PatchBonusFields(std::string record, std::span<const BonusEdit> edit
 // Saves the edited boxes (1-14) into record `shown` of channel 1: only a record from 1 to the
 // capacity; each edited box at most its field's width, dates ggmmaaaa, day counts whole
 // numbers within the tax year, amounts digits and one point; the record is read afresh and
-// must be live ("$"); then only the bytes of the edited fields change (fitted to their
-// width) and every other byte is written back as the file holds it. Each refusal shows its
-// message and writes nothing. On success `copy` holds the record as written.
+// must be live ("$") and still the record `copy` shows (copy.shown); then only the bytes
+// of the edited fields change (fitted to their width) and every other byte is written back
+// as the file holds it. Each refusal shows its message and writes nothing. On success `copy` holds the record as written.
 BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusEdit> edits, EmployeeRecordCopy& copy);
 
 }  // namespace employee

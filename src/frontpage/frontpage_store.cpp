@@ -30,14 +30,17 @@ long ArchiveTableWholeNumber(std::string_view record, recordfiles::ArchiveTableF
   return value < 1e9 ? static_cast<long>(value) : 1000000000L;
 }
 
-// Opens `path` on `channel` for reading only and reads record `n` into `out`.
-// A missing file gives false without a message; a failed open or read gives false after
-// the record layer's message. The channel is closed afterwards.
-bool ReadExistingRecord(int channel, const std::string& path, int length, long n, std::string& out) {
+// Opens `path` on `channel` for reading only and reads record `n` into `out`, and into
+// `file` (when given) which file that was. A missing file gives false without a message; a
+// failed open or read gives false after the record layer's message. The channel is closed
+// afterwards.
+bool ReadExistingRecord(int channel, const std::string& path, int length, long n, std::string& out,
+                        recordfiles::ShownFile* file = nullptr) {
   if (!platform::FileExists(path)) return false;
   SetChannel(channel, path, length);
   bool ok = OpenChannelForRead();
   if (ok) {
+    if (file != nullptr) *file = HoldChannelFile(channel);
     Channels().currentChannel = channel;
     Channels().currentRecord = n;
     ok = ReadRecord();
@@ -71,24 +74,26 @@ std::string OverlayFrontPageFields(std::string_view stored, const std::vector<Fr
   return PatchFields(std::move(record), FrontPageChanges(edits));
 }
 
-std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber) {
+std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber,
+                                                   recordfiles::ShownFile* file) {
   if (code <= 0) return std::nullopt;
   std::string record;
   if (!ReadExistingRecord(kFrontPageChannel, FrontPagePath(code), recordfiles::kFrontPageFile.recordLength,
-                          recordNumber, record)) {
+                          recordNumber, record, file)) {
     return std::nullopt;
   }
   return record;
 }
 
-bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written) {
+bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written,
+                         const recordfiles::ShownFile& shownFile) {
   if (code <= 0) return false;
   // Opened without creating it: a set deleted since the page was shown stays deleted.
   SetChannel(kFrontPageChannel, FrontPagePath(code), recordfiles::kFrontPageFile.recordLength);
   bool missing = false;
   if (!OpenExistingChannel(&missing)) {
     CloseChannel(kFrontPageChannel);
-    if (missing) platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
+    if (missing) platform::MsgBox(recordfiles::MissingSetMessage(code));
     return false;
   }
   Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
@@ -99,6 +104,8 @@ bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std:
   const std::string table = Channels().readBuffer[kFrontPageChannel];
   Channels().currentRecord = 1;
   RecordSaveRules rules;
+  rules.shown.set = code;
+  rules.shown.file = shownFile;
   rules.prepare = [code, &table](std::string& record) -> std::optional<std::string> {
     // A file without a live record 1 and its archive table holds no set: nothing is saved
     // into it, and the user is told it is damaged.
@@ -108,7 +115,7 @@ bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std:
   };
   const RecordSaveOutcome outcome = SaveRecordChanges(FrontPageChanges(edits), rules);
   CloseChannel(kFrontPageChannel);
-  if (outcome.result == RecordSaveOutcome::Result::kRefused) platform::MsgBox(outcome.refusal);
+  if (!outcome.refusal.empty()) platform::MsgBox(outcome.refusal);
   if (outcome.result != RecordSaveOutcome::Result::kSaved) return false;
   if (written != nullptr) *written = outcome.written;
   return true;
@@ -167,9 +174,9 @@ std::string TodayDdMmYyyy() {
   return two(local.tm_mday) + two(local.tm_mon + 1) + two(year / 100) + two(year % 100);
 }
 
-std::optional<std::string> ReadLiveFrontPage(int code) {
+std::optional<std::string> ReadLiveFrontPage(int code, recordfiles::ShownFile* file) {
   if (code <= 0) return std::nullopt;
-  const std::optional<std::string> record = ReadFrontPageFileRecord(code, 1);
+  const std::optional<std::string> record = ReadFrontPageFileRecord(code, 1, file);
   if (!record) {
     // A failed read has had its box; a missing file gets this one.
     if (!platform::FileExists(FrontPagePath(code))) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "recordfiles/basew1.h"
 #include "recordfiles/frontpage_record.h"
 
 namespace frontpage {
@@ -22,19 +23,24 @@ using FrontPageEdit = std::pair<int, std::string>;
 // position 1, and each edited field trimmed and fitted into its place.
 std::string OverlayFrontPageFields(std::string_view stored, const std::vector<FrontPageEdit>& edits);
 
-// Reads record `recordNumber` of set `code`'s front-page file without creating the file.
-// nullopt when the file is missing (no message) or the read failed (the record layer's
-// message). The channel used (1) is closed afterwards.
-std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber);
+// Reads record `recordNumber` of set `code`'s front-page file without creating the file,
+// and puts which file it read into `file` when given. nullopt when the file is missing (no
+// message) or the read failed (the record layer's message). The channel used (1) is
+// closed afterwards.
+std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber,
+                                                   recordfiles::ShownFile* file = nullptr);
 
 // Writes `edits` into record 1 of set `code` as the file holds it at the save: every field
 // not edited keeps what is stored now, also what another writer changed since the page
 // read it. Refuses, with a message, a set whose file does not exist ("La certificazione N
 // non esiste: dati non memorizzati") or holds no set (recordfiles::IsWholeFrontPage: the
 // damaged-file box). The file is opened without creating it, so a deleted set never comes
-// back. Returns true when the record was written, and then puts it into `written` when
-// given; shows no success text itself.
-bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written = nullptr);
+// back. With `shownFile`, the file the page showed, a file deleted and created again since
+// then (another set now) is refused with recordfiles::RecreatedSetMessage. Returns true when
+// the record was written, and then puts it into `written` when given; shows no success
+// text itself.
+bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written = nullptr,
+                         const recordfiles::ShownFile& shownFile = nullptr);
 
 // The archive table (record 2): the numeric values of its certificationType and
 // maxEmployees fields (0 when the set or the record is missing).
@@ -62,7 +68,7 @@ std::string TodayDdMmYyyy();
 // Record 1 of set `code` when the set exists and its file holds a set
 // (recordfiles::IsWholeFrontPage); otherwise nullopt, with a message: "La certificazione
 // N non esiste" for a missing file, the damaged-file box for one that holds no set, none
-// when a failed read has had its own.
-std::optional<std::string> ReadLiveFrontPage(int code);
+// when a failed read has had its own. `file` (when given) gets which file was read.
+std::optional<std::string> ReadLiveFrontPage(int code, recordfiles::ShownFile* file = nullptr);
 
 }  // namespace frontpage

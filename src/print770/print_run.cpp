@@ -21,6 +21,7 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/frontpage_record.h"
 #include "recordfiles/numbers.h"
+#include "recordfiles/recordlock.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/startup.h"
 
@@ -52,6 +53,11 @@ DocumentOpener& Opener() {
 }
 
 std::function<void()>& BeforeMarks() {
+  static std::function<void()> step;
+  return step;
+}
+
+std::function<void()>& BeforePaymentPages() {
   static std::function<void()> step;
   return step;
 }
@@ -325,22 +331,28 @@ bool FrontPageSection(Document& doc, const FrontPageFieldArray& f) {
   return doc.EndPage();
 }
 
-// The withholding payments the run reads: for records 1 to the scan bound, their live mark,
-// section code and print mark, three bytes each (the records themselves are read again
-// one at a time when drawn, so memory stays flat).
+// The withholding payments the run reads: for records 1 to the scan bound, their live mark
+// and section code, and each live record's bytes as the run last read them (as
+// drawn, for a printed one), so that a mark goes only on a record that is still the one
+// the run printed or read. The records are read again one at a time when drawn.
 struct PaymentIndex {
   std::vector<char> code;  // section code of a live record, 0 for one that is not live or ends before its mark
-  std::vector<char> mark;  // print mark as stored
+  std::vector<std::string> seen;  // a live record's bytes as last read, empty for the others
   std::array<long, 4> count{};
 };
-
-constexpr char kNoMarkByte = 0;
 
 struct PaymentFile {
   platform::File file;
   std::string path;
   PaymentIndex index;
 };
+
+// The section code of a live record as the run selects by it: a zero byte counts as a blank.
+char SectionCode(std::string_view record) {
+  const std::size_t at = kSectionCodePosition - 1;
+  const char code = at < record.size() ? record[at] : ' ';
+  return code == 0 ? ' ' : code;
+}
 
 bool OpenPayments(const PrintSet& set, PaymentFile& payments, std::string* message) {
   payments.path = recordfiles::CuArchivePath(recordfiles::kWithholdingPaymentFile, set.code);
@@ -364,21 +376,20 @@ bool OpenPayments(const PrintSet& set, PaymentFile& payments, std::string* messa
     for (long i = 0; i < n; ++i) {
       const std::size_t at = static_cast<std::size_t>(i * kWithholdingRecordLength);
       const bool live = at < have && block[at] == '$';
-      const std::size_t codeAt = at + kSectionCodePosition - 1;
       const std::size_t markAt = at + kPrintMarkPosition - 1;
-      char code = live ? (codeAt < have ? block[codeAt] : ' ') : 0;
-      if (live && code == 0) code = ' ';
+      char code = live ? SectionCode(std::string_view(block).substr(at, have - at)) : 0;
       // A record that ends before its mark is not taken: marking it would lengthen the file.
       if (markAt >= have) code = 0;
       payments.index.code.push_back(code);
-      payments.index.mark.push_back(markAt < have ? block[markAt] : kNoMarkByte);
+      const std::size_t length = std::min<std::size_t>(kWithholdingRecordLength, have - at);
+      payments.index.seen.push_back(code != 0 ? block.substr(at, length) : std::string());
       if (code >= '1' && code <= '3') ++payments.index.count[static_cast<std::size_t>(code - '0')];
     }
     if (have < block.size()) {
       // The file ends here: the later records read as blanks.
       const long rest = bound - (first + n - 1);
       payments.index.code.insert(payments.index.code.end(), static_cast<std::size_t>(std::max(0L, rest)), 0);
-      payments.index.mark.insert(payments.index.mark.end(), static_cast<std::size_t>(std::max(0L, rest)), 0);
+      payments.index.seen.resize(payments.index.code.size());
       break;
     }
   }
@@ -446,9 +457,8 @@ bool PaymentSection(Document& doc, const SectionLayout& s, const PrintSet& set, 
       while (next < payments.index.code.size() && payments.index.code[next] != s.code) ++next;
       if (next >= payments.index.code.size()) break;
       const long number = static_cast<long>(next) + 1;
-      const WithholdingPaymentRecord r = SplitWithholdingPaymentRecord(
-          ReadRecordAt(payments.file.Descriptor(), number, kWithholdingRecordLength));
-      DrawRow(doc, s, row, r);
+      payments.index.seen[next] = ReadRecordAt(payments.file.Descriptor(), number, kWithholdingRecordLength);
+      DrawRow(doc, s, row, SplitWithholdingPaymentRecord(payments.index.seen[next]));
       ++printed;
       ++next;
     }
@@ -468,34 +478,113 @@ bool SxSection(Document& doc, const PrintSet& set, const std::string& spaced) {
   return doc.EndPage();
 }
 
-// After the document is complete: "X" on the printed records, " " on the other live ones,
-// each byte written only where it changes, then the file synced.
-bool WriteMarks(PaymentFile& payments, int* written, std::string* message) {
+// The closing sentence on `count` withholding payments whose print mark the run left as
+// it was: `changed` (a participle stem, "" for none) says what became of them, `why` ends
+// the sentence. Empty for none.
+std::string MarksNotUpdated(int count, const std::string& changed, const std::string& why) {
+  if (count <= 0) return {};
+  const bool one = count == 1;
+  std::string text = one ? "Il segno di stampa non e' stato aggiornato su 1 versamento"
+                         : "I segni di stampa non sono stati aggiornati su " + std::to_string(count) + " versamenti";
+  if (!changed.empty()) text += " " + changed + (one ? "o" : "i") + " o eliminat" + (one ? "o" : "i");
+  return text + why;
+}
+
+// Whether `now` is still the live record the run read as `seen`, in the section `code` that
+// chose its page: the same bytes, the print mark aside (another print may have set it
+// meanwhile). A record drawn from bytes read after the section was chosen may name another.
+bool StillTheRecordRead(const std::string& now, const std::string& seen, char code) {
+  if (now.size() != seen.size() || now.size() < static_cast<std::size_t>(kPrintMarkPosition) ||
+      !recordfiles::IsLiveRecord(now) || SectionCode(now) != code) {
+    return false;
+  }
+  const std::size_t mark = kPrintMarkPosition - 1;
+  return now.compare(0, mark, seen, 0, mark) == 0 && now.compare(mark + 1, std::string::npos, seen, mark + 1) == 0;
+}
+
+// The mark the run gives a live record of section `code`: "X" on one its pages list.
+char WantedMark(char code) { return code >= '1' && code <= '3' ? 'X' : ' '; }
+
+// How many live records of the run from index `from` on do not carry the mark the run
+// gives them, as the file holds them now: the ones a cancelled wait leaves unmarked. Read
+// without their locks, for the closing words only.
+int MarksLeft(int fd, const PaymentIndex& index, std::size_t from) {
+  int left = 0;
+  for (std::size_t i = from; i < index.code.size(); ++i) {
+    if (index.code[i] == 0) continue;
+    const std::string now = ReadRecordAt(fd, static_cast<long>(i) + 1, kWithholdingRecordLength);
+    if (now.size() < static_cast<std::size_t>(kPrintMarkPosition) ||
+        now[kPrintMarkPosition - 1] != WantedMark(index.code[i])) {
+      ++left;
+    }
+  }
+  return left;
+}
+
+// After the document is complete: "X" on the printed records, " " on the other live ones.
+// Each record is read again under its lock, and its mark byte written only where it
+// changes and only while the record is still live and the one the run printed (or read):
+// a record another writer changed or deleted meanwhile keeps its mark, and is counted.
+// A lock held longer than the wait, cancelled by the user, leaves the rest unmarked.
+// Then the file is synced.
+bool WriteMarks(PaymentFile& payments, PrintOutcome& outcome) {
   if (!payments.file) return true;
   const int fd = payments.file.Descriptor();
+  const std::string notRecorded = "Il documento e' stato scritto, ma i segni di stampa non sono stati registrati";
+  const std::string replaced = notRecorded + ": il file " + Utf8(payments.path) +
+                               " e' stato sostituito o rimosso da un altro programma durante la stampa.";
   // Marks go only into the file that is at the path now: one that another program replaced
   // (or removed) while the document was made keeps its own records as they are.
   if (!platform::IsFileAtPath(fd, payments.path)) {
-    *message = "Il documento e' stato scritto, ma i segni di stampa non sono stati registrati: il file " +
-               Utf8(payments.path) + " e' stato sostituito o rimosso da un altro programma durante la stampa.";
+    outcome.message = replaced;
     return false;
   }
-  for (std::size_t i = 0; i < payments.index.code.size(); ++i) {
-    const char code = payments.index.code[i];
+  const PaymentIndex& index = payments.index;
+  for (std::size_t i = 0; i < index.code.size(); ++i) {
+    const char code = index.code[i];
     if (code == 0) continue;
-    const char want = code >= '1' && code <= '3' ? 'X' : ' ';
-    if (payments.index.mark[i] == want) continue;
-    const off_t at = static_cast<off_t>(i) * kWithholdingRecordLength + kPrintMarkPosition - 1;
-    if (::pwrite(fd, &want, 1, at) != 1) {
-      *message = "Il documento e' stato scritto, ma i segni di stampa non sono stati registrati nel file " +
-                 Utf8(payments.path) + " (" + std::strerror(errno) + ").";
+    const char want = WantedMark(code);
+    const long number = static_cast<long>(i) + 1;
+    const off_t at = static_cast<off_t>(i) * kWithholdingRecordLength;
+    const recordfiles::RangeLock lock = recordfiles::WaitForRangeLock(fd, at, kWithholdingRecordLength, [&] {
+      return Utf8("Il file binario " + payments.path +
+                  " e' in uso da un altro programma: il segno di stampa del record " + std::to_string(number) +
+                  " non puo' essere scritto ora. Riprova per tentare di nuovo, Annulla per non scrivere i segni "
+                  "di stampa che mancano.");
+    });
+    if (lock.Error() == ECANCELED) {
+      outcome.marksInUse = MarksLeft(fd, index, i);
+      break;
+    }
+    if (!lock && lock.Error() != ENOLCK) {
+      outcome.message = notRecorded + " nel file " + Utf8(payments.path) + " (" + std::strerror(lock.Error()) + ").";
       return false;
     }
-    ++*written;
+    const std::string now = ReadRecordAt(fd, number, kWithholdingRecordLength);
+    if (!StillTheRecordRead(now, index.seen[i], code)) {
+      ++outcome.marksChanged;
+      continue;
+    }
+    if (now[kPrintMarkPosition - 1] == want) continue;
+    if (!platform::IsFileAtPath(fd, payments.path)) {
+      outcome.message = replaced;
+      return false;
+    }
+    if (::pwrite(fd, &want, 1, at + kPrintMarkPosition - 1) != 1) {
+      outcome.message = notRecorded + " nel file " + Utf8(payments.path) + " (" + std::strerror(errno) + ").";
+      return false;
+    }
+    ++outcome.marksWritten;
   }
-  if (*written > 0 && ::fsync(fd) != 0) {
-    *message = "Il documento e' stato scritto, ma il file " + Utf8(payments.path) +
-               " non ha confermato i segni di stampa (" + std::strerror(errno) + ").";
+  outcome.note = MarksNotUpdated(outcome.marksChanged, "modificat", " da un altro programma durante la stampa.");
+  if (outcome.marksInUse > 0) {
+    if (!outcome.note.empty()) outcome.note += "\n";
+    outcome.note += MarksNotUpdated(outcome.marksInUse, "",
+                                    ": il file " + Utf8(payments.path) + " e' in uso da un altro programma.");
+  }
+  if (outcome.marksWritten > 0 && ::fsync(fd) != 0) {
+    outcome.message = "Il documento e' stato scritto, ma il file " + Utf8(payments.path) +
+                      " non ha confermato i segni di stampa (" + std::strerror(errno) + ").";
     return false;
   }
   return true;
@@ -583,6 +672,7 @@ PrintOutcome Print770(const PrintSet& set, const PrintChoice& choice) {
   const std::string spaced = SpacedTaxCode(set.front[3], 1);
   if (choice.frontPage && !FrontPageSection(doc, set.front)) return Failed(doc.message());
   if (choice.quadriStSv) {
+    if (BeforePaymentPages()) BeforePaymentPages()();
     for (const SectionLayout& s : {SectionLayout{'1', kSt01Template, false}, SectionLayout{'2', kSt02Template, true},
                                    SectionLayout{'3', kSv01Template, false}}) {
       if (!PaymentSection(doc, s, set, spaced, payments)) return Failed(doc.message());
@@ -595,7 +685,7 @@ PrintOutcome Print770(const PrintSet& set, const PrintChoice& choice) {
   outcome.document = doc.hostPath();
   outcome.pages = doc.pages();
   if (BeforeMarks()) BeforeMarks()();
-  if (!WriteMarks(payments, &outcome.marksWritten, &outcome.message)) return outcome;
+  if (!WriteMarks(payments, outcome)) return outcome;
   outcome.done = true;
   return outcome;
 }
@@ -684,6 +774,8 @@ PrintOutcome PrintCommitmentSheet(const CommitmentSheet& sheet) {
 void SetDocumentOpenerForTests(DocumentOpener opener) { Opener() = std::move(opener); }
 
 void SetBeforeMarksForTests(std::function<void()> step) { BeforeMarks() = std::move(step); }
+
+void SetBeforePaymentPagesForTests(std::function<void()> step) { BeforePaymentPages() = std::move(step); }
 
 bool OpenDocument(const std::filesystem::path& document, std::string* error) {
   if (Opener()) return Opener()(document, error);

@@ -56,6 +56,9 @@ struct PrintOutcome {
   std::filesystem::path document;  // host path of the finished file
   int pages = 0;
   int marksWritten = 0;            // print-mark bytes that changed
+  int marksChanged = 0;            // records left unmarked: changed or deleted by another writer since read
+  int marksInUse = 0;              // records left unmarked: the user cancelled the wait for their lock
+  std::string note;                // a completed run's closing words on the unmarked records (UTF-8)
 };
 
 // A message (UTF-8) as the windows speak of files: a path below the data root in its drive
@@ -67,6 +70,9 @@ std::string DocumentNotOpenedMessage(const std::filesystem::path& document, cons
 // The 770 print: checks, writes 770out.pdf whole (the old file is replaced only when the new
 // one is complete), then sets the print marks of the withholding payments it printed ("X")
 // and clears them on the other live records it read (" "), writing only the bytes that change.
+// Each mark is written under its record's lock, on the record read again there, and only
+// while it is still live and holds what the run printed (or read): a record another writer
+// changed or deleted during the print is not marked, and the outcome's note says how many.
 PrintOutcome Print770(const PrintSet& set, const PrintChoice& choice);
 
 // The stand-alone quadro SX page of the set named by the hand-over file, into
@@ -102,6 +108,9 @@ void SetDocumentOpenerForTests(DocumentOpener opener);  // empty: the platform's
 // Tests: called by Print770 once the document is complete, before the print marks are
 // written (another program may act on the files then).
 void SetBeforeMarksForTests(std::function<void()> step);
+// Tests: called by Print770 once the withholding payments are read and their sections
+// chosen, before the pages that list them are drawn.
+void SetBeforePaymentPagesForTests(std::function<void()> step);
 bool OpenDocument(const std::filesystem::path& document, std::string* error);
 
 }  // namespace print770

@@ -2,6 +2,7 @@
 // writes of fixed-length records.
 #include "recordfiles/basew1.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -390,9 +391,33 @@ bool StillTheOpenedFile(int fd) {
   return false;
 }
 
+// What failed while a write held its lock, told once the lock is released, so that no box
+// holds up another instance waiting for those bytes: the file replaced, then the read's
+// and the write's error numbers.
+struct HeldFailures {
+  bool replaced = false;
+  int read = 0;
+  std::vector<int> writes;
+
+  void Show() const {
+    if (replaced) ShowReplacedFile();
+    if (read != 0) ShowRecordError(kReadText, read);
+    for (const int number : writes) ShowRecordError(kWriteText, number);
+  }
+};
+
 std::function<void()>& BeforeRollback() {
   static std::function<void()> step;
   return step;
+}
+
+// The question of a lock that another program holds longer than the wait: the file, and
+// what is not written unless the user tries again.
+std::string BusyPrompt(bool newRecord) {
+  const std::string what = newRecord ? std::string("il nuovo record") : "il record " + Number(Channels().currentRecord);
+  return platform::Cp1252ToUtf8("Il file binario " + CurrentPath() + " e' in uso da un altro programma: " + what +
+                                " non puo' essere scritto ora. Riprova per tentare di nuovo, Annulla per non "
+                                "scriverlo.");
 }
 
 // The lock a write of bytes [offset, offset + size) holds, and the file's length under it.
@@ -401,14 +426,16 @@ std::function<void()>& BeforeRollback() {
 // this program never interleave, and no append of this program comes between a failed
 // write and its rollback. The length is measured again once the lock is held; when the
 // file has meanwhile shrunk below what the lock covers, the lock is taken again.
-// A file system that keeps no locks (ENOLCK) is written without one, as before.
+// A lock held by another program is waited for as WaitForRangeLock waits (ECANCELED when
+// the user gives up). A file system that keeps no locks (ENOLCK) is written without one.
 int LockForWrite(int fd, off_t offset, off_t size, RangeLock& lock, off_t& fileLength) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
   for (;;) {
     const bool lengthens = offset + size > st.st_size;
     const off_t start = lengthens ? std::min(offset, st.st_size) : offset;
-    RangeLock taken(fd, start, lengthens ? RangeLock::kToEnd : size);
+    RangeLock taken =
+        WaitForRangeLock(fd, start, lengthens ? RangeLock::kToEnd : size, [] { return BusyPrompt(false); });
     if (!taken && taken.Error() != ENOLCK) return taken.Error();
     if (::fstat(fd, &st) != 0) return errno;
     const bool nowLengthens = offset + size > st.st_size;
@@ -421,7 +448,9 @@ int LockForWrite(int fd, off_t offset, off_t size, RangeLock& lock, off_t& fileL
   }
 }
 
-int LockErrorNumber(int err) { return err == EBADF ? kErrAccess : TransferErrorNumber(err); }
+// A lock refused: a descriptor not open for writing, or bytes another holder kept while no
+// question could be asked, are refused access.
+int LockErrorNumber(int err) { return err == EBADF || err == EAGAIN ? kErrAccess : TransferErrorNumber(err); }
 
 // Writes `size` bytes of `data` at `offset` of `fd` while the caller holds the write's lock
 // (LockForWrite); `fileLength` is the file's length under that lock. A write that lengthens
@@ -478,24 +507,31 @@ bool WriteLocked(int fd, off_t offset, const char* data, std::size_t size, off_t
   return true;
 }
 
-// Writes `size` bytes of `data` at `offset` of `fd` under the write's lock, with the write
-// boxes on failure, into the file at the channel's path only.
 // Takes the write's lock (LockForWrite) and checks that the file under it is still the one
-// the channel opened; false, with the message, otherwise.
-bool LockOpenedFile(int fd, off_t offset, off_t size, RangeLock& lock, off_t& fileLength) {
+// the channel opened; false otherwise, with what failed kept in `failures`. A wait the user
+// cancelled has had its box, and nothing more is kept.
+bool LockOpenedFile(int fd, off_t offset, off_t size, RangeLock& lock, off_t& fileLength, HeldFailures& failures) {
   if (const int err = LockForWrite(fd, offset, size, lock, fileLength); err != 0) {
-    ShowRecordError(kWriteText, LockErrorNumber(err));
+    if (err != ECANCELED) failures.writes.push_back(LockErrorNumber(err));
     return false;
   }
-  return StillTheOpenedFile(fd);
+  if (IsTheOpenedFile(fd)) return true;
+  failures.replaced = true;
+  return false;
 }
 
 bool WriteAt(int fd, off_t offset, const char* data, std::size_t size) {
   if (size == 0) return StillTheOpenedFile(fd);
-  RangeLock lock;
-  off_t fileLength = 0;
-  if (!LockOpenedFile(fd, offset, static_cast<off_t>(size), lock, fileLength)) return false;
-  return WriteLocked(fd, offset, data, size, fileLength);
+  HeldFailures failures;
+  bool written = false;
+  {
+    RangeLock lock;
+    off_t fileLength = 0;
+    written = LockOpenedFile(fd, offset, static_cast<off_t>(size), lock, fileLength, failures) &&
+              WriteLocked(fd, offset, data, size, fileLength, &failures.writes);
+  }
+  failures.Show();
+  return written;
 }
 
 }  // namespace
@@ -527,15 +563,25 @@ bool UpdateRecord(const std::function<bool(std::string& record)>& merge) {
   off_t offset = 0;
   long length = 0;
   if (!RecordOffset(kWriteText, fd, offset, length)) return false;
-  RangeLock lock;
-  off_t fileLength = 0;
-  if (!LockOpenedFile(fd, offset, length, lock, fileLength)) return false;
-  std::string record;
-  if (!ReadAt(fd, offset, length, record)) return false;
-  if (!merge || !merge(record)) return false;
-  // The merge may have taken a while: the record still goes only into the file at the path.
-  if (!StillTheOpenedFile(fd)) return false;
-  return WriteLocked(fd, offset, record.data(), std::min(record.size(), static_cast<std::size_t>(length)), fileLength);
+  HeldFailures failures;
+  bool written = false;
+  {
+    RangeLock lock;
+    off_t fileLength = 0;
+    std::string record;
+    if (LockOpenedFile(fd, offset, length, lock, fileLength, failures) &&
+        ReadAt(fd, offset, length, record, &failures.read) && merge && merge(record)) {
+      // The merge may have taken a while: the record still goes only into the file at the path.
+      if (!IsTheOpenedFile(fd)) {
+        failures.replaced = true;
+      } else {
+        written = WriteLocked(fd, offset, record.data(), std::min(record.size(), static_cast<std::size_t>(length)),
+                              fileLength, &failures.writes);
+      }
+    }
+  }
+  failures.Show();
+  return written;
 }
 
 bool PlaceRecord(const std::function<long(std::string_view file, std::string& record)>& place, std::size_t limit) {
@@ -553,47 +599,43 @@ bool PlaceRecord(const std::function<long(std::string_view file, std::string& re
     return false;
   }
   const int fd = Descriptors()[static_cast<std::size_t>(ch)];
-  // What failed under the lock is told once the lock is released, so that no box holds up
-  // another instance waiting for the file.
-  std::vector<int> writeBoxes;
-  int readBox = 0;
-  bool replaced = false;
+  HeldFailures failures;
   bool written = false;
   {
     // The whole file, to its end and past it: no other writer is halfway through a record
     // that the choice reads, and two choices never overlap.
-    const RangeLock fileLock(fd, 0, RangeLock::kToEnd);
-    if (!fileLock && fileLock.Error() != ENOLCK) {
-      writeBoxes.push_back(LockErrorNumber(fileLock.Error()));
+    const RangeLock fileLock = WaitForRangeLock(fd, 0, RangeLock::kToEnd, [] { return BusyPrompt(true); });
+    if (fileLock.Error() == ECANCELED) {
+      // The user gave up waiting: nothing chosen, nothing written, nothing more to say.
+    } else if (!fileLock && fileLock.Error() != ENOLCK) {
+      failures.writes.push_back(LockErrorNumber(fileLock.Error()));
     } else if (!IsTheOpenedFile(fd)) {
-      replaced = true;
+      failures.replaced = true;
     } else {
       struct stat st {};
       std::string file;
       if (::fstat(fd, &st) != 0) {
-        readBox = TransferErrorNumber(errno);
+        failures.read = TransferErrorNumber(errno);
       } else if (static_cast<std::uintmax_t>(st.st_size) > limit ||
                  static_cast<std::uintmax_t>(st.st_size) > static_cast<std::uintmax_t>(std::numeric_limits<long>::max())) {
-        readBox = kErrBadRecordNumber;
+        failures.read = kErrBadRecordNumber;
       } else {
-        ReadAt(fd, 0, static_cast<long>(st.st_size), file, &readBox);
+        ReadAt(fd, 0, static_cast<long>(st.st_size), file, &failures.read);
       }
       std::string record;
-      const long n = readBox == 0 ? place(file, record) : 0;
+      const long n = failures.read == 0 ? place(file, record) : 0;
       if (n >= 1 && n - 1 <= std::numeric_limits<off_t>::max() / length - 1) {
         c.currentRecord = n;
         const std::size_t size = std::min(record.size(), static_cast<std::size_t>(length));
         written = WriteLocked(fd, static_cast<off_t>(n - 1) * length, record.data(), size,
-                              static_cast<off_t>(file.size()), &writeBoxes);
+                              static_cast<off_t>(file.size()), &failures.writes);
       } else if (n != 0) {
         c.currentRecord = n;
-        writeBoxes.push_back(kErrBadRecordNumber);
+        failures.writes.push_back(kErrBadRecordNumber);
       }
     }
   }
-  if (replaced) ShowReplacedFile();
-  if (readBox != 0) ShowRecordError(kReadText, readBox);
-  for (const int number : writeBoxes) ShowRecordError(kWriteText, number);
+  failures.Show();
   return written;
 }
 
@@ -619,6 +661,18 @@ void CloseAllChannels() {
 
 bool IsChannelOpen(int channel) {
   return ValidChannel(channel) && Descriptors()[static_cast<std::size_t>(channel)] >= 0;
+}
+
+std::optional<platform::FileIdentity> ChannelFileIdentity(int channel) {
+  if (!IsChannelOpen(channel)) return std::nullopt;
+  return platform::IdentityOf(Descriptors()[static_cast<std::size_t>(channel)]);
+}
+
+ShownFile HoldChannelFile(int channel) {
+  if (!IsChannelOpen(channel)) return nullptr;
+  const int held = ::fcntl(Descriptors()[static_cast<std::size_t>(channel)], F_DUPFD_CLOEXEC, 0);
+  if (held < 0) return nullptr;
+  return std::make_shared<const platform::File>(platform::File::FromDescriptor(held));
 }
 
 namespace {

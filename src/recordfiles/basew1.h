@@ -3,6 +3,8 @@
 // Channels().currentChannel and Channels().currentRecord. Every file error is shown in a
 // box titled "movara"; each operation also returns whether it succeeded.
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,12 +81,18 @@ bool WriteRecords(std::string_view records);
 // back only when the file still ends exactly where the failed write left it, so a record
 // another writer appended meanwhile stays (the torn bytes are then set back to zero bytes,
 // as the gap before that record reads).
+// A lock another program holds is waited for a few seconds only (WaitForRangeLock); then a
+// box says the file is in use by another program and offers Riprova or Annulla. Annulla
+// writes nothing and shows no further box: the write returns false, and the caller keeps
+// what it meant to write (a page keeps its boxes as the user left them). A failure's box
+// comes once the lock is released, so that no box holds up another instance waiting there.
 
 // A save's read-merge-write of record currentRecord of currentChannel, so that a field
 // another writer changed since the page was shown survives the save. In order:
-//  1. takes the lock on the record's byte range (RangeLock: waits while another instance
-//     of this program, or a program holding a record lock there, acts on those bytes; for
-//     a record at or past the file's end, the lock reaches from the file's end on);
+//  1. takes the lock on the record's byte range (waits while another instance of this
+//     program, or a program holding a record lock there, acts on those bytes, a few
+//     seconds at most before the Riprova/Annulla box above; for a record at or past the
+//     file's end, the lock reaches from the file's end on);
 //  2. refuses, with WriteRecord's box, when the file at the channel's path is no longer
 //     the file the channel opened (replaced or removed);
 //  3. reads the record as the file holds it now (short or empty at the file's end);
@@ -103,9 +111,11 @@ bool UpdateRecord(const std::function<bool(std::string& record)>& merge);
 // A new record of currentChannel whose place depends on what the file holds (a register's
 // first free record, or its end), so that two instances of this program never choose the
 // same place nor interleave. In order:
-//  1. takes the lock on the whole file, to its end and past it (RangeLock from byte 0,
-//     kToEnd): it waits while another instance makes such a choice or appends, and while
-//     any writer holds a record lock in the file, so no record is read halfway written;
+//  1. takes the lock on the whole file, to its end and past it (from byte 0, kToEnd): it
+//     waits while another instance makes such a choice or appends, and while any writer
+//     holds a record lock in the file, so no record is read halfway written; as every
+//     write waits, a few seconds at most before the Riprova/Annulla box (Annulla: false,
+//     nothing written, no further box);
 //  2. refuses, with WriteRecord's box, when the file at the channel's path is no longer
 //     the file the channel opened;
 //  3. reads the file whole as it holds it now (a file over `limit` bytes fails with the
@@ -123,6 +133,14 @@ bool PlaceRecord(const std::function<long(std::string_view file, std::string& re
 void CloseChannel(int channel);
 void CloseAllChannels();
 bool IsChannelOpen(int channel);
+// Which file the channel holds open (device and inode); nothing when none is open.
+std::optional<platform::FileIdentity> ChannelFileIdentity(int channel);
+// A file a page showed, held open from the show to the save: while it is held no file
+// created later under its name can take its identity (device and inode), so the save can
+// tell the file shown from a set deleted and created again. Null: none.
+using ShownFile = std::shared_ptr<const platform::File>;
+// The file open on the channel, held by a descriptor of its own; null when none is open.
+ShownFile HoldChannelFile(int channel);
 
 void ConfirmDelete();  // "Conferma " / "Cancella dati": confirmAnswer 6 or 7; No is the default
 void ConfirmChange();  // "Conferma " / "Modifica dei dati"

@@ -91,4 +91,15 @@ std::string DamagedFrontPageMessage(int code) {
          std::to_string(code) + " e' danneggiata e non puo' essere usata. Eliminarla con Elimina Certificazione";
 }
 
+std::string MissingSetMessage(int code) {
+  return "La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati";
+}
+
+std::string RecreatedSetMessage(int code) {
+  return "La certificazione " + std::to_string(code) +
+         " non e' piu' quella mostrata dalla pagina: dopo la visualizzazione un altro programma ha eliminato e creato "
+         "di nuovo (o sostituito) il suo archivio. Dati non memorizzati: chiudere la pagina e riaprirla per vedere la "
+         "certificazione come e' ora, poi ripetere le modifiche se servono";
+}
+
 }  // namespace recordfiles

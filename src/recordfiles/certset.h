@@ -111,4 +111,11 @@ FrontPageState InspectFrontPage(int code);
 // says what the user can do.
 std::string DamagedFrontPageMessage(int code);
 
+// The boxes of a save into set `code` whose files are no longer those the page showed:
+// deleted meanwhile ("La certificazione N non esiste: dati non memorizzati"), or deleted
+// and created again, or replaced (another file now, which the save must not fill with the
+// edits made on the old one).
+std::string MissingSetMessage(int code);
+std::string RecreatedSetMessage(int code);
+
 }  // namespace recordfiles

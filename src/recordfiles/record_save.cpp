@@ -1,8 +1,10 @@
 #include "recordfiles/record_save.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 
@@ -15,10 +17,76 @@ std::string PatchFields(std::string record, std::span<const FieldChange> changes
   return record;
 }
 
+std::string TakenRecordMessage(long record) {
+  return "Il record " + std::to_string(record) +
+         " e' stato occupato da un altro programma dopo che la pagina lo ha mostrato libero: i dati digitati non sono "
+         "stati memorizzati. La pagina mostra ora il record come e' nel file: per inserire il dipendente sceglierne "
+         "uno libero e ripetere l'inserimento";
+}
+
+std::string DeletedRecordMessage(long record) {
+  return "Il record " + std::to_string(record) +
+         " e' stato eliminato da un altro programma dopo che la pagina lo ha mostrato: le modifiche non sono state "
+         "memorizzate. La pagina mostra ora il record come e' nel file: per inserire di nuovo il dipendente ripetere "
+         "l'inserimento";
+}
+
+std::string ReplacedRecordMessage(long record) {
+  return "Il record " + std::to_string(record) +
+         " contiene ora un altro dipendente, scritto da un altro programma dopo che la pagina lo ha mostrato: le "
+         "modifiche non sono state memorizzate. La pagina mostra ora il record come e' nel file: controllare il "
+         "dipendente e ripetere le modifiche se servono";
+}
+
+std::optional<std::string> ChangedSinceShown(std::string_view record, long number, const ShownRecord& shown,
+                                             std::span<const FieldChange> changes) {
+  if (shown.record != number) return std::nullopt;
+  const bool live = IsLiveRecord(record);
+  if (shown.state == ShownRecord::State::kFree && live) return TakenRecordMessage(number);
+  if (shown.state != ShownRecord::State::kLive) return std::nullopt;
+  if (!live) return DeletedRecordMessage(number);
+  for (const FieldChange& field : shown.identity) {
+    const bool saved = std::any_of(changes.begin(), changes.end(),
+                                   [&field](const FieldChange& c) { return c.position == field.position; });
+    if (saved) continue;  // the page itself changes who the record is
+    if (TrimBoth(CutField(record, field.position, field.width)) != TrimBoth(field.text)) {
+      return ReplacedRecordMessage(number);
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Whether the channel's file is still the file the page showed; else the message. A page
+// that keeps its channel open from the show on holds that file still, and the record
+// layer refuses the write when the path leads elsewhere now; a page that opens the file
+// again for the save may have found another file under the same name.
+std::optional<std::string> FileChangedSinceShown(const ShownRecord& shown) {
+  if (!shown.file) return std::nullopt;
+  const std::optional<platform::FileIdentity> then = platform::IdentityOf(shown.file->Descriptor());
+  const std::optional<platform::FileIdentity> now = ChannelFileIdentity(Channels().currentChannel);
+  if (then && now && *now != *then) return RecreatedSetMessage(shown.set);
+  return std::nullopt;
+}
+
+}  // namespace
+
 RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const RecordSaveRules& rules) {
   RecordSaveOutcome outcome;
+  if (std::optional<std::string> refusal = FileChangedSinceShown(rules.shown)) {
+    outcome.result = RecordSaveOutcome::Result::kRefused;
+    outcome.refusal = std::move(*refusal);
+    return outcome;
+  }
   bool merged = false;
+  const long number = Channels().currentRecord;
   const bool written = UpdateRecord([&](std::string& record) {
+    if (std::optional<std::string> changed = ChangedSinceShown(record, number, rules.shown, changes)) {
+      outcome.result = RecordSaveOutcome::Result::kChanged;
+      outcome.refusal = std::move(*changed);
+      return false;
+    }
     std::optional<std::string> refusal = rules.prepare ? rules.prepare(record) : std::nullopt;
     if (!refusal) {
       record = PatchFields(std::move(record), changes);

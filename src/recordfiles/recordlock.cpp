@@ -3,13 +3,17 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <thread>
 #include <utility>
+
+#include "platform/msgbox/msgbox.h"
 
 namespace recordfiles {
 
 namespace {
 
-// One fcntl lock request: F_WRLCK takes, F_UNLCK releases. Waits, retrying after a signal.
+// One fcntl lock request, never waiting: F_WRLCK takes, F_UNLCK releases. A range another
+// holder has gives EAGAIN (the host may say EACCES for it).
 int LockRequest(int fd, short type, off_t offset, off_t length, bool classic) {
   struct flock lock {};
   lock.l_type = type;
@@ -17,16 +21,27 @@ int LockRequest(int fd, short type, off_t offset, off_t length, bool classic) {
   lock.l_start = offset;
   lock.l_len = length;
   lock.l_pid = 0;  // must be 0 for an open-file-description lock
-#ifdef F_OFD_SETLKW
-  const int command = classic ? F_SETLKW : F_OFD_SETLKW;
+#ifdef F_OFD_SETLK
+  const int command = classic ? F_SETLK : F_OFD_SETLK;
 #else
   (void)classic;
-  const int command = F_SETLKW;
+  const int command = F_SETLK;
 #endif
   while (::fcntl(fd, command, &lock) != 0) {
+    if (errno == EACCES) return EAGAIN;
     if (errno != EINTR) return errno;
   }
   return 0;
+}
+
+int& HeldCount() {
+  static int held = 0;
+  return held;
+}
+
+LockWait& Wait() {
+  static LockWait wait;
+  return wait;
 }
 
 }  // namespace
@@ -36,7 +51,7 @@ RangeLock::RangeLock(int fd, off_t offset, off_t length) : offset_(offset), leng
     error_ = fd < 0 ? EBADF : EINVAL;
     return;
   }
-#ifdef F_OFD_SETLKW
+#ifdef F_OFD_SETLK
   int err = LockRequest(fd, F_WRLCK, offset, length, false);
   if (err == EINVAL) {
     // A host without open-file-description locks: the classic lock.
@@ -52,6 +67,7 @@ RangeLock::RangeLock(int fd, off_t offset, off_t length) : offset_(offset), leng
     return;
   }
   fd_ = fd;
+  ++HeldCount();
 }
 
 RangeLock::~RangeLock() { Release(); }
@@ -79,6 +95,33 @@ void RangeLock::Release() {
   if (fd_ < 0) return;
   LockRequest(fd_, F_UNLCK, offset_, length_, classic_);
   fd_ = -1;
+  --HeldCount();
+}
+
+int RangeLock::HeldByThisProgram() { return HeldCount(); }
+
+LockWait SetLockWait(LockWait wait) { return std::exchange(Wait(), wait); }
+
+RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::function<std::string()>& busyPrompt) {
+  for (;;) {
+    const auto until = std::chrono::steady_clock::now() + Wait().bound;
+    for (;;) {
+      RangeLock lock(fd, offset, length);
+      if (lock || lock.Error() != EAGAIN) return lock;
+      if (std::chrono::steady_clock::now() >= until) break;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          Wait().interval, until - std::chrono::steady_clock::now()));
+    }
+    RangeLock busy;
+    busy.error_ = EAGAIN;
+    if (HeldCount() > 0) return busy;
+    const int answer = platform::MsgBox(busyPrompt ? busyPrompt() : std::string(),
+                                        platform::kRetryCancel | platform::kIconExclamation, "movara");
+    if (answer != platform::kAnswerRetry) {
+      busy.error_ = ECANCELED;
+      return busy;
+    }
+  }
 }
 
 }  // namespace recordfiles

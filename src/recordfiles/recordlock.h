@@ -2,16 +2,21 @@
 // A lock on a byte range of an open file, so that two writers of one record never
 // interleave: the read-merge-write of a record and an append with its rollback hold one.
 //
-// The lock is an open-file-description record lock (F_OFD_SETLKW) where the host has them:
+// The lock is an open-file-description record lock (F_OFD_SETLK) where the host has them:
 // it belongs to the open file, not to the process, so two descriptors that this program
 // opened on one file exclude each other, and closing some other descriptor of the file
-// never drops it. Classic record locks (F_SETLKW) that other programs take on the same
+// never drops it. Classic record locks (F_SETLK) that other programs take on the same
 // bytes conflict with it both ways. Where open-file-description locks are missing, the
 // classic lock is taken instead.
 //
-// Taking the lock waits until no other holder has any byte of the range (a signal that
-// interrupts the wait is retried). The lock is released when the object goes.
+// A lock is never waited for without a limit on the window's thread: RangeLock tries once,
+// and WaitForRangeLock tries again for a few seconds, then lets the user retry or cancel.
+// The lock is released when the object goes.
 #include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
 
 namespace recordfiles {
 
@@ -21,8 +26,9 @@ class RangeLock {
   static constexpr off_t kToEnd = 0;
 
   RangeLock() = default;
-  // An exclusive lock on bytes [offset, offset + length) of `fd` (length kToEnd: every byte
-  // from offset on). The descriptor must be open for writing (EBADF otherwise).
+  // One try, without waiting, for an exclusive lock on bytes [offset, offset + length) of
+  // `fd` (length kToEnd: every byte from offset on). Error() is EAGAIN when another holder
+  // has any byte of the range. The descriptor must be open for writing (EBADF otherwise).
   RangeLock(int fd, off_t offset, off_t length);
   ~RangeLock();
   RangeLock(RangeLock&& other) noexcept;
@@ -35,12 +41,36 @@ class RangeLock {
 
   void Release();
 
+  // How many locks this program holds at the moment.
+  static int HeldByThisProgram();
+
  private:
+  friend RangeLock WaitForRangeLock(int, off_t, off_t, const std::function<std::string()>&);
+
   int fd_ = -1;
   off_t offset_ = 0;
   off_t length_ = 0;
   bool classic_ = false;
   int error_ = 0;
 };
+
+// How long a lock that another holder has is waited for before the user is asked, and how
+// often it is tried meanwhile. The window's events wait as long as the bound at most.
+struct LockWait {
+  std::chrono::milliseconds bound{3000};
+  std::chrono::milliseconds interval{50};
+};
+// Sets the wait of every lock the program takes (tests make it short); gives the old one.
+LockWait SetLockWait(LockWait wait);
+
+// The lock as every writer of the program takes it: tried at once, then again every
+// interval until the bound has passed. When another holder still has the bytes, a box with
+// `busyPrompt()` (UTF-8; it says which file is in use by another program) offers Riprova,
+// which waits once more as long, and Annulla: then Error() is ECANCELED, and the caller
+// writes nothing there and shows no box of its own for it. While this program holds a
+// lock of its own no box is shown, so that no other instance waits on a question to the
+// user: the wait then ends with Error() EAGAIN. Any other failure is given at once, as
+// RangeLock gives it.
+RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::function<std::string()>& busyPrompt);
 
 }  // namespace recordfiles

@@ -1,5 +1,12 @@
 #include "shell/archives.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -12,6 +19,7 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/frontpage_record.h"
+#include "recordfiles/numbers.h"
 #include "recordfiles/record_save.h"
 #include "recordfiles/sharedareas.h"
 
@@ -67,15 +75,89 @@ bool RefusedArchiveType(const ArchiveTable& table, const char* boxName) {
   return true;
 }
 
+namespace {
+
+// The three sizes in box order: the value, the box's label, and the file whose records it
+// bounds, with the words that name that file and its records in a message.
+struct ArchiveSize {
+  std::string ArchiveTable::*value;
+  const char* boxName;
+  const recordfiles::CuArchiveFile* file;
+  const char* archiveName;
+  const char* recordsName;
+};
+constexpr ArchiveSize kArchiveSizes[] = {
+    {&ArchiveTable::maxEmployees, "Lavoratori Dipendenti", &recordfiles::kEmployeeFile, "dipendenti", "dipendenti"},
+    {&ArchiveTable::maxSelfEmployed, "Lavoratori Autonomi", &recordfiles::kSelfEmployedFile, "lavoratori autonomi",
+     "lavoratori autonomi"},
+    {&ArchiveTable::maxWithholdingPayments, "Ritenute ST\\SV", &recordfiles::kWithholdingPaymentFile, "versamenti",
+     "versamenti"},
+};
+
+// The number of the last live record ("$" first) of the file at `path` that lies past
+// record `size`; 0 when there is none, or no file. Nothing when the file cannot be read.
+// The readers of every archive take records 1 to the table's size, so such a record would
+// be left out (or, for the employees, stop the telematic run).
+std::optional<long> LastLiveRecordPast(const std::string& path, int recordLength, long size) {
+  platform::File file = platform::OpenForRead(path);
+  if (!file) {
+    if (file.Error() == ENOENT || file.Error() == ENOTDIR) return 0;
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(file.Descriptor(), &st) != 0) return std::nullopt;
+  const long length = recordLength;
+  const long records = static_cast<long>((st.st_size + length - 1) / length);
+  // From the end backwards, in blocks of whole records: the first live one is the last.
+  const long perBlock = std::max(1L, (1L << 20) / length);
+  std::string block;
+  for (long last = records; last > size;) {
+    const long first = std::max(size + 1, last - perBlock + 1);
+    block.assign(static_cast<std::size_t>((last - first + 1) * length), '\0');
+    const ssize_t got = ::pread(file.Descriptor(), block.data(), block.size(), static_cast<off_t>(first - 1) * length);
+    if (got < 0) return std::nullopt;
+    for (long k = last; k >= first; --k) {
+      const std::size_t at = static_cast<std::size_t>((k - first) * length);
+      if (at < static_cast<std::size_t>(got) && recordfiles::IsLiveRecord(std::string_view(block).substr(at))) return k;
+    }
+    last = first - 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::optional<int> RefusedArchiveSize(const ArchiveTable& table) {
-  const std::pair<const std::string*, const char*> sizes[] = {{&table.maxEmployees, "Lavoratori Dipendenti"},
-                                                              {&table.maxSelfEmployed, "Lavoratori Autonomi"},
-                                                              {&table.maxWithholdingPayments, "Ritenute ST\\SV"}};
   for (int i = 0; i < 3; ++i) {
-    const std::string_view value = TrimBoth(*sizes[i].first);
+    const std::string_view value = TrimBoth(table.*kArchiveSizes[i].value);
     if (!value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string_view::npos) continue;
-    platform::MsgBox(std::string("Numero di records non valido in \"") + sizes[i].second +
+    platform::MsgBox(std::string("Numero di records non valido in \"") + kArchiveSizes[i].boxName +
                          "\": indicare un numero da 1 a 4 cifre. Nulla e' stato memorizzato.",
+                     platform::kOkOnly | platform::kIconExclamation);
+    return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> RefusedArchiveSizeBelowRecords(int code, const ArchiveTable& table) {
+  // Each size as the readers will take it: from record 2 as the save writes it (a value
+  // longer than its box is cut), read as a number and taken whole, none below 0.
+  const std::string record2 = JoinArchiveTableRecord(table);
+  for (int i = 0; i < 3; ++i) {
+    const ArchiveSize& size = kArchiveSizes[i];
+    const std::string path = recordfiles::CuArchivePath(*size.file, code);
+    const double stored = recordfiles::ArchiveTableNumber(record2, kValueFields[i + 1]);
+    const long typed = static_cast<long>(std::floor(std::clamp(stored, 0.0, 1e9)));
+    const std::optional<long> last = LastLiveRecordPast(path, size.file->recordLength, typed);
+    if (!last) {
+      Show("Impossibile leggere l'archivio " + path + ": nulla e' stato memorizzato");
+      return i;
+    }
+    if (*last == 0) continue;
+    const std::string count = std::to_string(*last);
+    platform::MsgBox(std::string("L'archivio ") + size.archiveName + " contiene " + size.recordsName +
+                         " fino al record " + count + ": in \"" + size.boxName + "\" indicare almeno " + count +
+                         ". Nulla e' stato memorizzato.",
                      platform::kOkOnly | platform::kIconExclamation);
     return i;
   }
@@ -221,6 +303,7 @@ CuSetView ReadCuSet(std::string_view code) {
     CloseChannel(1);
     return view;
   }
+  view.file = HoldChannelFile(1);
   Channels().currentRecord = 1;
   if (ReadRecord()) {
     const std::string record1 = Channels().readBuffer[1];
@@ -262,9 +345,7 @@ std::optional<int> SetToSaveInto(std::string_view code) {
 }
 
 // The box for a set whose front-page file went away before the save reached it.
-void SetNotFound(int code) {
-  platform::MsgBox("La certificazione " + std::to_string(code) + " non esiste: dati non memorizzati");
-}
+void SetNotFound(int code) { platform::MsgBox(recordfiles::MissingSetMessage(code)); }
 
 // The set to delete: `code`'s number; nothing, with the message, when it names no set.
 std::optional<int> SetToDelete(std::string_view code) {
@@ -280,9 +361,10 @@ std::optional<int> SetToDelete(std::string_view code) {
 
 bool ArchiveTableCanBeSaved(std::string_view code) { return SetToSaveInto(code).has_value(); }
 
-bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const std::optional<ArchiveTable>& shown) {
+bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const std::optional<ArchiveTable>& shown,
+                      const recordfiles::ShownFile& shownFile) {
   const std::optional<int> number = SetToSaveInto(code);
-  if (!number) return false;
+  if (!number || RefusedArchiveSizeBelowRecords(*number, table)) return false;
   // Opened without creating it: a set deleted since the check stays deleted.
   bool missing = false;
   if (!OpenFrontPageFile(*number, &missing)) {
@@ -307,11 +389,44 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const st
   }
   Channels().currentChannel = 1;
   Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
-  const RecordSaveOutcome outcome = SaveRecordChanges(changes);
+  RecordSaveRules rules;
+  rules.shown.set = *number;
+  rules.shown.file = shownFile;
+  const RecordSaveOutcome outcome = SaveRecordChanges(changes, rules);
   CloseChannel(1);
+  if (!outcome.refusal.empty()) platform::MsgBox(outcome.refusal);
   if (outcome.result != RecordSaveOutcome::Result::kSaved) return false;
   PutArchiveTableFieldValues(outcome.written);
   return true;
+}
+
+std::string DeletionQuestion(std::string_view code) {
+  const std::optional<int> number = recordfiles::ParseCuCode(code);
+  if (!number) return "Conferma ";
+  std::string name;
+  switch (recordfiles::InspectFrontPage(*number)) {
+    case recordfiles::FrontPageState::kMissing: name = "archivio frontespizio inesistente"; break;
+    case recordfiles::FrontPageState::kDamaged:
+      name = "archivio frontespizio danneggiato, nome del sostituto non disponibile";
+      break;
+    case recordfiles::FrontPageState::kUnreadable:
+      name = "archivio frontespizio non leggibile, nome del sostituto non disponibile";
+      break;
+    case recordfiles::FrontPageState::kWhole: {
+      const CuSetView view = ReadCuSet(code);
+      const std::string surname(TrimBoth(view.surname));
+      const std::string forename(TrimBoth(view.forename));
+      if (!view.found) {
+        name = "nome del sostituto non disponibile";
+      } else if (surname.empty() && forename.empty()) {
+        name = "nome del sostituto non ancora indicato";
+      } else {
+        name = surname.empty() || forename.empty() ? surname + forename : surname + " " + forename;
+      }
+      break;
+    }
+  }
+  return "Eliminazione della certificazione " + std::to_string(*number) + " - " + name + "\nConferma ";
 }
 
 bool CuSetCanBeDeleted(std::string_view code) { return SetToDelete(code).has_value(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 
 namespace shell {
@@ -26,6 +27,15 @@ struct ArchiveTable {
 // maxEmployees, 1 maxSelfEmployed, 2 maxWithholdingPayments), after a message naming its
 // box; nothing when all three are sizes. Blanks around a value do not count.
 std::optional<int> RefusedArchiveSize(const ArchiveTable& table);
+
+// Each size must leave room for the records set `code`'s file already holds: the number
+// of its last live record ("$" first), since every reader takes records 1 to the size. A
+// size counts as the readers take it from record 2 as JoinArchiveTableRecord writes it (cut
+// to its box, read with TextToNumber, its whole part, none below 0). Returns which size is
+// below it (as RefusedArchiveSize numbers them), after a message naming the box and that
+// number; or after a message naming the file when it cannot be read. Nothing when all
+// three have room (a size equal to the number has; a missing file holds none).
+std::optional<int> RefusedArchiveSizeBelowRecords(int code, const ArchiveTable& table);
 
 // The type takes 1, 2 or 3, nothing else (blanks around it do not count). True, after a
 // message naming the box (`boxName`, its label in the window), when it is not so.
@@ -74,6 +84,7 @@ struct CuSetView {
   std::string surname;   // front-page field 5 (positions 21-44 of record 1), as stored
   std::string forename;  // front-page field 6 (positions 45-68)
   ArchiveTable table;    // record 2, as stored
+  recordfiles::ShownFile file;  // the front-page file read
 };
 
 // Reads records 1 and 2 of set `code`'s front-page file, without creating it when it is
@@ -86,14 +97,24 @@ CuSetView ReadCuSet(std::string_view code);
 // not touched). With `shown`, the values the window showed, only the boxes the user changed
 // go in, into the record as the file holds it at the save (under the record's lock), so a
 // value another writer saved meanwhile into another box stays; without it every box goes
-// in. Refused with a message when `code` names no existing set, or a damaged one. The file
+// in. Refused with a message when `code` names no existing set, or a damaged one, and when
+// a size is below the records its file holds (RefusedArchiveSizeBelowRecords). The file
 // is never created: a set deleted meanwhile gets "La certificazione N non esiste: dati non
-// memorizzati" and stays deleted. Returns whether the record was written.
+// memorizzati" and stays deleted. With `shownFile`, the front-page file the window read, a
+// set deleted and created again since (another file at the name) is refused with
+// recordfiles::RecreatedSetMessage. Returns whether the record was written.
 bool SaveArchiveTable(std::string_view code, const ArchiveTable& table,
-                      const std::optional<ArchiveTable>& shown = std::nullopt);
+                      const std::optional<ArchiveTable>& shown = std::nullopt,
+                      const recordfiles::ShownFile& shownFile = nullptr);
 // The check SaveArchiveTable makes first, for a window to make before it asks anything:
 // false, with the same message, when `code` names no existing set.
 bool ArchiveTableCanBeSaved(std::string_view code);
+
+// The question the deletion asks before it deletes set `code` (code page 1252): it names
+// the set by its code and the agent's name from its front page (fields 5 and 6 without the
+// blanks around them), or says why there is no name to give (the front-page file is
+// missing, damaged or unreadable; the name was never filled in), and ends with "Conferma ".
+std::string DeletionQuestion(std::string_view code);
 
 // Closes every open file and deletes the front-page, self-employed and employee files of
 // set `code`; the withholding-payment file stays. Refused with a message when no set is

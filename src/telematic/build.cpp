@@ -1,7 +1,6 @@
 #include "telematic/build.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 #include "telematic/employee_records.h"
+#include "telematic/output_name.h"
 #include "telematic/report.h"
 #include "telematic/split.h"
 
@@ -34,6 +34,11 @@ constexpr int kEmployeeChannel = 2;
 constexpr int kTelematicChannel = 8;
 constexpr int kFrontLength = recordfiles::kFrontPageFile.recordLength;
 constexpr int kEmployeeLength = recordfiles::kEmployeeFile.recordLength;
+
+// What the commitment type may be, as the window's help for the box says.
+constexpr std::string_view kCommitmentTypes =
+    "\nIndicare in Tipo Impegno 1 (dichiarazione predisposta dal sostituto) o 2 (predisposta da chi effettua "
+    "l'invio).";
 
 void Stop(const std::string& text) {
   platform::MsgBox(platform::Cp1252ToUtf8(text), platform::kOkOnly | platform::kIconCritical, "Accesso");
@@ -86,33 +91,6 @@ class BlockSink : public RecordSink {
 std::string FolderOf(const std::string& path) {
   size_t sep = path.find_last_of("\\/");
   return sep == std::string::npos ? std::string() : path.substr(0, sep);
-}
-
-// The last component of a system path.
-std::string NameOf(const std::string& path) {
-  const size_t sep = path.find_last_of("\\/");
-  return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// A name that an archive of some set has: an archive prefix, a set code and the archive
-// extension, in any case ("FCU7.018", "dcu12.018"), whatever the code.
-bool IsArchiveName(std::string_view name) {
-  const std::string_view extension = Context().archiveExtension;
-  for (const CuArchiveFile& archive : kCuArchiveFiles) {
-    const std::string_view prefix = archive.prefix;
-    if (name.size() <= prefix.size() + extension.size()) continue;
-    if (!SameLetters(name.substr(0, prefix.size()), prefix)) continue;
-    if (!SameLetters(name.substr(name.size() - extension.size()), extension)) continue;
-    const std::string_view code = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
-    if (code.find_first_not_of("0123456789") == std::string_view::npos) return true;
-  }
-  return false;
 }
 
 bool SameHostFile(const std::string& a, const std::string& b) {
@@ -220,10 +198,13 @@ std::string ByteReason(std::string_view value) {
 }
 
 // A fiscal code as the record layer checks it: 16 characters with their check character,
-// or an 11-digit number with its check digit. Empty when valid, else why not.
-std::string TaxCodeFault(std::string_view stored) {
+// or an 11-digit number with its check digit. Empty when valid, else why not. A code the
+// record may carry empty passes when it is blank.
+enum class Emptiness { Refused, Allowed };
+std::string TaxCodeFault(std::string_view stored, Emptiness empty = Emptiness::Refused) {
   const std::string_view code = TrimBoth(stored);
-  if (code.empty() || code == "0") return "codice fiscale mancante";
+  if (empty == Emptiness::Allowed && code.empty()) return {};
+  if (empty == Emptiness::Refused && (code.empty() || code == "0")) return "codice fiscale mancante";
   std::string fault;
   if (code.size() == 16) {
     fault = recordfiles::FiscalCodeFault(code);
@@ -247,6 +228,7 @@ class PreWriteChecks {
   void Front(const FrontFields& front, bool intermediary, std::string_view producerTaxCode) {
     const std::string where = "Frontespizio";
     if (std::string why = TaxCodeFault(front[3]); !why.empty()) Add(where, "campo 3 codice fiscale sostituto", front[3], why);
+    FrontCodes(front);
     // The front-page fields the file carries, and the producer's code of record B.
     static constexpr int kCarried[] = {3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 19, 20, 21, 22, 26,
                                        27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 41, 42, 43};
@@ -312,6 +294,36 @@ class PreWriteChecks {
   const std::vector<std::string>& Problems() const { return problems_; }
 
  private:
+  // The fiscal codes and VAT numbers besides the agent's that records A, B and C carry
+  // from the front page, each where its record writes it. A representative with a role
+  // has a code (without a role the cut has blanked it); a representative's company code
+  // that reads as 0 is written as zeros; the intermediary's may be left blank.
+  void FrontCodes(const FrontFields& front) {
+    const bool company = front[2] != "D";  // record B carries the representative's block
+    const bool sectionB = front[16] == "X" && front[33] == "B";  // record C carries CT003001
+    struct Code {
+      int field;
+      std::string name;
+      bool carried;
+      Emptiness empty;
+    };
+    const Code codes[] = {
+        {9, "codice fiscale rappresentante (record B)", company,
+         front[10] == "00" ? Emptiness::Allowed : Emptiness::Refused},
+        {11, "codice fiscale societa' o ente rappresentante (record B)", company && TextToNumber(front[11]) != 0,
+         Emptiness::Allowed},
+        {20, std::string("codice fiscale intermediario (record A, B") + (sectionB ? ", CT003001)" : ")"), true,
+         Emptiness::Allowed},
+    };
+    for (const Code& c : codes) {
+      if (!c.carried) continue;
+      const std::string& value = front[static_cast<size_t>(c.field)];
+      if (std::string why = TaxCodeFault(value, c.empty); !why.empty()) {
+        Add("Frontespizio", "campo " + std::to_string(c.field) + " " + c.name, value, why);
+      }
+    }
+  }
+
   static constexpr const char* kNoDate = "data non valida (formato ggmmaaaa)";
   static constexpr size_t kCutEnd = 5259;  // positions 1-5259: the mark, fields 1-500 and x1-x103
 
@@ -368,7 +380,7 @@ std::string ProducerTaxCode() {
   // Only a regular file is read: a FIFO or a link at the name reads as a missing file.
   std::string text;
   std::string code(16, ' ');
-  if (platform::ReadWholeFile("C:\\tevo\\codprod.ute", text, nullptr, 4096)) {
+  if (platform::ReadWholeFile(kProducerTaxCodePath, text, nullptr, 4096)) {
     code = FitField(text.substr(0, text.find_first_of("\r\n")), 16);
   }
   return code;
@@ -451,7 +463,14 @@ class BuildRun {
       if (TextToNumber(front_[21]) == 0) front_[21] = FitField(in_.box[8], FrontPageFieldWidth(21));
       if (TextToNumber(front_[22]) == 0) front_[22] = FitField(in_.box[9], FrontPageFieldWidth(22));
       if (TextToNumber(front_[22]) == 0) return Stop("Manca la data dell'impegno alla trasmissione "), false;
-      if (TextToNumber(front_[21]) == 0) return Stop("Manca la tipologia dell'impegno alla trasmissione "), false;
+      if (TextToNumber(front_[21]) == 0) {
+        return Stop("Manca la tipologia dell'impegno alla trasmissione " + std::string(kCommitmentTypes)), false;
+      }
+      if (front_[21] != "1" && front_[21] != "2") {
+        return Stop("Tipologia dell'impegno alla trasmissione non valida (" + front_[21] + ") " +
+                    std::string(kCommitmentTypes)),
+               false;
+      }
     } else {
       front_[21] = FitField("", FrontPageFieldWidth(21));
       front_[22] = FitField("", FrontPageFieldWidth(22));
@@ -525,12 +544,9 @@ class BuildRun {
       CloseAllChannels();
       return Stop("Il nome del file telematico non e' utilizzabile: " + outPath_), false;
     }
-    // Nor an archive of another set, whose replacement would lose that set's data.
-    if (const std::string name = NameOf(outPath_); IsArchiveName(name)) {
-      CloseAllChannels();
-      return Stop("Il nome " + name + " e' quello di un archivio delle certificazioni: il file telematico non "
-                  "puo' sostituirlo. Indicare un altro nome (per esempio TCU" + code_ + ".019) "),
-             false;
+    // Nor a file the program or its sibling programs keep.
+    if (const std::string fault = OutputNameFault(outPath_, "TCU" + code_ + ".019"); !fault.empty()) {
+      return CloseAllChannels(), Stop(fault), false;
     }
     return true;
   }

@@ -64,7 +64,8 @@ std::vector<std::string> EmployeeRecordProblems(long number, std::string_view re
 BuildResult BuildTelematicFile(const BuildInputs& inputs);
 
 // The producer's tax code of this installation: the first 16 characters of
-// C:\tevo\codprod.ute, 16 blanks when that file is missing.
+// kProducerTaxCodePath, 16 blanks when that file is missing.
+inline constexpr std::string_view kProducerTaxCodePath = "C:\\tevo\\codprod.ute";
 std::string ProducerTaxCode();
 
 // The year folder: dataDrive + "\tevo\brask\" + taxYear.

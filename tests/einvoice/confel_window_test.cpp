@@ -73,6 +73,7 @@ TEST_F(ConfelWindow, OpensWithTheYearTheDriveAndTheFirstStatusText) {
     EXPECT_EQ(w.Command16.ToolTipText(), "Stampa il documento");
     EXPECT_EQ(w.Command19.ToolTipText(), "Esci");
     EXPECT_EQ(test_support::LabelsUnderControls(w), std::vector<std::string>{});
+    EXPECT_EQ(test_support::LabelsReadOutOfOrder(w), std::vector<std::string>{});
     EXPECT_EQ(test_support::ControlsCutOff(w), std::vector<std::string>{});
     // Nothing lies over a box or button, so a click on it reaches it.
     EXPECT_EQ(test_support::ControlsCovered(w), std::vector<std::string>{});

@@ -27,7 +27,9 @@
 #include "recordfiles/recordlock.h"
 #include "recordfiles/replaced_file.h"
 #include "recordfiles/sharedareas.h"
+#include "recordfiles/short_lock_wait.h"
 #include "support/child_process.h"
+#include "support/held_lock.h"
 
 namespace einvoice {
 namespace {
@@ -494,9 +496,7 @@ TEST_F(ConfelWork, RegisterNumberFromTheWholeInvoiceNumber) {
 
 // Two invoices of one seller and one day whose numbers differ only past the 14 characters the
 // register keeps are two invoices: the second is not refused as the first imported again.
-// Disabled until the duplicate test can tell them apart; it fails today with "Il documento
-// e' gia stato importato !! protocollo n. 1".
-TEST_F(ConfelWork, DISABLED_NumbersThatDifferPastTheRegistersWidthAreTwoInvoices) {
+TEST_F(ConfelWork, NumbersThatDifferPastTheRegistersWidthAreTwoInvoices) {
   const char* numbers[] = {"FATTURAVENDITA1", "FATTURAVENDITA2"};
   const char* files[] = {"prima.xml", "seconda.xml"};
   for (int i = 0; i < 2; ++i) {
@@ -1061,6 +1061,45 @@ TEST_F(TwoInstances, AnImportWhileAnotherHoldsTheRegisterWaitsAndTakesTheNextNum
       EXPECT_EQ(reg.size(), 600u);
       EXPECT_EQ(Prompts().back(), "Il documento e' gia stato importato !! protocollo n. " +
                                       std::to_string(c.duplicate) + " \r\nSelezionare altro File Fattura Elettronica");
+    }
+  }
+}
+
+// Another program holds the register longer than the wait: the import asks. Annulla
+// registers nothing, keeps the invoice in the window and says nothing more; Riprova once
+// the other has let go registers it.
+TEST_F(TwoInstances, AnImportWhileAnotherProgramHoldsTheRegisterTooLongAsksToRetryOrCancel) {
+  const ShortLockWait shortWait;
+  for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
+    SCOPED_TRACE(answer);
+    ConfelState mine = Ready("a.xml", "FT/123");
+    Write(kCoge + "12/imfe12.019", "");
+    test_support::HeldLock other(Host(kCoge + "12/imfe12.019").string(), 0, 0);
+    ASSERT_TRUE(other.held());
+    Boxes().log.clear();
+    Boxes().answers = {answer};
+    Boxes().onShow = [&](const platform::ScriptedMessageBoxes::Entry&) { other.Release(); };
+    const bool imported = ImportInvoice(mine, today_);
+    Boxes().onShow = nullptr;
+    ASSERT_FALSE(Boxes().log.empty());
+    const std::string& asked = Boxes().log[0].prompt;
+    EXPECT_EQ(asked.rfind("Il file binario C:\\", 0), 0u) << asked;
+    EXPECT_NE(asked.find("\\imfe12.019 e' in uso da un altro programma: il nuovo record non puo' essere scritto ora."),
+              std::string::npos)
+        << asked;
+    EXPECT_EQ(Boxes().log[0].style, platform::kRetryCancel | platform::kIconExclamation);
+    if (answer == platform::kAnswerCancel) {
+      EXPECT_FALSE(imported);
+      EXPECT_EQ(Boxes().log.size(), 1u);
+      EXPECT_EQ(Register(), "");
+      EXPECT_EQ(mine.Text5, "a.xml");
+      EXPECT_TRUE(mine.invoiceLoaded);
+      EXPECT_FALSE(recordfiles::IsChannelOpen(9));
+    } else {
+      EXPECT_TRUE(imported);
+      EXPECT_EQ(Boxes().log.size(), 2u);
+      EXPECT_EQ(Protocol(), 1);
+      EXPECT_EQ(Register().size(), 600u);
     }
   }
 }

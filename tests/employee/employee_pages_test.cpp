@@ -77,7 +77,7 @@ bool SaveBoxes(long record, std::span<const BoxEdit> edits, bool upperCase = fal
   rules.upperCase = upperCase;
   rules.pensionRule = true;
   EmployeeRecordCopy saved;
-  return SaveEmployeeBoxes(record, edits, rules, saved) == EmployeeSaveResult::kSaved;
+  return SaveEmployeeBoxes(record, edits, rules, {}, saved) == EmployeeSaveResult::kSaved;
 }
 
 TEST_F(EmployeeSetTest, SaveChangesOnlyTheEditedField) {

@@ -223,13 +223,13 @@ TEST_F(FiscalSaveTest, AChangeMadeMeanwhileByAnotherWriterSurvives) {
   EmployeeRecordCopy copy;
   ReadEmployeeCopy(1, copy);
   std::string meanwhile = first_;
-  meanwhile.replace(17, 24, FitField("VERDI", 24));  // a sibling renames the employee
+  meanwhile.replace(41, 24, FitField("GIUSEPPE", 24));  // a sibling corrects the employee's name
   WriteFile(EmployeeFile(), meanwhile + second_);
   const auto edits = Edits(kFiscalPage1Boxes, copy, {{2, "99"}});
   ASSERT_EQ(SaveFiscalEdits(1, 3, edits, copy), FiscalSaveResult::kSaved);
   CloseAllChannels();
   const std::string stored = Stored();
-  EXPECT_EQ(stored.substr(17, 24), FitField("VERDI", 24));
+  EXPECT_EQ(stored.substr(41, 24), FitField("GIUSEPPE", 24));
   EXPECT_TRUE(InsideFields(DifferingBytes(meanwhile + second_, stored), 1, {23}));
 }
 

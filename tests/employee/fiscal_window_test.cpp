@@ -531,6 +531,7 @@ TEST_F(FiscalWindowTest, EveryPageShowsItsLabelsWholeBesideTheirBoxesAndItsContr
   for (const PageShot& p : AllPages()) {
     platform::Form& form = p.show();
     EXPECT_EQ(test_support::LabelsUnderControls(form), std::vector<std::string>{}) << p.name;
+    EXPECT_EQ(test_support::LabelsReadOutOfOrder(form), std::vector<std::string>{}) << p.name;
     EXPECT_EQ(test_support::ControlsCutOff(form), std::vector<std::string>{}) << p.name;
     EXPECT_EQ(test_support::ControlsCovered(form), std::vector<std::string>{}) << p.name;
     if (auto* page = dynamic_cast<FiscalWindow*>(&form)) {

@@ -278,9 +278,9 @@ TEST_F(SupplementarySetTest, SaveKeepsTheFundCodeAndAChangeMadeMeanwhile) {
   EmployeeRecordCopy copy;
   ReadEmployeeCopy(2, copy);
   EXPECT_EQ(copy.fieldValues[176], "    ");
-  // Another writer changes the surname and the first bonus code after the show.
+  // Another writer changes the name and the first bonus code after the show.
   std::string meanwhile = record;
-  meanwhile.replace(17, 24, "VERDI                   ");
+  meanwhile.replace(41, 24, "GIUSEPPE                ");
   meanwhile.replace(1707, 1, "Z");
   WriteFile(EmployeeFile(), first_ + meanwhile + third_);
   ASSERT_EQ(SaveBonusEdits(2, 3, Edits(copy, {{2, "30062018"}}), copy).result, BonusSaveResult::kSaved);

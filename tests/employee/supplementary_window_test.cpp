@@ -349,6 +349,7 @@ TEST_F(SupplementaryTest, LayoutChecks) {
   for (platform::Form* page : pages) {
     EXPECT_EQ(test_support::ControlsCutOff(*page), std::vector<std::string>{}) << page->Caption();
     EXPECT_EQ(test_support::LabelsUnderControls(*page), std::vector<std::string>{}) << page->Caption();
+    EXPECT_EQ(test_support::LabelsReadOutOfOrder(*page), std::vector<std::string>{}) << page->Caption();
     EXPECT_EQ(test_support::ControlsCovered(*page), std::vector<std::string>{}) << page->Caption();
     auto* withBar = dynamic_cast<SupplementaryPage*>(page);
     ASSERT_NE(withBar, nullptr);

@@ -13,9 +13,12 @@
 #include "frontpage/windows/inter.h"
 #include "frontpage/windows/quact.h"
 #include "platform/codepage/codepage.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/replaced_file.h"
+#include "recordfiles/short_lock_wait.h"
 #include "shell/pick.h"
+#include "support/held_lock.h"
 #include "support/label_overlap.h"
 
 using namespace recordfiles;
@@ -142,10 +145,11 @@ TEST_F(FrontWindows, PageOneSaveChangesOnlyTheEditedFields) {
   EXPECT_EQ(boxes_->log.back().title, "movara");
 }
 
-// The set's file replaced by another program between the page's load and its save: the
-// page reads the record again at the save, so the edited fields go into the file that is
-// at the path now and everything else in it is kept.
-TEST_F(FrontWindows, PageOneSaveIntoAFileReplacedSinceTheLoadKeepsTheNewFile) {
+// The set's file replaced by another program between the page's show and its save (a set
+// deleted and created again looks the same): the page remembers which file it showed, so
+// the save is refused with a box naming the set, the new file is not touched and the boxes
+// keep what was typed.
+TEST_F(FrontWindows, PageOneSaveIntoAFileReplacedSinceTheShowIsRefused) {
   bascu& page = FormInstance<bascu>();
   page.Show();
   std::string replaced = set7_;
@@ -155,15 +159,38 @@ TEST_F(FrontWindows, PageOneSaveIntoAFileReplacedSinceTheLoadKeepsTheNewFile) {
   ReplaceByRename(home_ / DatiRel("FCU7.018"), ReadSet(9));
   page.Tx(26).SetText("05032019");
   ft::ClickButton(page.conferma);
-  const std::string after = ReadSet(7);
-  EXPECT_EQ(after.size(), ReadSet(9).size());
-  EXPECT_TRUE(WithinFields(ChangedPositions(ReadSet(9), after), {17, 26}));
-  EXPECT_EQ(Field(after, 26), "05032019");
-  EXPECT_EQ(Field(after, 5), FitField("VERDI", 24));
-  EXPECT_EQ(after.substr(500, 10), "NEWSIBLING");
-  EXPECT_EQ(after.substr(2400, 1200), std::string(1200, '5'));
+  EXPECT_EQ(ReadSet(7), ReadSet(9));
   ASSERT_FALSE(boxes_->log.empty());
-  EXPECT_EQ(boxes_->log.back().prompt, "Memorizzazione effettuata");
+  EXPECT_EQ(boxes_->log.back().prompt, recordfiles::RecreatedSetMessage(7));
+  EXPECT_EQ(page.Tx(26).Text(), "05032019");
+}
+
+// Another program holds record 1 longer than the wait when page 1 saves: the page asks,
+// and Annulla writes nothing, keeps what the user typed in the box and says nothing more;
+// the next save, answered Riprova once the other has let go, saves it.
+TEST_F(FrontWindows, PageOneSaveWhileAnotherProgramHoldsTheRecordRetriesOrKeepsTheEdits) {
+  const ShortLockWait shortWait;
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  const std::string before = ReadSet(7);
+  test_support::HeldLock other((home_ / DatiRel("FCU7.018")).string(), 0, 1200);
+  ASSERT_TRUE(other.held());
+  const std::string inUse = "Il file binario C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma: "
+                            "il record  1 non puo' essere scritto ora. Riprova per tentare di nuovo, Annulla per non "
+                            "scriverlo.";
+  page.Tx(12).SetText(" VERDI ");
+  ft::ClickButton(page.conferma);
+  EXPECT_EQ(ReadSet(7), before);
+  EXPECT_EQ(page.Tx(12).Text(), " VERDI ");
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{inUse});
+
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerRetry};
+  boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) { other.Release(); };
+  ft::ClickButton(page.conferma);
+  boxes_->onShow = nullptr;
+  EXPECT_EQ(Field(ReadSet(7), 12), FitField("VERDI", 24));
+  EXPECT_EQ(boxes_->Prompts(), (std::vector<std::string>{inUse, "Memorizzazione effettuata"}));
 }
 
 TEST_F(FrontWindows, PageOneWithoutASetSavesNothing) {
@@ -252,6 +279,65 @@ TEST_F(FrontWindows, PageOneCombosAndLists) {
   ft::ClickButton(page.Command5);
   const std::string entered = page.Tx(26).Text();
   EXPECT_TRUE(entered == dayBefore || entered == TodayDdMmYyyy()) << entered;  // even across midnight
+}
+
+// Reopened, page 1 shows beside each coded box what its stored code means, as the combo
+// showed it when the code was chosen; a code that is no item leaves the combo blank.
+TEST_F(FrontWindows, PageOneCombosShowTheStoredCodesAfterALoad) {
+  const struct {
+    int field;
+    const char* code;
+    platform::ComboBox bascu::*combo;
+    const char* shown;
+  } cases[] = {
+      {1, "0", &bascu::tipocom, "Normale"},        {1, "1", &bascu::tipocom, "Annullamento"},
+      {1, "2", &bascu::tipocom, "Sostituzione"},   {1, "7", &bascu::tipocom, ""},
+      {1, "", &bascu::tipocom, ""},                {2, "D", &bascu::tipodit, "Ditta individuale"},
+      {2, "S", &bascu::tipodit, "Societ\xC3\xA0"}, {2, "X", &bascu::tipodit, ""},
+      {4, "1", &bascu::tipocert, "Lavoro Dipendente"}, {4, "2", &bascu::tipocert, "Lavoro Autonomo"},
+      {4, "3", &bascu::tipocert, "LD + LA"},       {4, "0", &bascu::tipocert, ""},
+      {24, "1", &bascu::Combo1, "Morvane Paghe"},  {24, "2", &bascu::Combo1, "Morvane Marittimi"},
+      {24, "3", &bascu::Combo1, "Zerbo Contabilita'"}, {24, "4", &bascu::Combo1, ""},
+      {24, "", &bascu::Combo1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " " + c.code);
+    std::string record = set7_;
+    record.replace(static_cast<std::size_t>(FrontPageFieldPosition(c.field) - 1),
+                   static_cast<std::size_t>(FrontPageFieldWidth(c.field)), FitField(c.code, FrontPageFieldWidth(c.field)));
+    WriteSet(7, record, "$3005000000000");
+    bascu& page = FormInstance<bascu>();
+    page.Show();
+    EXPECT_EQ((page.*c.combo).Text(), c.shown);
+    page.Unload();
+    ft::ProcessEvents();
+  }
+
+  // Chosen, saved and reopened: the combo shows the same as when it was chosen.
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  ft::ChooseItem(page.tipodit, 1);
+  ft::ChooseItem(page.Combo1, 2);
+  const std::string chosen[] = {page.tipodit.Text(), page.Combo1.Text()};
+  ft::ClickButton(page.conferma);
+  page.Unload();
+  ft::ProcessEvents();
+  bascu& reopened = FormInstance<bascu>();
+  reopened.Show();
+  EXPECT_EQ(reopened.tipodit.Text(), chosen[0]);
+  EXPECT_EQ(reopened.Combo1.Text(), chosen[1]);
+  EXPECT_EQ(chosen[0], "Societ\xC3\xA0");
+  // Typed into the box, the code shows its meaning too; the page without a set shows none.
+  reopened.Tx(4).SetText("2");
+  EXPECT_EQ(reopened.tipocert.Text(), "Lavoro Autonomo");
+  reopened.Unload();
+  ft::ProcessEvents();
+  Context().currentCuCode = "";
+  bascu& empty = FormInstance<bascu>();
+  empty.Show();
+  for (platform::ComboBox* combo : {&empty.tipocom, &empty.tipodit, &empty.tipocert, &empty.Combo1}) {
+    EXPECT_EQ(combo->Text(), "");
+  }
 }
 
 TEST_F(FrontWindows, PageOneImportFillsOnlyImportedBoxesAndSaves) {

@@ -2,6 +2,7 @@
 // counts, pdftotext -bbox positions, form objects, renderings, and the record files' bytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@
 #include "recordfiles/outside_folder.h"
 #include "recordfiles/permissions_hold.h"
 #include "recordfiles/sharedareas.h"
+#include "recordfiles/short_lock_wait.h"
+#include "support/child_process.h"
+#include "support/held_lock.h"
 
 namespace print770 {
 namespace {
@@ -490,6 +494,138 @@ TEST_F(PrintRun, MarksAreNotWrittenIntoAFileReplacedDuringThePrint) {
   const PrintOutcome again = Print770(Load(), PrintChoice{});
   ASSERT_TRUE(again.done) << again.message;
   EXPECT_EQ(again.marksWritten, 3);
+}
+
+// Another program writes bytes into the payments file, as a sibling that keeps the payments
+// would: each (position from 0, bytes) in turn.
+void AnotherWriterPuts(const fs::path& file, const std::vector<std::pair<off_t, std::string>>& writes) {
+  EXPECT_EQ(test_support::InChild([&] {
+              const int fd = ::open(file.c_str(), O_WRONLY);
+              for (const auto& [at, bytes] : writes) {
+                if (::pwrite(fd, bytes.data(), bytes.size(), at) != static_cast<ssize_t>(bytes.size())) return 1;
+              }
+              return 0;
+            }),
+            0);
+}
+
+// Between the print's reading of the payments and its marks, another program changes
+// printed payments and deletes others: those keep their marks as they are, and the note
+// says how many. A payment whose only change is its mark (another print set it) is still
+// the one printed. Every other payment gets its mark. The same when the other program acts
+// after the sections are chosen and before their pages are drawn: a payment moved to
+// another section then is listed where it was chosen, and is not marked as printed.
+TEST_F(PrintRun, MarksAreNotSetOnPaymentsChangedOrDeletedDuringThePrint) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<off_t, std::string>> writes;
+    std::vector<int> unmarked;  // 0-based records that keep their mark
+    const char* note;
+    bool beforePages = false;  // the writes come before the pages are drawn, not after
+  };
+  const off_t r = 300;
+  const Case cases[] = {
+      {"one printed payment changed",
+       {{1 * r + 95, "9999999999"}},
+       {1},
+       "Il segno di stampa non e' stato aggiornato su 1 versamento modificato o eliminato da un altro programma "
+       "durante la stampa."},
+      {"changed, deleted, and a payment printed nowhere changed",
+       {{1 * r + 95, "9999999999"}, {2 * r, "*"}, {3 * r + 126, "X"}, {5 * r + 19, "altro"}},
+       {1, 2, 5},
+       "I segni di stampa non sono stati aggiornati su 3 versamenti modificati o eliminati da un altro programma "
+       "durante la stampa."},
+      {"nothing changed", {}, {}, ""},
+      {"moved to another section and deleted before the pages",
+       {{1 * r + 92, "2"}, {2 * r, "*"}},
+       {1, 2},
+       "I segni di stampa non sono stati aggiornati su 2 versamenti modificati o eliminati da un altro programma "
+       "durante la stampa.",
+       true},
+      {"an amount changed before the pages", {{3 * r + 7, "     9999.99"}}, {}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Payment> ps = Payments(6, '1');
+    ps[5].section = '4';  // printed nowhere: its mark is cleared
+    ps[5].mark = 'X';
+    tree.WriteFrontFile(FrontRecord(), ArchiveTable(6));
+    tree.WritePayments(ps);
+    std::string before;
+    const auto otherWriter = [&] {
+      AnotherWriterPuts(tree.Data("RCU7.018"), c.writes);
+      before = tf::ReadAll(tree.Data("RCU7.018"));
+    };
+    (c.beforePages ? SetBeforePaymentPagesForTests : SetBeforeMarksForTests)(otherWriter);
+    const PrintOutcome o = Print770(Load(), PrintChoice{});
+    SetBeforePaymentPagesForTests({});
+    SetBeforeMarksForTests({});
+    ASSERT_TRUE(o.done) << o.message;
+    const std::string now = tf::ReadAll(tree.Data("RCU7.018"));
+    ASSERT_EQ(now.size(), before.size());
+    for (std::size_t i = 0; i < 6; ++i) {
+      const bool keeps = std::find(c.unmarked.begin(), c.unmarked.end(), static_cast<int>(i)) != c.unmarked.end();
+      const char want = keeps ? before[i * 300 + 126] : (i == 5 ? ' ' : 'X');
+      EXPECT_EQ(now[i * 300 + 126], want) << i;
+      EXPECT_EQ(now.substr(i * 300, 126), before.substr(i * 300, 126)) << i;
+      EXPECT_EQ(now.substr(i * 300 + 127, 173), before.substr(i * 300 + 127, 173)) << i;
+    }
+    EXPECT_EQ(o.marksChanged, static_cast<int>(c.unmarked.size()));
+    EXPECT_EQ(o.note, c.note);
+  }
+}
+
+// Another program holds a printed payment's record longer than the wait when the marks are
+// written: Riprova once it has let go marks it, Annulla leaves it and every later payment
+// unmarked, the note says how many of them lack their mark (one an earlier print marked
+// is not counted), and the document stays written.
+TEST_F(PrintRun, APaymentLockedByAnotherProgramIsMarkedOnRetryOrLeftOnCancel) {
+  const ShortLockWait shortWait;
+  const std::string inUse = ": il file C:\\tevo\\brask\\2018\\DATI\\RCU7.018 e' in uso da un altro programma.";
+  struct Case {
+    int answer;
+    std::string marksBefore;  // the marks of the four payments before the print
+    std::string marks;        // and afterwards
+    int inUse;
+    std::string note;
+  };
+  const Case cases[] = {
+      {platform::kAnswerRetry, "    ", "XXXX", 0, ""},
+      {platform::kAnswerCancel, "    ", "X   ", 3, "I segni di stampa non sono stati aggiornati su 3 versamenti" + inUse},
+      {platform::kAnswerCancel, " XX ", "XXX ", 1, "Il segno di stampa non e' stato aggiornato su 1 versamento" + inUse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(c.marksBefore);
+    tree.WriteFrontFile(FrontRecord(), ArchiveTable(4));
+    std::vector<Payment> ps = Payments(4, '1');
+    for (std::size_t i = 0; i < ps.size(); ++i) ps[i].mark = c.marksBefore[i];
+    tree.WritePayments(ps);
+    std::unique_ptr<test_support::HeldLock> other;
+    SetBeforeMarksForTests([&] {
+      other = std::make_unique<test_support::HeldLock>(tree.Data("RCU7.018").string(), 300, 300);
+      EXPECT_TRUE(other->held());
+    });
+    boxes->log.clear();
+    boxes->answers = {c.answer};
+    boxes->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) { other->Release(); };
+    const PrintOutcome o = Print770(Load(), PrintChoice{});
+    SetBeforeMarksForTests({});
+    boxes->onShow = nullptr;
+    other.reset();
+    ASSERT_TRUE(o.done) << o.message;
+    EXPECT_TRUE(fs::exists(o.document));
+    const std::string now = tf::ReadAll(tree.Data("RCU7.018"));
+    std::string marks;
+    for (std::size_t i = 0; i < 4; ++i) marks += now[i * 300 + 126];
+    EXPECT_EQ(marks, c.marks);
+    EXPECT_EQ(o.marksInUse, c.inUse);
+    EXPECT_EQ(boxes->Prompts(), std::vector<std::string>{
+                                    "Il file binario C:\\tevo\\brask\\2018\\DATI\\RCU7.018 e' in uso da un altro "
+                                    "programma: il segno di stampa del record 2 non puo' essere scritto ora. Riprova "
+                                    "per tentare di nuovo, Annulla per non scrivere i segni di stampa che mancano."});
+    EXPECT_EQ(o.note, c.note);
+  }
 }
 
 // A last record that the file holds only in part (it ends before the mark) is not printed,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "print_fixtures.h"
 #include "recordfiles/basew1.h"
 #include "shell/registry.h"
+#include "support/child_process.h"
 #include "support/label_overlap.h"
 
 namespace print770 {
@@ -187,6 +189,55 @@ TEST_F(PrintWindows, MessagesNameFilesInTheDriveForm) {
   ASSERT_EQ(boxes->log.size(), 1u);
   EXPECT_EQ(boxes->log[0].prompt, "Il file C:\\tevo\\brask\\2018\\770out.pdf e' stato scritto ma non puo' essere "
                                   "aperto: nessun visualizzatore");
+}
+
+// Another program deletes a printed payment during the print: the window's closing box
+// says that its mark was not updated, alone or after the words on a document that could
+// not be opened; the document is opened all the same.
+TEST_F(PrintWindows, TheClosingBoxCountsThePaymentsLeftUnmarked) {
+  const std::string note =
+      "Il segno di stampa non e' stato aggiornato su 1 versamento modificato o eliminato da un altro programma "
+      "durante la stampa.";
+  struct Case {
+    bool viewer;
+    std::string closing;
+  } cases[] = {
+      {true, note},
+      {false, "Il file C:\\tevo\\brask\\2018\\770out.pdf e' stato scritto ma non puo' essere aperto: nessun "
+               "visualizzatore\n" + note},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.viewer);
+    tree.WritePayments({Payment{}, Payment{}});
+    boxes->log.clear();
+    opened.clear();
+    SetDocumentOpenerForTests([&](const fs::path& p, std::string* error) {
+      opened.push_back(p);
+      *error = "nessun visualizzatore";
+      return c.viewer;
+    });
+    SetBeforeMarksForTests([&] {
+      EXPECT_EQ(test_support::InChild([&] {
+                  std::fstream f(tree.Data("RCU7.018"), std::ios::in | std::ios::out | std::ios::binary);
+                  f.seekp(300);
+                  f.put('*');
+                  return f.good() ? 0 : 1;
+                }),
+                0);
+    });
+    t::OnNextModal([&](platform::Form& f) { t::ClickButton(static_cast<laser770&>(f).Command1); });
+    shell::OpenRegisteredWindow("laser770");
+    SetBeforeMarksForTests({});
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(boxes->log.size(), 1u);
+    EXPECT_EQ(boxes->log[0].prompt, c.closing);
+    EXPECT_EQ(boxes->log[0].style, platform::kOkOnly | platform::kIconExclamation);
+    EXPECT_EQ(boxes->log[0].title, "Stampa modello 770");
+    const std::string rcu = tf::ReadAll(tree.Data("RCU7.018"));
+    EXPECT_EQ(rcu[126], 'X');
+    EXPECT_EQ(rcu[300], '*');
+    EXPECT_EQ(rcu[426], ' ');
+  }
 }
 
 // Without a viewer the prints say so: the desktop's file handler missing, or ending at once

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,22 +21,16 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/file_size_limit.h"
 #include "recordfiles/replaced_file.h"
+#include "recordfiles/short_lock_wait.h"
 #include "recordfiles/temp_home.h"
 #include "support/child_process.h"
+#include "support/held_lock.h"
 
 using namespace recordfiles;
 
 namespace {
 
-// A write lock's description over `length` bytes from `start` (0: to the end of the file).
-struct flock WriteLockOf(off_t start, off_t length) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = start;
-  lock.l_len = length;
-  return lock;
-}
+using test_support::WriteLockOf;
 
 class RecordLock : public ::testing::Test {
  protected:
@@ -56,6 +52,39 @@ class RecordLock : public ::testing::Test {
   }
   std::string HostPath() const { return (home / fcuHost).string(); }
 
+  // The writes that take a lock, each on record 2 of 5-byte records (the place: at the
+  // end), with the file each leaves when the other program wrote "$SIBL" into record 2
+  // first, and the words its box uses for what is not written.
+  struct Operation {
+    const char* name;
+    std::function<bool()> run;
+    std::string written;
+    std::string what;
+  };
+  std::vector<Operation> Operations() {
+    return {
+        {"merge", [this] { return Update(2, [](std::string& r) { return r[4] = 'x', true; }); }, "$AAAA$SIBx$CCCC",
+         "il record  2"},
+        {"write",
+         [] {
+           Channels().currentChannel = 1;
+           Channels().currentRecord = 2;
+           Channels().writeBuffer[1] = "$MINE";
+           return WriteRecord();
+         },
+         "$AAAA$MINE$CCCC", "il record  2"},
+        {"place",
+         [] {
+           Channels().currentChannel = 1;
+           return PlaceRecord([](std::string_view file, std::string& r) -> long {
+             r = "$NEW!";
+             return static_cast<long>(file.size() / 5 + 1);
+           });
+         },
+         "$AAAA$SIBL$CCCC$NEW!", "il nuovo record"},
+    };
+  }
+
   TempHome home;
   platform::ScopedScriptedMessageBoxes boxes;
   const std::string fcu = "C:\\tevo\\brask\\2018\\DATI\\FCU7.018";
@@ -63,6 +92,13 @@ class RecordLock : public ::testing::Test {
 };
 
 const auto Wait = test_support::WaitForChild;
+using test_support::HeldLock;
+
+// The box of a lock that another program holds longer than the wait.
+std::string InUseBox(const std::string& path, const std::string& what) {
+  return "Il file binario " + path + " e' in uso da un altro programma: " + what +
+         " non puo' essere scritto ora. Riprova per tentare di nuovo, Annulla per non scriverlo.";
+}
 
 // Another program, in a child process, holds a classic record lock on record 2 of `path`
 // (5-byte records) and writes "$SIBL" there after a pause; `act` runs once it holds the lock.
@@ -254,6 +290,171 @@ TEST_F(RecordLock, ARollbackLeavesTheRecordAnotherWriterAppended) {
     EXPECT_EQ(home.Read(fcuHost), "$1234567$abcdefg" + std::string(8, '\0') + "$SIBLING") << c.locking;
   }
   std::signal(SIGXFSZ, previous);
+}
+
+// Another program holds record 2 longer than the wait, and writes "$SIBL" there when it
+// lets go. Each write asks whether to try again: Riprova once the other has let go writes,
+// starting from what it wrote; Riprova while it still holds asks again after another wait;
+// Annulla writes nothing and shows nothing more.
+TEST_F(RecordLock, ALockHeldLongerThanTheWaitAsksToRetryOrCancel) {
+  const ShortLockWait shortWait;
+  struct Case {
+    const char* name;
+    std::deque<int> answers;
+    bool letGoAtTheFirstBox;
+    std::size_t boxes;
+    bool written;
+  };
+  const Case cases[] = {
+      {"retry once free", {platform::kAnswerRetry}, true, 1, true},
+      {"retry while held, then cancel", {platform::kAnswerRetry, platform::kAnswerCancel}, false, 2, false},
+      {"cancel", {platform::kAnswerCancel}, false, 1, false},
+  };
+  for (const Operation& op : Operations()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(op.name) + ", " + c.name);
+      home.Write(fcuHost, "$AAAA$BBBB$CCCC");
+      ASSERT_TRUE(Open(5));
+      HeldLock other(HostPath(), 5, 5, "$SIBL", 5);
+      ASSERT_TRUE(other.held());
+      boxes->log.clear();
+      boxes->answers = c.answers;
+      boxes->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) {
+        if (c.letGoAtTheFirstBox && boxes->log.size() == 1) {
+          EXPECT_EQ(other.Release(), 0);
+        }
+      };
+      const bool written = op.run();
+      boxes->onShow = nullptr;
+      other.Release();
+      CloseChannel(1);
+      EXPECT_EQ(written, c.written);
+      EXPECT_EQ(home.Read(fcuHost), c.written ? op.written : "$AAAA$SIBL$CCCC");
+      ASSERT_EQ(boxes->log.size(), c.boxes);
+      for (const auto& box : boxes->log) {
+        EXPECT_EQ(box.prompt, InUseBox(fcu, op.what));
+        EXPECT_EQ(box.style, platform::kRetryCancel | platform::kIconExclamation);
+        EXPECT_EQ(box.title, "movara");
+      }
+    }
+  }
+}
+
+// However long another program keeps its lock, each write gives up once the wait is over
+// and the box is answered: the window's events wait that long and no longer. The
+// program's own wait is a few seconds.
+TEST_F(RecordLock, TheWaitForALockIsBounded) {
+  const LockWait standard = SetLockWait(LockWait{});
+  EXPECT_GE(standard.bound, std::chrono::seconds(1));
+  EXPECT_LE(standard.bound, std::chrono::seconds(5));
+  constexpr std::chrono::milliseconds kBound(400);
+  const ShortLockWait shortWait(kBound);
+  home.Write(fcuHost, "$AAAA$BBBB$CCCC");
+  ASSERT_TRUE(Open(5));
+  HeldLock other(HostPath(), 0, RangeLock::kToEnd);
+  ASSERT_TRUE(other.held());
+  for (const Operation& op : Operations()) {
+    SCOPED_TRACE(op.name);
+    boxes->log.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(op.run());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, kBound);
+    EXPECT_LT(waited, kBound + std::chrono::seconds(10));
+    EXPECT_EQ(boxes->Prompts(), std::vector<std::string>{InUseBox(fcu, op.what)});
+  }
+  EXPECT_EQ(other.Release(), 0);
+  EXPECT_EQ(home.Read(fcuHost), "$AAAA$BBBB$CCCC");
+}
+
+// A write that fails under its lock (the disk full, the file replaced by another program
+// while the merge ran) tells it once the lock is released, so that its box never holds up
+// another instance waiting for those bytes.
+TEST_F(RecordLock, AFailureUnderALockIsToldOnceTheLockIsReleased) {
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  const std::string full = "Errore di scrittura tipo  61 nel file binario " + fcu + " al record  4";
+  struct Case {
+    const char* name;
+    std::function<bool()> run;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"merge, disk full", [this] { return Update(4, [](std::string& r) { return r = "$MINE", true; }); }, full},
+      {"write, disk full",
+       [] {
+         Channels().currentChannel = 1;
+         Channels().currentRecord = 4;
+         Channels().writeBuffer[1] = "$MINE";
+         return WriteRecord();
+       },
+       full},
+      {"place, disk full",
+       [] {
+         Channels().currentChannel = 1;
+         return PlaceRecord([](std::string_view, std::string& r) -> long { return r = "$MINE", 4; });
+       },
+       full},
+      {"merge, file replaced meanwhile",
+       [this] {
+         return Update(2, [this](std::string& r) {
+           ReplaceByRename(home / fcuHost, "$OTHR");
+           return r[4] = 'x', true;
+         });
+       },
+       ReplacedFileBox(fcu, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    home.Write(fcuHost, "$AAAA$BBBB$CCCC");
+    ASSERT_TRUE(Open(5));
+    boxes->log.clear();
+    std::vector<int> heldAtTheBox;
+    boxes->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) {
+      heldAtTheBox.push_back(RangeLock::HeldByThisProgram());
+    };
+    bool written = true;
+    {
+      const FileSizeLimit limit(15);
+      written = c.run();
+    }
+    boxes->onShow = nullptr;
+    CloseChannel(1);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(boxes->Prompts(), std::vector<std::string>{c.box});
+    EXPECT_EQ(heldAtTheBox, std::vector<int>{0});
+  }
+  std::signal(SIGXFSZ, previous);
+}
+
+// While this program holds a lock of its own, a wait that runs out asks nothing, so that no
+// other instance waits on a question to the user: it ends as busy. Without that lock the
+// same wait asks.
+TEST_F(RecordLock, NoQuestionIsAskedWhileThisProgramHoldsALock) {
+  const ShortLockWait shortWait;
+  home.Write(fcuHost, "$AAAA$BBBB$CCCC");
+  const int fd = ::open(HostPath().c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  HeldLock other(HostPath(), 5, 5);
+  ASSERT_TRUE(other.held());
+  const auto prompt = [] { return std::string("in uso"); };
+  RangeLock mine(fd, 10, 5);
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(RangeLock::HeldByThisProgram(), 1);
+  const RangeLock busy = WaitForRangeLock(fd, 5, 5, prompt);
+  EXPECT_FALSE(busy);
+  EXPECT_EQ(busy.Error(), EAGAIN);
+  EXPECT_TRUE(boxes->log.empty());
+  mine.Release();
+  EXPECT_EQ(RangeLock::HeldByThisProgram(), 0);
+  const RangeLock cancelled = WaitForRangeLock(fd, 5, 5, prompt);
+  EXPECT_EQ(cancelled.Error(), ECANCELED);
+  EXPECT_EQ(boxes->Prompts(), std::vector<std::string>{"in uso"});
+  boxes->answers = {platform::kAnswerRetry};
+  boxes->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) { other.Release(); };
+  EXPECT_TRUE(WaitForRangeLock(fd, 5, 5, prompt));
+  boxes->onShow = nullptr;
+  EXPECT_EQ(RangeLock::HeldByThisProgram(), 0);
+  ::close(fd);
 }
 
 #ifdef F_OFD_GETLK

@@ -4,6 +4,7 @@
 // the save the file holds the other writer's values (in a field the page does not edit, and
 // in one the page shows but the user left alone) and the page's edit.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,9 +31,13 @@
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/frontpage_record.h"
+#include "recordfiles/record_save.h"
+#include "recordfiles/replaced_file.h"
 #include "recordfiles/sharedareas.h"
+#include "support/child_process.h"
 
 using namespace recordfiles;
 
@@ -179,7 +184,7 @@ std::vector<SavingPage> SavingPages() {
       Entry<anagrafica1>("anagrafica1", kE, 2, "VERDI", e(2, "VERDI"), 3, e(3, "GIUSEPPE"), e(22, "98765.43"), true),
       Entry<anagrafica2>("anagrafica2", kE, 18, "parigi", e(18, "PARIGI"), 19, e(19, "VIA NUOVA 1"), e(22, "98765.43"),
                          true),
-      Entry<datifiscali1>("datifiscali1", kE, 2, "1234.56", e(23, "1234.56"), 1, e(22, "98765.43"), e(2, "BIANCHI"),
+      Entry<datifiscali1>("datifiscali1", kE, 2, "1234.56", e(23, "1234.56"), 1, e(22, "98765.43"), e(3, "GIUSEPPE"),
                           true),
       Entry<datifiscali2>("datifiscali2", kE, 25, "500", e(150, "500"), 26, e(151, "42.00"), e(22, "98765.43"), true),
       Entry<datibonus>("datibonus", kE, 8, "150.00", e(169, "150.00"), 7, e(168, "Z"), e(22, "98765.43"), true),
@@ -315,6 +320,183 @@ TEST_F(SavingPagesTest, AnotherInstanceSavingTheRecordAcrossTheSaveIsWaitedFor) 
   for (const SavingPage& page : SavingPages()) {
     Fresh();
     Run(page, Moment::kAcrossTheSave);
+  }
+}
+
+// ---- A save into a record that is no longer the one shown ----
+
+// What another instance does to the set between the page's show and its save.
+enum class OtherAct {
+  kWritesRecord,   // writes `bytes` as record 1, under the record's lock
+  kRecreatesSet,   // deletes the set's files and creates them anew (a new blank set 7)
+};
+
+// The other instance, in a child process that only makes system calls: the bytes and paths
+// are made before the fork.
+int ActAsOtherInstance(OtherAct act, const std::filesystem::path& file, const std::string& bytes,
+                       const std::filesystem::path& otherFile, const std::string& otherBytes) {
+  const std::string path = file.string();
+  const std::string otherPath = otherFile.string();
+  return test_support::InChild([&]() -> int {
+    if (act == OtherAct::kWritesRecord) {
+      const int fd = ::open(path.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_len = static_cast<off_t>(bytes.size());
+      if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) return 1;
+      return ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) ? 0 : 2;
+    }
+    for (const auto& [name, content] : {std::pair{&path, &bytes}, std::pair{&otherPath, &otherBytes}}) {
+      if (::unlink(name->c_str()) != 0) return 3;
+    }
+    for (const auto& [name, content] : {std::pair{&path, &bytes}, std::pair{&otherPath, &otherBytes}}) {
+      const int fd = ::open(name->c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+      if (fd < 0 || ::write(fd, content->data(), content->size()) != static_cast<ssize_t>(content->size())) return 4;
+      ::close(fd);
+    }
+    return 0;
+  });
+}
+
+struct StaleCase {
+  const char* name;
+  bool employeePagesOnly;
+  bool shownFree;    // the page shows record 1 free (6000 blanks)
+  OtherAct act;
+  std::string written;  // record 1 as the other instance writes it (kWritesRecord)
+  // The box the save gives.
+  std::function<std::string(const SavingPage&)> box;
+  bool showsTheFile;  // the page then shows the record as the file holds it; else it keeps the typing
+};
+
+std::vector<StaleCase> StaleCases() {
+  // A new employee another instance saved into the record shown free.
+  std::string rossi(6000, ' ');
+  for (const Put& p : {EmployeePut(1, "RSSMRA80A01H501U"), EmployeePut(2, "ROSSI"), EmployeePut(3, "MARIO"),
+                       EmployeePut(6, "ROMA")}) {
+    rossi.replace(static_cast<std::size_t>(p.position - 1), p.text.size(), p.text);
+  }
+  rossi[0] = '$';
+  const auto fixed = [](std::string text) { return [text](const SavingPage&) { return text; }; };
+  return {
+      {"a free record taken", true, true, OtherAct::kWritesRecord, rossi, fixed(TakenRecordMessage(1)), true},
+      {"the employee deleted", true, false, OtherAct::kWritesRecord, std::string(6000, ' '),
+       fixed(DeletedRecordMessage(1)), true},
+      {"the employee replaced by another", true, false, OtherAct::kWritesRecord, rossi,
+       fixed(ReplacedRecordMessage(1)), true},
+      // A page that keeps the employee file open holds the deleted file: the record layer
+      // refuses the write into it; a front page opens the set again and finds another file.
+      {"the set deleted and created again", false, false, OtherAct::kRecreatesSet, {},
+       [](const SavingPage& page) {
+         return page.kind == RecordKind::kEmployee ? ReplacedFileBox("C:\\tevo\\brask\\2018\\dati\\DCU7.018", 1)
+                                                   : RecreatedSetMessage(7);
+       },
+       false},
+  };
+}
+
+// Every saving page, for every way another instance can make the shown record another one:
+// the save writes nothing, gives one box that says what happened, and the page shows the
+// record as the file holds it (or, for another file, keeps what was typed).
+TEST_F(SavingPagesTest, ASaveIntoARecordThatIsNoLongerTheOneShownIsRefused) {
+  for (const StaleCase& c : StaleCases()) {
+    for (const SavingPage& page : SavingPages()) {
+      const bool employee = page.kind == RecordKind::kEmployee;
+      if (c.employeePagesOnly && !employee) continue;
+      SCOPED_TRACE(std::string(page.name) + ": " + c.name);
+      Fresh();
+      if (c.shownFree) WriteFile(EmployeeFile(), std::string(6000, ' ') + LiveRecord(52));
+      platform::ScopedScriptedMessageBoxes boxes;
+      platform::Form& form = page.show();
+      page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
+
+      const std::filesystem::path file = employee ? EmployeeFile() : FrontPageFile();
+      const std::filesystem::path other = employee ? FrontPageFile() : EmployeeFile();
+      std::string blankSet = "$" + std::string(1199, ' ') + "$3  50  50 100";
+      const std::string& newFile = employee ? std::string() : blankSet;
+      const std::string& newOther = employee ? blankSet : std::string();
+      ASSERT_EQ(ActAsOtherInstance(c.act, file, c.act == OtherAct::kWritesRecord ? c.written : newFile, other, newOther),
+                0);
+      const std::string before = ReadFile(file);
+      const std::string otherBefore = ReadFile(other);
+
+      page.save(form, *boxes);
+      EXPECT_EQ(DifferingOffsets(ReadFile(file), before), std::vector<std::size_t>{}) << "nothing written";
+      EXPECT_EQ(ReadFile(other), otherBefore);
+      std::vector<std::string> told;
+      for (const auto& entry : boxes->log) {
+        if (entry.prompt != "Conferma ") told.push_back(entry.prompt);
+      }
+      EXPECT_EQ(told, std::vector<std::string>{c.box(page)});
+      const std::string shown(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.editedBox).Text())));
+      if (c.showsTheFile) {
+        EXPECT_EQ(shown, TrimBoth(CutField(before, page.edit.position, page.edit.width))) << "the file's record";
+      } else {
+        EXPECT_EQ(shown, page.typed) << "the typing kept";
+      }
+      form.Unload();
+      t::ProcessEvents();
+      CloseAllChannels();
+    }
+  }
+}
+
+// The page that changes the fiscal code or the surname itself saves into the same employee:
+// only another writer's change of them means another employee.
+TEST_F(SavingPagesTest, ThePageChangingTheSurnameSavesItsOwnEmployee) {
+  const SavingPage page = SavingPages().front();  // anagrafica1, which edits the surname
+  platform::ScopedScriptedMessageBoxes boxes;
+  platform::Form& form = page.show();
+  page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
+  page.save(form, *boxes);
+  const std::string after = ReadFile(EmployeeFile());
+  EXPECT_EQ(after.substr(static_cast<std::size_t>(page.edit.position - 1), page.edit.text.size()), page.edit.text);
+  ASSERT_FALSE(boxes->log.empty());
+  EXPECT_EQ(boxes->log.back().prompt, "Conferma ");
+  // Saved once, the page shows the new surname: a second save is no other employee.
+  page.box(form, 3).SetText("LUIGI");
+  page.save(form, *boxes);
+  EXPECT_EQ(CutField(ReadFile(EmployeeFile()), 42, 24), FitField("LUIGI", 24));
+}
+
+// A FIFO or a folder where the set's archive should be, there at the show or put there
+// before the save: the save gives one box at most, never a success, and creates nothing.
+TEST_F(SavingPagesTest, AnArchiveThatIsNoFileGivesOneBoxPerSave) {
+  for (const bool beforeTheShow : {true, false}) {
+    for (const bool fifo : {true, false}) {
+      for (const SavingPage& page : SavingPages()) {
+        SCOPED_TRACE(std::string(page.name) + (fifo ? " fifo" : " folder") + (beforeTheShow ? " at the show" : " after it"));
+        Fresh();
+        const std::filesystem::path file = page.kind == RecordKind::kEmployee ? EmployeeFile() : FrontPageFile();
+        const auto plant = [&] {
+          std::filesystem::remove(file);
+          if (fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+          } else {
+            std::filesystem::create_directory(file);
+          }
+        };
+        platform::ScopedScriptedMessageBoxes boxes;
+        if (beforeTheShow) plant();
+        platform::Form& form = page.show();
+        if (!beforeTheShow) plant();
+        boxes->log.clear();
+        page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
+        page.save(form, *boxes);
+        std::vector<std::string> told;
+        for (const auto& entry : boxes->log) {
+          if (entry.prompt != "Conferma ") told.push_back(entry.prompt);
+        }
+        EXPECT_LE(told.size(), 1u) << (told.empty() ? "" : told.front());
+        for (const std::string& box : told) EXPECT_NE(box, "Memorizzazione effettuata");
+        EXPECT_EQ(fifo ? std::filesystem::is_fifo(file) : std::filesystem::is_directory(file), true);
+        form.Unload();
+        t::ProcessEvents();
+        CloseAllChannels();
+        std::filesystem::remove_all(file);
+      }
+    }
   }
 }
 

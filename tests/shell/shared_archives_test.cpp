@@ -140,6 +140,22 @@ TEST_F(SharedArchivesTest, AnArchiveTableSaveKeepsAnotherWritersChangeOfAnotherB
   EXPECT_TRUE(boxes_->log.empty());
 }
 
+// The archive table window shows set 7; another instance deletes set 7 and creates a new
+// set 7: the window's save, which names the file it showed, is refused with a box naming
+// the set, and the new set keeps its table.
+TEST_F(SharedArchivesTest, AnArchiveTableSaveIntoASetCreatedAgainIsRefused) {
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
+  const CuSetView shown = ReadCuSet("7");
+  ASSERT_TRUE(shown.found);
+  EXPECT_EQ(InChild([] { return DeleteCuSet("7") && CreateCuArchives("7", {"2", "5", "5", "5"}) ? 0 : 1; }), 0);
+  const std::string created = Get(Fcu(7));
+  ArchiveTable typed = shown.table;
+  typed.maxEmployees = "90";
+  EXPECT_FALSE(SaveArchiveTable("7", typed, shown.table, shown.file));
+  EXPECT_EQ(Get(Fcu(7)), created);
+  EXPECT_EQ(Prompts(), std::vector<std::string>{RecreatedSetMessage(7)});
+}
+
 // Front-page files that hold no set: empty, zero bytes, cut short, a record 1 without its
 // archive table, an emptied record 1. The pick list leaves them out and names them, the
 // archive table window shows nothing of them and saves nothing into them, the creation

@@ -238,6 +238,97 @@ TEST_F(ArchivesTest, NoSetMeansNothingReadOrWritten) {
   EXPECT_TRUE(fs::is_empty(Host("C:\\tevo\\brask\\2018\\DATI")));
 }
 
+// Each size must leave room for the last live record of its file (every reader takes
+// records 1 to the size): below it the save is refused with the number, equal or above it
+// is saved. Free records after the last live one do not count.
+TEST_F(ArchivesTest, ASizeBelowTheLastLiveRecordOfItsFileIsRefused) {
+  const struct {
+    const char* prefix;
+    int length;
+    std::string ArchiveTable::*size;
+    int row;
+    const char* refusal;  // for the last live record 3
+  } files[] = {
+      {"DCU", 6000, &ArchiveTable::maxEmployees, 0,
+       "L'archivio dipendenti contiene dipendenti fino al record 3: in \"Lavoratori Dipendenti\" indicare almeno 3. "
+       "Nulla e' stato memorizzato."},
+      {"ACU", 800, &ArchiveTable::maxSelfEmployed, 1,
+       "L'archivio lavoratori autonomi contiene lavoratori autonomi fino al record 3: in \"Lavoratori Autonomi\" "
+       "indicare almeno 3. Nulla e' stato memorizzato."},
+      {"RCU", 300, &ArchiveTable::maxWithholdingPayments, 2,
+       "L'archivio versamenti contiene versamenti fino al record 3: in \"Ritenute ST\\SV\" indicare almeno 3. "
+       "Nulla e' stato memorizzato."},
+  };
+  const struct {
+    const char* typed;
+    bool saved;
+  } sizes[] = {{"0", false},  {"2", false},     {" 3 ", true},   {"4", true},    {"9999", true},
+               // As stored and read back: cut to the box's four characters, read as a number.
+               {"00003", false}, {"3e-1", false}, {"3.9", true}, {"3e3", true}};
+  for (const auto& f : files) {
+    for (const auto& c : sizes) {
+      SCOPED_TRACE(std::string(f.prefix) + " " + c.typed);
+      for (const char* prefix : {"DCU", "ACU", "RCU"}) fs::remove(Host(Archive(prefix, 7)));
+      Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
+      // Records 1 and 3 live, 2 deleted (blanks), 4 and 5 free (zero bytes, blanks).
+      const std::string live = "$" + std::string(static_cast<std::size_t>(f.length - 1), 'x');
+      const std::string blank(static_cast<std::size_t>(f.length), ' ');
+      Put(Archive(f.prefix, 7), live + blank + live + std::string(static_cast<std::size_t>(f.length), '\0') + blank);
+      ArchiveTable table = DefaultArchiveTable();
+      table.*f.size = c.typed;
+      boxes_->log.clear();
+      EXPECT_EQ(RefusedArchiveSizeBelowRecords(7, table), c.saved ? std::nullopt : std::optional<int>(f.row));
+      EXPECT_EQ(SaveArchiveTable("7", table), c.saved);
+      if (c.saved) {
+        EXPECT_EQ(Get(Fcu(7)).substr(1200), JoinArchiveTableRecord(table));
+        EXPECT_TRUE(boxes_->log.empty());
+      } else {
+        EXPECT_EQ(Get(Fcu(7)), WholeSet("ROSSI", "MARIO"));
+        EXPECT_EQ(Prompts(), std::vector<std::string>(2, f.refusal));
+      }
+    }
+  }
+  // A last record cut short still counts when its mark is there; a file that cannot be
+  // read stops the save with its name.
+  Put(Fcu(7), WholeSet("ROSSI", "MARIO"));
+  Put(Archive("RCU", 7), std::string(300, ' ') + "$");
+  boxes_->log.clear();
+  EXPECT_FALSE(SaveArchiveTable("7", {"3", "50", "50", "1"}));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{
+                           "L'archivio versamenti contiene versamenti fino al record 2: in \"Ritenute ST\\SV\" "
+                           "indicare almeno 2. Nulla e' stato memorizzato."});
+  fs::remove(Host(Archive("RCU", 7)));
+  fs::create_directories(Host(Archive("ACU", 7)));
+  boxes_->log.clear();
+  EXPECT_FALSE(SaveArchiveTable("7", {"3", "50", "50", "100"}));
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Impossibile leggere l'archivio " + Archive("ACU", 7) +
+                                                ": nulla e' stato memorizzato"});
+  EXPECT_EQ(Get(Fcu(7)), WholeSet("ROSSI", "MARIO"));
+}
+
+// The deletion's question names the set by its code and the agent's name, or says why it
+// has none.
+TEST_F(ArchivesTest, TheDeletionQuestionNamesTheSet) {
+  Put(Fcu(7), WholeSet("  ROSSI", "MARIO"));
+  Put(Fcu(8), WholeSet("", ""));
+  Put(Fcu(9), WholeSet("ALFA SERVIZI SRL", ""));
+  Put(Fcu(10), "$ROSSI");
+  const struct {
+    const char* code;
+    const char* question;
+  } cases[] = {
+      {"7", "Eliminazione della certificazione 7 - ROSSI MARIO\nConferma "},
+      {"8", "Eliminazione della certificazione 8 - nome del sostituto non ancora indicato\nConferma "},
+      {"9", "Eliminazione della certificazione 9 - ALFA SERVIZI SRL\nConferma "},
+      {"10", "Eliminazione della certificazione 10 - archivio frontespizio danneggiato, nome del sostituto non "
+             "disponibile\nConferma "},
+      {"11", "Eliminazione della certificazione 11 - archivio frontespizio inesistente\nConferma "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DeletionQuestion(c.code), c.question) << c.code;
+  EXPECT_TRUE(boxes_->log.empty());
+  EXPECT_FALSE(Exists(Fcu(11)));
+}
+
 TEST_F(ArchivesTest, DeletingKeepsThePaymentsFileForTheNextSetOfTheCode) {
   ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
   ASSERT_TRUE(CreateCuArchives("8", DefaultArchiveTable()));

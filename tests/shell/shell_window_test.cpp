@@ -349,6 +349,31 @@ TEST_F(ShellWindowTest, ArchiveSizesTakeDigitsOnly) {
   EXPECT_EQ(t::FocusedControl(), &w.Tx(1));
 }
 
+// A size below the last live record of its file is refused before anything is asked, and
+// its box takes the focus; the size of that record itself is saved.
+TEST_F(ShellWindowTest, ArchiveTableRefusesASizeBelowTheStoredRecords) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+  const std::string employee = "$" + std::string(5999, ' ');
+  Put(Archive("DCU", 7), employee + employee + employee);
+  Context().currentCuCode = "7";
+  tabella& w = Open<tabella>();
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};
+  w.Tx(2).SetText("2");
+  t::ClickButton(w.conferma);
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"L'archivio dipendenti contiene dipendenti fino al record 3: in "
+                                                "\"Lavoratori Dipendenti\" indicare almeno 3. Nulla e' stato "
+                                                "memorizzato."});
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
+  EXPECT_EQ(t::FocusedControl(), &w.Tx(2));
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};
+  w.Tx(2).SetText("3");
+  t::ClickButton(w.conferma);
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Conferma "});
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$33   50  100 ");
+}
+
 TEST_F(ShellWindowTest, ArchiveTableShowsPicksAndSaves) {
   Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
   Put(Fcu(9), FrontPage("BIANCHI", "") + "$1");
@@ -448,14 +473,33 @@ TEST_F(ShellWindowTest, DeletionWindowDeletesTheShownSetAfterConfirming) {
   for (const char* prefix : {"FCU", "DCU", "ACU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
   EXPECT_TRUE(Exists(Archive("RCU", 7)));
   EXPECT_TRUE(Exists(Fcu(8)));
-  // The question removes data: No is its default; once done, the focus leaves the button.
-  for (const auto& box : boxes_->log) {
-    if (box.prompt == "Conferma ") {
-      EXPECT_EQ(box.style, platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2);
-    }
+  // The question names the set it deletes, by its code and agent, and removes data: No is
+  // its default; once done, the focus leaves the button.
+  ASSERT_EQ(boxes_->log.size(), 3u);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(boxes_->log[static_cast<std::size_t>(i)].style,
+              platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2);
+    EXPECT_EQ(boxes_->log[static_cast<std::size_t>(i)].title, "Modifica dei dati");
   }
   EXPECT_NE(t::FocusedControl(), &w.Command1);
-  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Conferma ", "Conferma ", "Certificazione eliminata"}));
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Eliminazione della certificazione 8 - VERDI ANNA\nConferma ",
+                                                 "Eliminazione della certificazione 7 - ROSSI MARIO\nConferma ",
+                                                 "Certificazione eliminata"}));
+}
+
+// A damaged set has no name: the question says so, and its Yes still deletes the set.
+TEST_F(ShellWindowTest, DeletionWindowSaysADamagedSetHasNoName) {
+  Put(Fcu(7), "$ROSSI");
+  Context().currentCuCode = "7";
+  DeleteCuForm& w = Open<DeleteCuForm>();
+  EXPECT_EQ(w.Text1.Text(), "");
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};
+  t::ClickButton(w.Command1);
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Eliminazione della certificazione 7 - archivio frontespizio "
+                                                 "danneggiato, nome del sostituto non disponibile\nConferma ",
+                                                 "Certificazione eliminata"}));
+  EXPECT_FALSE(Exists(Fcu(7)));
 }
 
 // With no set chosen, saving the table and deleting say that a set must be chosen first and
@@ -793,7 +837,8 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
   EXPECT_TRUE(Exists(Archive("RCU", 7)));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{
                            "Archivi correttamente creati", "Conferma ",
-                           "Il programma sib15 non è installato nella cartella C:\\tevo\\brask\\2018", "Conferma ",
+                           "Il programma sib15 non è installato nella cartella C:\\tevo\\brask\\2018",
+                           "Eliminazione della certificazione 7 - nome del sostituto non ancora indicato\nConferma ",
                            "Certificazione eliminata"}));
   EXPECT_EQ(t::ModalDepth(), 0);
 }

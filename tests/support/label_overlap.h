@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,42 @@ inline std::vector<std::string> LabelsUnderControls(platform::Form& form) {
     for (QWidget* w : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w);
       if (control && w->isVisibleTo(top) && text.intersects(w->geometry())) out.push_back(label->text().toStdString());
+    }
+  }
+  return out;
+}
+
+// The labels of `form` read out of order: a label beside the first line of a wrapping label
+// whose text goes on below that line, with no box, combo or button between them, so that it
+// is read before the rest of that text (a year beside the first line of the heading it ends,
+// say). Each as "<beside> before the end of <label>".
+inline std::vector<std::string> LabelsReadOutOfOrder(platform::Form& form) {
+  QWidget* top = form.ContainerWidget();
+  std::vector<std::string> out;
+  for (QLabel* label : top->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(top) || !label->wordWrap() || label->text().isEmpty()) continue;
+    const QFontMetrics fm(label->font());
+    const QRect text = fm.boundingRect(QRect(0, 0, label->width(), 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                       label->text());
+    if (text.height() < fm.height() + fm.lineSpacing()) continue;  // one line
+    const int textRight = label->x() + text.width();
+    const QRect firstLine(label->x(), label->y(), text.width(), fm.lineSpacing());
+    const QList<QWidget*> siblings = label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    auto controlBetween = [&](int left, int right) {
+      return std::any_of(siblings.begin(), siblings.end(), [&](QWidget* w) {
+        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w);
+        const QRect g = w->geometry();
+        return control && w->isVisibleTo(top) && g.left() >= left && g.left() < right &&
+               g.top() < label->y() + text.height() && g.bottom() >= label->y();
+      });
+    };
+    for (QLabel* other : label->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (other == label || !other->isVisibleTo(top) || other->text().isEmpty()) continue;
+      const QRect r = other->geometry();
+      const bool beside = r.left() >= textRight && r.top() < firstLine.bottom() && r.bottom() >= firstLine.top();
+      if (beside && !controlBetween(textRight, r.left())) {
+        out.push_back(other->text().toStdString() + " before the end of " + label->text().toStdString());
+      }
     }
   }
   return out;
@@ -104,11 +141,12 @@ inline std::vector<std::string> WidgetsOverStatusBar(platform::Form& form, const
   return over;
 }
 
-// Every layout check at once: no label under a control, no control cut off or covered,
-// nothing over the status bar.
+// Every layout check at once: no label under a control or read out of order, no control
+// cut off or covered, nothing over the status bar.
 inline std::vector<std::string> LayoutFaults(platform::Form& form, const platform::StatusBar* bar = nullptr) {
   std::vector<std::string> faults;
   for (const std::string& l : LabelsUnderControls(form)) faults.push_back("label under a control: " + l);
+  for (const std::string& l : LabelsReadOutOfOrder(form)) faults.push_back("read out of order: " + l);
   for (const std::string& c : ControlsCutOff(form)) faults.push_back("cut off: " + c);
   for (const std::string& c : ControlsCovered(form)) faults.push_back("covered: " + c);
   if (bar != nullptr) {

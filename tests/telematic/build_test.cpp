@@ -10,6 +10,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,173 @@ TEST_F(TelematicBuild, AnArchiveNameIsRefusedForTheTelematicFile) {
   }
 }
 
+// Every file of the drive, by its path below the data root.
+std::map<std::string, std::string> DriveFiles(const std::filesystem::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().lexically_relative(root).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// The telematic file never takes a file the program or its sibling programs keep, in any
+// case and however its folder is spelled, nor a name that ends in a dot or a blank: the
+// run stops with a message before anything is written, and every file stays as it was.
+TEST_F(TelematicBuild, TheProgramsOwnFilesAreRefusedForTheTelematicFile) {
+  Write("drive_c/disco.ute", "C:        ");
+  Write("drive_c/tevo/dcu.dat", "$7");
+  Write("drive_c/tevo/codprod.ute", "PRDCOD00A00A000A");
+  Write("drive_c/tevo/brask/2018/TEMPCU", std::string(24, ' '));
+  Write("drive_c/tevo/brask/2018/ateco.dat", std::string(80, ' '));
+  Write("drive_c/tevo/brask/2018/sib17.exe", "program");
+  Write("drive_c/tevo/brask/2018/fr01.pdf", "%PDF-1.4");
+  Write("drive_c/tevo/brask/2018/770out.pdf", "%PDF-1.4");
+  Write("drive_c/tevo/tabcom/SOGGETO", std::string(500, ' '));
+  std::filesystem::create_directories(root_ / "drive_c/Wtevo");
+  const auto before = DriveFiles(root_);
+
+  const std::string year = "C:\\tevo\\brask\\2018\\";
+  struct Case {
+    std::string folder, name, what;  // what: "" for a name that ends in a dot or a blank
+  } cases[] = {
+      {"C:\\", "disco.ute", "del file che indica l'unita' dei dati (c:\\disco.ute)"},
+      {"c:\\", "DISCO.UTE", "del file che indica l'unita' dei dati (c:\\disco.ute)"},
+      {"C:\\\\", "disco.ute", "del file che indica l'unita' dei dati (c:\\disco.ute)"},
+      {"C:\\tevo\\..\\", "Disco.Ute", "del file che indica l'unita' dei dati (c:\\disco.ute)"},
+      {year + "dati\\", "..\\..\\..\\..\\disco.ute", "del file che indica l'unita' dei dati (c:\\disco.ute)"},
+      {"C:\\tevo\\\\brask\\..\\", "DCU.DAT", "del file che passa la CU scelta alle altre procedure (C:\\tevo\\dcu.dat)"},
+      {"C:\\TEVO", "codprod.ute", "del file del codice fiscale del produttore (C:\\tevo\\codprod.ute)"},
+      {year, "tempcu", "del file di lavoro del programma (C:\\tevo\\brask\\2018\\TEMPCU)"},
+      {"C:\\TEVO\\BRASK\\2018\\", "ATECO.DAT",
+       "della tabella dei codici attivita' (C:\\tevo\\brask\\2018\\ateco.dat)"},
+      {year, "SIB17.EXE", "di un programma della procedura (C:\\tevo\\brask\\2018\\SIB17.EXE)"},
+      {year, "sib05", "di un programma della procedura (C:\\tevo\\brask\\2018\\sib05)"},
+      {year, "Fr01.pdf", "di un modello di stampa del 770 (C:\\tevo\\brask\\2018\\fr01.pdf)"},
+      {year, "IMPEGNO.PDF", "di un modello di stampa del 770 (C:\\tevo\\brask\\2018\\impegno.pdf)"},
+      {year, "770OUT.PDF", "di una stampa del programma (C:\\tevo\\brask\\2018\\770out.pdf)"},
+      {year, "qsx12.pdf", "di una stampa del programma (C:\\tevo\\brask\\2018\\qsx12.pdf)"},
+      {"C:\\tevo\\tabcom\\", "soggeto", "della tabella degli intermediari (C:\\tevo\\tabcom\\SOGGETO)"},
+      {"C:\\tevo\\TABCOM\\", "COMICI.DAT", "della tabella dei comuni (C:\\tevo\\tabcom\\comici.dat)"},
+      {"C:\\wtevo\\", "ANNO1.DAT", "del file dell'anno della contabilita' (C:\\Wtevo\\anno1.dat)"},
+      {year + "dati\\", "DCU7.018.", ""},
+      {year + "dati\\", "FCU7.018 ", ""},
+      {year + "DATI\\", "fcu3.018...", ""},
+      {year + "dati\\", "TCU7.019.", ""},
+      {year + "dati\\", "TCU7.019 ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + c.name);
+    boxes_->log.clear();
+    BuildInputs in = Inputs("N");
+    in.box[5] = c.folder;
+    in.box[6] = c.name;
+    EXPECT_FALSE(BuildTelematicFile(in).done);
+    EXPECT_EQ(DriveFiles(root_), before);
+    ASSERT_EQ(boxes_->log.size(), 1u);
+    const std::string shown = c.name.substr(c.name.find_last_of('\\') + 1);
+    const std::string tail = ". Indicare un altro nome (per esempio TCU7.019) ";
+    EXPECT_EQ(boxes_->log[0].prompt,
+              c.what.empty() ? "Il nome del file telematico non puo' terminare con un punto o uno spazio (\"" + shown +
+                                   "\"): quel nome sarebbe quello di un altro file" + tail
+                             : "Il nome " + shown + " e' quello " + c.what + ": il file telematico non puo' sostituirlo" +
+                                   tail);
+    EXPECT_EQ(boxes_->log[0].title, "Accesso");
+  }
+
+  // Any folder of the drive takes the file, and names that only look alike are files like
+  // any other.
+  struct Written {
+    std::string folder, name, file;
+  } written[] = {
+      {"C:\\", "TCU7.019", "drive_c/TCU7.019"},
+      {"C:\\tevo\\tabcom\\", "TCU7.019", "drive_c/tevo/tabcom/TCU7.019"},
+      {year + "dati\\", "disco.ute", kDati + "disco.ute"},
+      {year, "sib1.exe", "drive_c/tevo/brask/2018/sib1.exe"},
+      {year, "TEMPCU.019", "drive_c/tevo/brask/2018/TEMPCU.019"},
+      {"C:\\tevo\\", "qsx7.pdf", "drive_c/tevo/qsx7.pdf"},
+  };
+  for (const Written& w : written) {
+    SCOPED_TRACE(w.folder + w.name);
+    BuildInputs in = Inputs("N");
+    in.box[5] = w.folder;
+    in.box[6] = w.name;
+    EXPECT_TRUE(BuildTelematicFile(in).done);
+    EXPECT_EQ(Read(w.file).size(), 8u * 1900) << w.file;  // A B C D G D G Z
+  }
+}
+
+// Every fiscal code and VAT number that records A, B and C take from the front page is
+// checked as the agent's is: a wrong one is listed by its field, and nothing is written.
+// One that the records take empty, or write as zeros, passes.
+TEST_F(TelematicBuild, EveryCodeTheFileTakesFromTheFrontPageIsChecked) {
+  const std::string front = "Frontespizio, campo ";
+  const std::string wrong = ": codice fiscale non valido: ";
+  struct Case {
+    std::string label;
+    std::map<int, std::string> changes;
+    std::string problem;  // "" when the set is written
+  } cases[] = {
+      {"agent", {{3, "01234567891"}},
+       front + "3 codice fiscale sostituto = \"01234567891\"" + wrong + "Codice errato: il cin e' 7"},
+      {"representative", {{9, "BNCLRA70B41A794K"}},
+       front + "9 codice fiscale rappresentante (record B) = \"BNCLRA70B41A794K\"" + wrong + "Codice errato: il cin e' P"},
+      {"representative, too short", {{9, "BNCLRA70"}},
+       front + "9 codice fiscale rappresentante (record B) = \"BNCLRA70\"" + wrong +
+           "deve avere 16 caratteri (o 11 cifre)"},
+      {"representative's company", {{11, "01234567891"}},
+       front + "11 codice fiscale societa' o ente rappresentante (record B) = \"01234567891\"" + wrong +
+           "Codice errato: il cin e' 7"},
+      {"representative's company without a representative", {{10, ""}, {11, "1234567890X"}},
+       front + "11 codice fiscale societa' o ente rappresentante (record B) = \"1234567890X\"" + wrong +
+           "Codice FORMALMENTE errato"},
+      {"intermediary", {{20, "BNCLGU65B02F205X"}},
+       front + "20 codice fiscale intermediario (record A, B) = \"BNCLGU65B02F205X\"" + wrong +
+           "Codice errato: il cin e' I"},
+      {"intermediary, also in section B of the quadro CT", {{20, "BNCLGU65B02F205X"}, {33, "B"}},
+       front + "20 codice fiscale intermediario (record A, B, CT003001) = \"BNCLGU65B02F205X\"" + wrong +
+           "Codice errato: il cin e' I"},
+      {"intermediary, lower case", {{20, "bnclgu65b02f205i"}, {33, "b"}, {16, "x"}}, ""},
+      {"intermediary given as 0", {{20, "0"}},
+       front + "20 codice fiscale intermediario (record A, B) = \"0\"" + wrong + "deve avere 16 caratteri (o 11 cifre)"},
+      {"intermediary with a VAT number", {{20, "01234567897"}}, ""},
+      {"no intermediary", {{20, ""}}, ""},
+      {"no representative's company", {{11, ""}}, ""},
+      {"representative's company of zeros", {{11, "00000000000"}}, ""},
+      {"representative's company 0", {{11, "0"}}, ""},
+      {"representative's company that reads as 0", {{11, "0ABC"}}, ""},
+      {"a representative with a role and no code", {{9, ""}},
+       front + "9 codice fiscale rappresentante (record B) = \"\": codice fiscale mancante"},
+      {"a representative with a role and the placeholder 0", {{9, "0"}},
+       front + "9 codice fiscale rappresentante (record B) = \"0\": codice fiscale mancante"},
+      {"no representative: the code is not sent", {{10, ""}, {9, "BNCLRA70B41A794K"}}, ""},
+      {"a person has no representative block", {{2, "D"}, {9, "BNCLRA70B41A794K"}, {11, "01234567891"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+    std::filesystem::remove(root_ / (kDati + "reptel_TCU7.txt"));
+    WriteSet(7, Front(c.changes), "$1  50");
+    boxes_->log.clear();
+    const BuildResult r = BuildTelematicFile(Inputs("N"));
+    if (c.problem.empty()) {
+      ASSERT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
+      // A representative's company code that reads as 0 is written as zeros.
+      if (c.changes.count(11)) {
+        EXPECT_EQ(File().substr(1900 + 371, 11), "00000000000");
+      }
+      continue;
+    }
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.problems, std::vector<std::string>{c.problem});
+    EXPECT_FALSE(Exists(kDati + "TCU7.019"));
+    ASSERT_EQ(boxes_->log.size(), 1u);
+    EXPECT_NE(boxes_->log[0].prompt.find(c.problem), std::string::npos) << boxes_->log[0].prompt;
+    EXPECT_NE(Read(kDati + "reptel_TCU7.txt").find(c.problem + "\r\n"), std::string::npos);
+  }
+}
+
 TEST(TelematicReport, NumbersUseTheDecimalComma) {
   struct Case {
     double value;
@@ -338,6 +506,10 @@ TEST(TelematicReport, NumbersUseTheDecimalComma) {
 
 // Every stopped run: its message, no new file, and the earlier file as it was.
 TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
+  // The commitment type's message gives the values the box takes.
+  const std::string kCommitmentTypes =
+      "\nIndicare in Tipo Impegno 1 (dichiarazione predisposta dal sostituto) o 2 (predisposta da chi effettua "
+      "l'invio).";
   struct Case {
     std::string label;
     BuildInputs in;
@@ -362,7 +534,12 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       {"no date", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}, {22, ""}}), "$1  50"); },
        "Manca la data dell'impegno alla trasmissione ", {}},
       {"no type", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, "0"}}), "$1  50"); },
-       "Manca la tipologia dell'impegno alla trasmissione ", {}},
+       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, {}},
+      {"type neither 1 nor 2", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, "3"}}), "$1  50"); },
+       "Tipologia dell'impegno alla trasmissione non valida (3) " + kCommitmentTypes, {}},
+      {"type a letter in the box", with(Inputs("N"), 8, "A"),
+       [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}}), "$1  50"); },
+       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, {}},
       {"no employees", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, ""}}), "$1  50"); },
        "Grave !! Numero dipendenti pari a zero \nIl numero si aggiorna contando i dipendenti inseriti: aprire "
        "Certificazione Unica > Frontespizio, scegliere la CU e uscire dalla pagina 1 con il pulsante Indietro.",
@@ -771,7 +948,7 @@ TEST_F(TelematicBuild, NoIntermediaryNoCommitment) {
   in.box[9] = "20022019";
   boxes_->answers = {platform::kAnswerYes};
   ASSERT_TRUE(BuildTelematicFile(in).done);
-  EXPECT_EQ(File().substr(1900 + 411, 25), "VRDGPP60C10F205X220022019");
+  EXPECT_EQ(File().substr(1900 + 411, 25), "VRDGPP60C10F205Z220022019");
 }
 
 // Over thousands of employees the report's totals are the sums of the file's elements to

@@ -61,7 +61,7 @@ TEST_F(TelematicWindow, FromThePickToTheFinishedFileAndReport) {
     EXPECT_EQ(w.Tx(12).Text(), "ALFA COSTRUZIONI SRL");
     EXPECT_EQ(w.Tx(6).Text(), "TCU7.019");
     EXPECT_EQ(w.Tx(5).Text(), "C:\\tevo\\brask\\2018\\dati\\");
-    EXPECT_EQ(w.Tx(7).Text(), "VRDGPP60C10F205X");
+    EXPECT_EQ(w.Tx(7).Text(), "VRDGPP60C10F205Z");
     EXPECT_EQ(w.Tx(8).Text(), "1");
     EXPECT_EQ(w.Tx(9).Text(), "15022019");
     EXPECT_EQ(w.StatusBar1.SimpleText(), "Selezionare la tipologia di trasmissione della CU");
@@ -124,9 +124,8 @@ TEST_F(TelematicWindow, TheCodeBoxIsReadOnlyAndSaysToPick) {
     EXPECT_EQ(w.Tx(0).Text(), "7");
     EXPECT_EQ(w.StatusBar1.SimpleText(), "Selezionare la CU dall'elenco con il pulsante Pagina avanti");
     EXPECT_EQ(Context().currentCuCode, "7");
-    EXPECT_EQ(test_support::LabelsUnderControls(w), std::vector<std::string>{});
-    EXPECT_EQ(test_support::ControlsCutOff(w), std::vector<std::string>{});
-    EXPECT_EQ(test_support::ControlsCovered(w), std::vector<std::string>{});
+    // Every label, the heading's sentence and its year too, reads in order and whole.
+    EXPECT_EQ(test_support::LayoutFaults(w, &w.StatusBar1), std::vector<std::string>{});
     if (const char* dir = ::getenv("MOVARA_SCREENSHOTS")) {
       w.Tx(8).SetFocus();
       t::ProcessEvents();

@@ -45,13 +45,13 @@ class TelematicFixture : public ::testing::Test {
     f[5] = "ALFA COSTRUZIONI";
     f[6] = "SRL";
     f[10] = "01";
-    f[9] = "BNCLRA70B41A794K";
+    f[9] = "BNCLRA70B41A794P";
     f[12] = "BIANCHI";
     f[13] = "LAURA";
     f[14] = "2";
     f[16] = "X";
     f[19] = "10";
-    f[20] = "VRDGPP60C10F205X";
+    f[20] = "VRDGPP60C10F205Z";
     f[21] = "1";
     f[22] = "15022019";
     for (const auto& [n, text] : changes) f[static_cast<size_t>(n)] = text;

@@ -100,6 +100,10 @@ bool datibonus::SaveEmployeeRecord() {
   if (!opened_) return false;
   const std::vector<BonusEdit> edits = Edits();
   const BonusSaveOutcome outcome = SaveBonusEdits(shownRecord(), employeeCapacity(), edits, copy_);
+  if (outcome.result == BonusSaveResult::kChanged) {
+    ShowRecord(shownRecord());  // as the file holds it now
+    return false;
+  }
   if (outcome.result != BonusSaveResult::kSaved) {
     if (outcome.box != 0) Tx(outcome.box).SetFocus();
     return false;

@@ -211,7 +211,11 @@ bool FiscalRecordWindow::SaveBoxes() {
   std::vector<FiscalEdit> edits;
   edits.reserve(boxes_.size());
   for (const FiscalBox& b : boxes_) edits.push_back({b, shown_[b.box], platform::Utf8ToCp1252(Tx(b.box).Text())});
-  if (SaveFiscalEdits(shownRecord_, capacity_, edits, copy_) != FiscalSaveResult::kSaved) return false;
+  switch (SaveFiscalEdits(shownRecord_, capacity_, edits, copy_)) {
+    case FiscalSaveResult::kSaved: break;
+    case FiscalSaveResult::kChanged: ShowRecord(shownRecord_); return false;  // as the file holds it now
+    default: return false;
+  }
   // What is saved is what the boxes count as shown with from now on.
   std::map<int, std::string> asSaved;
   for (const FiscalBox& b : boxes_) asSaved[b.box] = copy_.fieldValues[static_cast<std::size_t>(b.field)];

@@ -57,6 +57,8 @@ bool PageBoxes::MayLeave() {
 
 void PageBoxes::Show() {
   ShowEmployeeRecordAreas(Channels().currentRecord);
+  shownRecord_ = ShownEmployeeRecord(Channels().currentRecord,
+                                     Channels().readBuffer[static_cast<std::size_t>(Channels().currentChannel)]);
   const auto& fv = Record().fieldValues;
   shown_.clear();
   for (const PageBox& b : edited_) shown_[b.box] = fv[static_cast<std::size_t>(b.field)];
@@ -88,7 +90,15 @@ bool PageBoxes::Save() {
   rules.upperCase = upperCase_;
   rules.pensionRule = true;
   EmployeeRecordCopy saved;
-  if (SaveEmployeeBoxes(Context().shownRecord, edits, rules, saved) != EmployeeSaveResult::kSaved) return false;
+  switch (SaveEmployeeBoxes(Context().shownRecord, edits, rules, shownRecord_, saved)) {
+    case EmployeeSaveResult::kSaved: break;
+    case EmployeeSaveResult::kChanged:
+      Channels().currentRecord = Context().shownRecord;
+      Show();  // as the file holds it now
+      return false;
+    default: return false;
+  }
+  shownRecord_ = saved.shown;
   // The shared areas hold the record as saved, and the boxes count as shown with it.
   RecordAreas& areas = Record();
   if (areas.fieldValues.size() < saved.fieldValues.size()) areas.fieldValues.resize(saved.fieldValues.size());

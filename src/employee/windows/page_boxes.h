@@ -50,7 +50,9 @@ class PageBoxes {
   // Saves the edited boxes into record Context().shownRecord as the file holds it at the
   // save (a box still showing what it was shown with leaves its field as the file holds it
   // now); the shared areas then hold the record as saved, which is what the boxes count as
-  // shown with. A date box that fails its check stops it before anything is read.
+  // shown with. A date box that fails its check stops it before anything is read. A record
+  // that is no longer the one shown (filled, deleted or another employee's) is not saved
+  // and shown again as the file holds it.
   bool Save();
 
  private:
@@ -60,6 +62,7 @@ class PageBoxes {
   std::span<const DateBox> dates_;
   bool upperCase_;
   std::map<int, std::string> shown_;  // each box's text as the show put it (code page 1252)
+  recordfiles::ShownRecord shownRecord_;  // the record as the show found it, which the save checks
 };
 
 // A box taking the focus is trimmed of blanks, selected whole and `help` is told its index.

@@ -211,6 +211,9 @@ void bascu::BuildLayout() {
   Command2.Click = [this] { PickRole(); };
   Command4.Click = [this] { ImportCompany(); };
   Command5.Click = [this] { EnterToday(); };
+  // A coded box and its combo agree however the code got into the box: shown from the
+  // record, chosen in the combo, typed, or imported.
+  Tx.Change = [this](int i) { ShowCodeMeaning(i); };
   tipocom.Click = [this] { ChooseCombo(tipocom, 1); };
   tipodit.Click = [this] { ChooseCombo(tipodit, 2); };
   tipocert.Click = [this] { ChooseCombo(tipocert, 4); };
@@ -255,7 +258,8 @@ void bascu::ClearSet() {
 }
 
 void bascu::ShowSet(int code) {
-  const std::optional<std::string> record = ReadLiveFrontPage(code);
+  recordfiles::ShownFile file;
+  const std::optional<std::string> record = ReadLiveFrontPage(code, &file);
   if (!record) {
     ClearSet();
     return;
@@ -270,7 +274,7 @@ void bascu::ShowSet(int code) {
   const long source = recordfiles::ReadWholeNumber(working_[24]);
   SetBoxText(Tx(0), (source == 1 || source == 2) ? working_[25] : working_[44]);
   certificationType_ = ReadArchiveTableValues(code).certificationType;
-  editing_->Shown(code, stored);
+  editing_->Shown(code, stored, file);
 }
 
 void bascu::ChooseSet() {
@@ -306,14 +310,39 @@ void bascu::EnterToday() {
   working_[26] = today;
 }
 
+namespace {
+
+// What an item of tipocom, tipodit or tipocert shows once chosen: its meaning alone
+// ("Annullamento" for "1 = Annullamento").
+std::string ItemMeaning(const std::string& item) {
+  return platform::Cp1252ToUtf8(platform::Utf8ToCp1252(item).substr(4, 20));
+}
+
+}  // namespace
+
 void bascu::ChooseCombo(platform::ComboBox& combo, int box) {
   const int i = combo.ListIndex();
   if (i < 0) return;
   const std::string item = combo.List(i);
   Tx(box).SetText(item.substr(0, 1));
-  // The combo then shows the item's meaning alone ("Annullamento").
-  const std::string meaning = platform::Cp1252ToUtf8(platform::Utf8ToCp1252(item).substr(4, 20));
-  combo.SetText(meaning);
+  combo.SetText(ItemMeaning(item));
+}
+
+void bascu::ShowCodeMeaning(int box) {
+  const std::string code(TrimBoth(BoxText(Tx(box))));
+  if (box == 24) {
+    // The import source: item 1, 2 or 3 as chosen, blank for any other code.
+    const int n = code.size() == 1 && code[0] >= '1' && code[0] <= '3' ? code[0] - '0' : 0;
+    Combo1.SetText(n ? Combo1.List(n - 1) : std::string());
+    return;
+  }
+  platform::ComboBox* combo = box == 1 ? &tipocom : box == 2 ? &tipodit : box == 4 ? &tipocert : nullptr;
+  if (!combo) return;
+  std::string meaning;
+  for (int i = 0; i < combo->ListCount() && code.size() == 1; ++i) {
+    if (combo->List(i).front() == code[0]) meaning = ItemMeaning(combo->List(i));
+  }
+  combo->SetText(meaning);
 }
 
 void bascu::ImportCompany() {

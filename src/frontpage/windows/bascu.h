@@ -60,6 +60,8 @@ class bascu : public platform::Form {
   void ImportCompany();
   void EnterToday();
   void ChooseCombo(platform::ComboBox& combo, int box);
+  // The combo beside coded box 1, 2, 4 or 24 shows what its code means, blank for none.
+  void ShowCodeMeaning(int box);
   bool Save();
   void Next();
   void Back();

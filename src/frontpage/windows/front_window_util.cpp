@@ -118,13 +118,14 @@ FrontPageEditing::FrontPageEditing(platform::ControlArray<platform::TextBox>& bo
                                    std::function<bool()> save)
     : boxes_(boxes), shownFields_(shownFields), save_(std::move(save)) {}
 
-void FrontPageEditing::Shown(int code, const FrontPageFields& stored) {
+void FrontPageEditing::Shown(int code, const FrontPageFields& stored, const recordfiles::ShownFile& file) {
   code_ = code;
+  file_ = file;
   stored_ = stored;
   shown_.Remember(boxes_, shownFields_);
 }
 
-void FrontPageEditing::ShownNone() { Shown(0, SplitFrontPageFields("")); }
+void FrontPageEditing::ShownNone() { Shown(0, SplitFrontPageFields(""), nullptr); }
 
 bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std::string(int field)>& text,
                             const std::vector<FrontPageEdit>& always) {
@@ -147,7 +148,7 @@ bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std
     }
   }
   std::string written;
-  if (!SaveFrontPageFields(code_, edits, &written)) return false;
+  if (!SaveFrontPageFields(code_, edits, &written, file_)) return false;
   platform::MsgBox("Memorizzazione effettuata");
   // A box the user left alone shows its field as saved, with what another writer put there
   // meanwhile: kept with its old text, the next save would take it for typing and write
@@ -156,7 +157,7 @@ bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std
   for (int f : untouched) {
     if (BoxChanged(stored_[f], saved[f])) SetBoxText(boxes_(f), saved[f]);
   }
-  Shown(code_, saved);
+  Shown(code_, saved, file_);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,8 +52,9 @@ class FrontPageEditing {
   FrontPageEditing(platform::ControlArray<platform::TextBox>& boxes, std::span<const int> shownFields,
                    std::function<bool()> save);
 
-  // After a show of set `code` with record 1 split into `stored`, its boxes filled.
-  void Shown(int code, const recordfiles::FrontPageFields& stored);
+  // After a show of set `code` with record 1 split into `stored`, its boxes filled, read
+  // from `file`: the save goes only into that file, not into a set created anew since.
+  void Shown(int code, const recordfiles::FrontPageFields& stored, const recordfiles::ShownFile& file);
   // After a show of no set (the boxes cleared).
   void ShownNone();
 
@@ -62,9 +64,9 @@ class FrontPageEditing {
   // Saves into record 1 of the set shown, as the file holds it at the save: each of
   // `fields` whose text (`text(field)`, as the page stores it) differs from record 1 as the
   // page read it, blanks around aside, and each of `always` as it is; every other field
-  // keeps what the file holds now. Without a set, says one must be chosen first. Says
-  // "Memorizzazione effettuata"; the record as written is then what the page counts as
-  // shown. False when nothing was saved.
+  // keeps what the file holds now, in the file the page showed only. Without a set, says
+  // one must be chosen first. Says "Memorizzazione effettuata"; the record as written is
+  // then what the page counts as shown. False when nothing was saved.
   bool Save(std::span<const int> fields, const std::function<std::string(int field)>& text,
             const std::vector<FrontPageEdit>& always = {});
 
@@ -79,6 +81,7 @@ class FrontPageEditing {
   std::span<const int> shownFields_;
   std::function<bool()> save_;
   int code_ = 0;
+  recordfiles::ShownFile file_;
   recordfiles::FrontPageFields stored_{};
   ShownBoxes shown_;
 };

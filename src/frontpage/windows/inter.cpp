@@ -124,7 +124,8 @@ void inter::messaggi(int index) {
 }
 
 void inter::ShowSet(int code) {
-  const std::optional<std::string> record = ReadLiveFrontPage(code);
+  recordfiles::ShownFile file;
+  const std::optional<std::string> record = ReadLiveFrontPage(code, &file);
   if (!record) {
     ui::ClearBoxesButCode(Tx);
     editing_->ShownNone();
@@ -145,7 +146,7 @@ void inter::ShowSet(int code) {
     }
   }
   SetBoxText(Tx(7), CommitmentDescription(std::string(TrimBoth(shown[21]))));
-  editing_->Shown(code, stored);
+  editing_->Shown(code, stored, file);
 }
 
 void inter::ChooseSet() {

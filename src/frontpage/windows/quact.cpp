@@ -165,7 +165,8 @@ void quact::ApplySectionRule(Moment moment) {
 }
 
 void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
-  const std::optional<std::string> record = ReadLiveFrontPage(code);
+  recordfiles::ShownFile file;
+  const std::optional<std::string> record = ReadLiveFrontPage(code, &file);
   if (!record) {
     ui::ClearBoxesButCode(Tx);
     editing_->ShownNone();
@@ -183,7 +184,7 @@ void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
   }
   ApplySectionRule(Moment::Load);
   CloseChannel(1);
-  editing_->Shown(code, stored);
+  editing_->Shown(code, stored, file);
 }
 
 void quact::ChooseSet() {

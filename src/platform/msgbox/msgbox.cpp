@@ -9,7 +9,7 @@ int UnansweredReply(int style) {
   switch (style & 7) {
     case kOkOnly: return kAnswerOk;
     case kYesNo: return kAnswerNo;
-    case 2: return 3;  // Abort/Retry/Ignore: Abort
+    case kAbortRetryIgnore: return kAnswerAbort;
     default: return kAnswerCancel;  // OK/Cancel, Yes/No/Cancel, Retry/Cancel
   }
 }

@@ -2,6 +2,7 @@
 // Message boxes as a service. The program installs the Qt implementation at start-up;
 // tests install ScriptedMessageBoxes, which answers from a queue and logs every box.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@ namespace platform {
 enum MsgStyle : int {
   kOkOnly = 0,
   kOkCancel = 1,
+  kAbortRetryIgnore = 2,
   kYesNoCancel = 3,
   kYesNo = 4,
+  kRetryCancel = 5,
   kIconCritical = 16,
   kIconQuestion = 32,
   kIconExclamation = 48,
@@ -25,7 +28,15 @@ enum MsgStyle : int {
 };
 
 // Answers.
-enum MsgAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+enum MsgAnswer : int {
+  kAnswerOk = 1,
+  kAnswerCancel = 2,
+  kAnswerAbort = 3,
+  kAnswerRetry = 4,
+  kAnswerIgnore = 5,
+  kAnswerYes = 6,
+  kAnswerNo = 7,
+};
 
 class MessageBoxService {
  public:
@@ -47,8 +58,8 @@ int MsgBox(const std::string& prompt, int style = kOkOnly, const std::string& ti
 int UnansweredReply(int style);
 
 // For tests (target movara_platform_msgbox_testing, which the program does not link):
-// answers from a queue; when the queue is empty, an OK box answers OK, a Yes/No box answers
-// No, an OK/Cancel box Cancel. Every box is logged.
+// answers from a queue; when the queue is empty, a box answers as UnansweredReply says (an OK
+// box OK, a Yes/No box No, an OK/Cancel or Retry/Cancel box Cancel). Every box is logged.
 class ScriptedMessageBoxes : public MessageBoxService {
  public:
   struct Entry {
@@ -59,6 +70,9 @@ class ScriptedMessageBoxes : public MessageBoxService {
   int Show(const std::string& prompt, int style, const std::string& title) override;
 
   std::deque<int> answers;
+  // Runs as each box is shown, before it is answered (another program acting while the
+  // user reads the box).
+  std::function<void(const Entry&)> onShow;
   std::vector<Entry> log;
   // The prompts of the logged boxes, in order.
   std::vector<std::string> Prompts() const {
@@ -72,7 +86,7 @@ class ScriptedMessageBoxes : public MessageBoxService {
 using ScopedScriptedMessageBoxes = ScopedService<ScriptedMessageBoxes, MessageBoxService, SetMessageBoxService>;
 
 // The Qt implementation (target platform_msgbox_qt): Esc and the close box of a Yes/No
-// box answer No.
+// box answer No, of a box with a Cancel button Cancel.
 std::unique_ptr<MessageBoxService> MakeQtMessageBoxes();
 
 }  // namespace platform

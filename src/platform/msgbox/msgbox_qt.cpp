@@ -31,8 +31,11 @@ std::pair<std::vector<ButtonSpec>, int> ButtonsFor(int style) {
   switch (style & 7) {
     case kOkCancel:
       return {{{"OK", R::AcceptRole, kAnswerOk}, {"Annulla", R::RejectRole, kAnswerCancel}}, kAnswerCancel};
-    case 2:
-      return {{{"Interrompi", R::RejectRole, 3}, {"Riprova", R::AcceptRole, 4}, {"Ignora", R::AcceptRole, 5}}, 3};
+    case kAbortRetryIgnore:
+      return {{{"Interrompi", R::RejectRole, kAnswerAbort},
+               {"Riprova", R::AcceptRole, kAnswerRetry},
+               {"Ignora", R::AcceptRole, kAnswerIgnore}},
+              kAnswerAbort};
     case kYesNoCancel:
       return {{{"S\xC3\xAC", R::YesRole, kAnswerYes},
                {"No", R::NoRole, kAnswerNo},
@@ -40,8 +43,8 @@ std::pair<std::vector<ButtonSpec>, int> ButtonsFor(int style) {
               kAnswerCancel};
     case kYesNo:
       return {{{"S\xC3\xAC", R::YesRole, kAnswerYes}, {"No", R::NoRole, kAnswerNo}}, kAnswerNo};
-    case 5:
-      return {{{"Riprova", R::AcceptRole, 4}, {"Annulla", R::RejectRole, kAnswerCancel}}, kAnswerCancel};
+    case kRetryCancel:
+      return {{{"Riprova", R::AcceptRole, kAnswerRetry}, {"Annulla", R::RejectRole, kAnswerCancel}}, kAnswerCancel};
     default:
       return {{{"OK", R::AcceptRole, kAnswerOk}}, kAnswerOk};
   }

@@ -328,6 +328,12 @@ bool ReadWholeFile(const File& file, std::string& bytes, int* error, std::size_t
   return failure == 0;
 }
 
+std::optional<FileIdentity> IdentityOf(int fd) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 bool IsFileAtPath(int fd, std::string_view systemPath, int* error) {
   int failure = 0;
   struct stat held {}, named {};

@@ -33,8 +33,10 @@
 //   if (!out || !out.Write(bytes) || !out.Commit()) return Fail(out.Error());
 //   // an early return before Commit removes the temporary file; the target stays as it was
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -96,6 +98,17 @@ bool ReadWholeFile(std::string_view systemPath, std::string& bytes, int* error =
 // The same for a file that is open already (read from its start).
 bool ReadWholeFile(const File& file, std::string& bytes, int* error = nullptr,
                    std::size_t limit = std::size_t(64) << 20);
+
+// Which file a descriptor or a name leads to: two lead to the same file when their device
+// and inode agree, whatever the names. A file deleted and created again under its name is
+// another file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// The identity of the file open on `fd`; nothing when the host cannot say.
+std::optional<FileIdentity> IdentityOf(int fd);
 
 // Whether the file open on `fd` is still the file at the system path (same device and
 // inode), so that a record written to it reaches the file other programs read. False when

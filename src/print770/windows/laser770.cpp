@@ -90,11 +90,13 @@ void laser770::Print() {
     platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
     return;
   }
+  // The closing words: a document that could not be opened, and the payments whose mark
+  // the run left as it was.
   std::string error;
-  if (!OpenDocument(outcome.document, &error)) {
-    platform::MsgBox(DocumentNotOpenedMessage(outcome.document, error),
-                     platform::kOkOnly | platform::kIconExclamation, "Stampa modello 770");
-  }
+  std::string closing;
+  if (!OpenDocument(outcome.document, &error)) closing = DocumentNotOpenedMessage(outcome.document, error);
+  if (!outcome.note.empty()) closing += (closing.empty() ? "" : "\n") + outcome.note;
+  if (!closing.empty()) platform::MsgBox(closing, platform::kOkOnly | platform::kIconExclamation, "Stampa modello 770");
   Unload();
 }
 

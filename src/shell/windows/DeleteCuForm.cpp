@@ -1,6 +1,7 @@
 #include "shell/windows/DeleteCuForm.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/archives.h"
@@ -38,8 +39,11 @@ DeleteCuForm::DeleteCuForm() {
   Command1.Click = [this] {
     // Nothing is asked while there is no set to delete.
     if (!CuSetCanBeDeleted(Context().currentCuCode)) return;
-    ConfirmChangeDefaultNo();
-    if (Answers().confirmAnswer != 6) return;
+    // The question names the set it deletes; it removes data, so No is its default.
+    const int answer =
+        platform::MsgBox(platform::Cp1252ToUtf8(DeletionQuestion(Context().currentCuCode)),
+                         platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2, "Modifica dei dati");
+    if (answer != platform::kAnswerYes) return;
     DeleteCuSet(Context().currentCuCode);
     // A second Enter does not ask to delete again: the focus leaves the button.
     esci.SetFocus();

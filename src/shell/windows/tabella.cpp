@@ -90,14 +90,18 @@ tabella::tabella() {
       Tx(1).SetFocus();
       return;
     }
-    if (const std::optional<int> refused = RefusedArchiveSize(table)) {
+    // A size is refused before anything is asked: not a number, or below the records held.
+    std::optional<int> refused = RefusedArchiveSize(table);
+    if (!refused) refused = RefusedArchiveSizeBelowRecords(ParseCuCode(Context().currentCuCode).value_or(0), table);
+    if (refused) {
       Tx(2 + *refused).SetFocus();
       return;
     }
     ConfirmChange();
     if (Answers().confirmAnswer != 6) return;
     // Only the boxes changed since the show go in; the boxes then show the record as saved.
-    if (SaveArchiveTable(Context().currentCuCode, table, shown_)) ShowValues();
+    const std::string& code = Context().currentCuCode;
+    if (SaveArchiveTable(code, table, shown_, code == shownCode_ ? shownFile_ : nullptr)) ShowValues();
     // A second Enter does not ask again: the focus goes back to the type box.
     Tx(1).SetFocus();
   };
@@ -112,6 +116,8 @@ void tabella::OnLoad() {
 
 void tabella::ShowSet(const CuSetView& view) {
   if (!view.found) return;
+  shownCode_ = Context().currentCuCode;
+  shownFile_ = view.file;
   Text2.SetText(Utf8(view.surname + view.forename));
   RecordAreas& r = Record();
   r.fieldValues[1] = view.table.certificationType;

@@ -34,6 +34,9 @@ class tabella : public platform::Form {
   void ShowValues();
 
   std::optional<ArchiveTable> shown_;
+  // The set shown and the file it was read from: a save goes only into that file.
+  std::string shownCode_;
+  recordfiles::ShownFile shownFile_;
 };
 
 }  // namespace shell

@@ -81,23 +81,23 @@ createl::createl() {
   SetStartPosition(platform::StartPosition::CenterScreen);
   SetBackColor(kWhite);
 
-  // Heading.
+  // Heading. The sentence and the year it ends with are one text, so that however the
+  // font wraps it the year is read last.
   struct Heading {
     const char* text;
-    int left, top, width;
+    int left, top, width, height;
     double size;
   } headings[] = {
-      {"CERTIFICAZIONE", 240, 120, 3000, 14},
-      {"UNICA", 3240, 120, 1500, 14},
-      {"2019", 4800, 120, 1000, 14},
-      {"CERTIFICAZIONE DI CUI ALL'ART.4 COMMI 6-ter e 6-quater        DEL D.P.R. 22 LUGLIO 1998, n.322, "
-       "RELATIVA ALL'ANNO",
-       240, 540, 8400, 8.25},
-      {"      2018", 8640, 540, 1200, 8.25},
+      {"CERTIFICAZIONE", 240, 120, 3000, 400, 14},
+      {"UNICA", 3240, 120, 1500, 400, 14},
+      {"2019", 4800, 120, 1000, 400, 14},
+      {"CERTIFICAZIONE DI CUI ALL'ART.4 COMMI 6-ter e 6-quater DEL D.P.R. 22 LUGLIO 1998, n.322, "
+       "RELATIVA ALL'ANNO 2018",
+       240, 540, 9720, 440, 8.25},
   };
   for (const Heading& h : headings) {
     platform::Label& label = AddLabel(this, h.text);
-    label.Move(h.left, h.top, h.width, 400);
+    label.Move(h.left, h.top, h.width, h.height);
     label.SetWordWrap(true);
     label.SetFont({"Tahoma", h.size, true});
   }

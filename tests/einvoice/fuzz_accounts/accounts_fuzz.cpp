@@ -11,22 +11,9 @@
 #include "einvoice/accounts.h"
 #include "einvoice/boxes.h"
 #include "einvoice/import_record.h"
+#include "support/fuzz_parts.h"
 
 namespace {
-
-// The input's parts, separated by the two bytes FF FE.
-std::vector<std::string_view> Parts(std::string_view data) {
-  std::vector<std::string_view> parts;
-  while (parts.size() < 7) {
-    const std::size_t at = data.find("\xff\xfe");
-    if (at == std::string_view::npos) break;
-    parts.push_back(data.substr(0, at));
-    data.remove_prefix(at + 2);
-  }
-  parts.push_back(data);
-  parts.resize(8);
-  return parts;
-}
 
 void Check(bool ok) {
   if (!ok) __builtin_trap();
@@ -37,7 +24,7 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   using namespace einvoice;
   const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-  const auto p = Parts(data);
+  const auto p = test_support::FuzzParts(data, 8);
   const int direction = p[0].empty() ? 0 : static_cast<unsigned char>(p[0][0]) % 3 - 1;
 
   bool more = false;
@@ -85,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   Check(record.find_first_not_of('\0', kImportRecordTextLength) == std::string::npos);
   Check(record.substr(289, 10) == "12-31-2019");
 
-  InvoiceIdentity identity;
-  identity.fileKey = inputs.fileName;
-  identity.sellerVat = std::string(p[7].substr(0, 11));
-  identity.number = boxes[kDocumentNumber];
-  identity.date = std::string(record.substr(55, 6));
+  const InvoiceIdentity identity = IdentityOf(boxes, inputs);
+  Check(identity.record == record);
+  // A record is always a registration of itself, found in a register that holds it.
+  Check(IsRegistrationOf(record, identity, p[7]));
+  Check(FindRegisterPlace(record, identity, p[7]).duplicate == 1);
   const auto place = FindRegisterPlace(p[5], identity, p[7]);
   const long count = static_cast<long>(p[5].size() / kImportRecordLength);
   Check(place.duplicate >= 0 && place.duplicate <= count);

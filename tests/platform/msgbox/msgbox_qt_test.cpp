@@ -57,6 +57,7 @@ TEST(QtMessageBoxes, EscAndTheCloseBoxAnswerNoOnYesNo) {
   };
   for (const Case& c : {Case{kYesNo | kIconQuestion, false, kAnswerNo}, Case{kYesNo, true, kAnswerNo},
                         Case{kOkCancel, false, kAnswerCancel}, Case{kYesNoCancel, true, kAnswerCancel},
+                        Case{kRetryCancel, false, kAnswerCancel}, Case{kRetryCancel, true, kAnswerCancel},
                         Case{kOkOnly, false, kAnswerOk}, Case{kOkOnly, true, kAnswerOk}}) {
     const int got = ShowAndAct(c.style, [&](QMessageBox* box) {
       if (c.close)
@@ -95,6 +96,14 @@ TEST(QtMessageBoxes, ClickedButtonsGiveTheirAnswersAndTextIsUtf8) {
                          no->click();
                        }),
             kAnswerNo);
+  EXPECT_EQ(ShowAndAct(kRetryCancel | kIconExclamation,
+                       [](QMessageBox* box) {
+                         ASSERT_NE(ButtonNamed(box, "Annulla"), nullptr);
+                         QAbstractButton* retry = ButtonNamed(box, "Riprova");
+                         ASSERT_NE(retry, nullptr);
+                         retry->click();
+                       }),
+            kAnswerRetry);
 }
 
 // A long message breaks its lines at blanks only: a path in it stays whole on one line, and

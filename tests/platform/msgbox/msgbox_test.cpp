@@ -17,10 +17,11 @@ TEST(ScriptedMessageBoxes, AnswersFromTheQueueThenByButtonSet) {
   };
   for (const Case& c : {Case{kOkOnly, kAnswerOk}, Case{kOkCancel, kAnswerCancel}, Case{kYesNo, kAnswerNo},
                         Case{kYesNo | kDefaultButton2, kAnswerNo}, Case{kYesNoCancel, kAnswerCancel},
+                        Case{kRetryCancel | kIconExclamation, kAnswerCancel}, Case{kAbortRetryIgnore, kAnswerAbort},
                         Case{kOkOnly | kIconCritical, kAnswerOk}}) {
     EXPECT_EQ(MsgBox("x", c.style, "t"), c.answer) << c.style;
   }
-  ASSERT_EQ(boxes->log.size(), 8u);
+  ASSERT_EQ(boxes->log.size(), 10u);
   EXPECT_EQ(boxes->log[0].prompt, "Conferma ");
   EXPECT_EQ(boxes->log[0].style, kYesNo | kIconQuestion);
   EXPECT_EQ(boxes->log[0].title, "Modifica dei dati");
