@@ -340,16 +340,6 @@ std::string NaturaText(const ConfelState& state, int index) {
   return {};
 }
 
-std::string RegisterNumberOf(std::string_view number) {
-  // The one run of digits of the whole number; none, or a second one, leaves it to the user.
-  const std::size_t start = number.find_first_of("0123456789");
-  if (start == std::string_view::npos) return {};
-  std::size_t end = number.find_first_not_of("0123456789", start);
-  if (end == std::string_view::npos) end = number.size();
-  if (number.find_first_of("0123456789", end) != std::string_view::npos || end - start > 6) return {};
-  return std::string(number.substr(start, end - start));
-}
-
 void AnalyseInvoice(ConfelState& state) {
   if (state.companyCode.empty()) {
     MsgBox(kNoCompany, platform::kIconExclamation, "");
@@ -578,8 +568,9 @@ bool OpenRegister(const ConfelState& state) {
 // Steps 3 to 6 under one lock on the whole register, so that a second instance importing
 // at once neither takes the same protocol number nor slips a registration of the same
 // invoice in between: the register read as it is now, the duplicate test, the place, and
-// the record written there. The boxes come once the lock is released.
-bool RegisterInvoice(ConfelState& state, const ImportDate& today) {
+// the record written there. The boxes come once the lock is released. `possible` gets the
+// record that may be this invoice (nothing is written then), unless `confirmedNew`.
+bool RegisterInvoice(ConfelState& state, const ImportDate& today, bool confirmedNew, long& possible) {
   RecordInputs inputs;
   inputs.direction = state.invoiceDirection;
   inputs.fileName = state.Text5;
@@ -587,12 +578,14 @@ bool RegisterInvoice(ConfelState& state, const ImportDate& today) {
   // Step 3's key: the registration this invoice would get.
   const InvoiceIdentity identity = IdentityOf(state.boxes, inputs);
   long duplicate = 0;
+  possible = 0;
   auto& ch = recordfiles::Channels();
   ch.currentChannel = kRegisterChannel;
   const bool written = recordfiles::PlaceRecord([&](std::string_view registerBytes, std::string& record) -> long {
-    const RegisterPlace place = FindRegisterPlace(registerBytes, identity, state.companyVat);
-    if (place.duplicate != 0) {
+    const RegisterPlace place = FindRegisterPlace(registerBytes, identity, state.companyVat, confirmedNew);
+    if (place.duplicate != 0 || place.possible != 0) {
       duplicate = place.duplicate;
+      possible = place.possible;
       return 0;
     }
     // Step 4: the ventilation flags default to "0"; step 5: the record.
@@ -605,13 +598,25 @@ bool RegisterInvoice(ConfelState& state, const ImportDate& today) {
   const long place = ch.currentRecord;
   recordfiles::CloseChannel(kRegisterChannel);
   if (duplicate != 0) {
+    possible = 0;
     return Refused({"Il documento e' gia stato importato !! protocollo n. " + std::to_string(duplicate) +
                         " \r\nSelezionare altro File Fattura Elettronica",
                     kCritical});
   }
-  if (!written) return false;
+  if (possible != 0 || !written) return false;
   MsgBox("Documento correttamente importato, protocollo n. " + std::to_string(place), platform::kOkOnly, "");
   return true;
+}
+
+// The register keeps the invoice's number or its seller's VAT number cut, and the record
+// `possible` agrees with this invoice in all the rest but the N.Doc. the user typed: a copy
+// given a new N.Doc., or another invoice alike in all the register keeps. The user says
+// which; the answer is asked with the register unlocked.
+bool ConfirmNewInvoice(long possible) {
+  return MsgBox("Il documento potrebbe essere gia stato importato con protocollo n. " + std::to_string(possible) +
+                    ": il registro conserva solo in parte il suo numero o la partita IVA del cedente, e tutto "
+                    "il resto coincide salvo il N.Doc.\r\nImportarlo come nuovo documento ?",
+                platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2, "") == platform::kAnswerYes;
 }
 
 // Ready for the next invoice: its boxes, flags and file name emptied.
@@ -641,7 +646,12 @@ bool ImportInvoice(ConfelState& state, const ImportDate& today) {
 
   // Steps 2 to 6: the register, the duplicate test, and the record at its place.
   if (!OpenRegister(state)) return false;
-  if (!RegisterInvoice(state, today)) return false;
+  long possible = 0;
+  if (!RegisterInvoice(state, today, false, possible)) {
+    if (possible == 0 || !ConfirmNewInvoice(possible)) return false;
+    // Asked again under the lock: a registration of it made meanwhile is still refused.
+    if (!OpenRegister(state) || !RegisterInvoice(state, today, true, possible)) return false;
+  }
   ClearImportedInvoice(state);
   return true;
 }

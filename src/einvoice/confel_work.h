@@ -77,11 +77,6 @@ void PickPurchaseType(ConfelState& state);
 // The description of the natura code in Tx(index).
 std::string NaturaText(const ConfelState& state, int index);
 
-// The register's number for an invoice number as written, whole: its digits when they form
-// one run of one to six ("123", "FT0006" gives "0006"), else empty, so that the user types
-// it ("FPR 16/20", "INV/2021/10/0001", "1234567"). No part of a number is ever taken.
-std::string RegisterNumberOf(std::string_view invoiceNumber);
-
 // "Seleziona la Fattura Elettronica": the file dialog, the reading of the invoice and the
 // proposals for the chosen company. Cancel in the dialog does nothing.
 void AnalyseInvoice(ConfelState& state);

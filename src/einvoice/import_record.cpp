@@ -123,14 +123,15 @@ constexpr Span kFileKey{265, kFileNameWidth};
 constexpr Span kDocumentDateSpan{56, 6};
 constexpr Span kInvoiceNumber{71, 14};
 constexpr Span kDirection{264, 1};
+constexpr Span kRegisterNumberSpan{62, 6};
 constexpr Span kCounterpartyVat{305, 11};
 
 // What else the record keeps of the invoice, to tell apart two invoices whose identifying
-// texts were cut alike: the document number typed or proposed for it, the document total,
-// the taxable and tax amounts of the five summary rows, the direction and the counterparty's
-// VAT number, tax code and name. The VAT codes, accounts, flags, dates and descriptions the
-// user completes are left out, so that a copy completed otherwise is still found.
-constexpr Span kCorroborating[] = {{62, 6},   {92, 12},  {108, 24}, {140, 24}, {172, 24},
+// texts were cut alike: the document total, the taxable and tax amounts of the five summary
+// rows, the direction and the counterparty's VAT number, tax code and name. The VAT codes,
+// accounts, flags, dates and descriptions the user completes are left out, so that a copy
+// completed otherwise is still found; the N.Doc. is weighed apart (MatchOf).
+constexpr Span kCorroborating[] = {{92, 12},  {108, 24}, {140, 24}, {172, 24},
                                    {204, 24}, {236, 24}, {264, 1},  {305, 61}};
 
 std::string_view FieldOf(std::string_view record, Span span) { return CutField(record, span.position, span.width); }
@@ -145,6 +146,16 @@ std::string StoredSeller(std::string_view record, std::string_view companyVat) {
 
 }  // namespace
 
+std::string RegisterNumberOf(std::string_view number) {
+  // The one run of digits of the whole number; none, or a second one, leaves it to the user.
+  const std::size_t start = number.find_first_of("0123456789");
+  if (start == std::string_view::npos) return {};
+  std::size_t end = number.find_first_not_of("0123456789", start);
+  if (end == std::string_view::npos) end = number.size();
+  if (number.find_first_of("0123456789", end) != std::string_view::npos || end - start > 6) return {};
+  return std::string(number.substr(start, end - start));
+}
+
 InvoiceIdentity IdentityOf(const InvoiceBoxes& boxes, const RecordInputs& inputs) {
   // Told from the whole texts, not from the record: a text cut where a blank stands looks
   // in its field like a shorter one.
@@ -158,24 +169,30 @@ InvoiceIdentity IdentityOf(const InvoiceBoxes& boxes, const RecordInputs& inputs
   // a longer number.
   identity.numberCut = boxes[kDocumentNumber].size() >= static_cast<std::size_t>(kInvoiceNumber.width);
   identity.sellerCut = inputs.direction != 0 && longer(boxes[kSellerVat], kCounterpartyVat);
+  const std::string proposed = RegisterNumberOf(boxes.documentNumberAsWritten);
+  identity.registerNumberFromInvoice =
+      !proposed.empty() && NumberField(proposed, kRegisterNumberSpan.width) ==
+                               FieldOf(identity.record, kRegisterNumberSpan);
   return identity;
 }
 
-bool IsRegistrationOf(std::string_view stored, const InvoiceIdentity& id, std::string_view companyVat) {
+RegisterMatch MatchOf(std::string_view stored, const InvoiceIdentity& id, std::string_view companyVat) {
   const std::string_view mine = id.record;
   const auto same = [&](Span span) { return FieldOf(stored, span) == FieldOf(mine, span); };
-  if (same(kFileKey) && !id.fileKeyCut) return true;
+  if (same(kFileKey) && !id.fileKeyCut) return RegisterMatch::kSame;
   const bool sameInvoice = StoredSeller(stored, companyVat) == StoredSeller(mine, companyVat) &&
                            same(kDocumentDateSpan) && same(kInvoiceNumber);
-  if (!sameInvoice) return false;
-  if (!id.numberCut && !id.sellerCut) return true;
+  if (!sameInvoice) return RegisterMatch::kOther;
+  if (!id.numberCut && !id.sellerCut) return RegisterMatch::kSame;
   for (const Span span : kCorroborating) {
-    if (!same(span)) return false;
+    if (!same(span)) return RegisterMatch::kOther;
   }
-  return true;
+  if (same(kRegisterNumberSpan)) return RegisterMatch::kSame;
+  return id.registerNumberFromInvoice ? RegisterMatch::kOther : RegisterMatch::kPossiblySame;
 }
 
-RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIdentity& id, std::string_view companyVat) {
+RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIdentity& id, std::string_view companyVat,
+                                bool confirmedNew) {
   RegisterPlace result;
   const long count = static_cast<long>(registerBytes.size() / kImportRecordLength);
   for (long n = 1; n <= count; ++n) {
@@ -184,10 +201,12 @@ RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIde
       if (result.place == 0) result.place = n;
       continue;
     }
-    if (IsRegistrationOf(record, id, companyVat)) {
+    const RegisterMatch match = MatchOf(record, id, companyVat);
+    if (match == RegisterMatch::kSame) {
       result.duplicate = n;
       return result;
     }
+    if (match == RegisterMatch::kPossiblySame && !confirmedNew && result.possible == 0) result.possible = n;
   }
   if (result.place == 0) result.place = count + 1;
   return result;

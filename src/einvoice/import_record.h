@@ -41,6 +41,11 @@ struct RecordInputs {
 // The counterparty is the buyer for a sale and the seller for a purchase.
 std::string BuildInvoiceImportRecord(const InvoiceBoxes& boxes, const RecordInputs& inputs);
 
+// The register's number for an invoice number as written, whole: its digits when they form
+// one run of one to six ("123", "FT0006" gives "0006"), else empty, so that the user types
+// it ("FPR 16/20", "INV/2021/10/0001", "1234567"). No part of a number is ever taken.
+std::string RegisterNumberOf(std::string_view invoiceNumber);
+
 // An invoice as the register would hold it: the record it would get, which is also what
 // its duplicate test compares, field by field on the characters the record keeps.
 struct InvoiceIdentity {
@@ -48,22 +53,35 @@ struct InvoiceIdentity {
   bool fileKeyCut = false;   // the file name is longer than the key's 25 characters
   bool numberCut = false;    // the invoice number may be longer than its 14
   bool sellerCut = false;    // a purchase whose seller's VAT number is longer than its 11
+  // The register's number (N.Doc.) is the one the whole invoice number gives, so it tells
+  // this invoice from another whose number was cut alike.
+  bool registerNumberFromInvoice = false;
 };
 InvoiceIdentity IdentityOf(const InvoiceBoxes& boxes, const RecordInputs& inputs);
 
+enum class RegisterMatch {
+  kOther,          // another invoice
+  kSame,           // a registration of this invoice
+  kPossiblySame,   // alike in all the register keeps of it but the N.Doc. the user typed
+};
 // Whether the live record `stored` is a registration of the invoice: the same file key, or
 // the same seller, document date and invoice number. Where the file name, the number or the
-// seller's VAT number was cut to its field, equal characters may stand for two texts, and
-// the match counts only when the stored record also agrees on the document number, the
-// document total, the summaries' amounts and the counterparty.
-bool IsRegistrationOf(std::string_view stored, const InvoiceIdentity& identity, std::string_view companyVat);
+// seller's VAT number was cut to its field, equal characters may stand for two texts: the
+// match counts only when the stored record also agrees on the document total, the
+// summaries' amounts, the direction and the counterparty, and on the N.Doc. A record that
+// differs in the N.Doc. alone is another invoice when this one's N.Doc. comes from its whole
+// number; when the user typed it, it may be a copy given a new one, and only the user can
+// tell (kPossiblySame).
+RegisterMatch MatchOf(std::string_view stored, const InvoiceIdentity& identity, std::string_view companyVat);
 
 struct RegisterPlace {
   long duplicate = 0;  // the record number of an earlier registration of the invoice, or 0
+  long possible = 0;   // the first record that may be one (kPossiblySame), or 0
   long place = 0;      // where the new record goes: the first free record, or count + 1
 };
-// Every live record is compared, by IsRegistrationOf, before the first free one is chosen.
+// Every live record is compared, by MatchOf, before the first free one is chosen. With
+// `confirmedNew` (the user said the invoice is not the possible one) only kSame counts.
 RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIdentity& identity,
-                                std::string_view companyVat);
+                                std::string_view companyVat, bool confirmedNew = false);
 
 }  // namespace einvoice

@@ -29,6 +29,11 @@ std::string Duplicate(int protocol) {
   return std::string(kImported) + std::to_string(protocol) + " \r\nSelezionare altro File Fattura Elettronica";
 }
 std::string Registered(int protocol) { return std::string(kRegistered) + std::to_string(protocol); }
+std::string Possible(int protocol) {
+  return "Il documento potrebbe essere gia stato importato con protocollo n. " + std::to_string(protocol) +
+         ": il registro conserva solo in parte il suo numero o la partita IVA del cedente, e tutto il resto "
+         "coincide salvo il N.Doc.\r\nImportarlo come nuovo documento ?";
+}
 
 // A purchase of company 12 (ALPHA, the buyer) from a foreign supplier.
 Invoice ForeignPurchase(const std::string& vat, const std::string& name) {
@@ -117,59 +122,73 @@ TEST_F(RegisterIdentity, TheRegisterTellsTwoInvoicesFromOneOnTheCharactersItKeep
   };
   const std::string cutName = "ZGEXQROO37831_anonimizzata.xml";
   const std::string fiscalCodeName = "RSSMRA80A01H501U_00001.xml";
+  enum Outcome { kTwo, kOne, kAsks };  // two invoices; one, refused; the user asked
   struct Case {
     const char* what;
     Step first, second;
-    bool twoInvoices;
+    Outcome outcome;
   } cases[] = {
       // Numbers that differ past the 14 characters the register keeps.
-      {"next number of the day", {"a.xml", number("INV/2019/03/0001"), "1"}, {"b.xml", number("INV/2019/03/0002"), "2"},
-       true},
+      {"next number of the day", {"a.xml", number("INV/2019/03/0001"), "1"},
+       {"b.xml", both(number("INV/2019/03/0002"), amounts), "2"}, kTwo},
+      // Alike in all the register keeps but the N.Doc. typed: a copy given a new N.Doc., or
+      // another invoice; the user is asked.
+      {"next number of the day, same amounts and customer", {"a.xml", number("INV/2019/03/0001"), "1"},
+       {"b.xml", number("INV/2019/03/0002"), "2"}, kAsks},
       {"a number that is the start of the other", {"a.xml", number("INV/2019/03/100"), "100"},
-       {"b.xml", number("INV/2019/03/10"), "10"}, true},
+       {"b.xml", number("INV/2019/03/10"), "10"}, kAsks},
       {"same N.Doc. typed, other amounts", {"a.xml", number("INV/2019/03/0001"), "1"},
-       {"b.xml", both(number("INV/2019/03/0002"), amounts), "1"}, true},
+       {"b.xml", both(number("INV/2019/03/0002"), amounts), "1"}, kTwo},
       {"long number on another day", {"a.xml", number("INV/2019/03/0001"), "1"},
-       {"b.xml", number("INV/2019/03/0001", "2019-03-06"), "1"}, true},
+       {"b.xml", number("INV/2019/03/0001", "2019-03-06"), "1"}, kTwo},
       {"long number, renamed copy", {"a.xml", number("INV/2019/03/0001"), "1"},
-       {"copia di a.xml", number("INV/2019/03/0001"), "1"}, false},
+       {"copia di a.xml", number("INV/2019/03/0001"), "1"}, kOne},
       {"long number, same file again", {"a.xml", number("INV/2019/03/0001"), "1"},
-       {"a.xml", number("INV/2019/03/0001"), "1"}, false},
+       {"a.xml", number("INV/2019/03/0001"), "1"}, kOne},
+      {"long number, renamed copy under another N.Doc.", {"a.xml", number("INV/2019/03/0001"), "1"},
+       {"copia di a.xml", number("INV/2019/03/0001"), "2"}, kAsks},
+      {"long number and name, same file again under another N.Doc.",
+       {fiscalCodeName, number("INV/2019/03/0001"), "1"}, {fiscalCodeName, number("INV/2019/03/0001"), "2"}, kAsks},
+      // An N.Doc. that the whole number gives tells the invoices apart; one typed over it does not.
+      {"numbers alike in 14, N.Doc. from the number", {"a.xml", number("FATTURAVENDITA1")},
+       {"b.xml", number("FATTURAVENDITA2")}, kTwo},
+      {"renamed copy, N.Doc. typed over the number's", {"a.xml", number("FATTURAVENDITA1")},
+       {"copia di a.xml", number("FATTURAVENDITA1"), "7"}, kAsks},
       // File names that differ past the 25 characters of the key.
       {"long names, two invoices", {cutName, number("17606")}, {"ZGEXQROO37831_anonimizzata_2.xml", number("17607")},
-       true},
-      {"long name, same file again", {cutName, number("17606")}, {cutName, number("17606")}, false},
-      {"long name, renamed copy", {cutName, number("17606")}, {"17606.xml", number("17606")}, false},
+       kTwo},
+      {"long name, same file again", {cutName, number("17606")}, {cutName, number("17606")}, kOne},
+      {"long name, renamed copy", {cutName, number("17606")}, {"17606.xml", number("17606")}, kOne},
       {"fiscal-code name, letter case past 25", {fiscalCodeName, number("1")}, {"RSSMRA80A01H501U_00001.XML", number("2")},
-       true},
-      {"fiscal-code name, same file again", {fiscalCodeName, number("1")}, {fiscalCodeName, number("1")}, false},
+       kTwo},
+      {"fiscal-code name, same file again", {fiscalCodeName, number("1")}, {fiscalCodeName, number("1")}, kOne},
       // Texts cut where a blank stands: the field ends in a blank, yet the text went on.
       {"long names cut at a blank, two invoices", {"Fattura del fornitore AB 0001.xml", number("FT/1")},
-       {"Fattura del fornitore AB 0002.xml", number("FT/2")}, true},
+       {"Fattura del fornitore AB 0002.xml", number("FT/2")}, kTwo},
       {"long name cut at a blank, same file again", {"Fattura del fornitore AB 0001.xml", number("FT/1")},
-       {"Fattura del fornitore AB 0001.xml", number("FT/1")}, false},
+       {"Fattura del fornitore AB 0001.xml", number("FT/1")}, kOne},
       {"numbers cut at a blank, next number", {"a.xml", number("FATT. N. 2019 0001"), "1"},
-       {"b.xml", number("FATT. N. 2019 0002"), "2"}, true},
+       {"b.xml", both(number("FATT. N. 2019 0002"), amounts), "2"}, kTwo},
       {"number cut at a blank, renamed copy", {"a.xml", number("FATT. N. 2019 0001"), "1"},
-       {"copia di a.xml", number("FATT. N. 2019 0001"), "1"}, false},
+       {"copia di a.xml", number("FATT. N. 2019 0001"), "1"}, kOne},
       // A short name is still its own key, whatever the invoice holds; so is one that just fills the key.
-      {"short name, same file again", {"fattura.xml", number("FT/123")}, {"fattura.xml", number("FT/124")}, false},
+      {"short name, same file again", {"fattura.xml", number("FT/123")}, {"fattura.xml", number("FT/124")}, kOne},
       {"name of 25 characters, same file again", {"IT01234567890_FPR0001.xml", number("FT/1")},
-       {"IT01234567890_FPR0001.xml", number("FT/2")}, false},
+       {"IT01234567890_FPR0001.xml", number("FT/2")}, kOne},
       // Foreign sellers whose VAT numbers are longer than the 11 characters the register keeps.
       {"12-character VAT, renamed copy", {"be.xml", foreign("BE0477472701", "BELGA SA")},
-       {"copia be.xml", foreign("BE0477472701", "BELGA SA")}, false},
+       {"copia be.xml", foreign("BE0477472701", "BELGA SA")}, kOne},
       {"19-character VAT, renamed copy", {"ch.xml", foreign("CHE-114.993.395 IVA", "ELVETICA AG")},
-       {"copia ch.xml", foreign("CHE-114.993.395 IVA", "ELVETICA AG")}, false},
+       {"copia ch.xml", foreign("CHE-114.993.395 IVA", "ELVETICA AG")}, kOne},
       {"19-character VAT, same file again", {"ch.xml", foreign("CHE-114.993.395 IVA", "ELVETICA AG")},
-       {"ch.xml", foreign("CHE-114.993.395 IVA", "ELVETICA AG")}, false},
+       {"ch.xml", foreign("CHE-114.993.395 IVA", "ELVETICA AG")}, kOne},
       {"12-character VAT, next number", {"be.xml", foreign("BE0477472701", "BELGA SA", "1")},
-       {"be2.xml", foreign("BE0477472701", "BELGA SA", "2")}, true},
+       {"be2.xml", foreign("BE0477472701", "BELGA SA", "2")}, kTwo},
       {"two suppliers alike in 11 characters", {"ch.xml", foreign("CHE-114.993.395 IVA", "ELVETICA AG")},
-       {"ch2.xml", foreign("CHE-114.993.396 IVA", "ALPINA SARL")}, true},
+       {"ch2.xml", foreign("CHE-114.993.396 IVA", "ALPINA SARL")}, kTwo},
       // Italian sellers.
-      {"renamed copy", {"fattura.xml", number("FT/123")}, {"copia di fattura.xml", number("FT/123")}, false},
-      {"another number", {"fattura.xml", number("FT/123")}, {"altra.xml", number("FT/124")}, true},
+      {"renamed copy", {"fattura.xml", number("FT/123")}, {"copia di fattura.xml", number("FT/123")}, kOne},
+      {"another number", {"fattura.xml", number("FT/123")}, {"altra.xml", number("FT/124")}, kTwo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,13 +198,21 @@ TEST_F(RegisterIdentity, TheRegisterTellsTwoInvoicesFromOneOnTheCharactersItKeep
     c.second.change(second);
     ASSERT_EQ(Import(c.first.file, first, c.first.registerNumber), Registered(1));
     const std::string once = Register(12);
-    if (c.twoInvoices) {
-      EXPECT_EQ(Import(c.second.file, second, c.second.registerNumber), Registered(2));
-      EXPECT_EQ(Register(12).size(), 1200u);
-    } else {
+    if (c.outcome == kAsks) {
+      // No (the default) writes nothing and says no more; Yes registers it.
+      EXPECT_EQ(Import(c.second.file, second, c.second.registerNumber), Possible(1));
+      EXPECT_EQ(Boxes().log.size(), 1u);
+      EXPECT_EQ(Boxes().log.back().style, platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2);
+      EXPECT_EQ(Register(12), once);
+      Boxes().answers = {platform::kAnswerYes};
+    }
+    if (c.outcome == kOne) {
       EXPECT_EQ(Import(c.second.file, second, c.second.registerNumber), Duplicate(1));
       EXPECT_EQ(Boxes().log.back().style, platform::kIconCritical);
       EXPECT_EQ(Register(12), once);
+    } else {
+      EXPECT_EQ(Import(c.second.file, second, c.second.registerNumber), Registered(2));
+      EXPECT_EQ(Register(12).size(), 1200u);
     }
   }
 }
@@ -268,12 +295,14 @@ TEST_F(RegisterIdentity, ASellersSeasonOfInvoicesGoesInOnceEach) {
   }
   ASSERT_EQ(sent[6].invoice.buyer.vat, sent[7].invoice.buyer.vat);
   ASSERT_EQ(sent[6].date, sent[7].date);
-  // Then the copies: the same file again, renamed, and under a name past the key's width.
+  // Then the copies: the same file again, renamed (given a new N.Doc.), and under a name past
+  // the key's width.
   std::vector<Sent> copies;
   for (int n : {1, 8, 15}) copies.push_back(sent[static_cast<std::size_t>(n - 1)]);
   for (int n : {2, 7, 20, 30}) {
     Sent copy = sent[static_cast<std::size_t>(n - 1)];
     copy.file = "copia " + copy.file;
+    copy.registerNumber = std::to_string(30 + n);  // typed as the next N.Doc.
     copies.push_back(copy);
   }
   for (int n : {3, 4, 21}) {
@@ -284,24 +313,34 @@ TEST_F(RegisterIdentity, ASellersSeasonOfInvoicesGoesInOnceEach) {
   std::map<std::string, int> protocolOf;  // by invoice number
   int registered = 0, refused = 0;
   std::printf("%-4s %-40s %-17s %-10s %s\n", "run", "file", "number", "date", "result");
-  int run = 0;
+  int run = 0, asked = 0;
   for (const bool copy : {false, true}) {
     for (const Sent& s : copy ? copies : sent) {
+      // The 8th is alike the 7th in all the register keeps but the N.Doc.: the user, asked,
+      // says it is another invoice. A renamed copy given a new N.Doc. is asked too: No.
+      if (!copy && s.number == "INV/2019/01/0008") Boxes().answers = {platform::kAnswerYes};
       const std::string message = Import(s.file, s.invoice, s.registerNumber);
-      std::printf("%-4d %-40s %-17s %-10s %s\n", ++run, s.file.c_str(), s.number.c_str(), s.date.c_str(),
-                  message.substr(0, message.find('\r')).c_str());
+      const bool wasAsked = Boxes().log.front().prompt.starts_with("Il documento potrebbe");
+      asked += wasAsked;
+      std::printf("%-4d %-40s %-17s %-10s %s%s\n", ++run, s.file.c_str(), s.number.c_str(), s.date.c_str(),
+                  wasAsked ? (copy ? "asked, No: " : "asked, Yes: ") : "",
+                  message.substr(0, message.find(copy && wasAsked ? ':' : '\r')).c_str());
       if (!copy) {
         protocolOf[s.number] = ++registered;
         EXPECT_EQ(message, Registered(registered)) << s.file;
       } else {
         ++refused;
-        EXPECT_EQ(message, Duplicate(protocolOf[s.number])) << s.file;
+        const int protocol = protocolOf[s.number];
+        // The first record alike is the one named: the 7th for a copy of the 8th.
+        EXPECT_EQ(message, s.file.starts_with("copia ") ? Possible(protocol == 8 ? 7 : protocol) : Duplicate(protocol))
+            << s.file;
       }
     }
   }
-  std::printf("registered %d, refused %d\n", registered, refused);
+  std::printf("registered %d, refused %d, asked %d\n", registered, refused, asked);
   EXPECT_EQ(Register(12).size(), 30u * 600u);
   EXPECT_EQ(refused, 10);
+  EXPECT_EQ(asked, 5);
 }
 
 }  // namespace

@@ -75,12 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const InvoiceIdentity identity = IdentityOf(boxes, inputs);
   Check(identity.record == record);
   // A record is always a registration of itself, found in a register that holds it.
-  Check(IsRegistrationOf(record, identity, p[7]));
+  Check(MatchOf(record, identity, p[7]) == RegisterMatch::kSame);
   Check(FindRegisterPlace(record, identity, p[7]).duplicate == 1);
   const auto place = FindRegisterPlace(p[5], identity, p[7]);
   const long count = static_cast<long>(p[5].size() / kImportRecordLength);
   Check(place.duplicate >= 0 && place.duplicate <= count);
   Check(place.duplicate != 0 || (place.place >= 1 && place.place <= count + 1));
+  Check(place.possible >= 0 && place.possible <= count && (place.duplicate == 0 || place.possible == 0 ||
+                                                              place.possible < place.duplicate));
+  Check(FindRegisterPlace(p[5], identity, p[7], true).possible == 0);
   for (int width : {1, 3, 12}) Check(NumberField(p[7], width).size() == static_cast<std::size_t>(width));
   return 0;
 }
