@@ -569,8 +569,10 @@ bool OpenRegister(const ConfelState& state) {
 // at once neither takes the same protocol number nor slips a registration of the same
 // invoice in between: the register read as it is now, the duplicate test, the place, and
 // the record written there. The boxes come once the lock is released. `possible` gets the
-// record that may be this invoice (nothing is written then), unless `confirmedNew`.
-bool RegisterInvoice(ConfelState& state, const ImportDate& today, bool confirmedNew, long& possible) {
+// records that may be this invoice, but for those the user has `confirmed` it is not; with
+// any, nothing is written.
+bool RegisterInvoice(ConfelState& state, const ImportDate& today, const std::vector<long>& confirmed,
+                     std::vector<long>& possible) {
   RecordInputs inputs;
   inputs.direction = state.invoiceDirection;
   inputs.fileName = state.Text5;
@@ -578,12 +580,12 @@ bool RegisterInvoice(ConfelState& state, const ImportDate& today, bool confirmed
   // Step 3's key: the registration this invoice would get.
   const InvoiceIdentity identity = IdentityOf(state.boxes, inputs);
   long duplicate = 0;
-  possible = 0;
+  possible.clear();
   auto& ch = recordfiles::Channels();
   ch.currentChannel = kRegisterChannel;
   const bool written = recordfiles::PlaceRecord([&](std::string_view registerBytes, std::string& record) -> long {
-    const RegisterPlace place = FindRegisterPlace(registerBytes, identity, state.companyVat, confirmedNew);
-    if (place.duplicate != 0 || place.possible != 0) {
+    const RegisterPlace place = FindRegisterPlace(registerBytes, identity, state.companyVat, confirmed);
+    if (place.duplicate != 0 || !place.possible.empty()) {
       duplicate = place.duplicate;
       possible = place.possible;
       return 0;
@@ -598,22 +600,24 @@ bool RegisterInvoice(ConfelState& state, const ImportDate& today, bool confirmed
   const long place = ch.currentRecord;
   recordfiles::CloseChannel(kRegisterChannel);
   if (duplicate != 0) {
-    possible = 0;
+    possible.clear();
     return Refused({"Il documento e' gia stato importato !! protocollo n. " + std::to_string(duplicate) +
                         " \r\nSelezionare altro File Fattura Elettronica",
                     kCritical});
   }
-  if (possible != 0 || !written) return false;
+  if (!possible.empty() || !written) return false;
   MsgBox("Documento correttamente importato, protocollo n. " + std::to_string(place), platform::kOkOnly, "");
   return true;
 }
 
-// The register keeps the invoice's number or its seller's VAT number cut, and the record
-// `possible` agrees with this invoice in all the rest but the N.Doc. the user typed: a copy
+// The register keeps the invoice's number or its seller's VAT number cut, and the records
+// `possible` agree with this invoice in all the rest but the N.Doc. the user typed: a copy
 // given a new N.Doc., or another invoice alike in all the register keeps. The user says
 // which; the answer is asked with the register unlocked.
-bool ConfirmNewInvoice(long possible) {
-  return MsgBox("Il documento potrebbe essere gia stato importato con protocollo n. " + std::to_string(possible) +
+bool ConfirmNewInvoice(const std::vector<long>& possible) {
+  std::string protocols = possible.size() == 1 ? "con protocollo n. " : "con uno dei protocolli n. ";
+  for (std::size_t i = 0; i < possible.size(); ++i) protocols += (i ? ", " : "") + std::to_string(possible[i]);
+  return MsgBox("Il documento potrebbe essere gia stato importato " + protocols +
                     ": il registro conserva solo in parte il suo numero o la partita IVA del cedente, e tutto "
                     "il resto coincide salvo il N.Doc.\r\nImportarlo come nuovo documento ?",
                 platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2, "") == platform::kAnswerYes;
@@ -645,12 +649,14 @@ bool ImportInvoice(ConfelState& state, const ImportDate& today) {
   if (invoiceYear < accountingYear && !ConfirmEarlierYear(state, invoiceYear)) return false;
 
   // Steps 2 to 6: the register, the duplicate test, and the record at its place.
-  if (!OpenRegister(state)) return false;
-  long possible = 0;
-  if (!RegisterInvoice(state, today, false, possible)) {
-    if (possible == 0 || !ConfirmNewInvoice(possible)) return false;
-    // Asked again under the lock: a registration of it made meanwhile is still refused.
-    if (!OpenRegister(state) || !RegisterInvoice(state, today, true, possible)) return false;
+  // A Yes covers the records the question named; one alike that another writer registers
+  // meanwhile is asked about again, and a registration of the invoice itself is refused.
+  std::vector<long> confirmed, possible;
+  for (;;) {
+    if (!OpenRegister(state)) return false;
+    if (RegisterInvoice(state, today, confirmed, possible)) break;
+    if (possible.empty() || !ConfirmNewInvoice(possible)) return false;
+    confirmed.insert(confirmed.end(), possible.begin(), possible.end());
   }
   ClearImportedInvoice(state);
   return true;

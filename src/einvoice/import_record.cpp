@@ -1,6 +1,7 @@
 // The registration record and the register scan.
 #include "einvoice/import_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -192,7 +193,7 @@ RegisterMatch MatchOf(std::string_view stored, const InvoiceIdentity& id, std::s
 }
 
 RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIdentity& id, std::string_view companyVat,
-                                bool confirmedNew) {
+                                const std::vector<long>& confirmed) {
   RegisterPlace result;
   const long count = static_cast<long>(registerBytes.size() / kImportRecordLength);
   for (long n = 1; n <= count; ++n) {
@@ -206,7 +207,9 @@ RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIde
       result.duplicate = n;
       return result;
     }
-    if (match == RegisterMatch::kPossiblySame && !confirmedNew && result.possible == 0) result.possible = n;
+    if (match == RegisterMatch::kPossiblySame && std::find(confirmed.begin(), confirmed.end(), n) == confirmed.end()) {
+      result.possible.push_back(n);
+    }
   }
   if (result.place == 0) result.place = count + 1;
   return result;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "einvoice/boxes.h"
 
@@ -76,12 +77,12 @@ RegisterMatch MatchOf(std::string_view stored, const InvoiceIdentity& identity, 
 
 struct RegisterPlace {
   long duplicate = 0;  // the record number of an earlier registration of the invoice, or 0
-  long possible = 0;   // the first record that may be one (kPossiblySame), or 0
+  std::vector<long> possible;  // the records that may be one (kPossiblySame), in order
   long place = 0;      // where the new record goes: the first free record, or count + 1
 };
-// Every live record is compared, by MatchOf, before the first free one is chosen. With
-// `confirmedNew` (the user said the invoice is not the possible one) only kSame counts.
+// Every live record is compared, by MatchOf, before the first free one is chosen. The
+// records in `confirmed` (the user said the invoice is none of them) are not possible ones.
 RegisterPlace FindRegisterPlace(std::string_view registerBytes, const InvoiceIdentity& identity,
-                                std::string_view companyVat, bool confirmedNew = false);
+                                std::string_view companyVat, const std::vector<long>& confirmed = {});
 
 }  // namespace einvoice

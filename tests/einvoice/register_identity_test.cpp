@@ -29,8 +29,10 @@ std::string Duplicate(int protocol) {
   return std::string(kImported) + std::to_string(protocol) + " \r\nSelezionare altro File Fattura Elettronica";
 }
 std::string Registered(int protocol) { return std::string(kRegistered) + std::to_string(protocol); }
-std::string Possible(int protocol) {
-  return "Il documento potrebbe essere gia stato importato con protocollo n. " + std::to_string(protocol) +
+// The question about records alike but for the N.Doc.: "1", or "uno dei protocolli n. 1, 2".
+std::string Possible(const std::string& protocols) {
+  return std::string("Il documento potrebbe essere gia stato importato con ") +
+         (protocols.find(',') == std::string::npos ? "protocollo n. " : "uno dei protocolli n. ") + protocols +
          ": il registro conserva solo in parte il suo numero o la partita IVA del cedente, e tutto il resto "
          "coincide salvo il N.Doc.\r\nImportarlo come nuovo documento ?";
 }
@@ -200,7 +202,7 @@ TEST_F(RegisterIdentity, TheRegisterTellsTwoInvoicesFromOneOnTheCharactersItKeep
     const std::string once = Register(12);
     if (c.outcome == kAsks) {
       // No (the default) writes nothing and says no more; Yes registers it.
-      EXPECT_EQ(Import(c.second.file, second, c.second.registerNumber), Possible(1));
+      EXPECT_EQ(Import(c.second.file, second, c.second.registerNumber), Possible("1"));
       EXPECT_EQ(Boxes().log.size(), 1u);
       EXPECT_EQ(Boxes().log.back().style, platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2);
       EXPECT_EQ(Register(12), once);
@@ -255,10 +257,44 @@ TEST_F(RegisterIdentity, TheSameInvoiceOnceInTheRegisterOfEachParty) {
   }
 }
 
+// The question names every record alike; a Yes covers those only, so one registered by
+// another writer while the question stands is asked about again.
+TEST_F(RegisterIdentity, TheQuestionNamesEveryRecordAlikeAndAsksAgainAboutOneAddedMeanwhile) {
+  const auto numbered = [](const std::string& number) {
+    Invoice invoice = SaleInvoice();
+    invoice.bodies[0].number = number;
+    return invoice;
+  };
+  ASSERT_EQ(Import("a.xml", numbered("INV/2019/03/0001"), "1"), Registered(1));
+  Boxes().answers = {platform::kAnswerYes};
+  ASSERT_EQ(Import("b.xml", numbered("INV/2019/03/0002"), "2"), Registered(2));
+  const std::string two = Register(12);
+  ASSERT_EQ(two.size(), 1200u);
+
+  // A renamed copy of b.xml under a new N.Doc.: both records are named.
+  EXPECT_EQ(Import("c.xml", numbered("INV/2019/03/0002"), "3"), Possible("1, 2"));
+  EXPECT_EQ(Register(12), two);
+
+  // While the question stands, another writer registers an invoice alike as record 3; Yes
+  // to the first question does not cover it: it is asked about, and No writes nothing.
+  std::string third = two.substr(600);
+  third.replace(61, 6, "     9");
+  Boxes().answers = {platform::kAnswerYes, platform::kAnswerNo};
+  Boxes().onShow = [&](const platform::ScriptedMessageBoxes::Entry&) {
+    if (Register(12).size() == 1200u) Write(kCoge + "12/imfe12.019", two + third);
+  };
+  EXPECT_EQ(Import("c.xml", numbered("INV/2019/03/0002"), "3"), Possible("3"));
+  Boxes().onShow = nullptr;
+  ASSERT_EQ(Prompts().size(), 2u);
+  EXPECT_EQ(Prompts()[0], Possible("1, 2"));
+  EXPECT_EQ(Register(12), two + third);
+}
+
 // A season of one seller's invoices, numbered INV/yyyy/mm/nnnn, several a day to the same
-// customers (two of them alike in all but their number), then the same files again, renamed
-// copies and copies under long names. Every invoice goes in once; every copy is refused with
-// the number of its first registration. The run's table goes to the test's output.
+// customers (two of them alike in all the register keeps but their typed N.Doc.: the second
+// is asked about), then the same files again, renamed copies given a new N.Doc. (asked about,
+// No) and copies under long names. Every invoice goes in once; no copy does, and each names
+// its first registration. The run's table goes to the test's output.
 TEST_F(RegisterIdentity, ASellersSeasonOfInvoicesGoesInOnceEach) {
   struct Customer {
     const char* vat;
@@ -331,9 +367,9 @@ TEST_F(RegisterIdentity, ASellersSeasonOfInvoicesGoesInOnceEach) {
       } else {
         ++refused;
         const int protocol = protocolOf[s.number];
-        // The first record alike is the one named: the 7th for a copy of the 8th.
-        EXPECT_EQ(message, s.file.starts_with("copia ") ? Possible(protocol == 8 ? 7 : protocol) : Duplicate(protocol))
-            << s.file;
+        // Every record alike is named: the 7th and the 8th for a copy of the 7th.
+        const std::string alike = protocol == 7 ? "7, 8" : std::to_string(protocol);
+        EXPECT_EQ(message, s.file.starts_with("copia ") ? Possible(alike) : Duplicate(protocol)) << s.file;
       }
     }
   }

@@ -81,9 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const long count = static_cast<long>(p[5].size() / kImportRecordLength);
   Check(place.duplicate >= 0 && place.duplicate <= count);
   Check(place.duplicate != 0 || (place.place >= 1 && place.place <= count + 1));
-  Check(place.possible >= 0 && place.possible <= count && (place.duplicate == 0 || place.possible == 0 ||
-                                                              place.possible < place.duplicate));
-  Check(FindRegisterPlace(p[5], identity, p[7], true).possible == 0);
+  for (const long n : place.possible) Check(n >= 1 && n <= count && (place.duplicate == 0 || n < place.duplicate));
+  Check(FindRegisterPlace(p[5], identity, p[7], place.possible).possible.empty());
   for (int width : {1, 3, 12}) Check(NumberField(p[7], width).size() == static_cast<std::size_t>(width));
   return 0;
 }
