@@ -587,7 +587,7 @@ bool RegisterInvoice(ConfelState& state, const ImportDate& today, const std::vec
     const RegisterPlace place = FindRegisterPlace(registerBytes, identity, state.companyVat, confirmed);
     if (place.duplicate != 0 || !place.possible.empty()) {
       duplicate = place.duplicate;
-      possible = place.possible;
+      if (duplicate == 0) possible = place.possible;
       return 0;
     }
     // Step 4: the ventilation flags default to "0"; step 5: the record.
@@ -600,7 +600,6 @@ bool RegisterInvoice(ConfelState& state, const ImportDate& today, const std::vec
   const long place = ch.currentRecord;
   recordfiles::CloseChannel(kRegisterChannel);
   if (duplicate != 0) {
-    possible.clear();
     return Refused({"Il documento e' gia stato importato !! protocollo n. " + std::to_string(duplicate) +
                         " \r\nSelezionare altro File Fattura Elettronica",
                     kCritical});

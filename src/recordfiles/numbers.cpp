@@ -1,6 +1,7 @@
 // The number readers of record and box text.
 #include "recordfiles/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -151,5 +152,7 @@ long ReadWholeNumber(std::string_view text) {
   }
   return negative ? -value : value;
 }
+
+long RecordNumberOf(double number) { return static_cast<long>(std::floor(std::clamp(number, 0.0, 1e9))); }
 
 }  // namespace recordfiles

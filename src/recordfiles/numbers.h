@@ -25,4 +25,8 @@ double ReadAmount(std::string_view text);
 // hold are not read.
 long ReadWholeNumber(std::string_view text);
 
+// A record number or a count of records from a number read: rounded down, 0 below 0, and
+// never past a billion (no archive holds so many records), so it always fits.
+long RecordNumberOf(double number);
+
 }  // namespace recordfiles

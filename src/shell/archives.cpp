@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -146,8 +145,7 @@ std::optional<int> RefusedArchiveSizeBelowRecords(int code, const ArchiveTable& 
   for (int i = 0; i < 3; ++i) {
     const ArchiveSize& size = kArchiveSizes[i];
     const std::string path = recordfiles::CuArchivePath(*size.file, code);
-    const double stored = recordfiles::ArchiveTableNumber(record2, kValueFields[i + 1]);
-    const long typed = static_cast<long>(std::floor(std::clamp(stored, 0.0, 1e9)));
+    const long typed = recordfiles::RecordNumberOf(recordfiles::ArchiveTableNumber(record2, kValueFields[i + 1]));
     const std::optional<long> last = LastLiveRecordPast(path, size.file->recordLength, typed);
     if (!last) {
       Show("Impossibile leggere l'archivio " + path + ": nulla e' stato memorizzato");

@@ -1,7 +1,6 @@
 #include "telematic/build.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -91,18 +90,6 @@ class BlockSink : public RecordSink {
 std::string FolderOf(const std::string& path) {
   size_t sep = path.find_last_of("\\/");
   return sep == std::string::npos ? std::string() : path.substr(0, sep);
-}
-
-bool SameHostFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (std::filesystem::equivalent(platform::HostPath(a), platform::HostPath(b), ec)) return true;
-  return platform::HostPath(a).lexically_normal() == platform::HostPath(b).lexically_normal();
-}
-
-// A record number read from text: the number rounded down, 0 when below 1, and never
-// past a billion (no archive holds so many records), so it always fits.
-long RecordNumber(double number) {
-  return static_cast<long>(std::floor(std::clamp(number, 0.0, 1e9)));
 }
 
 // How many records of `length` bytes the file holds (a short last record counts).
@@ -498,7 +485,7 @@ class BuildRun {
     if (!platform::FileExists(employeePath_)) return Stop("Archivio Dipendenti inesistente "), false;
     SetChannel(kEmployeeChannel, employeePath_, kEmployeeLength);
     if (!OpenChannelForRead()) return false;
-    chosenRecord_ = RecordNumber(TextToNumber(in_.box[4]));
+    chosenRecord_ = recordfiles::RecordNumberOf(TextToNumber(in_.box[4]));
     if (oneEmployee_ && !ReadLiveEmployee(chosenRecord_)) {
       CloseAllChannels();
       return Stop("Il record " + std::to_string(chosenRecord_) +
@@ -508,7 +495,7 @@ class BuildRun {
     // Records past the end of the employee file are not live: the run never reads past it,
     // so a damaged table count (a huge number, an exponent) neither overflows nor runs on.
     const long recordsInFile = RecordsIn(employeePath_, kEmployeeLength);
-    const long tableCount = RecordNumber(maxEmployees_);
+    const long tableCount = recordfiles::RecordNumberOf(maxEmployees_);
     last_ = oneEmployee_ ? 0 : std::min(tableCount, recordsInFile);
     if (!oneEmployee_) {
       // A live employee past the table's count would be left out without a word.
@@ -539,8 +526,8 @@ class BuildRun {
       CloseAllChannels();
       return Stop("La cartella del file telematico non esiste: " + in_.box[5]), false;
     }
-    if (platform::FolderExists(outPath_) || SameHostFile(outPath_, frontPath_) ||
-        SameHostFile(outPath_, employeePath_)) {
+    if (platform::FolderExists(outPath_) || SameSystemFile(outPath_, frontPath_) ||
+        SameSystemFile(outPath_, employeePath_)) {
       CloseAllChannels();
       return Stop("Il nome del file telematico non e' utilizzabile: " + outPath_), false;
     }

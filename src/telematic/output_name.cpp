@@ -62,17 +62,6 @@ std::string FoldedName(const fs::path& host) {
   return platform::Cp1252ToUpper(platform::Utf8ToCp1252(host.filename().string()));
 }
 
-// Whether two system paths lead to one file: the same entry on disk, or, for a file that
-// is not there yet, the same folder (links and every spelling of it resolved) and names
-// alike without regard to case.
-bool SameFile(std::string_view a, std::string_view b) {
-  const fs::path hostA = platform::HostPath(a);
-  const fs::path hostB = platform::HostPath(b);
-  std::error_code ec;
-  if (fs::equivalent(hostA, hostB, ec)) return true;
-  return fs::equivalent(hostA.parent_path(), hostB.parent_path(), ec) && FoldedName(hostA) == FoldedName(hostB);
-}
-
 bool InFolder(std::string_view path, std::string_view folder) {
   std::error_code ec;
   return fs::equivalent(platform::HostPath(path).parent_path(), platform::HostPath(folder), ec);
@@ -119,6 +108,14 @@ std::vector<ProgramFile> ProgramFiles() {
 
 }  // namespace
 
+bool SameSystemFile(std::string_view a, std::string_view b) {
+  const fs::path hostA = platform::HostPath(a);
+  const fs::path hostB = platform::HostPath(b);
+  std::error_code ec;
+  if (fs::equivalent(hostA, hostB, ec)) return true;
+  return fs::equivalent(hostA.parent_path(), hostB.parent_path(), ec) && FoldedName(hostA) == FoldedName(hostB);
+}
+
 std::string OutputNameFault(const std::string& path, std::string_view example) {
   const std::string_view name = NameOf(path);
   if (name.ends_with('.') || name.ends_with(' ')) {
@@ -129,7 +126,7 @@ std::string OutputNameFault(const std::string& path, std::string_view example) {
   // An archive of another set, whose replacement would lose that set's data.
   if (IsArchiveName(name)) return Refusal(name, "di un archivio delle certificazioni", example);
   for (const ProgramFile& file : ProgramFiles()) {
-    if (SameFile(path, file.path)) return Refusal(name, file.what + " (" + file.path + ")", example);
+    if (SameSystemFile(path, file.path)) return Refusal(name, file.what + " (" + file.path + ")", example);
   }
   // The sibling programs (sib01, sib02.exe ...) and the stand-alone quadro SX prints
   // (qsx7.pdf ...) of the year folder.

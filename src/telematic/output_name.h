@@ -15,4 +15,9 @@ namespace telematic {
 // proposes instead.
 std::string OutputNameFault(const std::string& path, std::string_view example);
 
+// Whether two system paths lead to one file: the same entry on disk, or, for a file that
+// is not there yet, the same folder (links and every spelling of it resolved) and names
+// alike without regard to case.
+bool SameSystemFile(std::string_view a, std::string_view b);
+
 }  // namespace telematic
