@@ -14,9 +14,7 @@ std::size_t BoxMaxLength(int box) {
 }
 
 void ClearInvoiceBoxes(InvoiceBoxes& boxes) {
-  for (int i = 0; i < kBoxCount; ++i) {
-    if (i != kBranch) boxes[i].clear();
-  }
+  for (int i = 0; i < kBranch; ++i) boxes[i].clear();
   boxes.invoiceCaption.clear();
   boxes.documentNumberAsWritten.clear();
 }

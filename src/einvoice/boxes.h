@@ -103,8 +103,9 @@ struct InvoiceBoxes {
 std::size_t BoxMaxLength(int box);
 
 // Empties every box that an invoice or its analysis fills, so nothing of a previous
-// invoice survives: Tx(0) to Tx(88), the ventilation flags Tx(90) to Tx(94) and the
-// caption part. Only the branch, Tx(89), which the user types for the company, stays.
+// invoice survives: Tx(0) to Tx(88) and the caption part. The branch, Tx(89), which the
+// user types for the company, and the ventilation flags Tx(90) to Tx(94), which the user
+// sets for a series of invoices, stay.
 void ClearInvoiceBoxes(InvoiceBoxes& boxes);
 
 }  // namespace einvoice

@@ -173,6 +173,7 @@ bool CompanyIsBuyer(const ConfelState& s) {
 
 void ForgetInvoice(ConfelState& state) {
   state.invoiceLoaded = false;
+  state.fileNameLossy = false;
   state.sellerVat.clear();
   state.sellerTaxCode.clear();
   state.buyerVat.clear();
@@ -350,10 +351,14 @@ void AnalyseInvoice(ConfelState& state) {
   InvoiceBoxes& b = state.boxes;
   state.invoicePath = *chosen;
   ForgetInvoice(state);
-  state.Text5 = platform::Utf8ToCp1252(std::filesystem::path(*chosen).filename().string());
+  const std::string name = std::filesystem::path(*chosen).filename().string();
+  state.Text5 = platform::Utf8ToCp1252(name);
+  // A "?" that stands for a character the code page lacks makes a key that two names share.
+  state.fileNameLossy = platform::Cp1252ToUtf8(state.Text5) != name;
   if (!ReadInvoice(std::filesystem::path(*chosen), b)) {
     // Nothing of the file is shown and nothing can be imported from it.
     state.Text5.clear();
+    state.fileNameLossy = false;
     return;
   }
   state.invoiceLoaded = true;
@@ -576,6 +581,7 @@ bool RegisterInvoice(ConfelState& state, const ImportDate& today, const std::vec
   RecordInputs inputs;
   inputs.direction = state.invoiceDirection;
   inputs.fileName = state.Text5;
+  inputs.fileNameLossy = state.fileNameLossy;
   inputs.importDate = today;
   // Step 3's key: the registration this invoice would get.
   const InvoiceIdentity identity = IdentityOf(state.boxes, inputs);
@@ -622,9 +628,10 @@ bool ConfirmNewInvoice(const std::vector<long>& possible) {
                 platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2, "") == platform::kAnswerYes;
 }
 
-// Ready for the next invoice: its boxes, flags and file name emptied.
+// Ready for the next invoice: its boxes and file name emptied. The additional number Tx(0)
+// and the ventilation flags Tx(90) to Tx(94), each at least "0" by now, stay for the next.
 void ClearImportedInvoice(ConfelState& state) {
-  for (int i = 1; i <= 94; ++i) state.boxes[i].clear();
+  for (int i = 1; i <= 89; ++i) state.boxes[i].clear();
   state.boxes.invoiceCaption.clear();
   state.boxes.documentNumberAsWritten.clear();
   state.Text5.clear();

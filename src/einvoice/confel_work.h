@@ -28,6 +28,7 @@ struct ConfelState {
   std::string Text3;  // accounting year
   std::string Text4;  // company tax code (16)
   std::string Text5;  // invoice file name
+  bool fileNameLossy = false;  // the name held characters 1252 cannot hold: Text5 has "?"
   std::string Text6;  // data drive
   std::string Text8;  // company code (3)
 

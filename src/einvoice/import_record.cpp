@@ -166,6 +166,7 @@ InvoiceIdentity IdentityOf(const InvoiceBoxes& boxes, const RecordInputs& inputs
   InvoiceIdentity identity;
   identity.record = BuildInvoiceImportRecord(boxes, inputs);
   identity.fileKeyCut = longer(inputs.fileName, kFileKey);
+  identity.fileKeyLossy = inputs.fileNameLossy;
   // The number box keeps at most the field's 14 characters: a full one may be the start of
   // a longer number.
   identity.numberCut = boxes[kDocumentNumber].size() >= static_cast<std::size_t>(kInvoiceNumber.width);
@@ -180,7 +181,7 @@ InvoiceIdentity IdentityOf(const InvoiceBoxes& boxes, const RecordInputs& inputs
 RegisterMatch MatchOf(std::string_view stored, const InvoiceIdentity& id, std::string_view companyVat) {
   const std::string_view mine = id.record;
   const auto same = [&](Span span) { return FieldOf(stored, span) == FieldOf(mine, span); };
-  if (same(kFileKey) && !id.fileKeyCut) return RegisterMatch::kSame;
+  if (same(kFileKey) && !id.fileKeyCut && !id.fileKeyLossy) return RegisterMatch::kSame;
   const bool sameInvoice = StoredSeller(stored, companyVat) == StoredSeller(mine, companyVat) &&
                            same(kDocumentDateSpan) && same(kInvoiceNumber);
   if (!sameInvoice) return RegisterMatch::kOther;

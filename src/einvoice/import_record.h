@@ -35,6 +35,8 @@ bool IsBoxDate(std::string_view text);
 struct RecordInputs {
   int direction = 0;      // 0 sale, 1 purchase
   std::string fileName;   // Text5, code page 1252
+  // The file's name held characters that code page 1252 cannot hold: Text5 has "?" for them.
+  bool fileNameLossy = false;
   ImportDate importDate;
 };
 
@@ -52,6 +54,7 @@ std::string RegisterNumberOf(std::string_view invoiceNumber);
 struct InvoiceIdentity {
   std::string record;        // as BuildInvoiceImportRecord gives it
   bool fileKeyCut = false;   // the file name is longer than the key's 25 characters
+  bool fileKeyLossy = false; // the key has "?" for characters of the name 1252 cannot hold
   bool numberCut = false;    // the invoice number may be longer than its 14
   bool sellerCut = false;    // a purchase whose seller's VAT number is longer than its 11
   // The register's number (N.Doc.) is the one the whole invoice number gives, so it tells
@@ -66,13 +69,14 @@ enum class RegisterMatch {
   kPossiblySame,   // alike in all the register keeps of it but the N.Doc. the user typed
 };
 // Whether the live record `stored` is a registration of the invoice: the same file key, or
-// the same seller, document date and invoice number. Where the file name, the number or the
-// seller's VAT number was cut to its field, equal characters may stand for two texts: the
-// match counts only when the stored record also agrees on the document total, the
-// summaries' amounts, the direction and the counterparty, and on the N.Doc. A record that
-// differs in the N.Doc. alone is another invoice when this one's N.Doc. comes from its whole
-// number; when the user typed it, it may be a copy given a new one, and only the user can
-// tell (kPossiblySame).
+// the same seller, document date and invoice number. A key that was cut, or that lost
+// characters to the code page, proves nothing alone: two names may give it. Where the
+// number or the seller's VAT number was cut to its field, equal characters may stand for
+// two texts: the match counts only when the stored record also agrees on the document
+// total, the summaries' amounts, the direction and the counterparty, and on the N.Doc. A
+// record that differs in the N.Doc. alone is another invoice when this one's N.Doc. comes
+// from its whole number; when the user typed it, it may be a copy given a new one, and only
+// the user can tell (kPossiblySame).
 RegisterMatch MatchOf(std::string_view stored, const InvoiceIdentity& identity, std::string_view companyVat);
 
 struct RegisterPlace {

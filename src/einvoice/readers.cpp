@@ -321,9 +321,9 @@ ReadResult ReadInvoiceText(std::string_view bytes, InvoiceBoxes& boxes) {
                              "). Fattura non importata.");
   }
 
-  // Everything is read into fresh boxes and handed over only when the whole invoice reads.
-  InvoiceBoxes read;
-  read[kBranch] = boxes[kBranch];
+  // Everything is read into fresh boxes and handed over only when the whole invoice reads;
+  // they start as the emptied ones, with the user's branch and ventilation flags.
+  InvoiceBoxes read = boxes;
   ReadPartyNames(doc, blocks, read);
   if (!ReadPartyIds(doc, blocks, read, &why)) return Refuse(boxes, why + ". Fattura non importata.");
 

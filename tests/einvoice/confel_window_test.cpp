@@ -139,6 +139,61 @@ TEST_F(ConfelWindow, TheRoadOfOneInvoiceFromCompanyToRegister) {
   EXPECT_EQ(reg.substr(264, 25), "IT01234567890_FPR01.xml  ");
 }
 
+// A series of invoices with the same ventilation: after an import the invoice's boxes and
+// its name are emptied, while the additional number and the ventilation flags (each at
+// least "0") stay, through the next invoice's analysis into its registration.
+TEST_F(ConfelWindow, TheVentilationFlagsStayForTheNextInvoice) {
+  WriteArchives();
+  WithWindow([&](confel& w) {
+    Picks().answers = {2};
+    t::ClickButton(w.Command4);
+    const auto chooseAndComplete = [&](const std::string& name, const std::string& number) {
+      einvoice_test::Invoice invoice = einvoice_test::SaleInvoice();
+      invoice.bodies[0].number = number;
+      Dialogs().files = {InvoiceFile(name, invoice)};
+      t::ClickButton(w.Command2);
+      Picks().answers = {10, 12, 2};
+      t::ClickButton(w.VatButton(1));
+      t::ClickButton(w.VatButton(2));
+      t::ClickButton(w.SubAccountButton(2));
+    };
+    chooseAndComplete("prima.xml", "FT/123");
+    Picks().answers = {2, 2};
+    t::ClickButton(w.VentilationButton(1));
+    t::ClickButton(w.VentilationButton(4));
+    EXPECT_EQ(w.Tx(90).Text(), "1");
+    EXPECT_EQ(w.Tx(93).Text(), "1");
+    w.Tx(kAdditionalNumber).SetText("EL2");
+    Boxes().log.clear();
+    t::ClickButton(w.Command1);
+    ASSERT_EQ(Boxes().log.size(), 1u);
+    EXPECT_EQ(Boxes().log[0].prompt, "Documento correttamente importato, protocollo n. 1");
+    for (int i = 1; i <= 89; ++i) EXPECT_EQ(w.Tx(i).Text(), "") << "Tx(" << i << ")";
+    EXPECT_EQ(w.Text5.Text(), "");
+    EXPECT_EQ(w.Tx(kAdditionalNumber).Text(), "EL2");
+    const char* flags[] = {"1", "0", "0", "1", "0"};
+    for (int i = 90; i <= 94; ++i) EXPECT_EQ(w.Tx(i).Text(), flags[i - 90]) << "Tx(" << i << ")";
+
+    // The next invoice is read beside the flags and registered with them.
+    chooseAndComplete("seconda.xml", "FT/124");
+    for (int i = 90; i <= 94; ++i) EXPECT_EQ(w.Tx(i).Text(), flags[i - 90]) << "Tx(" << i << ")";
+    Boxes().log.clear();
+    t::ClickButton(w.Command1);
+    ASSERT_EQ(Boxes().log.size(), 1u);
+    EXPECT_EQ(Boxes().log[0].prompt, "Documento correttamente importato, protocollo n. 2");
+  });
+  const std::string reg = Read(kCoge + "12/imfe12.019");
+  ASSERT_EQ(reg.size(), 1200u);
+  for (const std::size_t start : {std::size_t{0}, std::size_t{600}}) {
+    std::string stored;
+    for (int row = 0; row < 5; ++row) stored += reg[start + 106 + 32 * static_cast<std::size_t>(row)];
+    EXPECT_EQ(stored, "10010") << "record " << start / 600 + 1;
+  }
+  EXPECT_EQ(reg.substr(67, 3), "EL2");
+  EXPECT_EQ(reg.substr(600 + 67, 3), "ELE");  // the next invoice's reader puts "ELE" there
+  EXPECT_EQ(reg.substr(600 + 264, 25), "seconda.xml" + std::string(14, ' '));
+}
+
 TEST_F(ConfelWindow, PrintsOneLandscapePageAndCancelPrintsNothing) {
   const std::string pdf = Host("stampa.pdf").string();
   WithWindow([&](confel& w) {

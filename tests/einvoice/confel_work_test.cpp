@@ -708,8 +708,11 @@ TEST_F(ConfelWork, ImportWritesTheRecordAndEmptiesTheInvoice) {
   };
   for (const F& f : fields) EXPECT_EQ(Field(reg, f.position, f.width), f.text) << "position " << f.position;
 
-  // The window is ready for the next invoice: its boxes, flags and file name emptied.
-  for (int i = 1; i <= 94; ++i) EXPECT_EQ(state_.boxes[i], "") << i;
+  // The window is ready for the next invoice: its boxes and file name emptied; the
+  // additional number and the ventilation flags, each at least "0", stay.
+  for (int i = 1; i <= 89; ++i) EXPECT_EQ(state_.boxes[i], "") << i;
+  const char* flags[] = {"0", "1", "0", "0", "0"};
+  for (int i = 90; i <= 94; ++i) EXPECT_EQ(state_.boxes[i], flags[i - 90]) << i;
   EXPECT_EQ(state_.boxes[0], "ELE");
   EXPECT_EQ(state_.Text5, "");
   EXPECT_EQ(state_.companyCode, "12");
@@ -744,11 +747,12 @@ TEST_F(ConfelWork, DuplicatesAreFoundInEveryRecordUnderAnyFileName) {
   ASSERT_TRUE(ImportInvoice(state_, today_));
   const std::string once = Register();
 
-  // The same file again.
+  // The same file again, its ventilation flags emptied by the user.
   Dialogs().files = {InvoiceFile("fattura.xml", einvoice_test::SaleInvoice())};
   AnalyseInvoice(state_);
   Complete();
   rows();
+  for (const SummaryRowBoxes& row : kSummaryRows) state_.boxes[row.ventilation].clear();
   Boxes().log.clear();
   EXPECT_FALSE(ImportInvoice(state_, today_));
   EXPECT_EQ(Prompts().back(),

@@ -50,7 +50,8 @@ TEST(ReadInvoiceText, EachFixtureFillsTheBoxesAReaderOfTheFileSees) {
     const ReadResult r = ReadInvoiceText(WriteInvoice(f.invoice), boxes);
     ASSERT_TRUE(r.ok) << f.name << ": " << r.message;
     auto expected = f.boxes;
-    expected.emplace_back(kBranch, "old 89");  // typed by the user, not part of an invoice
+    // Typed or picked by the user, not part of an invoice: the branch and the ventilation flags.
+    for (int i = kBranch; i <= 94; ++i) expected.emplace_back(i, "old " + std::to_string(i));
     ExpectBoxes(boxes, expected, f.name);
     EXPECT_EQ(boxes.invoiceCaption, f.caption) << f.name;
   }
@@ -116,10 +117,11 @@ TEST(ReadInvoiceText, RefusedFilesSaySoAndLeaveNoBox) {
     ASSERT_TRUE(ReadInvoiceText(ordinary, boxes).ok);
     boxes[kBranch] = "001";
     boxes[kSummaryRows[0].subAccount] = "400";  // a box the analysis filled
+    boxes[kSummaryRows[1].ventilation] = "1";   // a flag the user picked
     const ReadResult r = ReadInvoiceText(c.bytes, boxes);
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.message.find(c.message), std::string::npos) << c.name << ": " << r.message;
-    ExpectBoxes(boxes, {{kBranch, "001"}}, c.name);
+    ExpectBoxes(boxes, {{kBranch, "001"}, {kSummaryRows[1].ventilation, "1"}}, c.name);
     EXPECT_EQ(boxes.invoiceCaption, "") << c.name;
   }
 }
@@ -214,8 +216,9 @@ TEST(ReadInvoiceText, ADocumentDateWithItsTimeZoneIsThatDate) {
   }
 }
 
-// What the previous invoice left is never read as the next one's: every box is emptied
-// before a file is read, and a missing element leaves its box empty.
+// What the previous invoice left is never read as the next one's: every box an invoice or
+// its analysis fills is emptied before a file is read, and a missing element leaves its box
+// empty.
 TEST(ReadInvoiceText, NothingOfThePreviousInvoiceSurvives) {
   InvoiceBoxes boxes;
   ASSERT_TRUE(ReadInvoiceText(WriteInvoice(einvoice_test::Ordinary().invoice), boxes).ok);
@@ -234,11 +237,14 @@ TEST(ReadInvoiceText, NothingOfThePreviousInvoiceSurvives) {
   EXPECT_EQ(boxes[kTaxRegimeText], "");
   EXPECT_EQ(boxes[kLineRows[0].rate], "");
   for (const auto& row : kSummaryRows) {
-    for (const int box : {row.vatCode, row.nature, row.taxable, row.tax, row.subAccount, row.ventilation, row.description}) {
+    for (const int box : {row.vatCode, row.nature, row.taxable, row.tax, row.subAccount, row.description}) {
       EXPECT_EQ(boxes[box], "") << "Tx(" << box << ")";
     }
   }
-  for (int i = 66; i <= 94; ++i) EXPECT_EQ(boxes[i], i == kBranch ? "analysis 89" : "") << "Tx(" << i << ")";
+  // The branch and the ventilation flags are the user's and stay.
+  for (int i = 66; i <= 94; ++i) {
+    EXPECT_EQ(boxes[i], i >= kBranch ? "analysis " + std::to_string(i) : "") << "Tx(" << i << ")";
+  }
 }
 
 TEST(ReadLinesAndSummaries, TheLineNumberChoosesTheRowWithinItsOwnBlock) {

@@ -124,6 +124,10 @@ TEST_F(RegisterIdentity, TheRegisterTellsTwoInvoicesFromOneOnTheCharactersItKeep
   };
   const std::string cutName = "ZGEXQROO37831_anonimizzata.xml";
   const std::string fiscalCodeName = "RSSMRA80A01H501U_00001.xml";
+  // Names alike but for one character outside code page 1252: o and u with double acute, a
+  // CJK ideograph, an emoji (UTF-8, as the file system gives them).
+  const std::string kNameO = "fattura_\xC5\x91.xml", kNameU = "fattura_\xC5\xB1.xml";
+  const std::string kNameCjk = "fattura_\xE6\x9D\xB1.xml", kNameEmoji = "fattura_\xF0\x9F\x98\x80.xml";
   enum Outcome { kTwo, kOne, kAsks };  // two invoices; one, refused; the user asked
   struct Case {
     const char* what;
@@ -164,6 +168,20 @@ TEST_F(RegisterIdentity, TheRegisterTellsTwoInvoicesFromOneOnTheCharactersItKeep
       {"fiscal-code name, letter case past 25", {fiscalCodeName, number("1")}, {"RSSMRA80A01H501U_00001.XML", number("2")},
        kTwo},
       {"fiscal-code name, same file again", {fiscalCodeName, number("1")}, {fiscalCodeName, number("1")}, kOne},
+      // Names with characters code page 1252 lacks keep "?" for them, so the key alone
+      // proves nothing and the rest of the record decides, as for a cut one.
+      {"names differing in a letter 1252 lacks, two invoices", {kNameO, number("FT/1")}, {kNameU, number("FT/2")},
+       kTwo},
+      {"names differing in a CJK and an emoji character, two invoices", {kNameCjk, number("FT/1")},
+       {kNameEmoji, number("FT/2")}, kTwo},
+      {"a name with a letter 1252 lacks, same file again", {kNameO, number("FT/1")}, {kNameO, number("FT/1")}, kOne},
+      {"such a name and a long number, same file again", {kNameO, number("INV/2019/03/0001"), "1"},
+       {kNameO, number("INV/2019/03/0001"), "1"}, kOne},
+      {"such a name, renamed copy", {kNameO, number("FT/1")}, {kNameU, number("FT/1")}, kOne},
+      {"a literal question mark is its own key", {"fattura_?.xml", number("FT/1")}, {"fattura_?.xml", number("FT/2")},
+       kOne},
+      {"a literal question mark, then a name with a letter 1252 lacks", {"fattura_?.xml", number("FT/1")},
+       {kNameO, number("FT/2")}, kTwo},
       // Texts cut where a blank stands: the field ends in a blank, yet the text went on.
       {"long names cut at a blank, two invoices", {"Fattura del fornitore AB 0001.xml", number("FT/1")},
        {"Fattura del fornitore AB 0002.xml", number("FT/2")}, kTwo},
@@ -231,6 +249,12 @@ TEST_F(RegisterIdentity, LongTextsAreStoredCutAsBefore) {
   EXPECT_EQ(reg.substr(264, 25), "ZGEXQROO37831_anonimizzat");
   EXPECT_EQ(reg.substr(263, 1), "1");
   EXPECT_EQ(reg.substr(304, 11), "CHE-114.993");
+}
+
+// A name with characters code page 1252 lacks is stored as it always was, "?" for each.
+TEST_F(RegisterIdentity, NamesOutsideTheCodePageAreStoredWithQuestionMarksAsBefore) {
+  ASSERT_EQ(Import("fattura_\xC5\x91\xF0\x9F\x98\x80.xml", SaleInvoice()), Registered(1));
+  EXPECT_EQ(Register(12).substr(264, 25), "fattura_??.xml" + std::string(11, ' '));
 }
 
 // The invoice goes once into the seller's register as a sale and once into the buyer's as

@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   RecordInputs inputs;
   inputs.direction = direction < 0 ? 1 : direction;
   inputs.fileName = std::string(p[7]);
+  inputs.fileNameLossy = p[0].size() > 1 && (p[0][1] & 1) != 0;  // the key then proves nothing alone
   inputs.importDate = ImportDate{2019, 12, 31};
   const std::string record = BuildInvoiceImportRecord(boxes, inputs);
   Check(record.size() == static_cast<std::size_t>(kImportRecordLength) && record[0] == '$');
