@@ -69,6 +69,44 @@ class TelematicBuild : public telematic_test::TelematicFixture {
 
   std::string File() const { return Read(kDati + "TCU7.019"); }
 
+  // The one box, titled "Accesso", of a run of kind N refused for its output's folder box
+  // and name box.
+  std::string RefusedOutput(const std::string& folder, const std::string& name) {
+    boxes_->log.clear();
+    BuildInputs in = Inputs("N");
+    in.box[5] = folder;
+    in.box[6] = name;
+    EXPECT_FALSE(BuildTelematicFile(in).done);
+    EXPECT_EQ(boxes_->log.size(), 1u);
+    if (boxes_->log.empty()) return {};
+    EXPECT_EQ(boxes_->log[0].title, "Accesso");
+    return boxes_->log[0].prompt;
+  }
+
+  // A run of kind N over the set with a front page edited by `changes`: the file is
+  // written when `problem` is empty; otherwise the run is refused with that one problem,
+  // in its box and in the check report, and no file is written.
+  BuildResult BuildFront(const std::map<int, std::string>& changes, const std::string& problem) {
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+    std::filesystem::remove(root_ / (kDati + "reptel_TCU7.txt"));
+    WriteSet(7, Front(changes), "$1  50");
+    boxes_->log.clear();
+    const BuildResult r = BuildTelematicFile(Inputs("N"));
+    if (problem.empty()) {
+      EXPECT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
+      return r;
+    }
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.problems, std::vector<std::string>{problem});
+    EXPECT_FALSE(Exists(kDati + "TCU7.019"));
+    EXPECT_EQ(boxes_->log.size(), 1u);
+    if (!boxes_->log.empty()) {
+      EXPECT_NE(boxes_->log[0].prompt.find(problem), std::string::npos) << boxes_->log[0].prompt;
+    }
+    EXPECT_NE(Read(kDati + "reptel_TCU7.txt").find(problem + "\r\n"), std::string::npos);
+    return r;
+  }
+
   static std::string Types(const std::string& file) {
     std::string types;
     for (size_t at = 0; at + 1900 <= file.size(); at += 1900) types += file[at];
@@ -385,21 +423,15 @@ TEST_F(TelematicBuild, TheProgramsOwnFilesAreRefusedForTheTelematicFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder + c.name);
-    boxes_->log.clear();
-    BuildInputs in = Inputs("N");
-    in.box[5] = c.folder;
-    in.box[6] = c.name;
-    EXPECT_FALSE(BuildTelematicFile(in).done);
+    const std::string prompt = RefusedOutput(c.folder, c.name);
     EXPECT_EQ(DriveFiles(root_), before);
-    ASSERT_EQ(boxes_->log.size(), 1u);
     const std::string shown = c.name.substr(c.name.find_last_of('\\') + 1);
     const std::string tail = ". Indicare un altro nome (per esempio TCU7.019) ";
-    EXPECT_EQ(boxes_->log[0].prompt,
+    EXPECT_EQ(prompt,
               c.what.empty() ? "Il nome del file telematico non puo' terminare con un punto o uno spazio (\"" + shown +
                                    "\"): quel nome sarebbe quello di un altro file" + tail
                              : "Il nome " + shown + " e' quello " + c.what + ": il file telematico non puo' sostituirlo" +
                                    tail);
-    EXPECT_EQ(boxes_->log[0].title, "Accesso");
   }
 
   // Any folder of the drive takes the file, and names that only look alike are files like
@@ -472,25 +504,10 @@ TEST_F(TelematicBuild, EveryCodeTheFileTakesFromTheFrontPageIsChecked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
-    std::filesystem::remove(root_ / (kDati + "reptel_TCU7.txt"));
-    WriteSet(7, Front(c.changes), "$1  50");
-    boxes_->log.clear();
-    const BuildResult r = BuildTelematicFile(Inputs("N"));
-    if (c.problem.empty()) {
-      ASSERT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
-      // A representative's company code that reads as 0 is written as zeros.
-      if (c.changes.count(11)) {
-        EXPECT_EQ(File().substr(1900 + 371, 11), "00000000000");
-      }
-      continue;
+    // A representative's company code that reads as 0 is written as zeros.
+    if (BuildFront(c.changes, c.problem).done && c.changes.count(11)) {
+      EXPECT_EQ(File().substr(1900 + 371, 11), "00000000000");
     }
-    EXPECT_FALSE(r.done);
-    EXPECT_EQ(r.problems, std::vector<std::string>{c.problem});
-    EXPECT_FALSE(Exists(kDati + "TCU7.019"));
-    ASSERT_EQ(boxes_->log.size(), 1u);
-    EXPECT_NE(boxes_->log[0].prompt.find(c.problem), std::string::npos) << boxes_->log[0].prompt;
-    EXPECT_NE(Read(kDati + "reptel_TCU7.txt").find(c.problem + "\r\n"), std::string::npos);
   }
 }
 
@@ -542,22 +559,9 @@ TEST_F(TelematicBuild, EveryCodedFrontPageFieldIsChecked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
-    std::filesystem::remove(root_ / (kDati + "reptel_TCU7.txt"));
-    WriteSet(7, Front(c.changes), "$1  50");
-    boxes_->log.clear();
-    const BuildResult r = BuildTelematicFile(Inputs("N"));
-    if (c.problem.empty()) {
-      ASSERT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
+    if (BuildFront(c.changes, c.problem).done) {
       EXPECT_EQ(File().substr(1900 + 325, 2), c.roleSent);
-      continue;
     }
-    EXPECT_FALSE(r.done);
-    EXPECT_EQ(r.problems, std::vector<std::string>{c.problem});
-    EXPECT_FALSE(Exists(kDati + "TCU7.019"));
-    ASSERT_EQ(boxes_->log.size(), 1u);
-    EXPECT_NE(boxes_->log[0].prompt.find(c.problem), std::string::npos) << boxes_->log[0].prompt;
-    EXPECT_NE(Read(kDati + "reptel_TCU7.txt").find(c.problem + "\r\n"), std::string::npos);
   }
 
   // The single-employee kinds check the front page as the run over the file does.
@@ -596,15 +600,8 @@ TEST_F(TelematicBuild, EachRefusedOutputNameSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder + c.name);
-    boxes_->log.clear();
-    BuildInputs in = Inputs("N");
-    in.box[5] = c.folder;
-    in.box[6] = c.name;
-    EXPECT_FALSE(BuildTelematicFile(in).done);
+    EXPECT_EQ(RefusedOutput(c.folder, c.name), c.message);
     EXPECT_EQ(DataFiles(), before);
-    ASSERT_EQ(boxes_->log.size(), 1u);
-    EXPECT_EQ(boxes_->log[0].prompt, c.message);
-    EXPECT_EQ(boxes_->log[0].title, "Accesso");
   }
 }
 
