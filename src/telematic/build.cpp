@@ -426,6 +426,13 @@ std::vector<std::string> EmployeeRecordProblems(long number, std::string_view re
   return checks.Problems();
 }
 
+std::vector<std::string> FrontPageProblems(const FrontFields& front, bool intermediary,
+                                           std::string_view producerTaxCode) {
+  PreWriteChecks checks;
+  checks.Front(front, intermediary, producerTaxCode);
+  return checks.Problems();
+}
+
 namespace {
 
 // One run of the builder, step by step: each step returns false when the run ends there
