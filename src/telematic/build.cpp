@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -216,9 +217,8 @@ class PreWriteChecks {
     const std::string where = "Frontespizio";
     if (std::string why = TaxCodeFault(front[3]); !why.empty()) Add(where, "campo 3 codice fiscale sostituto", front[3], why);
     FrontCodes(front);
+    FrontChoices(front);
     // The front-page fields the file carries, and the producer's code of record B.
-    static constexpr int kCarried[] = {3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 19, 20, 21, 22, 26,
-                                       27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 41, 42, 43};
     for (int n : kCarried) {
       if (std::string why = ByteReason(front[static_cast<size_t>(n)]); !why.empty()) {
         Add(where, "campo " + std::to_string(n), front[static_cast<size_t>(n)], why);
@@ -311,6 +311,53 @@ class PreWriteChecks {
     }
   }
 
+  // The coded front-page fields, each checked as the run holds it (upper-cased, a role
+  // code of blanks or zeros made "00") wherever the file or the run uses it. A blank
+  // means what the records make of it: no representative, no quadro CT, section A, a
+  // company, the kind of supply chosen in the window.
+  void FrontChoices(const FrontFields& front) {
+    enum class Used { Always, ByCompany, WithQuadroCt };
+    struct Choice {
+      int field;
+      const char* name;
+      Used used;
+      std::string_view allowed;  // the values, each followed by '|'
+      const char* values;        // the allowed values, as the problem line gives them
+    };
+    static constexpr Choice kChoices[] = {
+        {1, "tipo comunicazione", Used::Always, " |0|1|2|", "0 (Normale), 1 (Annullamento) o 2 (Sostituzione)"},
+        {2, "tipo ditta", Used::Always, " |D|S|", "D (Ditta individuale) o S (Societa')"},
+        {10, "codice carica (record B, posizioni 326-327)", Used::ByCompany,
+         "00|01|02|03|04|05|06|07|08|09|10|11|12|13|14|15|", "da 01 a 15, con due cifre; vuoto senza rappresentante"},
+        {16, "quadro CT (record B, posizione 410)", Used::Always, " |X|", "X (quadro CT presente) o vuoto"},
+        {33, "tipo scelta A/B del quadro CT (record C)", Used::WithQuadroCt, " |A|B|", "A o B (vuoto: sezione A)"},
+    };
+    for (const Choice& c : kChoices) {
+      if ((c.used == Used::ByCompany && front[2] == "D") || (c.used == Used::WithQuadroCt && front[16] != "X")) continue;
+      const std::string& value = front[static_cast<size_t>(c.field)];
+      if (Listed(c.allowed, value)) continue;
+      // A byte the file cannot carry is listed once, by the byte check.
+      if (IsCarried(c.field) && !ByteReason(value).empty()) continue;
+      Add("Frontespizio", "campo " + std::to_string(c.field) + " " + c.name, value,
+          std::string("valore non ammesso: valori ammessi ") + c.values);
+    }
+  }
+
+  // Whether `value` is one of the values of `list`, each followed by '|'.
+  static bool Listed(std::string_view list, std::string_view value) {
+    for (size_t at = 0; at < list.size();) {
+      const size_t end = list.find('|', at);
+      if (list.substr(at, end - at) == value) return true;
+      at = end == std::string_view::npos ? list.size() : end + 1;
+    }
+    return false;
+  }
+
+  // The front-page fields the file carries.
+  static constexpr int kCarried[] = {3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 19, 20, 21, 22, 26,
+                                     27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 41, 42, 43};
+  static bool IsCarried(int field) { return std::find(std::begin(kCarried), std::end(kCarried), field) != std::end(kCarried); }
+
   static constexpr const char* kNoDate = "data non valida (formato ggmmaaaa)";
   static constexpr size_t kCutEnd = 5259;  // positions 1-5259: the mark, fields 1-500 and x1-x103
 
@@ -376,6 +423,13 @@ std::string ProducerTaxCode() {
 std::vector<std::string> EmployeeRecordProblems(long number, std::string_view record) {
   PreWriteChecks checks;
   checks.Employee(number, record);
+  return checks.Problems();
+}
+
+std::vector<std::string> FrontPageProblems(const FrontFields& front, bool intermediary,
+                                           std::string_view producerTaxCode) {
+  PreWriteChecks checks;
+  checks.Front(front, intermediary, producerTaxCode);
   return checks.Problems();
 }
 
@@ -526,13 +580,10 @@ class BuildRun {
       CloseAllChannels();
       return Stop("La cartella del file telematico non esiste: " + in_.box[5]), false;
     }
-    if (platform::FolderExists(outPath_) || SameSystemFile(outPath_, frontPath_) ||
-        SameSystemFile(outPath_, employeePath_)) {
-      CloseAllChannels();
-      return Stop("Il nome del file telematico non e' utilizzabile: " + outPath_), false;
-    }
-    // Nor a file the program or its sibling programs keep.
-    if (const std::string fault = OutputNameFault(outPath_, "TCU" + code_ + ".019"); !fault.empty()) {
+    // Nor a folder, the set's archives, or a file the program or its sibling programs keep.
+    const SetArchive archives[] = {{frontPath_, "l'archivio del frontespizio della CU " + code_},
+                                   {employeePath_, "l'archivio dei dipendenti della CU " + code_}};
+    if (const std::string fault = OutputNameFault(outPath_, "TCU" + code_ + ".019", archives); !fault.empty()) {
       return CloseAllChannels(), Stop(fault), false;
     }
     return true;
@@ -664,14 +715,15 @@ class BuildRun {
     return true;
   }
 
-  // A live employee the file leaves out: its birth date does not read as a date (the
-  // builder exports an employee only with one). Nothing of it is written; the report
-  // names it.
+  // A live employee the file leaves out: it has no birth date (the field is blank, or
+  // reads as 0: zeros, or letters another program wrote). A birth date that reads as a
+  // number but is no real date is never left out: the checks stop the run for it.
+  // Nothing of the employee is written; the report names it.
   void NoteLeftOut(long number, std::string_view record) {
     auto text = [&](int index) { return TrimBoth(EmployeeFieldAt(record, index)); };
     const std::string_view birth = text(5);
     const std::string why = birth.empty() ? "data di nascita mancante"
-                                          : "data di nascita \"" + ShownBare(birth) + "\" non valida (formato ggmmaaaa)";
+                                          : "data di nascita mancante (\"" + ShownBare(birth) + "\" non e' una data)";
     const std::string_view fiscalCode = text(1);
     const std::string_view surname = text(2);
     result_.leftOut.push_back("Record " + std::to_string(number) + " - codice fiscale " +
@@ -697,7 +749,7 @@ class BuildRun {
     if (!result_.leftOut.empty()) {
       const size_t n = result_.leftOut.size();
       closing += "\n\n" + std::to_string(n) + (n == 1 ? " dipendente escluso" : " dipendenti esclusi") +
-                 " dal file per la data di nascita mancante o non valida.";
+                 " dal file per la data di nascita mancante (vuota, a zeri o in lettere).";
       if (reportWritten) {
         closing += "\nL'elenco e' nel report " + reportPath;
       } else if (in_.reportSwitch) {

@@ -59,6 +59,10 @@ inline bool IsTransmittableByte(char c) { return c >= 32 && c <= 126; }
 // fiscal code, its date elements and every field of the builder's cut. One line per
 // problem, none when the receiver would take it.
 std::vector<std::string> EmployeeRecordProblems(long number, std::string_view record);
+// The checks of the front page as the run holds it (`front` as CutFrontFields gives it,
+// with an intermediary or without) and of the producer's code: one line per problem.
+std::vector<std::string> FrontPageProblems(const FrontFields& front, bool intermediary,
+                                           std::string_view producerTaxCode);
 
 // The run. Uses Context().currentCuCode, dataDrive, taxYear and archiveExtension.
 BuildResult BuildTelematicFile(const BuildInputs& inputs);

@@ -116,8 +116,19 @@ bool SameSystemFile(std::string_view a, std::string_view b) {
   return fs::equivalent(hostA.parent_path(), hostB.parent_path(), ec) && FoldedName(hostA) == FoldedName(hostB);
 }
 
-std::string OutputNameFault(const std::string& path, std::string_view example) {
+std::string OutputNameFault(const std::string& path, std::string_view example,
+                            std::span<const SetArchive> setArchives) {
   const std::string_view name = NameOf(path);
+  const std::string unusable = "Il nome del file telematico non e' utilizzabile: " + path;
+  if (platform::FolderExists(path)) {
+    return unusable + " e' una cartella. Indicare il nome di un file (per esempio " + std::string(example) + ") ";
+  }
+  for (const SetArchive& archive : setArchives) {
+    if (SameSystemFile(path, archive.path)) {
+      return unusable + " e' " + archive.what + ": il file telematico non puo' sostituirlo. Indicare un altro nome " +
+             "(per esempio " + std::string(example) + ") ";
+    }
+  }
   if (name.ends_with('.') || name.ends_with(' ')) {
     return "Il nome del file telematico non puo' terminare con un punto o uno spazio (\"" + std::string(name) +
            "\"): quel nome sarebbe quello di un altro file. Indicare un altro nome (per esempio " +

@@ -38,7 +38,9 @@ FrontFields CutFrontFields(std::string_view record) {
     std::string_view cut = from < record.size() ? record.substr(from, place.width) : std::string_view();
     front[n] = FitField(cut, place.width);
   }
-  if (TextToNumber(front[10]) == 0) {
+  // No representative: a role code left blank or given as zeros. Any other code that
+  // reads as 0 ("AB") stays as stored, for the run's checks to refuse.
+  if (front[10].find_first_not_of(std::string_view("0 \0", 3)) == std::string::npos) {
     front[10] = "00";
     front[9] = Blanks(16);
     front[12] = Blanks(24);

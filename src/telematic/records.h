@@ -19,10 +19,11 @@ struct FieldPlace {
 // Position and width of front-page field n in record 1 of the front-page file (n = 1..44).
 FieldPlace FrontFieldPlace(int n);
 
-// Cuts fields 1-44 from record 1 of the front-page file. When field 10 reads as 0 (no
-// representative role) field 10 becomes "00", field 9 16 blanks, fields 12 and 13 24
-// blanks each; a field made only of NUL characters becomes blanks; every field is
-// upper-cased. A short record gives blanks for what it lacks.
+// Cuts fields 1-44 from record 1 of the front-page file. When field 10 is blank or zeros
+// (no representative role) field 10 becomes "00", field 9 16 blanks, fields 12 and 13 24
+// blanks each; a role code that only reads as 0, such as "AB", is kept as stored. A field
+// made only of NUL characters becomes blanks; every field is upper-cased. A short record
+// gives blanks for what it lacks.
 FrontFields CutFrontFields(std::string_view record);
 
 // The supply kind the run works with: 'N', 'A' or 'S' (kind T is 'N' with single mode).

@@ -69,6 +69,44 @@ class TelematicBuild : public telematic_test::TelematicFixture {
 
   std::string File() const { return Read(kDati + "TCU7.019"); }
 
+  // The one box, titled "Accesso", of a run of kind N refused for its output's folder box
+  // and name box.
+  std::string RefusedOutput(const std::string& folder, const std::string& name) {
+    boxes_->log.clear();
+    BuildInputs in = Inputs("N");
+    in.box[5] = folder;
+    in.box[6] = name;
+    EXPECT_FALSE(BuildTelematicFile(in).done);
+    EXPECT_EQ(boxes_->log.size(), 1u);
+    if (boxes_->log.empty()) return {};
+    EXPECT_EQ(boxes_->log[0].title, "Accesso");
+    return boxes_->log[0].prompt;
+  }
+
+  // A run of kind N over the set with a front page edited by `changes`: the file is
+  // written when `problem` is empty; otherwise the run is refused with that one problem,
+  // in its box and in the check report, and no file is written.
+  BuildResult BuildFront(const std::map<int, std::string>& changes, const std::string& problem) {
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+    std::filesystem::remove(root_ / (kDati + "reptel_TCU7.txt"));
+    WriteSet(7, Front(changes), "$1  50");
+    boxes_->log.clear();
+    const BuildResult r = BuildTelematicFile(Inputs("N"));
+    if (problem.empty()) {
+      EXPECT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
+      return r;
+    }
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.problems, std::vector<std::string>{problem});
+    EXPECT_FALSE(Exists(kDati + "TCU7.019"));
+    EXPECT_EQ(boxes_->log.size(), 1u);
+    if (!boxes_->log.empty()) {
+      EXPECT_NE(boxes_->log[0].prompt.find(problem), std::string::npos) << boxes_->log[0].prompt;
+    }
+    EXPECT_NE(Read(kDati + "reptel_TCU7.txt").find(problem + "\r\n"), std::string::npos);
+    return r;
+  }
+
   static std::string Types(const std::string& file) {
     std::string types;
     for (size_t at = 0; at + 1900 <= file.size(); at += 1900) types += file[at];
@@ -109,7 +147,7 @@ TEST_F(TelematicBuild, KindsOfSupplyWriteTheirRecords) {
     // Record 5 is live without a birth date: a run over the file says it left it out.
     EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].prompt,
               c.kind == "N" ? "Memorizazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la "
-                              "data di nascita mancante o non valida.\nL'elenco e' nel report "
+                              "data di nascita mancante (vuota, a zeri o in lettere).\nL'elenco e' nel report "
                               "C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt"
                             : "Memorizazione regolarmente effettuata...");
     EXPECT_EQ(r.leftOut.size(), c.kind == "N" ? 1u : 0u);
@@ -175,8 +213,8 @@ TEST_F(TelematicBuild, ALiveEmployeeLeftOutForItsBirthDateIsNamed) {
   ASSERT_TRUE(r.done);
   EXPECT_EQ(r.exported, (std::vector<long>{3, 7}));
   ASSERT_EQ(r.leftOut.size(), 1u);
-  EXPECT_EQ(r.leftOut[0], "Record 5 - codice fiscale BNCMRA90A01H501X - BIANCHI: data di nascita \"ABCDEFGH\" "
-                          "non valida (formato ggmmaaaa), dipendente non trasmesso");
+  EXPECT_EQ(r.leftOut[0], "Record 5 - codice fiscale BNCMRA90A01H501X - BIANCHI: data di nascita mancante "
+                          "(\"ABCDEFGH\" non e' una data), dipendente non trasmesso");
   EXPECT_EQ(File(), before);
   const std::string report = Read(kDati + "reptel_TCU7.txt");
   EXPECT_NE(report.find("Dipendenti esclusi dal file telematico: 1\r\n"), std::string::npos);
@@ -248,7 +286,7 @@ TEST_F(TelematicBuild, AReportThatCannotBeWrittenIsNotNamedAndTheListIsInTheBox)
   EXPECT_EQ(r.reportPath, "");
   ASSERT_EQ(boxes_->log.size(), 2u);
   EXPECT_EQ(boxes_->log[0].prompt, "Memorizazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la "
-                                   "data di nascita mancante o non valida.\n" + notSaved + "\n" + r.leftOut[0]);
+                                   "data di nascita mancante (vuota, a zeri o in lettere).\n" + notSaved + "\n" + r.leftOut[0]);
   EXPECT_EQ(boxes_->log[1].prompt,
             "Non e' stato possibile scrivere il report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt");
   EXPECT_TRUE(std::filesystem::is_directory(root_ / (kDati + "reptel_TCU7.txt")));
@@ -385,21 +423,15 @@ TEST_F(TelematicBuild, TheProgramsOwnFilesAreRefusedForTheTelematicFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder + c.name);
-    boxes_->log.clear();
-    BuildInputs in = Inputs("N");
-    in.box[5] = c.folder;
-    in.box[6] = c.name;
-    EXPECT_FALSE(BuildTelematicFile(in).done);
+    const std::string prompt = RefusedOutput(c.folder, c.name);
     EXPECT_EQ(DriveFiles(root_), before);
-    ASSERT_EQ(boxes_->log.size(), 1u);
     const std::string shown = c.name.substr(c.name.find_last_of('\\') + 1);
     const std::string tail = ". Indicare un altro nome (per esempio TCU7.019) ";
-    EXPECT_EQ(boxes_->log[0].prompt,
+    EXPECT_EQ(prompt,
               c.what.empty() ? "Il nome del file telematico non puo' terminare con un punto o uno spazio (\"" + shown +
                                    "\"): quel nome sarebbe quello di un altro file" + tail
                              : "Il nome " + shown + " e' quello " + c.what + ": il file telematico non puo' sostituirlo" +
                                    tail);
-    EXPECT_EQ(boxes_->log[0].title, "Accesso");
   }
 
   // Any folder of the drive takes the file, and names that only look alike are files like
@@ -472,25 +504,104 @@ TEST_F(TelematicBuild, EveryCodeTheFileTakesFromTheFrontPageIsChecked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
-    std::filesystem::remove(root_ / (kDati + "reptel_TCU7.txt"));
-    WriteSet(7, Front(c.changes), "$1  50");
-    boxes_->log.clear();
-    const BuildResult r = BuildTelematicFile(Inputs("N"));
-    if (c.problem.empty()) {
-      ASSERT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
-      // A representative's company code that reads as 0 is written as zeros.
-      if (c.changes.count(11)) {
-        EXPECT_EQ(File().substr(1900 + 371, 11), "00000000000");
-      }
-      continue;
+    // A representative's company code that reads as 0 is written as zeros.
+    if (BuildFront(c.changes, c.problem).done && c.changes.count(11)) {
+      EXPECT_EQ(File().substr(1900 + 371, 11), "00000000000");
     }
+  }
+}
+
+// Every coded front-page field is checked as the run holds it: a value outside its list is
+// listed by its field, nothing is written, and no value is made into another. A blank
+// stands for what the records make of it (no representative, no quadro CT, section A, a
+// company, the kind chosen in the window); a field the file does not carry for this agent
+// is not checked.
+TEST_F(TelematicBuild, EveryCodedFrontPageFieldIsChecked) {
+  const std::string front = "Frontespizio, campo ";
+  const std::string role = front + "10 codice carica (record B, posizioni 326-327) = ";
+  const std::string roles = ": valore non ammesso: valori ammessi da 01 a 15, con due cifre; vuoto senza rappresentante";
+  struct Case {
+    std::string label;
+    std::map<int, std::string> changes;
+    std::string problem;  // "" when the set is written
+    std::string roleSent = "";  // record B 326-327 when written
+  } cases[] = {
+      {"role of one digit", {{10, "1"}}, role + "\"1\"" + roles},
+      {"role of one digit after a blank", {{10, " 1"}}, role + "\" 1\"" + roles},
+      {"role past the list", {{10, "16"}}, role + "\"16\"" + roles},
+      {"role of letters, never sent as 00", {{10, "AB"}}, role + "\"AB\"" + roles},
+      {"role of letters in lower case", {{10, "ab"}}, role + "\"AB\"" + roles},
+      {"role that reads as 0", {{10, "0A"}}, role + "\"0A\"" + roles},
+      {"type of communication", {{1, "7"}},
+       front + "1 tipo comunicazione = \"7\": valore non ammesso: valori ammessi 0 (Normale), 1 (Annullamento) o 2 "
+               "(Sostituzione)"},
+      {"agent type", {{2, "X"}},
+       front + "2 tipo ditta = \"X\": valore non ammesso: valori ammessi D (Ditta individuale) o S (Societa')"},
+      {"quadro CT", {{16, "1"}},
+       front + "16 quadro CT (record B, posizione 410) = \"1\": valore non ammesso: valori ammessi X (quadro CT "
+               "presente) o vuoto"},
+      {"quadro CT section", {{33, "C"}},
+       front + "33 tipo scelta A/B del quadro CT (record C) = \"C\": valore non ammesso: valori ammessi A o B (vuoto: "
+               "sezione A)"},
+      {"first role", {{10, "01"}}, "", "01"},
+      {"last role", {{10, "15"}}, "", "15"},
+      {"no role", {{10, ""}}, "", "00"},
+      {"role 00", {{10, "00"}}, "", "00"},
+      {"role 0", {{10, "0"}}, "", "00"},
+      {"a person sends no role", {{2, "D"}, {10, "AB"}}, "", "00"},
+      {"type of communication blank", {{1, ""}}, "", "01"},
+      {"replacement", {{1, "2"}}, "", "01"},
+      {"agent type blank: a company", {{2, ""}}, "", "01"},
+      {"agent type in lower case", {{2, "s"}}, "", "01"},
+      {"no quadro CT", {{16, ""}, {33, "C"}}, "", "01"},
+      {"quadro CT in lower case, section B", {{16, "x"}, {33, "b"}}, "", "01"},
+      {"section A", {{33, "A"}}, "", "01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (BuildFront(c.changes, c.problem).done) {
+      EXPECT_EQ(File().substr(1900 + 325, 2), c.roleSent);
+    }
+  }
+
+  // The single-employee kinds check the front page as the run over the file does.
+  WriteSet(7, Front({{10, "16"}}), "$1  50");
+  std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+  for (const std::string kind : {"S", "A", "T"}) {
+    SCOPED_TRACE(kind);
+    boxes_->log.clear();
+    const BuildResult r = BuildTelematicFile(Inputs(kind, "3"));
     EXPECT_FALSE(r.done);
-    EXPECT_EQ(r.problems, std::vector<std::string>{c.problem});
+    EXPECT_EQ(r.problems, std::vector<std::string>{role + "\"16\"" + roles});
     EXPECT_FALSE(Exists(kDati + "TCU7.019"));
-    ASSERT_EQ(boxes_->log.size(), 1u);
-    EXPECT_NE(boxes_->log[0].prompt.find(c.problem), std::string::npos) << boxes_->log[0].prompt;
-    EXPECT_NE(Read(kDati + "reptel_TCU7.txt").find(c.problem + "\r\n"), std::string::npos);
+  }
+}
+
+// Each refusal of the output's name says why: a folder of that name, an archive of the
+// set (in any case), a name that ends in a dot, a file the program keeps. Nothing is
+// written.
+TEST_F(TelematicBuild, EachRefusedOutputNameSaysWhy) {
+  std::filesystem::create_directory(root_ / (kDati + "uscita"));
+  const auto before = DataFiles();
+  const std::string dati = "C:\\tevo\\brask\\2018\\dati\\";
+  const std::string unusable = "Il nome del file telematico non e' utilizzabile: ";
+  const std::string other = ": il file telematico non puo' sostituirlo. Indicare un altro nome (per esempio TCU7.019) ";
+  struct Case {
+    std::string folder, name, message;
+  } cases[] = {
+      {dati, "uscita", unusable + dati + "uscita e' una cartella. Indicare il nome di un file (per esempio TCU7.019) "},
+      {dati, "..", unusable + dati + ".. e' una cartella. Indicare il nome di un file (per esempio TCU7.019) "},
+      {dati, "fcu7.018", unusable + dati + "fcu7.018 e' l'archivio del frontespizio della CU 7" + other},
+      {dati, "DCU7.018", unusable + dati + "DCU7.018 e' l'archivio dei dipendenti della CU 7" + other},
+      {dati, "TCU7.019.",
+       "Il nome del file telematico non puo' terminare con un punto o uno spazio (\"TCU7.019.\"): quel nome sarebbe "
+       "quello di un altro file. Indicare un altro nome (per esempio TCU7.019) "},
+      {"C:\\", "disco.ute", "Il nome disco.ute e' quello del file che indica l'unita' dei dati (c:\\disco.ute)" + other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + c.name);
+    EXPECT_EQ(RefusedOutput(c.folder, c.name), c.message);
+    EXPECT_EQ(DataFiles(), before);
   }
 }
 
@@ -556,7 +667,10 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       {"no folder", with(Inputs("N"), 5, "C:\\tevo\\manca\\"), nullptr,
        "La cartella del file telematico non esiste: C:\\tevo\\manca\\", {}},
       {"archive as output", with(Inputs("N"), 6, "DCU7.018"), nullptr,
-       "Il nome del file telematico non e' utilizzabile: C:\\tevo\\brask\\2018\\dati\\DCU7.018", {}},
+       "Il nome del file telematico non e' utilizzabile: C:\\tevo\\brask\\2018\\dati\\DCU7.018 e' l'archivio dei "
+       "dipendenti della CU 7: il file telematico non puo' sostituirlo. Indicare un altro nome (per esempio "
+       "TCU7.019) ",
+       {}},
       {"replace declined", Inputs("N"), nullptr, "", {platform::kAnswerNo}},
       {"annulment declined", Inputs("A", "3"), nullptr,
        "Annullamento non confermato: il file telematico non e' stato scritto e il file precedente resta com'era",

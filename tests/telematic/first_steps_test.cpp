@@ -127,7 +127,7 @@ TEST_F(FirstSteps, FromANewSetToTheTelematicFile) {
   prompts = Build();
   ASSERT_EQ(prompts.size(), 2u);
   EXPECT_EQ(prompts[0], "Memorizazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la data di "
-                        "nascita mancante o non valida.\nL'elenco e' nel report "
+                        "nascita mancante (vuota, a zeri o in lettere).\nL'elenco e' nel report "
                         "C:\\tevo\\brask\\2018\\dati\\reptel_TCU1.txt");
   const std::string file = Read(kDati + "TCU1.019");
   EXPECT_EQ(file.size(), 5u * 1900);  // A, B, one D, one G, Z

@@ -10,6 +10,7 @@
 
 #include "telematic/build.h"
 #include "telematic/employee_records.h"
+#include "telematic/records.h"
 #include "telematic/split.h"
 #include "../compose_employee.h"
 
@@ -29,6 +30,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string> problems = EmployeeRecordProblems(1, record);
   for (const std::string& line : problems) Check(line.rfind("Dipendente record 1 (", 0) == 0);
+
+  // The same bytes as record 1 of a front page: every field at its width, and a role code
+  // made "00" only from blanks, zeros or NULs; one the checks pass is a code of the list.
+  {
+    const std::string_view page = input.substr(0, 1200);
+    const FrontFields front = CutFrontFields(page);
+    for (int n = 1; n <= 44; ++n) Check(front[static_cast<std::size_t>(n)].size() == static_cast<std::size_t>(FrontFieldPlace(n).width));
+    const std::string_view role = page.size() > 131 ? page.substr(131, 2) : std::string_view();
+    if (front[10] == "00") Check(role.find_first_not_of(std::string_view("0 \0", 3)) == std::string_view::npos);
+    bool roleRefused = false;
+    for (const std::string& line : FrontPageProblems(front, true, "PRDCOD00A00A000A")) {
+      Check(line.rfind("Frontespizio, campo ", 0) == 0);
+      roleRefused = roleRefused || line.rfind("Frontespizio, campo 10 ", 0) == 0;
+    }
+    if (front[2] != "D" && !roleRefused) {
+      Check(front[10].size() == 2 && front[10][0] >= '0' && front[10][0] <= '1' && front[10][1] >= '0' && front[10][1] <= '9' &&
+            (front[10][0] == '0' || front[10][1] <= '5'));
+    }
+  }
 
   // Plain amounts: the same decision, cents and value as through the number.
   for (std::size_t at = 0; at + 12 <= record.size() && at < 240; at += 12) {
