@@ -219,10 +219,6 @@ void UndoCreation(std::vector<CreatedFile>& created) {
   Show("Creazione degli archivi non riuscita: nulla e' stato creato");
 }
 
-}  // namespace
-
-namespace {
-
 // A value of the archive table as a box shows it: without the blanks around it.
 std::string TableValueText(const std::string& value) {
   const std::string_view text = TrimBoth(value);
