@@ -137,6 +137,12 @@ const std::array<std::string, 15>& RoleCodeLines() {
   return lines;
 }
 
+std::string PaddedRoleCode(std::string_view typed) {
+  const std::string_view code = TrimBoth(typed);
+  if (code.size() == 1 && code[0] >= '1' && code[0] <= '9') return std::string("0") + code[0];
+  return std::string(typed);
+}
+
 const std::array<std::string, 2>& CommitmentLines() {
   static const std::array<std::string, 2> lines{
       "1 = Dichiarazione predisposta dal Contribuente",

@@ -52,6 +52,10 @@ std::optional<std::string> ReadIntermediaryRecord(int n, bool reportMissing);
 // The fifteen lines of the representative's role codes (code page 1252 text).
 const std::array<std::string, 15>& RoleCodeLines();
 
+// A role code as page 1 saves it: a single digit 1 to 9 (blanks around it aside) takes the
+// leading zero the list writes ("1" is "01"); any other text stays as typed.
+std::string PaddedRoleCode(std::string_view typed);
+
 // The two commitment-type lines and the description of a type ("1" or "2"; else empty).
 const std::array<std::string, 2>& CommitmentLines();
 std::string CommitmentDescription(std::string_view type);

@@ -150,14 +150,14 @@ long CountLiveEmployees(int code, long maxEmployees) {
   return live;
 }
 
-bool RecountEmployeeCertifications(int code) {
+bool RecountEmployeeCertifications(int code, const recordfiles::ShownFile& shownFile) {
   if (code <= 0) return false;
   const ArchiveTableValues table = ReadArchiveTableValues(code);
   long count = 0;
   if (table.certificationType == 1 || table.certificationType == 3) {
     count = CountLiveEmployees(code, table.maxEmployees);
   }
-  return SaveFrontPageFields(code, {{14, std::to_string(count)}});
+  return SaveFrontPageFields(code, {{14, std::to_string(count)}}, nullptr, shownFile);
 }
 
 std::string AgentDisplayName(const FrontPageFields& fields) {

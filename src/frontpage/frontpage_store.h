@@ -55,8 +55,10 @@ ArchiveTableValues ReadArchiveTableValues(int code);
 long CountLiveEmployees(int code, long maxEmployees);
 
 // The recount of page 1's back button: field 14 := the live employees of a set whose type
-// is 1 or 3 (else 0), written as digits and blanks. Only field 14 changes.
-bool RecountEmployeeCertifications(int code);
+// is 1 or 3 (else 0), written as digits and blanks. Only field 14 changes, saved as
+// SaveFrontPageFields saves: with `shownFile`, the file the page showed, a set deleted and
+// created again since gets recordfiles::RecreatedSetMessage and no count.
+bool RecountEmployeeCertifications(int code, const recordfiles::ShownFile& shownFile = nullptr);
 
 // The agent's name as the pages show it: field 5, a blank, field 6; "Nuova
 // Certificazione" when field 5 is all blanks.

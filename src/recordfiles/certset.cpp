@@ -61,7 +61,8 @@ bool IsWholeFrontPage(std::string_view record1, std::string_view record2) {
          IsLiveRecord(record2);
 }
 
-FrontPageState InspectFrontPage(int code) {
+FrontPageState InspectFrontPage(int code, std::string* archiveTable) {
+  if (archiveTable != nullptr) archiveTable->clear();
   const std::string path = CuArchivePath(kFrontPageFile, code);
   if (path.empty() || !platform::EntryExists(path)) return FrontPageState::kMissing;
   const platform::File file = platform::OpenForRead(path);
@@ -83,7 +84,9 @@ FrontPageState InspectFrontPage(int code) {
   bytes.resize(got);
   const std::string_view all(bytes);
   const std::size_t split = std::min(all.size(), static_cast<std::size_t>(kFrontPageFile.recordLength));
-  return IsWholeFrontPage(all.substr(0, split), all.substr(split)) ? FrontPageState::kWhole : FrontPageState::kDamaged;
+  if (!IsWholeFrontPage(all.substr(0, split), all.substr(split))) return FrontPageState::kDamaged;
+  if (archiveTable != nullptr) *archiveTable = std::string(all.substr(split));
+  return FrontPageState::kWhole;
 }
 
 std::string DamagedFrontPageMessage(int code) {

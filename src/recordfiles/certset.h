@@ -105,7 +105,9 @@ enum class FrontPageState {
   kUnreadable,  // a regular file that could not be opened or read (access refused)
 };
 // What is at set `code`'s front-page file now, by the safe files' rules (no link followed).
-FrontPageState InspectFrontPage(int code);
+// When it holds a set, `archiveTable` (when given) gets its record 2 as stored (the 14
+// characters the system writes); otherwise it is emptied.
+FrontPageState InspectFrontPage(int code, std::string* archiveTable = nullptr);
 
 // The box for a damaged front-page file: it names the file as the system names it and
 // says what the user can do.

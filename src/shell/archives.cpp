@@ -219,6 +219,39 @@ void UndoCreation(std::vector<CreatedFile>& created) {
   Show("Creazione degli archivi non riuscita: nulla e' stato creato");
 }
 
+// A value of the archive table as a box shows it: without the blanks around it.
+std::string TableValueText(const std::string& value) {
+  const std::string_view text = TrimBoth(value);
+  return text.empty() ? std::string("vuoto") : std::string(text);
+}
+
+// The closing box of a creation of set `code` whose front-page file this creation did not
+// write: the set was already there when the creation looked (`before`), or another writer
+// created it meanwhile. The type and sizes typed went nowhere, so the box names those
+// that stand, as the file holds them now.
+std::string StandingSetMessage(int code, bool before) {
+  std::string record2;
+  const recordfiles::FrontPageState state = recordfiles::InspectFrontPage(code, &record2);
+  const std::string set = "La certificazione " + std::to_string(code);
+  const std::string found = before ? " esiste gia'" : " e' stata creata da un altro programma durante questa creazione";
+  const std::string notStored = "la tipologia e le dimensioni indicate non sono state memorizzate";
+  switch (state) {
+    case recordfiles::FrontPageState::kWhole: {
+      const ArchiveTable table = SplitArchiveTableRecord(record2);
+      return set + found + ": restano la sua tipologia " + TableValueText(table.certificationType) +
+             " e le sue dimensioni (Lavoratori Dipendenti " + TableValueText(table.maxEmployees) +
+             ", Lavoratori Autonomi " + TableValueText(table.maxSelfEmployed) + ", Ritenute ST\\SV " +
+             TableValueText(table.maxWithholdingPayments) + "); " + notStored +
+             ". Per cambiarle usare la Tabella archivi";
+    }
+    case recordfiles::FrontPageState::kDamaged: return recordfiles::DamagedFrontPageMessage(code);
+    case recordfiles::FrontPageState::kUnreadable:
+      return set + found + ", ma il suo archivio " + FrontPagePath(code) + " non si puo' leggere: " + notStored;
+    case recordfiles::FrontPageState::kMissing: break;
+  }
+  return set + " e' stata eliminata da un altro programma durante questa creazione: " + notStored;
+}
+
 }  // namespace
 
 bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
@@ -230,7 +263,6 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
   }
   recordfiles::SetCurrentCuCode(*code);
   const std::string record2 = JoinArchiveTableRecord(table);
-  PutArchiveTableFieldValues(record2);
 
   // A front-page file that holds no set is not taken as one: the user deletes it first.
   const std::string frontPath = FrontPagePath(*code);
@@ -246,7 +278,7 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
   // Every file is created exclusively: one that another writer created first is reported
   // and left as it is. The front-page file comes last and appears whole, so a reader that
   // finds it finds the set's other files too.
-  std::string closing = "Archivi correttamente creati";
+  std::string paymentsExisted;  // the payments file's path, when it was there
   std::vector<CreatedFile> created;
   for (const recordfiles::CuArchiveFile& file :
        {recordfiles::kEmployeeFile, recordfiles::kSelfEmployedFile, recordfiles::kWithholdingPaymentFile}) {
@@ -261,12 +293,13 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
       return false;
     } else if (file.prefix == recordfiles::kWithholdingPaymentFile.prefix) {
       // A payments file left by a deleted set of this code is kept as it is: its records
-      // belong to the new set. It is named in the closing message.
-      closing = AlreadyExists(path);
+      // belong to the new set. The closing message names it.
+      paymentsExisted = path;
     } else {
       Show(AlreadyExists(path));
     }
   }
+  bool frontWritten = false;
   if (!frontExisted) {
     SetChannel(1, frontPath, recordfiles::kFrontPageFile.recordLength);
     bool written = CreateChannelOutput();
@@ -288,9 +321,19 @@ bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table) {
     } else if (!written) {
       UndoCreation(created);
       return false;
+    } else {
+      frontWritten = true;
     }
   }
-  Show(closing);
+  // A set this creation did not write keeps the other writer's archive table, which the
+  // closing box names: it never says the typed sizes were created. The files this run
+  // added to it (empty ones the other writer had not made yet) are the set's now.
+  if (!frontWritten) {
+    Show(StandingSetMessage(*code, frontExisted));
+    return false;
+  }
+  PutArchiveTableFieldValues(record2);
+  Show(paymentsExisted.empty() ? std::string("Archivi correttamente creati") : AlreadyExists(paymentsExisted));
   return true;
 }
 

@@ -72,9 +72,12 @@ int ProposeNewCuCode();
 // is written whole under a temporary name and takes its name only when complete and
 // still free, so no reader ever sees half a set. A withholding-payment file left behind
 // by a set deleted earlier is kept byte for byte, and the closing message names it
-// instead of "Archivi correttamente creati". At the first file error every file this run
+// instead of "Archivi correttamente creati". When the front-page file was there already,
+// or another writer's took the name first, the set is that writer's: its archive table
+// stands, and the closing box says so and names its type and sizes, never the success
+// text (fieldValues keep what they held). At the first file error every file this run
 // created is removed again and a box says that nothing was created, without the closing
-// message. Returns whether the run completed.
+// message. Returns whether the run completed and the set is the one it wrote.
 bool CreateCuArchives(std::string_view codeText, const ArchiveTable& table);
 
 // What the archive table and deletion windows show of a set.

@@ -101,6 +101,12 @@ TEST(FrontTablesText, RoleAndCommitmentLines) {
   }
   EXPECT_EQ(RoleCodeLines()[12], "13 - Amministratore di condominio");
   EXPECT_EQ(RoleCodeLines()[5].substr(5), RoleCodeLines()[9].substr(5));
+  // A one-digit code is saved as the list writes it; anything else stays as typed.
+  const struct { const char* typed; const char* saved; } roleCodes[] = {
+      {"1", "01"}, {" 7 ", "07"}, {"9", "09"}, {"01", "01"}, {"15", "15"}, {"0", "0"},
+      {"16", "16"}, {"AB", "AB"}, {"A", "A"}, {"", ""}, {"  ", "  "}, {"1 2", "1 2"},
+  };
+  for (const auto& c : roleCodes) EXPECT_EQ(PaddedRoleCode(c.typed), c.saved) << "'" << c.typed << "'";
   EXPECT_EQ(CommitmentDescription("1"), "Dichiarazione predisposta dal Contribuente");
   EXPECT_EQ(CommitmentDescription("2"), "Dichiarazione predisposta dal Soggetto che invia");
   EXPECT_EQ(CommitmentDescription(" "), "");

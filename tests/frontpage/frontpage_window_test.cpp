@@ -17,7 +17,9 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/replaced_file.h"
 #include "recordfiles/short_lock_wait.h"
+#include "shell/archives.h"
 #include "shell/pick.h"
+#include "support/child_process.h"
 #include "support/held_lock.h"
 #include "support/label_overlap.h"
 
@@ -128,13 +130,16 @@ TEST_F(FrontWindows, PageOneSaveChangesOnlyTheEditedFields) {
   const std::string before = ReadSet(7);
   page.Tx(12).SetText(" VERDI ");
   page.Tx(26).SetText("05032019");
+  page.Tx(10).SetText("1");  // a one-digit role code goes in as the list writes it
   page.conferma.SetFocus();
   ft::ClickButton(page.conferma);
   EXPECT_EQ(ft::FocusedControl(), &page.avanti);  // a second Enter does not save again
   const std::string after = ReadSet(7);
   ASSERT_EQ(after.size(), before.size());
   const std::vector<int> changed = ChangedPositions(before, after);
-  EXPECT_TRUE(WithinFields(changed, {12, 17, 26}));
+  EXPECT_TRUE(WithinFields(changed, {10, 12, 17, 26}));
+  EXPECT_EQ(Field(after, 10), "01");
+  EXPECT_EQ(page.Tx(10).Text(), "01");
   EXPECT_EQ(Field(after, 12), FitField("VERDI", 24));
   EXPECT_EQ(Field(after, 17), "X");
   EXPECT_EQ(Field(after, 26), "05032019");
@@ -414,6 +419,60 @@ TEST_F(FrontWindows, PageOneEscapeLeavesTheRecordAndBackRecounts) {
   const std::string after = ReadSet(7);
   EXPECT_TRUE(WithinFields(ChangedPositions(before, after), {14}));
   EXPECT_EQ(Field(after, 14), "2   ");
+}
+
+// Page 1 shows set 7, whose employee file holds two live employees; then a child process
+// acts on the set as another program would, and the user leaves with indietro. The recount
+// goes only into the file the page showed: kept under its name (another field changed
+// there meanwhile stays), it gets the count; deleted, or deleted and created again, it
+// gets one box and nothing is written, the new set staying byte for byte as it was made.
+TEST_F(FrontWindows, PageOneBackRecountsOnlyIntoTheSetItShowed) {
+  std::string employee(6000, ' ');
+  employee[0] = '$';
+  const std::string twoLive = employee + std::string(6000, ' ') + employee;
+  const struct {
+    const char* name;
+    std::function<bool()> other;  // what the other program does, in the child
+    bool counted;                 // field 14 of the file at the name becomes "2   "
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"nothing", [] { return true; }, true, {}},
+      {"another field saved in the same file", [] { return SaveFrontPageFields(7, {{12, "VERDI"}}); }, true, {}},
+      {"set deleted", [] { return shell::DeleteCuSet("7"); }, false, {MissingSetMessage(7)}},
+      {"set deleted and created again",
+       [this, twoLive] {
+         if (!shell::DeleteCuSet("7") || !shell::CreateCuArchives("7", shell::DefaultArchiveTable())) return false;
+         home_.Write(DatiRel("DCU7.018"), twoLive);  // a count would find employees there too
+         return true;
+       },
+       false,
+       {RecreatedSetMessage(7)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSet(7, set7_, "$3005000000000", std::string(1200, '3'), std::string(1200, '4'));
+    home_.Write(DatiRel("DCU7.018"), twoLive);
+    Context().currentCuCode = "7";
+    bascu& page = FormInstance<bascu>();
+    page.Show();
+    ASSERT_EQ(test_support::InChild([&] { return c.other() ? 0 : 1; }), 0);
+    const bool there = std::filesystem::exists(home_ / DatiRel("FCU7.018"));
+    const std::string before = there ? ReadSet(7) : std::string();
+    boxes_->log.clear();
+    ft::ClickButton(page.indietro);
+    ft::ProcessEvents();
+    EXPECT_FALSE(platform::IsFormLoaded<bascu>());
+    EXPECT_EQ(boxes_->Prompts(), c.boxes);
+    EXPECT_EQ(std::filesystem::exists(home_ / DatiRel("FCU7.018")), there);
+    if (!there) continue;
+    const std::string after = ReadSet(7);
+    if (c.counted) {
+      EXPECT_TRUE(WithinFields(ChangedPositions(before, after), {14}));
+      EXPECT_EQ(Field(after, 14), "2   ");
+    } else {
+      EXPECT_EQ(after, before);
+    }
+  }
 }
 
 TEST_F(FrontWindows, PageTwoShowsPicksAndSavesItsOwnFields) {

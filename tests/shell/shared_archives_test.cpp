@@ -40,9 +40,19 @@ std::set<std::string> DataFolder() {
   return names;
 }
 
+// The closing box of a creation that found set 7 created by another writer meanwhile,
+// naming the table that stands (type, employees, self-employed, payments).
+std::string CreatedByAnother(const char* type, const char* employees, const char* selfEmployed, const char* payments) {
+  return std::string("La certificazione 7 e' stata creata da un altro programma durante questa creazione: restano la "
+                     "sua tipologia ") +
+         type + " e le sue dimensioni (Lavoratori Dipendenti " + employees + ", Lavoratori Autonomi " + selfEmployed +
+         ", Ritenute ST\\SV " + payments +
+         "); la tipologia e le dimensioni indicate non sono state memorizzate. Per cambiarle usare la Tabella archivi";
+}
+
 // Another instance creates set 7 and saves its front page (ROSSI) after this creation has
 // found no front-page file: each file this creation then tries exists, is named and left
-// as it is, and ROSSI stays.
+// as it is, ROSSI stays, and the closing box names the other's table, not the one typed.
 TEST_F(SharedArchivesTest, ASecondCreatorWinsAndTheFirstLeavesItsSetIntact) {
   std::string rossi;
   testing_seam::SetAfterCreationCheck([&] {
@@ -60,12 +70,67 @@ TEST_F(SharedArchivesTest, ASecondCreatorWinsAndTheFirstLeavesItsSetIntact) {
   });
   const bool created = CreateCuArchives("7", {"1", "10", "10", "10"});
   testing_seam::SetAfterCreationCheck(nullptr);
-  EXPECT_TRUE(created);
+  EXPECT_FALSE(created);
   EXPECT_EQ(rossi, FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
   EXPECT_EQ(Get(Fcu(7)), rossi);
   EXPECT_EQ(Prompts(), (std::vector<std::string>{AlreadyThere(Archive("DCU", 7)), AlreadyThere(Archive("ACU", 7)),
-                                                 AlreadyThere(Fcu(7)), AlreadyThere(Archive("RCU", 7))}));
+                                                 AlreadyThere(Fcu(7)), CreatedByAnother("3", "50", "50", "100")}));
   EXPECT_EQ(DataFolder(), (std::set<std::string>{"ACU7.018", "DCU7.018", "FCU7.018", "RCU7.018"}));
+}
+
+// A creation whose set another writer made first, whole or in part: its front-page file
+// already there when the creation looks, or put there by a child process (a sibling that
+// writes it whole) after the look, before this creation's own front page takes the name.
+// The other's set stands byte for byte with its table, which the closing box names; the
+// success text never shows, the result is false and fieldValues keep what they held. The
+// files the other had not made are created empty and belong to its set.
+TEST_F(SharedArchivesTest, ACreationThatFindsTheSetMadeByAnotherNamesTheSizesThatStand) {
+  const std::string theirs = FrontPage("ROSSI", "MARIO") + "$280  30  200 ";
+  const std::string standsBefore =
+      "La certificazione 7 esiste gia': restano la sua tipologia 2 e le sue dimensioni (Lavoratori Dipendenti 80, "
+      "Lavoratori Autonomi 30, Ritenute ST\\SV 200); la tipologia e le dimensioni indicate non sono state "
+      "memorizzate. Per cambiarle usare la Tabella archivi";
+  const struct {
+    const char* name;
+    bool frontBefore;         // the front page was there at the look
+    bool employeesBefore;     // so was the employee file ("employees")
+    bool frontAfterTheLook;   // a child process puts the front page there after the look
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"front page put there after the look", false, false, true,
+       {AlreadyThere(Fcu(7)), CreatedByAnother("2", "80", "30", "200")}},
+      {"front page and employees put there after the look", false, true, true,
+       {AlreadyThere(Archive("DCU", 7)), AlreadyThere(Fcu(7)), CreatedByAnother("2", "80", "30", "200")}},
+      {"front page there before, no payments file", true, true, false,
+       {AlreadyThere(Fcu(7)), AlreadyThere(Archive("DCU", 7)), standsBefore}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_->log.clear();
+    for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) fs::remove(Host(Archive(prefix, 7)));
+    if (c.frontBefore) Put(Fcu(7), theirs);
+    if (c.employeesBefore && !c.frontAfterTheLook) Put(Archive("DCU", 7), "employees");
+    testing_seam::SetAfterCreationCheck([&] {
+      if (!c.frontAfterTheLook) return;
+      EXPECT_EQ(InChild([&] {
+                  if (c.employeesBefore) Put(Archive("DCU", 7), "employees");
+                  Put(Fcu(7), theirs);
+                  return 0;
+                }),
+                0);
+    });
+    Record().fieldValues[2] = "held";
+    const bool created = CreateCuArchives("7", {"1", "10", "10", "10"});
+    testing_seam::SetAfterCreationCheck(nullptr);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(Prompts(), c.boxes);
+    EXPECT_EQ(Get(Fcu(7)), theirs);
+    EXPECT_EQ(Get(Archive("DCU", 7)), c.employeesBefore ? "employees" : "");
+    EXPECT_EQ(Get(Archive("ACU", 7)), "");
+    EXPECT_EQ(Get(Archive("RCU", 7)), "");
+    EXPECT_EQ(Record().fieldValues[2], "held");
+    EXPECT_EQ(Context().currentCuCode, "7");
+  }
 }
 
 // A file-size limit (in a child process, with the program's SIGXFSZ ignored) stops the

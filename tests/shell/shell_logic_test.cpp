@@ -141,12 +141,16 @@ TEST_F(ArchivesTest, ExistingFilesAreReportedAndLeftAlone) {
   ASSERT_TRUE(CreateCuArchives("7", DefaultArchiveTable()));
   Put(Archive("DCU", 7), "employees");
   boxes_->log.clear();
-  ASSERT_TRUE(CreateCuArchives("7", {"1", "9", "9", "9"}));
+  // The set stands with its own table, which the closing box names in place of the
+  // payments file (the set's own).
+  EXPECT_FALSE(CreateCuArchives("7", {"1", "9", "9", "9"}));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{
                            "Archivio " + Fcu(7) + " Gia' esistente",
                            "Archivio " + Archive("DCU", 7) + " Gia' esistente",
                            "Archivio " + Archive("ACU", 7) + " Gia' esistente",
-                           "Archivio " + Archive("RCU", 7) + " Gia' esistente",
+                           "La certificazione 7 esiste gia': restano la sua tipologia 3 e le sue dimensioni "
+                           "(Lavoratori Dipendenti 50, Lavoratori Autonomi 50, Ritenute ST\\SV 100); la tipologia e "
+                           "le dimensioni indicate non sono state memorizzate. Per cambiarle usare la Tabella archivi",
                        }));
   EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
   EXPECT_EQ(Get(Archive("DCU", 7)), "employees");

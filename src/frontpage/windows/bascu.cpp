@@ -378,8 +378,10 @@ void bascu::ImportCompany() {
 }
 
 bool bascu::Save() {
-  // Page 1 signs the communication on every save.
-  if (!editing_->Save(kOwnFields, [this](int f) { return BoxText(Tx(f)); }, {{17, "X"}})) return false;
+  // Page 1 signs the communication on every save. A one-digit role code is saved as the
+  // list writes it.
+  const auto text = [this](int f) { return f == 10 ? PaddedRoleCode(BoxText(Tx(f))) : BoxText(Tx(f)); };
+  if (!editing_->Save(kOwnFields, text, {{17, "X"}})) return false;
   recordfiles::SetCurrentCuCode(editing_->code());
   ShowSet(editing_->code());
   return true;
@@ -395,7 +397,8 @@ void bascu::Next() {
 
 void bascu::Back() {
   if (!editing_->MayLeave()) return;
-  if (editing_->code() > 0) RecountEmployeeCertifications(editing_->code());
+  // The count goes only into the set the page showed, never into one created anew since.
+  if (editing_->code() > 0) RecountEmployeeCertifications(editing_->code(), editing_->file());
   shell::ReturnToMainMenu(*this);
 }
 

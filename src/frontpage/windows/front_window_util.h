@@ -59,6 +59,8 @@ class FrontPageEditing {
   void ShownNone();
 
   int code() const { return code_; }
+  // The file the show read; every write of the page goes into it only.
+  const recordfiles::ShownFile& file() const { return file_; }
   const recordfiles::FrontPageFields& stored() const { return stored_; }
 
   // Saves into record 1 of the set shown, as the file holds it at the save: each of
