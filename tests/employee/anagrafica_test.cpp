@@ -55,6 +55,8 @@ class PageTest : public fixtures::EmployeeWindowTest {
   }
   anagrafica1& ShowPage1() { return Show<anagrafica1>(); }
   std::string Stored() const { return ReadFile(EmployeeFile()); }
+  // Field 3 of a record, the employee's name, without the blanks around it.
+  static std::string Name(const std::string& record) { return std::string(TrimBoth(record.substr(41, 24))); }
 
   platform::ScopedScriptedMessageBoxes boxes_;
   std::string first_, second_;
@@ -110,7 +112,8 @@ TEST_F(PageTest, Page1SaveAfterYesChangesOnlyTheEditedField) {
   boxes_->answers = {kAnswerYes};
   t::ClickButton(page.conferma);
   ASSERT_EQ(boxes_->log.size(), 1u);
-  EXPECT_EQ(boxes_->log[0].prompt, "Conferma ");
+  // The question names the record and the employee as the boxes hold them.
+  EXPECT_EQ(boxes_->log[0].prompt, "Conferma dipendente 2 - bianchi " + Name(second_));
   EXPECT_EQ(boxes_->log[0].title, "Modifica dei dati");
   std::string expected = first_ + second_;
   expected.replace(6000 + 17, 24, "bianchi                 ");
@@ -142,7 +145,8 @@ TEST_F(PageTest, ASaveIntoAFileReplacedSinceTheLoadIsRefused) {
   ReplaceByRename(EmployeeFile(), replacement);
   boxes_->answers = {kAnswerYes};
   t::ClickButton(page.conferma);
-  EXPECT_EQ(boxes_->Prompts(), (std::vector<std::string>{"Conferma ", ReplacedFileBox(EmployeeFilePath(), 1)}));
+  EXPECT_EQ(boxes_->Prompts(), (std::vector<std::string>{"Conferma dipendente 1 - BIANCHI " + Name(first_),
+                                                          ReplacedFileBox(EmployeeFilePath(), 1)}));
   EXPECT_EQ(Stored(), replacement);
   EXPECT_EQ(Text(page.Tx(2)), "BIANCHI");
 

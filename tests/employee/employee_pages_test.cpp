@@ -81,6 +81,7 @@ bool SaveBoxes(long record, std::span<const BoxEdit> edits, bool upperCase = fal
 }
 
 TEST_F(EmployeeSetTest, SaveChangesOnlyTheEditedField) {
+  WriteFrontPage("50  ");  // room for the records saved
   const std::string first = LiveRecord(11), second = LiveRecord(12);
   WriteFile(EmployeeFile(), first + second);
   ASSERT_TRUE(OpenEmployeeFile());
@@ -96,6 +97,7 @@ TEST_F(EmployeeSetTest, SaveChangesOnlyTheEditedField) {
 // The personal pages' save applies the pension rule to the record as the file holds it:
 // without pension amounts the fund code is blanked, with any it stays.
 TEST_F(EmployeeSetTest, SaveBlanksTheFundCodeOfARecordWithoutPensionAmounts) {
+  WriteFrontPage("50  ");  // room for the records saved
   const auto put = [](std::string& record, int field, const std::string& text) {
     const EmployeeField* f = FindEmployeeField(field);
     record.replace(static_cast<std::size_t>(f->position - 1), static_cast<std::size_t>(f->width), FitField(text, f->width));
@@ -132,6 +134,7 @@ TEST_F(EmployeeSetTest, SaveWritesTheEmployeeFileWhateverChannelIsCurrent) {
 }
 
 TEST_F(EmployeeSetTest, SaveKeepsTheTailAndMakesAFreeRecordLive) {
+  WriteFrontPage("50  ");  // room for the records saved
   std::string record = BlankEmployeeRecord();
   record.replace(5265, 735, std::string(735, '#'));
   WriteFile(EmployeeFile(), record);
@@ -146,6 +149,7 @@ TEST_F(EmployeeSetTest, SaveKeepsTheTailAndMakesAFreeRecordLive) {
 }
 
 TEST_F(EmployeeSetTest, SavingARecordThatNamesNoOneWritesNothing) {
+  WriteFrontPage("50  ");  // room for the records saved
   platform::ScopedScriptedMessageBoxes boxes;
   WriteFile(EmployeeFile(), "");
   ASSERT_TRUE(OpenEmployeeFile());
@@ -162,7 +166,7 @@ TEST_F(EmployeeSetTest, DeleteWritesTheBlankRecord) {
   const std::string first = LiveRecord(1), second = LiveRecord(2);
   WriteFile(EmployeeFile(), first + second);
   ASSERT_TRUE(OpenEmployeeFile());
-  ASSERT_TRUE(DeleteEmployeeRecordAt(1));
+  ASSERT_EQ(DeleteEmployeeRecordAt(1, {}), EmployeeSaveResult::kSaved);
   CloseAllChannels();
   EXPECT_EQ(ReadFile(EmployeeFile()), std::string(6000, ' ') + second);
 }
@@ -180,6 +184,7 @@ TEST_F(EmployeeSetTest, FailedReadShowsBlankFieldsNotThePreviousRecord) {
 }
 
 TEST_F(EmployeeSetTest, RecordWrittenOnlyBySavesEndsAt5265) {
+  WriteFrontPage("50  ");  // room for the records saved
   WriteFile(EmployeeFile(), "");
   ASSERT_TRUE(OpenEmployeeFile());
   ASSERT_TRUE(ShowEmployeeRecordAreas(1));
