@@ -24,7 +24,9 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/replaced_file.h"
+#include "recordfiles/record_save.h"
 #include "shell/pick.h"
+#include "support/child_process.h"
 #include "support/label_overlap.h"
 #include "shell/registry.h"
 
@@ -315,6 +317,59 @@ TEST_F(PageTest, Page1DeleteAfterYesBlanksTheRecord) {
   EXPECT_EQ(Stored(), std::string(6000, ' ') + second_);
   EXPECT_EQ(Text(page.Tx(1)), std::string(16, ' '));
   EXPECT_EQ(page.record.Text(), " 1");
+}
+
+// The delete's question names the record and the employee shown. Another instance acts on
+// record 2 while the page shows it: a delete then blanks nothing, its one box says what
+// happened, and the page shows the record as the file holds it. The record as shown is
+// still deleted at once.
+TEST_F(PageTest, Page1DeleteNamesTheEmployeeAndBlanksOnlyTheOneShown) {
+  std::string nuovo = BlankEmployeeRecord();
+  nuovo.replace(0, 17, "$NVONNA90A41F205X");
+  nuovo.replace(17, 24, FitField("NUOVO", 24));
+  const std::string blank = BlankEmployeeRecord();
+  struct Case {
+    const char* name;
+    const std::string* written;  // record 2 as the other instance leaves it; null: untouched
+    std::string box;             // the box after the question; empty: none
+    std::string record2;         // record 2 afterwards
+  };
+  const Case cases[] = {
+      {"replaced by another employee", &nuovo, ReplacedRecordMessage(2), nuovo},
+      {"deleted", &blank, DeletedRecordMessage(2), blank},
+      {"still the one shown", nullptr, "", blank},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(EmployeeFile(), first_ + second_);
+    boxes_->log.clear();
+    anagrafica1& page = ShowPage1();
+    t::ClickButton(page.recos);
+    ASSERT_EQ(Text(page.Tx(2)), "ROSSI                   ");
+    if (c.written != nullptr) {
+      const std::string path = EmployeeFilePath();
+      const std::string bytes = *c.written;
+      ASSERT_EQ(test_support::InChild([&] {
+                  SetChannel(5, path, 6000);
+                  Channels().currentRecord = 2;
+                  Channels().writeBuffer[5] = bytes;
+                  return OpenChannel() && WriteRecord() ? 0 : 1;
+                }),
+                0);
+    }
+    boxes_->answers = {kAnswerYes};
+    t::ClickButton(page.Command1);
+    std::vector<std::string> expected{"Conferma dipendente 2 - ROSSI " + Name(second_)};
+    if (!c.box.empty()) expected.push_back(c.box);
+    EXPECT_EQ(boxes_->Prompts(), expected);
+    EXPECT_EQ(boxes_->log[0].title, "Cancella dati");
+    EXPECT_EQ(Stored(), first_ + c.record2);
+    EXPECT_EQ(Text(page.Tx(1)), c.record2.substr(1, 16)) << "the record as the file holds it";
+    EXPECT_EQ(Text(page.Tx(2)), c.record2.substr(17, 24));
+    page.Unload();
+    t::ProcessEvents();
+    CloseAllChannels();
+  }
 }
 
 TEST_F(PageTest, Page1Keys) {
