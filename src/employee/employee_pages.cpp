@@ -71,11 +71,17 @@ int ReadEmployeeCapacity() {
 }
 
 std::string BeyondCapacityMessage(long record, int set, int capacity) {
-  return "Il record " + std::to_string(record) + " e' oltre la dimensione attuale dell'archivio dipendenti della "
-         "certificazione " + std::to_string(set) + ", che ora e' di " + std::to_string(capacity) +
-         " record (cambiata da un altro programma dopo che la pagina e' stata aperta): i dati non sono stati "
-         "memorizzati. Indicare il dipendente in un record da 1 a " + std::to_string(capacity) +
-         ", oppure aumentare i Lavoratori Dipendenti nella Tabella archivi";
+  const std::string number = std::to_string(record);
+  const std::string code = std::to_string(set);
+  if (capacity < 1) {
+    return "L'archivio dipendenti della certificazione " + code +
+           " ora non prevede dipendenti (0 record): il record " + number +
+           " non e' stato memorizzato. Indicare il numero dei Lavoratori Dipendenti nella Tabella archivi";
+  }
+  const std::string size = std::to_string(capacity);
+  return "Il record " + number + " e' oltre la dimensione attuale dell'archivio dipendenti della certificazione " +
+         code + ", che ora e' di " + size + " record: i dati non sono stati memorizzati. Indicare il dipendente in "
+         "un record da 1 a " + size + ", oppure aumentare i Lavoratori Dipendenti nella Tabella archivi";
 }
 
 long PreviousEmployeeRecord(long shown) { return shown > 1 ? shown - 1 : 1; }

@@ -53,7 +53,8 @@ int EmployeeCapacity(std::string_view archiveTableRecord);
 // it at the save (SaveEmployeeBoxes).
 int ReadEmployeeCapacity();
 // The refusal of a save into record `record`, which lies past the capacity `capacity` that
-// set `set`'s archive table gives at the save (another writer lowered it since the show).
+// set `set`'s archive table gives at the save (another writer may have lowered it since
+// the show); it names the size as it is now.
 std::string BeyondCapacityMessage(long record, int set, int capacity);
 
 // Record navigation: never below 1, never above the capacity, and never to record 0 when

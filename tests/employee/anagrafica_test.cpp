@@ -105,6 +105,15 @@ TEST_F(PageTest, Page1WithoutCapacityStaysOnRecord1) {
   EXPECT_EQ(Context().shownRecord, 1);
   EXPECT_EQ(page.ureco.Text(), "0");
   EXPECT_TRUE(boxes_->log.empty());
+  // A set without room for employees takes none: the save says so and keeps the typing.
+  t::TypeInto(page.Tx(2), "VERDI");
+  t::PressKey(page.Tx(2), platform::kKeyF9);
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt.rfind("L'archivio dipendenti della certificazione 7 ora non prevede dipendenti", 0),
+            0u)
+      << boxes_->log[0].prompt;
+  EXPECT_EQ(Stored(), first_ + second_);
+  EXPECT_EQ(Text(page.Tx(2)), "VERDI");
 }
 
 TEST_F(PageTest, Page1SaveAfterYesChangesOnlyTheEditedField) {

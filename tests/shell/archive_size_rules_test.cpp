@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -201,9 +202,20 @@ TEST_F(ArchiveSizeRulesTest, AnEmployeeSaveIsCheckedAgainstTheSizeAtTheSave) {
     } else {
       EXPECT_EQ(result, EmployeeSaveResult::kRefused);
       EXPECT_EQ(ReadFile(EmployeeFile()), before);
-      expected.push_back(employee::BeyondCapacityMessage(45, 7, 40));
     }
-    EXPECT_EQ(Boxes().Prompts(), expected);
+    const std::vector<std::string> prompts = Boxes().Prompts();
+    ASSERT_EQ(prompts.size(), expected.size() + (c.lowered == Lowered::kNot ? 0 : 1));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), prompts.begin()));
+    if (c.lowered != Lowered::kNot) {
+      // The size as it is now, and what to do.
+      const std::string& refusal = prompts.back();
+      EXPECT_EQ(refusal.rfind("Il record 45 e' oltre la dimensione attuale dell'archivio dipendenti della "
+                              "certificazione 7, che ora e' di 40 record: i dati non sono stati memorizzati.",
+                              0),
+                0u)
+          << refusal;
+      EXPECT_NE(refusal.find("da 1 a 40"), std::string::npos) << refusal;
+    }
     TearDown();
   }
 }
