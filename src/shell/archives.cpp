@@ -101,7 +101,15 @@ constexpr ArchiveSize kArchiveSizes[] = {
 struct LastLive {
   std::optional<long> last;
   bool busy = false;
+  bool cancelled = false;  // the user gave up waiting (asked only when no other lock was held)
 };
+
+// The question of a file whose records another program keeps locked past the wait.
+std::string TableBusyPrompt(const std::string& path) {
+  return platform::Cp1252ToUtf8("Il file binario " + path +
+                                " e' in uso da un altro programma: la tabella archivi non puo' essere scritta ora. "
+                                "Riprova per tentare di nuovo, Annulla per non scriverla.");
+}
 
 // The last live record of the file at `path` that lies past record `size`. The readers of
 // every archive take records 1 to the table's size, so such a record would be left out
@@ -121,10 +129,11 @@ LastLive LastLiveRecordPast(const std::string& path, int recordLength, long size
   const long length = recordLength;
   RangeLock lock;
   if (locked && size <= std::numeric_limits<off_t>::max() / length) {
-    lock = WaitForRangeLock(file.Descriptor(), static_cast<off_t>(size) * length, RangeLock::kToEnd, {},
-                            LockKind::kShared);
-    if (!lock && lock.Error() == EAGAIN) {
-      found.busy = true;
+    lock = WaitForRangeLock(file.Descriptor(), static_cast<off_t>(size) * length, RangeLock::kToEnd,
+                            [&path] { return TableBusyPrompt(path); }, LockKind::kShared);
+    if (!lock && (lock.Error() == EAGAIN || lock.Error() == ECANCELED)) {
+      found.busy = lock.Error() == EAGAIN;
+      found.cancelled = lock.Error() == ECANCELED;
       return found;
     }
     if (!lock && lock.Error() != ENOLCK) return found;
@@ -161,6 +170,7 @@ struct SizeBelowRecords {
   std::string message;
   bool unreadable = false;
   std::string busyPath;
+  bool cancelled = false;
 };
 std::optional<SizeBelowRecords> ArchiveSizeBelowRecords(int code, std::string_view record2, bool locked) {
   // Each size as the readers will take it: from record 2 as the save writes it (a value
@@ -170,7 +180,7 @@ std::optional<SizeBelowRecords> ArchiveSizeBelowRecords(int code, std::string_vi
     const std::string path = recordfiles::CuArchivePath(*size.file, code);
     const long typed = recordfiles::RecordNumberOf(recordfiles::ArchiveTableNumber(record2, kValueFields[i + 1]));
     const LastLive found = LastLiveRecordPast(path, size.file->recordLength, typed, locked);
-    if (found.busy) return SizeBelowRecords{i, {}, false, path};
+    if (found.busy || found.cancelled) return SizeBelowRecords{i, {}, false, found.busy ? path : "", found.cancelled};
     if (!found.last) {
       return SizeBelowRecords{i, "Impossibile leggere l'archivio " + path + ": nulla e' stato memorizzato", true, {}};
     }
@@ -456,17 +466,14 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const st
     const RecordSaveOutcome outcome = SaveRecordChanges(changes, rules);
     CloseChannel(1);
     if (below && !below->busyPath.empty()) {
-      const std::string prompt = "Il file binario " + below->busyPath +
-                                 " e' in uso da un altro programma: la tabella archivi non puo' essere scritta ora. "
-                                 "Riprova per tentare di nuovo, Annulla per non scriverla.";
-      if (platform::MsgBox(platform::Cp1252ToUtf8(prompt), platform::kRetryCancel | platform::kIconExclamation,
+      if (platform::MsgBox(TableBusyPrompt(below->busyPath), platform::kRetryCancel | platform::kIconExclamation,
                            "movara") == platform::kAnswerRetry) {
         continue;  // everything again, from the record as the file holds it then
       }
       return false;
     }
     if (below) {
-      ShowSizeRefusal(*below);
+      if (!below->cancelled) ShowSizeRefusal(*below);  // a wait given up has nothing more to say
       return false;
     }
     if (!outcome.refusal.empty()) platform::MsgBox(outcome.refusal);
