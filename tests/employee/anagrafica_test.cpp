@@ -441,6 +441,10 @@ TEST_F(PageTest, Page2EditsTheResidenceAbroad) {
     t::ClickButton(page.conferma);
     EXPECT_EQ(Stored(), first_ + second_);
     t::ClickButton(page.conferma);
+    // Page 2 has no name boxes: the question names the employee as page 1 showed it.
+    ASSERT_EQ(boxes_->log.size(), 2u);
+    EXPECT_EQ(boxes_->log[1].prompt, "Conferma dipendente 2 - ROSSI " + Name(second_));
+    EXPECT_EQ(boxes_->log[1].title, "Modifica dei dati");
     t::ClickButton(page.esci);
   });
   t::ClickButton(page1.avanti);
