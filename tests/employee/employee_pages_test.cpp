@@ -11,7 +11,9 @@
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
+#include "platform/paths/safefile.h"
 #include "recordfiles/record_save.h"
+#include "recordfiles/replaced_file.h"
 #include "support/child_process.h"
 
 using namespace recordfiles;
@@ -252,11 +254,24 @@ enum class OtherInstance {
   kChangesTheName,  // saves another name (field 3) into the same employee
   kDeletes,         // deletes the employee
   kReplaces,        // deletes the employee, then enters NUOVO ANNA in the freed record
+  kRecreatesTheSet,  // a new employee file in its place, with NUOVO ANNA in record 2
 };
 
 // In a child process, as a second instance of the program on the same set.
 int ActOnRecord2(OtherInstance act) {
   if (act == OtherInstance::kNothing) return 0;
+  if (act == OtherInstance::kRecreatesTheSet) {
+    return test_support::InChild([] {
+      std::string bytes;
+      if (!platform::ReadWholeFile(EmployeeFilePath(), bytes) || !platform::RemoveFile(EmployeeFilePath())) return 6;
+      bytes.replace(6000, 6000, Employee("NVONNA90A41F205X", "NUOVO", "ANNA"));
+      SetChannel(5, EmployeeFilePath(), 6000);
+      bool existed = false;
+      if (!CreateNewChannelFile(&existed) || !OpenChannel()) return 7;
+      Channels().currentRecord = 1;
+      return WriteRecords(bytes) ? 0 : 8;
+    });
+  }
   return test_support::InChild([act] {
     if (!OpenEmployeeFile() || !ShowEmployeeRecordAreas(2)) return 1;
     const std::string shownBytes = Channels().readBuffer[1];
@@ -320,6 +335,8 @@ TEST_F(OtherInstanceTest, ADeleteOrAnIdentityChangeActsOnlyOnTheEmployeeShown) {
        BlankEmployeeRecord(), {DeletedRecordMessage(2)}},
       {"delete of the employee shown", OtherInstance::kChangesTheName, {}, EmployeeSaveResult::kSaved,
        BlankEmployeeRecord(), {}},
+      {"delete in a set created again", OtherInstance::kRecreatesTheSet, {}, EmployeeSaveResult::kFailed, nuovo,
+       {ReplacedFileBox(EmployeeFilePath(), 2)}},
       {"fiscal code over a replacement", OtherInstance::kReplaces, code, EmployeeSaveResult::kChanged, nuovo,
        {ReplacedRecordMessage(2)}},
       {"surname over a replacement", OtherInstance::kReplaces, surname, EmployeeSaveResult::kChanged, nuovo,
