@@ -1,6 +1,9 @@
 #include "employee/employee_pages.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -8,6 +11,7 @@
 #include "employee/employee_record.h"
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/paths/safefile.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
@@ -65,6 +69,20 @@ int ReadEmployeeCapacity() {
   return capacity;
 }
 
+std::string BeyondCapacityMessage(long record, int set, int capacity) {
+  const std::string number = std::to_string(record);
+  const std::string code = std::to_string(set);
+  if (capacity < 1) {
+    return "L'archivio dipendenti della certificazione " + code +
+           " ora non prevede dipendenti (0 record): il record " + number +
+           " non e' stato memorizzato. Indicare il numero dei Lavoratori Dipendenti nella Tabella archivi";
+  }
+  const std::string size = std::to_string(capacity);
+  return "Il record " + number + " e' oltre la dimensione attuale dell'archivio dipendenti della certificazione " +
+         code + ", che ora e' di " + size + " record: i dati non sono stati memorizzati. Indicare il dipendente in "
+         "un record da 1 a " + size + ", oppure aumentare i Lavoratori Dipendenti nella Tabella archivi";
+}
+
 long PreviousEmployeeRecord(long shown) { return shown > 1 ? shown - 1 : 1; }
 
 long NextEmployeeRecord(long shown, int capacity) {
@@ -86,14 +104,6 @@ bool ReadEmployeeRecordAt(long record) {
   ch.readBuffer[kEmployeeChannel].clear();
   // A file that did not open has had its message; reading it would only add two more.
   return IsChannelOpen(kEmployeeChannel) && ReadRecord();
-}
-
-bool WriteEmployeeRecordAt(long record, std::string bytes) {
-  ChannelAreas& ch = Channels();
-  ch.currentChannel = kEmployeeChannel;
-  ch.currentRecord = record;
-  ch.writeBuffer[kEmployeeChannel] = std::move(bytes);
-  return WriteRecord();
 }
 
 bool ShowEmployeeRecordAreas(long record) {
@@ -153,17 +163,98 @@ recordfiles::ShownRecord ShownEmployeeRecord(long number, std::string_view recor
   return shown;
 }
 
+namespace {
+
+// The box of a refused or changed save; a failure has had the record layer's.
+EmployeeSaveResult Outcome(const RecordSaveOutcome& outcome) {
+  switch (outcome.result) {
+    case RecordSaveOutcome::Result::kRefused:
+      platform::MsgBox(platform::Cp1252ToUtf8(outcome.refusal), platform::kOkOnly | platform::kIconExclamation);
+      return EmployeeSaveResult::kRefused;
+    case RecordSaveOutcome::Result::kChanged:
+      platform::MsgBox(platform::Cp1252ToUtf8(outcome.refusal), platform::kOkOnly | platform::kIconExclamation);
+      return EmployeeSaveResult::kChanged;
+    case RecordSaveOutcome::Result::kFailed: return EmployeeSaveResult::kFailed;
+    case RecordSaveOutcome::Result::kSaved: break;
+  }
+  return EmployeeSaveResult::kSaved;
+}
+
+// The set's archive table, as the file holds it at a save: its front-page file, read-only,
+// and record 2 under the guard the save takes.
+class CapacityAtSave {
+ public:
+  explicit CapacityAtSave(long record)
+      : path_(CurrentSetFile(recordfiles::kFrontPageFile)),
+        set_(recordfiles::CurrentCuCode().value_or(0)),
+        record_(record),
+        file_(platform::OpenForRead(path_)) {
+    const long length = recordfiles::kFrontPageFile.recordLength;
+    guard_.fd = file_.Descriptor();
+    guard_.offset = static_cast<off_t>(recordfiles::kArchiveTableRecordNumber - 1) * length;
+    guard_.length = length;
+    guard_.busyPrompt = [this] {
+      return platform::Cp1252ToUtf8("Il file binario " + path_ + " e' in uso da un altro programma: il record " +
+                                    std::to_string(record_) +
+                                    " del dipendente non puo' essere scritto ora. Riprova per tentare di nuovo, "
+                                    "Annulla per non scriverlo.");
+    };
+  }
+
+  // Whether the front-page file opened; else the box that says why (a set deleted
+  // meanwhile, or a file that cannot be read).
+  bool Opened() const {
+    if (file_) return true;
+    if (file_.Error() == ENOENT || file_.Error() == ENOTDIR) {
+      platform::MsgBox(recordfiles::MissingSetMessage(set_), platform::kOkOnly | platform::kIconExclamation);
+    } else {
+      platform::MsgBox(platform::Cp1252ToUtf8("Impossibile leggere l'archivio " + path_ +
+                                              ": i dati non sono stati memorizzati"),
+                       platform::kOkOnly | platform::kIconExclamation);
+    }
+    return false;
+  }
+
+  const GuardLock* Guard() const { return &guard_; }
+
+  // Under the guard: the refusal of a record past the capacity the table gives now.
+  std::optional<std::string> Refusal() const {
+    std::string table(static_cast<std::size_t>(guard_.length), '\0');
+    const ssize_t got = ::pread(file_.Descriptor(), table.data(), table.size(), guard_.offset);
+    if (got < 0) return "Impossibile leggere l'archivio " + path_ + ": i dati non sono stati memorizzati";
+    table.resize(static_cast<std::size_t>(got));
+    const int capacity = EmployeeCapacity(table);
+    if (record_ >= 1 && record_ <= capacity) return std::nullopt;
+    return BeyondCapacityMessage(record_, set_, capacity);
+  }
+
+ private:
+  std::string path_;
+  int set_;
+  long record_;
+  platform::File file_;
+  GuardLock guard_;
+};
+
+}  // namespace
+
 EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes, const EmployeeSaveRules& rules,
                                      const recordfiles::ShownRecord& shown, EmployeeRecordCopy& saved) {
   // A file that did not open at the show had its box then; the save tries it once more
   // rather than add the closed channel's two.
   if (!IsChannelOpen(kEmployeeChannel) && !OpenEmployeeFile()) return EmployeeSaveResult::kFailed;
+  const CapacityAtSave capacity(record);
+  if (!capacity.Opened()) return EmployeeSaveResult::kRefused;
   ChannelAreas& ch = Channels();
   ch.currentChannel = kEmployeeChannel;
   ch.currentRecord = record;
   RecordSaveRules steps;
   steps.shown = shown;
-  steps.prepare = [&rules](std::string& r) { return PrepareEmployeeRecord(r, rules); };
+  steps.guard = capacity.Guard();
+  steps.prepare = [&rules, &capacity](std::string& r) -> std::optional<std::string> {
+    if (std::optional<std::string> refusal = capacity.Refusal()) return refusal;
+    return PrepareEmployeeRecord(r, rules);
+  };
   if (rules.freeRecordRefusal.empty()) {
     steps.check = [](const std::string& r) -> std::optional<std::string> {
       if (RecordNamesEmployee(r)) return std::nullopt;
@@ -172,16 +263,7 @@ EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes
   }
   const std::vector<FieldChange> changes = EmployeeBoxChanges(boxes, rules.upperCase);
   const RecordSaveOutcome outcome = SaveRecordChanges(changes, steps);
-  switch (outcome.result) {
-    case RecordSaveOutcome::Result::kRefused:
-      platform::MsgBox(outcome.refusal, platform::kOkOnly | platform::kIconExclamation);
-      return EmployeeSaveResult::kRefused;
-    case RecordSaveOutcome::Result::kChanged:
-      platform::MsgBox(outcome.refusal, platform::kOkOnly | platform::kIconExclamation);
-      return EmployeeSaveResult::kChanged;
-    case RecordSaveOutcome::Result::kFailed: return EmployeeSaveResult::kFailed;
-    case RecordSaveOutcome::Result::kSaved: break;
-  }
+  if (const EmployeeSaveResult result = Outcome(outcome); result != EmployeeSaveResult::kSaved) return result;
   EmployeeRecordCopy fresh;
   SplitEmployeeRecord(outcome.written, fresh.fieldValues, fresh.moreFieldValues);
   ApplySupplementaryPensionRule(fresh.fieldValues);
@@ -191,6 +273,28 @@ EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes
   return EmployeeSaveResult::kSaved;
 }
 
-bool DeleteEmployeeRecordAt(long record) { return WriteEmployeeRecordAt(record, BlankEmployeeRecord()); }
+EmployeeSaveResult DeleteEmployeeRecordAt(long record, const recordfiles::ShownRecord& shown) {
+  if (!IsChannelOpen(kEmployeeChannel) && !OpenEmployeeFile()) return EmployeeSaveResult::kFailed;
+  ChannelAreas& ch = Channels();
+  ch.currentChannel = kEmployeeChannel;
+  ch.currentRecord = record;
+  RecordSaveRules steps;
+  steps.shown = shown;
+  steps.prepare = [](std::string& r) -> std::optional<std::string> {
+    r = BlankEmployeeRecord();
+    return std::nullopt;
+  };
+  return Outcome(SaveRecordChanges({}, steps));
+}
+
+std::string EmployeeQuestion(long record, std::string_view surname, std::string_view name) {
+  std::string who(TrimBoth(surname));
+  const std::string_view given = TrimBoth(name);
+  if (!who.empty() && !given.empty()) who += ' ';
+  who += given;
+  std::string question = "Conferma dipendente " + std::to_string(record);
+  if (!who.empty()) question += " - " + who;
+  return question;
+}
 
 }  // namespace employee

@@ -49,7 +49,13 @@ bool HasChosenCuSet();
 int EmployeeCapacity(std::string_view archiveTableRecord);
 // Reads the capacity from record 2 of the set's front-page file on channel 2, which is then
 // closed. A missing front-page file is not created: the record layer says so and it gives 0.
+// A page reads it at its show, for its steps; every save checks it again as the file holds
+// it at the save (SaveEmployeeBoxes).
 int ReadEmployeeCapacity();
+// The refusal of a save into record `record`, which lies past the capacity `capacity` that
+// set `set`'s archive table gives at the save (another writer may have lowered it since
+// the show); it names the size as it is now.
+std::string BeyondCapacityMessage(long record, int set, int capacity);
 
 // Record navigation: never below 1, never above the capacity, and never to record 0 when
 // the capacity is below 1.
@@ -64,8 +70,6 @@ bool OpenEmployeeFile();
 // first: a failed read, or a file that is not open, leaves it empty, never holding the
 // previous record.
 bool ReadEmployeeRecordAt(long record);
-// Writes `bytes` as record `record` of channel 1.
-bool WriteEmployeeRecordAt(long record, std::string bytes);
 
 // Reads record `record` of channel 1 and splits it into the shared areas, then applies the
 // supplementary-pension rule. A read that fails (or a file that is not open) gives blank
@@ -126,14 +130,28 @@ enum class EmployeeSaveResult { kSaved, kRefused, kChanged, kFailed };
 // The save of every employee page: record `record` of channel 1 is read afresh, checked
 // to be still the record `shown` (recordfiles::SaveRecordChanges), prepared under `rules`,
 // the changed boxes go into it and it is written; every other byte stays as the file holds
-// it now. A refusal shows its message and writes nothing. A channel whose file did not open
+// it now. The record must lie within the set's capacity as its archive table gives it at
+// the save (BeyondCapacityMessage): the table's record is locked shared from before the
+// employee record's lock until the write, so a table save, which locks it to write, never
+// lowers the size in between, and both take the front page's lock before the employee
+// file's. A set whose front-page file is gone gets recordfiles::MissingSetMessage. A
+// refusal shows its message and writes nothing. A channel whose file did not open
 // at the show is opened again first, without creating the file: one that still does not
 // open has had its one box. On success `saved` holds the record as written, split, with the
 // pension rule applied for the show, and what the page now shows of it.
 EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes, const EmployeeSaveRules& rules,
                                      const recordfiles::ShownRecord& shown, EmployeeRecordCopy& saved);
 
-// Writes the blank record (6000 blanks) as record `record` of channel 1.
-bool DeleteEmployeeRecordAt(long record);
+// The delete: a save that writes the blank record (6000 blanks) as record `record` of
+// channel 1, only while the record is still the one `shown` (live and the same employee,
+// or still free) in the file the page showed. Otherwise nothing is written and the box
+// says why: kChanged, and the page shows the record as the file holds it; kRefused for a
+// set created again since the show.
+EmployeeSaveResult DeleteEmployeeRecordAt(long record, const recordfiles::ShownRecord& shown);
+
+// The question before a save or a delete of record `record`: "Conferma " and the record's
+// number and the employee's surname and name (code page 1252), e.g. "Conferma dipendente 2
+// - ROSSI MARIO"; the number alone when both are blank.
+std::string EmployeeQuestion(long record, std::string_view surname, std::string_view name);
 
 }  // namespace employee

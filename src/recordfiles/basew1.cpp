@@ -558,30 +558,61 @@ bool WriteRecords(std::string_view records) {
   return WriteAt(fd, offset, records.data(), records.size());
 }
 
-bool UpdateRecord(const std::function<bool(std::string& record)>& merge) {
+bool UpdateRecord(const std::function<bool(std::string& record)>& merge, const GuardLock* guard) {
   int fd = -1;
   off_t offset = 0;
   long length = 0;
   if (!RecordOffset(kWriteText, fd, offset, length)) return false;
-  HeldFailures failures;
-  bool written = false;
-  {
-    RangeLock lock;
-    off_t fileLength = 0;
-    std::string record;
-    if (LockOpenedFile(fd, offset, length, lock, fileLength, failures) &&
-        ReadAt(fd, offset, length, record, &failures.read) && merge && merge(record)) {
-      // The merge may have taken a while: the record still goes only into the file at the path.
-      if (!IsTheOpenedFile(fd)) {
+  for (;;) {
+    HeldFailures failures;
+    bool written = false;
+    bool busy = false;
+    {
+      RangeLock guardLock;
+      if (guard != nullptr) {
+        guardLock = WaitForRangeLock(guard->fd, guard->offset, guard->length, guard->busyPrompt, LockKind::kShared);
+        if (guardLock.Error() == ECANCELED) return false;  // the user gave up waiting: nothing more to say
+        if (!guardLock && guardLock.Error() != ENOLCK) {
+          ShowRecordError(kWriteText, LockErrorNumber(guardLock.Error()));
+          return false;
+        }
+      }
+      RangeLock lock;
+      off_t fileLength = 0;
+      std::string record;
+      const int err = LockForWrite(fd, offset, length, lock, fileLength);
+      if (err == EAGAIN && guardLock) {
+        busy = true;
+      } else if (err != 0) {
+        if (err != ECANCELED) failures.writes.push_back(LockErrorNumber(err));
+      } else if (!IsTheOpenedFile(fd)) {
         failures.replaced = true;
-      } else {
-        written = WriteLocked(fd, offset, record.data(), std::min(record.size(), static_cast<std::size_t>(length)),
-                              fileLength, &failures.writes);
+      } else if (ReadAt(fd, offset, length, record, &failures.read) && merge && merge(record)) {
+        // The merge may have taken a while: the record still goes only into the file at the path.
+        if (!IsTheOpenedFile(fd)) {
+          failures.replaced = true;
+        } else {
+          written = WriteLocked(fd, offset, record.data(), std::min(record.size(), static_cast<std::size_t>(length)),
+                                fileLength, &failures.writes);
+        }
       }
     }
+    if (!busy) {
+      failures.Show();
+      return written;
+    }
+    // Another program kept the record past the wait while the guard was held, when no box
+    // may be shown: both locks are let go first, then the user decides, and a retry takes
+    // them again in the same order.
+    if (RangeLock::HeldByThisProgram() > 0) {
+      ShowRecordError(kWriteText, kErrAccess);
+      return false;
+    }
+    if (platform::MsgBox(BusyPrompt(false), platform::kRetryCancel | platform::kIconExclamation, "movara") !=
+        platform::kAnswerRetry) {
+      return false;
+    }
   }
-  failures.Show();
-  return written;
 }
 
 bool PlaceRecord(const std::function<long(std::string_view file, std::string& record)>& place, std::size_t limit) {
@@ -677,9 +708,9 @@ ShownFile HoldChannelFile(int channel) {
 
 namespace {
 // `defaultNo`: the question removes data, so Enter alone answers No.
-void Confirm(const char* title, bool defaultNo) {
+void Confirm(const char* title, bool defaultNo, std::string_view question = "Conferma ") {
   const int answer = platform::MsgBox(
-      "Conferma ",
+      platform::Cp1252ToUtf8(question),
       platform::kYesNo | platform::kIconQuestion | (defaultNo ? platform::kDefaultButton2 : platform::kDefaultButton1),
       title);
   Answers().confirmAnswer = answer == platform::kAnswerYes ? platform::kAnswerYes : platform::kAnswerNo;
@@ -691,6 +722,10 @@ void ConfirmDelete() { Confirm("Cancella dati", true); }
 void ConfirmChange() { Confirm("Modifica dei dati", false); }
 
 void ConfirmChangeDefaultNo() { Confirm("Modifica dei dati", true); }
+
+void ConfirmDelete(std::string_view question) { Confirm("Cancella dati", true, question); }
+
+void ConfirmChange(std::string_view question) { Confirm("Modifica dei dati", false, question); }
 
 void RoundToCents() {
   double& v = Answers().roundValue;

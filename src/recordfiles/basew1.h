@@ -2,6 +2,8 @@
 // The record-file layer: ten numbered channels of fixed-length records. Operations act on
 // Channels().currentChannel and Channels().currentRecord. Every file error is shown in a
 // box titled "movara"; each operation also returns whether it succeeded.
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,7 +108,21 @@ bool WriteRecords(std::string_view records);
 // touched. The merge runs with the lock held: it must not wait on the user (no box), and
 // must not read or write through the channel itself (a write there would release the
 // lock when it ends).
-bool UpdateRecord(const std::function<bool(std::string& record)>& merge);
+//
+// With `guard`, bytes of another file that the merge's checks read (the archive table
+// whose size bounds an employee record) are locked shared before the record, and held
+// until the record is written: a writer of those bytes waits until the save is done, and
+// two saves that both need the two locks take them in one order. The guard's wait asks
+// its own Riprova/Annulla box (`busyPrompt`). When the record's lock is then still held by
+// another program past the wait, both locks are let go before the box asks, and Riprova
+// takes them again in the same order and runs the merge afresh.
+struct GuardLock {
+  int fd = -1;
+  off_t offset = 0;
+  off_t length = 0;
+  std::function<std::string()> busyPrompt;  // UTF-8: the guard's file is in use by another program
+};
+bool UpdateRecord(const std::function<bool(std::string& record)>& merge, const GuardLock* guard = nullptr);
 
 // A new record of currentChannel whose place depends on what the file holds (a register's
 // first free record, or its end), so that two instances of this program never choose the
@@ -146,6 +162,10 @@ void ConfirmDelete();  // "Conferma " / "Cancella dati": confirmAnswer 6 or 7; N
 void ConfirmChange();  // "Conferma " / "Modifica dei dati"
 // ConfirmChange for a change that removes data (deleting a set): No is the default.
 void ConfirmChangeDefaultNo();
+// The same boxes asking `question` (code page 1252), which begins with "Conferma " and
+// names what is saved or cleared.
+void ConfirmDelete(std::string_view question);
+void ConfirmChange(std::string_view question);
 void RoundToCents();   // rounds Answers().roundValue in place
 
 // dataDrive + "\tevo\brask\" + taxYear + "\DATI\" + prefix + currentCuCode + archiveExtension

@@ -1,6 +1,5 @@
 #include "recordfiles/record_save.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "recordfiles/basew1.h"
@@ -38,17 +37,15 @@ std::string ReplacedRecordMessage(long record) {
          "dipendente e ripetere le modifiche se servono";
 }
 
-std::optional<std::string> ChangedSinceShown(std::string_view record, long number, const ShownRecord& shown,
-                                             std::span<const FieldChange> changes) {
+std::optional<std::string> ChangedSinceShown(std::string_view record, long number, const ShownRecord& shown) {
   if (shown.record != number) return std::nullopt;
   const bool live = IsLiveRecord(record);
   if (shown.state == ShownRecord::State::kFree && live) return TakenRecordMessage(number);
   if (shown.state != ShownRecord::State::kLive) return std::nullopt;
   if (!live) return DeletedRecordMessage(number);
+  // Whose record it is, as the file holds it, against what the page showed: a page that
+  // changes the fiscal code or the surname changes them on its own record only.
   for (const FieldChange& field : shown.identity) {
-    const bool saved = std::any_of(changes.begin(), changes.end(),
-                                   [&field](const FieldChange& c) { return c.position == field.position; });
-    if (saved) continue;  // the page itself changes who the record is
     if (TrimBoth(CutField(record, field.position, field.width)) != TrimBoth(field.text)) {
       return ReplacedRecordMessage(number);
     }
@@ -82,7 +79,10 @@ RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const 
   bool merged = false;
   const long number = Channels().currentRecord;
   const bool written = UpdateRecord([&](std::string& record) {
-    if (std::optional<std::string> changed = ChangedSinceShown(record, number, rules.shown, changes)) {
+    // A Riprova runs the steps again: what an earlier round refused no longer stands.
+    outcome = {};
+    merged = false;
+    if (std::optional<std::string> changed = ChangedSinceShown(record, number, rules.shown)) {
       outcome.result = RecordSaveOutcome::Result::kChanged;
       outcome.refusal = std::move(*changed);
       return false;
@@ -103,7 +103,7 @@ RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const 
     merged = true;
     outcome.written = record;
     return true;
-  });
+  }, rules.guard);
   if (written) {
     outcome.result = RecordSaveOutcome::Result::kSaved;
   } else if (merged) {

@@ -44,7 +44,8 @@ struct ShownRecord {
   enum class State { kAny, kFree, kLive };
   State state = State::kAny;
   // Fields that say whose record it is (fiscal code, surname), with their text as shown:
-  // each must still hold it, blanks around aside, unless the save itself changes it.
+  // each must still hold it, blanks around aside, also when the save itself changes it
+  // (the file's value then is still the one shown when the record is the page's own).
   std::vector<FieldChange> identity;
 };
 
@@ -54,9 +55,8 @@ std::string DeletedRecordMessage(long record);
 std::string ReplacedRecordMessage(long record);
 
 // Whether `record` (number `number`) as the file holds it now is still the record `shown`
-// describes, given the fields the save changes; else the refusal's message.
-std::optional<std::string> ChangedSinceShown(std::string_view record, long number, const ShownRecord& shown,
-                                             std::span<const FieldChange> changes);
+// describes; else the refusal's message.
+std::optional<std::string> ChangedSinceShown(std::string_view record, long number, const ShownRecord& shown);
 
 // What a page's save does around its changes. Each step may refuse the record with a
 // message, and then nothing is written.
@@ -69,6 +69,9 @@ struct RecordSaveRules {
   std::function<std::optional<std::string>(std::string& record)> prepare;
   // On the record as it is to be written.
   std::function<std::optional<std::string>(const std::string& record)> check;
+  // Bytes of another file that `prepare` or `check` read (UpdateRecord's guard), locked
+  // shared before the record and held until it is written; none when null.
+  const GuardLock* guard = nullptr;
 };
 
 struct RecordSaveOutcome {
@@ -87,7 +90,8 @@ struct RecordSaveOutcome {
 // record as the file holds it now, refuses it when it is no longer the record shown
 // (ChangedSinceShown: kChanged), runs `rules.prepare`, puts the changes in, runs
 // `rules.check` and writes the record back (cut to the channel's record length) into the
-// file at the channel's path. A read or write that fails has had the record layer's
+// file at the channel's path. With `rules.guard` its lock is taken first; every step from
+// the read on runs again after each Riprova. A read or write that fails has had the record layer's
 // message (kFailed); a refusal has not, so that no box waits on the user while the lock
 // is held. The channel must be open; no file is created.
 RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const RecordSaveRules& rules = {});

@@ -12,7 +12,7 @@ namespace recordfiles {
 
 namespace {
 
-// One fcntl lock request, never waiting: F_WRLCK takes, F_UNLCK releases. A range another
+// One fcntl lock request, never waiting: F_WRLCK or F_RDLCK takes, F_UNLCK releases. A range another
 // holder has gives EAGAIN (the host may say EACCES for it).
 int LockRequest(int fd, short type, off_t offset, off_t length, bool classic) {
   struct flock lock {};
@@ -46,21 +46,22 @@ LockWait& Wait() {
 
 }  // namespace
 
-RangeLock::RangeLock(int fd, off_t offset, off_t length) : offset_(offset), length_(length) {
+RangeLock::RangeLock(int fd, off_t offset, off_t length, LockKind kind) : offset_(offset), length_(length) {
   if (fd < 0 || offset < 0 || length < 0) {
     error_ = fd < 0 ? EBADF : EINVAL;
     return;
   }
+  const short type = kind == LockKind::kShared ? F_RDLCK : F_WRLCK;
 #ifdef F_OFD_SETLK
-  int err = LockRequest(fd, F_WRLCK, offset, length, false);
+  int err = LockRequest(fd, type, offset, length, false);
   if (err == EINVAL) {
     // A host without open-file-description locks: the classic lock.
     classic_ = true;
-    err = LockRequest(fd, F_WRLCK, offset, length, true);
+    err = LockRequest(fd, type, offset, length, true);
   }
 #else
   classic_ = true;
-  const int err = LockRequest(fd, F_WRLCK, offset, length, true);
+  const int err = LockRequest(fd, type, offset, length, true);
 #endif
   if (err != 0) {
     error_ = err;
@@ -102,11 +103,12 @@ int RangeLock::HeldByThisProgram() { return HeldCount(); }
 
 LockWait SetLockWait(LockWait wait) { return std::exchange(Wait(), wait); }
 
-RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::function<std::string()>& busyPrompt) {
+RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::function<std::string()>& busyPrompt,
+                           LockKind kind) {
   for (;;) {
     const auto until = std::chrono::steady_clock::now() + Wait().bound;
     for (;;) {
-      RangeLock lock(fd, offset, length);
+      RangeLock lock(fd, offset, length, kind);
       if (lock || lock.Error() != EAGAIN) return lock;
       if (std::chrono::steady_clock::now() >= until) break;
       std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(

@@ -9,6 +9,9 @@
 // bytes conflict with it both ways. Where open-file-description locks are missing, the
 // classic lock is taken instead.
 //
+// A shared lock (a reader's) on some bytes excludes every exclusive lock there and admits
+// other shared ones: a check that reads records another writer may write holds one.
+//
 // A lock is never waited for without a limit on the window's thread: RangeLock tries once,
 // and WaitForRangeLock tries again for a few seconds, then lets the user retry or cancel.
 // The lock is released when the object goes.
@@ -20,6 +23,9 @@
 
 namespace recordfiles {
 
+// Which lock: a writer's, which excludes every other, or a reader's, which excludes writers.
+enum class LockKind { kExclusive, kShared };
+
 class RangeLock {
  public:
   // To the end of the file and on past it, however far the file grows.
@@ -28,8 +34,9 @@ class RangeLock {
   RangeLock() = default;
   // One try, without waiting, for an exclusive lock on bytes [offset, offset + length) of
   // `fd` (length kToEnd: every byte from offset on). Error() is EAGAIN when another holder
-  // has any byte of the range. The descriptor must be open for writing (EBADF otherwise).
-  RangeLock(int fd, off_t offset, off_t length);
+  // has any byte of the range. The descriptor must be open for writing (EBADF otherwise);
+  // for a shared lock, open for reading.
+  RangeLock(int fd, off_t offset, off_t length, LockKind kind = LockKind::kExclusive);
   ~RangeLock();
   RangeLock(RangeLock&& other) noexcept;
   RangeLock& operator=(RangeLock&& other) noexcept;
@@ -45,7 +52,7 @@ class RangeLock {
   static int HeldByThisProgram();
 
  private:
-  friend RangeLock WaitForRangeLock(int, off_t, off_t, const std::function<std::string()>&);
+  friend RangeLock WaitForRangeLock(int, off_t, off_t, const std::function<std::string()>&, LockKind);
 
   int fd_ = -1;
   off_t offset_ = 0;
@@ -71,6 +78,7 @@ LockWait SetLockWait(LockWait wait);
 // lock of its own no box is shown, so that no other instance waits on a question to the
 // user: the wait then ends with Error() EAGAIN. Any other failure is given at once, as
 // RangeLock gives it.
-RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::function<std::string()>& busyPrompt);
+RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::function<std::string()>& busyPrompt,
+                           LockKind kind = LockKind::kExclusive);
 
 }  // namespace recordfiles

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/frontpage_record.h"
 #include "recordfiles/numbers.h"
+#include "recordfiles/recordlock.h"
 #include "recordfiles/record_save.h"
 #include "recordfiles/sharedareas.h"
 
@@ -93,19 +95,51 @@ constexpr ArchiveSize kArchiveSizes[] = {
      "versamenti"},
 };
 
-// The number of the last live record ("$" first) of the file at `path` that lies past
-// record `size`; 0 when there is none, or no file. Nothing when the file cannot be read.
-// The readers of every archive take records 1 to the table's size, so such a record would
-// be left out (or, for the employees, stop the telematic run).
-std::optional<long> LastLiveRecordPast(const std::string& path, int recordLength, long size) {
+// What a scan of a file past a size found: the number of its last live record ("$" first)
+// past record `size`, 0 when there is none or no file; nothing when the file cannot be
+// read. `busy`: another program kept a lock on those records past the wait.
+struct LastLive {
+  std::optional<long> last;
+  bool busy = false;
+  bool cancelled = false;  // the user gave up waiting (asked only when no other lock was held)
+};
+
+// The question of a file whose records another program keeps locked past the wait.
+std::string TableBusyPrompt(const std::string& path) {
+  return platform::Cp1252ToUtf8("Il file binario " + path +
+                                " e' in uso da un altro programma: la tabella archivi non puo' essere scritta ora. "
+                                "Riprova per tentare di nuovo, Annulla per non scriverla.");
+}
+
+// The last live record of the file at `path` that lies past record `size`. The readers of
+// every archive take records 1 to the table's size, so such a record would be left out
+// (or, for the employees, stop the telematic run). With `locked`, the records past the
+// size are scanned under a shared lock on them, which a writer of any of them (an
+// employee save's lock on its record) excludes: what the scan finds stays so while the
+// caller holds its own lock, since every employee save takes the archive table's lock
+// before its record's. The lock is then taken without a question (the caller holds the
+// table's): it stays busy past the wait, and the caller asks once it has let go.
+LastLive LastLiveRecordPast(const std::string& path, int recordLength, long size, bool locked) {
+  LastLive found;
   platform::File file = platform::OpenForRead(path);
   if (!file) {
-    if (file.Error() == ENOENT || file.Error() == ENOTDIR) return 0;
-    return std::nullopt;
+    if (file.Error() == ENOENT || file.Error() == ENOTDIR) found.last = 0;
+    return found;
+  }
+  const long length = recordLength;
+  RangeLock lock;
+  if (locked && size <= std::numeric_limits<off_t>::max() / length) {
+    lock = WaitForRangeLock(file.Descriptor(), static_cast<off_t>(size) * length, RangeLock::kToEnd,
+                            [&path] { return TableBusyPrompt(path); }, LockKind::kShared);
+    if (!lock && (lock.Error() == EAGAIN || lock.Error() == ECANCELED)) {
+      found.busy = lock.Error() == EAGAIN;
+      found.cancelled = lock.Error() == ECANCELED;
+      return found;
+    }
+    if (!lock && lock.Error() != ENOLCK) return found;
   }
   struct stat st {};
-  if (::fstat(file.Descriptor(), &st) != 0) return std::nullopt;
-  const long length = recordLength;
+  if (::fstat(file.Descriptor(), &st) != 0) return found;
   const long records = static_cast<long>((st.st_size + length - 1) / length);
   // From the end backwards, in blocks of whole records: the first live one is the last.
   const long perBlock = std::max(1L, (1L << 20) / length);
@@ -114,14 +148,60 @@ std::optional<long> LastLiveRecordPast(const std::string& path, int recordLength
     const long first = std::max(size + 1, last - perBlock + 1);
     block.assign(static_cast<std::size_t>((last - first + 1) * length), '\0');
     const ssize_t got = ::pread(file.Descriptor(), block.data(), block.size(), static_cast<off_t>(first - 1) * length);
-    if (got < 0) return std::nullopt;
+    if (got < 0) return found;
     for (long k = last; k >= first; --k) {
       const std::size_t at = static_cast<std::size_t>((k - first) * length);
-      if (at < static_cast<std::size_t>(got) && recordfiles::IsLiveRecord(std::string_view(block).substr(at))) return k;
+      if (at < static_cast<std::size_t>(got) && recordfiles::IsLiveRecord(std::string_view(block).substr(at))) {
+        found.last = k;
+        return found;
+      }
     }
     last = first - 1;
   }
-  return 0;
+  found.last = 0;
+  return found;
+}
+
+// Which size of `record2` (a record 2 as it is to be written) is below the records its
+// file holds, and the message that says so (code page 1252); `busy` names the file that
+// another program kept locked instead. Nothing when all three have room.
+struct SizeBelowRecords {
+  int size = 0;
+  std::string message;
+  bool unreadable = false;
+  std::string busyPath;
+  bool cancelled = false;
+};
+std::optional<SizeBelowRecords> ArchiveSizeBelowRecords(int code, std::string_view record2, bool locked) {
+  // Each size as the readers will take it: from record 2 as the save writes it (a value
+  // longer than its box is cut), read as a number and taken whole, none below 0.
+  for (int i = 0; i < 3; ++i) {
+    const ArchiveSize& size = kArchiveSizes[i];
+    const std::string path = recordfiles::CuArchivePath(*size.file, code);
+    const long typed = recordfiles::RecordNumberOf(recordfiles::ArchiveTableNumber(record2, kValueFields[i + 1]));
+    const LastLive found = LastLiveRecordPast(path, size.file->recordLength, typed, locked);
+    if (found.busy || found.cancelled) return SizeBelowRecords{i, {}, false, found.busy ? path : "", found.cancelled};
+    if (!found.last) {
+      return SizeBelowRecords{i, "Impossibile leggere l'archivio " + path + ": nulla e' stato memorizzato", true, {}};
+    }
+    if (*found.last == 0) continue;
+    const std::string count = std::to_string(*found.last);
+    return SizeBelowRecords{i,
+                            std::string("L'archivio ") + size.archiveName + " contiene " + size.recordsName +
+                                " fino al record " + count + ": in \"" + size.boxName + "\" indicare almeno " +
+                                count + ". Nulla e' stato memorizzato.",
+                            false,
+                            {}};
+  }
+  return std::nullopt;
+}
+
+void ShowSizeRefusal(const SizeBelowRecords& below) {
+  if (below.unreadable) {
+    Show(below.message);
+  } else {
+    platform::MsgBox(platform::Cp1252ToUtf8(below.message), platform::kOkOnly | platform::kIconExclamation);
+  }
 }
 
 }  // namespace
@@ -139,27 +219,10 @@ std::optional<int> RefusedArchiveSize(const ArchiveTable& table) {
 }
 
 std::optional<int> RefusedArchiveSizeBelowRecords(int code, const ArchiveTable& table) {
-  // Each size as the readers will take it: from record 2 as the save writes it (a value
-  // longer than its box is cut), read as a number and taken whole, none below 0.
-  const std::string record2 = JoinArchiveTableRecord(table);
-  for (int i = 0; i < 3; ++i) {
-    const ArchiveSize& size = kArchiveSizes[i];
-    const std::string path = recordfiles::CuArchivePath(*size.file, code);
-    const long typed = recordfiles::RecordNumberOf(recordfiles::ArchiveTableNumber(record2, kValueFields[i + 1]));
-    const std::optional<long> last = LastLiveRecordPast(path, size.file->recordLength, typed);
-    if (!last) {
-      Show("Impossibile leggere l'archivio " + path + ": nulla e' stato memorizzato");
-      return i;
-    }
-    if (*last == 0) continue;
-    const std::string count = std::to_string(*last);
-    platform::MsgBox(std::string("L'archivio ") + size.archiveName + " contiene " + size.recordsName +
-                         " fino al record " + count + ": in \"" + size.boxName + "\" indicare almeno " + count +
-                         ". Nulla e' stato memorizzato.",
-                     platform::kOkOnly | platform::kIconExclamation);
-    return i;
-  }
-  return std::nullopt;
+  const std::optional<SizeBelowRecords> below = ArchiveSizeBelowRecords(code, JoinArchiveTableRecord(table), false);
+  if (!below) return std::nullopt;
+  ShowSizeRefusal(*below);
+  return below->size;
 }
 
 ArchiveTable DefaultArchiveTable() { return {"3", "50", "50", "100"}; }
@@ -406,12 +469,6 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const st
                       const recordfiles::ShownFile& shownFile) {
   const std::optional<int> number = SetToSaveInto(code);
   if (!number || RefusedArchiveSizeBelowRecords(*number, table)) return false;
-  // Opened without creating it: a set deleted since the check stays deleted.
-  bool missing = false;
-  if (!OpenFrontPageFile(*number, &missing)) {
-    if (missing) SetNotFound(*number);
-    return false;
-  }
   // The live mark, and each value the user changed (every value when nothing was shown).
   const std::string* now[] = {&table.certificationType, &table.maxEmployees, &table.maxSelfEmployed,
                               &table.maxWithholdingPayments};
@@ -428,17 +485,45 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const st
     const recordfiles::ArchiveTablePlace place = recordfiles::ArchiveTableFieldPlace(kValueFields[i]);
     changes.push_back({place.position, place.width, std::string(TrimBoth(*now[i]))});
   }
-  Channels().currentChannel = 1;
-  Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
-  RecordSaveRules rules;
-  rules.shown.set = *number;
-  rules.shown.file = shownFile;
-  const RecordSaveOutcome outcome = SaveRecordChanges(changes, rules);
-  CloseChannel(1);
-  if (!outcome.refusal.empty()) platform::MsgBox(outcome.refusal);
-  if (outcome.result != RecordSaveOutcome::Result::kSaved) return false;
-  PutArchiveTableFieldValues(outcome.written);
-  return true;
+  for (;;) {
+    // Opened without creating it: a set deleted since the check stays deleted.
+    bool missing = false;
+    if (!OpenFrontPageFile(*number, &missing)) {
+      if (missing) SetNotFound(*number);
+      return false;
+    }
+    Channels().currentChannel = 1;
+    Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
+    RecordSaveRules rules;
+    rules.shown.set = *number;
+    rules.shown.file = shownFile;
+    // Under the table's lock, on the sizes as they are to be written: the records each
+    // file holds now, which another writer may have added since the check above (an
+    // employee save takes this lock before its record's, so none is added meanwhile).
+    std::optional<SizeBelowRecords> below;
+    rules.check = [&](const std::string& record) -> std::optional<std::string> {
+      below = ArchiveSizeBelowRecords(*number, record, true);
+      if (!below) return std::nullopt;
+      return below->message;  // empty while a file is busy: the question comes once the lock is let go
+    };
+    const RecordSaveOutcome outcome = SaveRecordChanges(changes, rules);
+    CloseChannel(1);
+    if (below && !below->busyPath.empty()) {
+      if (platform::MsgBox(TableBusyPrompt(below->busyPath), platform::kRetryCancel | platform::kIconExclamation,
+                           "movara") == platform::kAnswerRetry) {
+        continue;  // everything again, from the record as the file holds it then
+      }
+      return false;
+    }
+    if (below) {
+      if (!below->cancelled) ShowSizeRefusal(*below);  // a wait given up has nothing more to say
+      return false;
+    }
+    if (!outcome.refusal.empty()) platform::MsgBox(outcome.refusal);
+    if (outcome.result != RecordSaveOutcome::Result::kSaved) return false;
+    PutArchiveTableFieldValues(outcome.written);
+    return true;
+  }
 }
 
 std::string DeletionQuestion(std::string_view code) {

@@ -101,7 +101,12 @@ CuSetView ReadCuSet(std::string_view code);
 // go in, into the record as the file holds it at the save (under the record's lock), so a
 // value another writer saved meanwhile into another box stays; without it every box goes
 // in. Refused with a message when `code` names no existing set, or a damaged one, and when
-// a size is below the records its file holds (RefusedArchiveSizeBelowRecords). The file
+// a size is below the records its file holds (RefusedArchiveSizeBelowRecords): checked
+// first, and again under record 2's lock on the sizes as they are to be written, with the
+// records past each size locked shared while they are read, so that an employee entered
+// by another writer meanwhile (during a wait for the lock, too) is counted; a file whose
+// records another program keeps locked past the wait asks Riprova (all again, from the
+// record as the file holds it then) or Annulla (nothing written). The file
 // is never created: a set deleted meanwhile gets "La certificazione N non esiste: dati non
 // memorizzati" and stays deleted. With `shownFile`, the front-page file the window read, a
 // set deleted and created again since (another file at the name) is refused with

@@ -24,7 +24,9 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/replaced_file.h"
+#include "recordfiles/record_save.h"
 #include "shell/pick.h"
+#include "support/child_process.h"
 #include "support/label_overlap.h"
 #include "shell/registry.h"
 
@@ -55,6 +57,8 @@ class PageTest : public fixtures::EmployeeWindowTest {
   }
   anagrafica1& ShowPage1() { return Show<anagrafica1>(); }
   std::string Stored() const { return ReadFile(EmployeeFile()); }
+  // Field 3 of a record, the employee's name, without the blanks around it.
+  static std::string Name(const std::string& record) { return std::string(TrimBoth(record.substr(41, 24))); }
 
   platform::ScopedScriptedMessageBoxes boxes_;
   std::string first_, second_;
@@ -101,6 +105,15 @@ TEST_F(PageTest, Page1WithoutCapacityStaysOnRecord1) {
   EXPECT_EQ(Context().shownRecord, 1);
   EXPECT_EQ(page.ureco.Text(), "0");
   EXPECT_TRUE(boxes_->log.empty());
+  // A set without room for employees takes none: the save says so and keeps the typing.
+  t::TypeInto(page.Tx(2), "VERDI");
+  t::PressKey(page.Tx(2), platform::kKeyF9);
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].prompt.rfind("L'archivio dipendenti della certificazione 7 ora non prevede dipendenti", 0),
+            0u)
+      << boxes_->log[0].prompt;
+  EXPECT_EQ(Stored(), first_ + second_);
+  EXPECT_EQ(Text(page.Tx(2)), "VERDI");
 }
 
 TEST_F(PageTest, Page1SaveAfterYesChangesOnlyTheEditedField) {
@@ -110,7 +123,8 @@ TEST_F(PageTest, Page1SaveAfterYesChangesOnlyTheEditedField) {
   boxes_->answers = {kAnswerYes};
   t::ClickButton(page.conferma);
   ASSERT_EQ(boxes_->log.size(), 1u);
-  EXPECT_EQ(boxes_->log[0].prompt, "Conferma ");
+  // The question names the record and the employee as the boxes hold them.
+  EXPECT_EQ(boxes_->log[0].prompt, "Conferma dipendente 2 - bianchi " + Name(second_));
   EXPECT_EQ(boxes_->log[0].title, "Modifica dei dati");
   std::string expected = first_ + second_;
   expected.replace(6000 + 17, 24, "bianchi                 ");
@@ -142,7 +156,8 @@ TEST_F(PageTest, ASaveIntoAFileReplacedSinceTheLoadIsRefused) {
   ReplaceByRename(EmployeeFile(), replacement);
   boxes_->answers = {kAnswerYes};
   t::ClickButton(page.conferma);
-  EXPECT_EQ(boxes_->Prompts(), (std::vector<std::string>{"Conferma ", ReplacedFileBox(EmployeeFilePath(), 1)}));
+  EXPECT_EQ(boxes_->Prompts(), (std::vector<std::string>{"Conferma dipendente 1 - BIANCHI " + Name(first_),
+                                                          ReplacedFileBox(EmployeeFilePath(), 1)}));
   EXPECT_EQ(Stored(), replacement);
   EXPECT_EQ(Text(page.Tx(2)), "BIANCHI");
 
@@ -313,6 +328,59 @@ TEST_F(PageTest, Page1DeleteAfterYesBlanksTheRecord) {
   EXPECT_EQ(page.record.Text(), " 1");
 }
 
+// The delete's question names the record and the employee shown. Another instance acts on
+// record 2 while the page shows it: a delete then blanks nothing, its one box says what
+// happened, and the page shows the record as the file holds it. The record as shown is
+// still deleted at once.
+TEST_F(PageTest, Page1DeleteNamesTheEmployeeAndBlanksOnlyTheOneShown) {
+  std::string nuovo = BlankEmployeeRecord();
+  nuovo.replace(0, 17, "$NVONNA90A41F205X");
+  nuovo.replace(17, 24, FitField("NUOVO", 24));
+  const std::string blank = BlankEmployeeRecord();
+  struct Case {
+    const char* name;
+    const std::string* written;  // record 2 as the other instance leaves it; null: untouched
+    std::string box;             // the box after the question; empty: none
+    std::string record2;         // record 2 afterwards
+  };
+  const Case cases[] = {
+      {"replaced by another employee", &nuovo, ReplacedRecordMessage(2), nuovo},
+      {"deleted", &blank, DeletedRecordMessage(2), blank},
+      {"still the one shown", nullptr, "", blank},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(EmployeeFile(), first_ + second_);
+    boxes_->log.clear();
+    anagrafica1& page = ShowPage1();
+    t::ClickButton(page.recos);
+    ASSERT_EQ(Text(page.Tx(2)), "ROSSI                   ");
+    if (c.written != nullptr) {
+      const std::string path = EmployeeFilePath();
+      const std::string bytes = *c.written;
+      ASSERT_EQ(test_support::InChild([&] {
+                  SetChannel(5, path, 6000);
+                  Channels().currentRecord = 2;
+                  Channels().writeBuffer[5] = bytes;
+                  return OpenChannel() && WriteRecord() ? 0 : 1;
+                }),
+                0);
+    }
+    boxes_->answers = {kAnswerYes};
+    t::ClickButton(page.Command1);
+    std::vector<std::string> expected{"Conferma dipendente 2 - ROSSI " + Name(second_)};
+    if (!c.box.empty()) expected.push_back(c.box);
+    EXPECT_EQ(boxes_->Prompts(), expected);
+    EXPECT_EQ(boxes_->log[0].title, "Cancella dati");
+    EXPECT_EQ(Stored(), first_ + c.record2);
+    EXPECT_EQ(Text(page.Tx(1)), c.record2.substr(1, 16)) << "the record as the file holds it";
+    EXPECT_EQ(Text(page.Tx(2)), c.record2.substr(17, 24));
+    page.Unload();
+    t::ProcessEvents();
+    CloseAllChannels();
+  }
+}
+
 TEST_F(PageTest, Page1Keys) {
   anagrafica1& page = ShowPage1();
   struct Case {
@@ -373,6 +441,10 @@ TEST_F(PageTest, Page2EditsTheResidenceAbroad) {
     t::ClickButton(page.conferma);
     EXPECT_EQ(Stored(), first_ + second_);
     t::ClickButton(page.conferma);
+    // Page 2 has no name boxes: the question names the employee as page 1 showed it.
+    ASSERT_EQ(boxes_->log.size(), 2u);
+    EXPECT_EQ(boxes_->log[1].prompt, "Conferma dipendente 2 - ROSSI " + Name(second_));
+    EXPECT_EQ(boxes_->log[1].title, "Modifica dei dati");
     t::ClickButton(page.esci);
   });
   t::ClickButton(page1.avanti);

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "employee/employee_record.h"
 #include "employee_fixture.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
+#include "platform/paths/safefile.h"
 #include "recordfiles/record_save.h"
+#include "recordfiles/replaced_file.h"
+#include "support/child_process.h"
 
 using namespace recordfiles;
 
@@ -81,6 +88,7 @@ bool SaveBoxes(long record, std::span<const BoxEdit> edits, bool upperCase = fal
 }
 
 TEST_F(EmployeeSetTest, SaveChangesOnlyTheEditedField) {
+  WriteFrontPage("50  ");  // room for the records saved
   const std::string first = LiveRecord(11), second = LiveRecord(12);
   WriteFile(EmployeeFile(), first + second);
   ASSERT_TRUE(OpenEmployeeFile());
@@ -96,6 +104,7 @@ TEST_F(EmployeeSetTest, SaveChangesOnlyTheEditedField) {
 // The personal pages' save applies the pension rule to the record as the file holds it:
 // without pension amounts the fund code is blanked, with any it stays.
 TEST_F(EmployeeSetTest, SaveBlanksTheFundCodeOfARecordWithoutPensionAmounts) {
+  WriteFrontPage("50  ");  // room for the records saved
   const auto put = [](std::string& record, int field, const std::string& text) {
     const EmployeeField* f = FindEmployeeField(field);
     record.replace(static_cast<std::size_t>(f->position - 1), static_cast<std::size_t>(f->width), FitField(text, f->width));
@@ -132,6 +141,7 @@ TEST_F(EmployeeSetTest, SaveWritesTheEmployeeFileWhateverChannelIsCurrent) {
 }
 
 TEST_F(EmployeeSetTest, SaveKeepsTheTailAndMakesAFreeRecordLive) {
+  WriteFrontPage("50  ");  // room for the records saved
   std::string record = BlankEmployeeRecord();
   record.replace(5265, 735, std::string(735, '#'));
   WriteFile(EmployeeFile(), record);
@@ -146,6 +156,7 @@ TEST_F(EmployeeSetTest, SaveKeepsTheTailAndMakesAFreeRecordLive) {
 }
 
 TEST_F(EmployeeSetTest, SavingARecordThatNamesNoOneWritesNothing) {
+  WriteFrontPage("50  ");  // room for the records saved
   platform::ScopedScriptedMessageBoxes boxes;
   WriteFile(EmployeeFile(), "");
   ASSERT_TRUE(OpenEmployeeFile());
@@ -162,7 +173,7 @@ TEST_F(EmployeeSetTest, DeleteWritesTheBlankRecord) {
   const std::string first = LiveRecord(1), second = LiveRecord(2);
   WriteFile(EmployeeFile(), first + second);
   ASSERT_TRUE(OpenEmployeeFile());
-  ASSERT_TRUE(DeleteEmployeeRecordAt(1));
+  ASSERT_EQ(DeleteEmployeeRecordAt(1, {}), EmployeeSaveResult::kSaved);
   CloseAllChannels();
   EXPECT_EQ(ReadFile(EmployeeFile()), std::string(6000, ' ') + second);
 }
@@ -180,6 +191,7 @@ TEST_F(EmployeeSetTest, FailedReadShowsBlankFieldsNotThePreviousRecord) {
 }
 
 TEST_F(EmployeeSetTest, RecordWrittenOnlyBySavesEndsAt5265) {
+  WriteFrontPage("50  ");  // room for the records saved
   WriteFile(EmployeeFile(), "");
   ASSERT_TRUE(OpenEmployeeFile());
   ASSERT_TRUE(ShowEmployeeRecordAreas(1));
@@ -221,6 +233,148 @@ TEST_F(EmployeeSetTest, ChosenSet) {
   for (const Case& c : cases) {
     Context().currentCuCode = c.code;
     EXPECT_EQ(HasChosenCuSet(), c.chosen) << c.code;
+  }
+}
+
+// ---- Another instance acting on record 2 between the page's show and its save or delete ----
+
+// A live employee record: fiscal code, surname and name at fields 1 to 3, the rest blank.
+std::string Employee(const std::string& code, const std::string& surname, const std::string& name) {
+  std::string record = BlankEmployeeRecord();
+  record[0] = '$';
+  record.replace(1, 16, FitField(code, 16));
+  record.replace(17, 24, FitField(surname, 24));
+  record.replace(41, 24, FitField(name, 24));
+  return record;
+}
+
+// What the other instance does to record 2, through the calls its pages make.
+enum class OtherInstance {
+  kNothing,
+  kChangesTheName,  // saves another name (field 3) into the same employee
+  kDeletes,         // deletes the employee
+  kReplaces,        // deletes the employee, then enters NUOVO ANNA in the freed record
+  kRecreatesTheSet,  // a new employee file in its place, with NUOVO ANNA in record 2
+};
+
+// In a child process, as a second instance of the program on the same set.
+int ActOnRecord2(OtherInstance act) {
+  if (act == OtherInstance::kNothing) return 0;
+  if (act == OtherInstance::kRecreatesTheSet) {
+    return test_support::InChild([] {
+      std::string bytes;
+      if (!platform::ReadWholeFile(EmployeeFilePath(), bytes) || !platform::RemoveFile(EmployeeFilePath())) return 6;
+      bytes.replace(6000, 6000, Employee("NVONNA90A41F205X", "NUOVO", "ANNA"));
+      SetChannel(5, EmployeeFilePath(), 6000);
+      bool existed = false;
+      if (!CreateNewChannelFile(&existed) || !OpenChannel()) return 7;
+      Channels().currentRecord = 1;
+      return WriteRecords(bytes) ? 0 : 8;
+    });
+  }
+  return test_support::InChild([act] {
+    if (!OpenEmployeeFile() || !ShowEmployeeRecordAreas(2)) return 1;
+    const std::string shownBytes = Channels().readBuffer[1];
+    const ShownRecord shown = ShownEmployeeRecord(2, shownBytes);
+    EmployeeRecordCopy saved;
+    if (act == OtherInstance::kChangesTheName) {
+      const BoxEdit name[] = {{3, Record().fieldValues[3], "GIUSEPPE"}};
+      return SaveEmployeeBoxes(2, name, {}, shown, saved) == EmployeeSaveResult::kSaved ? 0 : 2;
+    }
+    if (DeleteEmployeeRecordAt(2, shown) != EmployeeSaveResult::kSaved) return 3;
+    if (act == OtherInstance::kDeletes) return 0;
+    if (!ShowEmployeeRecordAreas(2)) return 4;
+    const ShownRecord freed = ShownEmployeeRecord(2, Channels().readBuffer[1]);
+    const BoxEdit nuovo[] = {{1, "", "NVONNA90A41F205X"}, {2, "", "NUOVO"}, {3, "", "ANNA"}};
+    return SaveEmployeeBoxes(2, nuovo, {}, freed, saved) == EmployeeSaveResult::kSaved ? 0 : 5;
+  });
+}
+
+class OtherInstanceTest : public EmployeeSetTest {
+ protected:
+  void SetUp() override {
+    EmployeeSetTest::SetUp();
+    WriteFrontPage("50  ");
+    WriteFile(EmployeeFile(), LiveRecord(41) + Employee("RSSMRA80A01H501U", "ROSSI", "MARIO"));
+  }
+  void TearDown() override {
+    CloseAllChannels();
+    EmployeeSetTest::TearDown();
+  }
+};
+
+// The page shows employee 2 (ROSSI MARIO); another instance then acts on record 2; the page
+// then saves a change of the fiscal code, the surname or both, or deletes the record. Only
+// while record 2 still holds the employee shown does anything go in; otherwise nothing is
+// written and the one box says what happened. The page's change of who the record is goes
+// into its own employee, also when another writer changed another field meanwhile.
+TEST_F(OtherInstanceTest, ADeleteOrAnIdentityChangeActsOnlyOnTheEmployeeShown) {
+  const std::string rossi = Employee("RSSMRA80A01H501U", "ROSSI", "MARIO");
+  const std::string nuovo = Employee("NVONNA90A41F205X", "NUOVO", "ANNA");
+  const std::string renamed = Employee("RSSMRA80A01H501U", "ROSSI", "GIUSEPPE");
+  const BoxEdit code[] = {{1, "RSSMRA80A01H501U", "VRDLGU75B02F205Z"}};
+  const BoxEdit surname[] = {{2, "ROSSI", "VERDI"}};
+  const BoxEdit both[] = {{1, "RSSMRA80A01H501U", "VRDLGU75B02F205Z"}, {2, "ROSSI", "VERDI"}};
+  const auto with = [](std::string record, const std::string& codeText, const std::string& surnameText) {
+    if (!codeText.empty()) record.replace(1, 16, FitField(codeText, 16));
+    if (!surnameText.empty()) record.replace(17, 24, FitField(surnameText, 24));
+    return record;
+  };
+  struct Case {
+    const char* name;
+    OtherInstance other;
+    std::span<const BoxEdit> edits;  // empty: the page deletes the record
+    EmployeeSaveResult result;
+    std::string record2;  // record 2 afterwards (the other writer's bytes past 5265 are blank)
+    std::vector<std::string> boxes;
+  };
+  const std::vector<Case> cases = {
+      {"delete over a replacement", OtherInstance::kReplaces, {}, EmployeeSaveResult::kChanged, nuovo,
+       {ReplacedRecordMessage(2)}},
+      {"delete over a deleted record", OtherInstance::kDeletes, {}, EmployeeSaveResult::kChanged,
+       BlankEmployeeRecord(), {DeletedRecordMessage(2)}},
+      {"delete of the employee shown", OtherInstance::kChangesTheName, {}, EmployeeSaveResult::kSaved,
+       BlankEmployeeRecord(), {}},
+      {"delete in a set created again", OtherInstance::kRecreatesTheSet, {}, EmployeeSaveResult::kFailed, nuovo,
+       {ReplacedFileBox(EmployeeFilePath(), 2)}},
+      {"fiscal code over a replacement", OtherInstance::kReplaces, code, EmployeeSaveResult::kChanged, nuovo,
+       {ReplacedRecordMessage(2)}},
+      {"surname over a replacement", OtherInstance::kReplaces, surname, EmployeeSaveResult::kChanged, nuovo,
+       {ReplacedRecordMessage(2)}},
+      {"both over a replacement", OtherInstance::kReplaces, both, EmployeeSaveResult::kChanged, nuovo,
+       {ReplacedRecordMessage(2)}},
+      {"both over a deleted record", OtherInstance::kDeletes, both, EmployeeSaveResult::kChanged,
+       BlankEmployeeRecord(), {DeletedRecordMessage(2)}},
+      {"fiscal code of the page's own employee", OtherInstance::kNothing, code, EmployeeSaveResult::kSaved,
+       with(rossi, "VRDLGU75B02F205Z", ""), {}},
+      {"surname of the page's own employee", OtherInstance::kNothing, surname, EmployeeSaveResult::kSaved,
+       with(rossi, "", "VERDI"), {}},
+      {"both, another name saved meanwhile", OtherInstance::kChangesTheName, both, EmployeeSaveResult::kSaved,
+       with(renamed, "VRDLGU75B02F205Z", "VERDI"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    platform::ScopedScriptedMessageBoxes boxes;
+    ASSERT_TRUE(OpenEmployeeFile());
+    ASSERT_TRUE(ShowEmployeeRecordAreas(2));
+    const ShownRecord shown = ShownEmployeeRecord(2, Channels().readBuffer[1]);
+    ASSERT_EQ(ActOnRecord2(c.other), 0);
+    const std::string before = ReadFile(EmployeeFile());
+    EmployeeRecordCopy saved;
+    const EmployeeSaveResult result =
+        c.edits.empty() ? DeleteEmployeeRecordAt(2, shown) : SaveEmployeeBoxes(2, c.edits, {}, shown, saved);
+    EXPECT_EQ(result, c.result);
+    const std::string after = ReadFile(EmployeeFile());
+    EXPECT_EQ(after.substr(0, 6000), before.substr(0, 6000)) << "record 1 untouched";
+    std::string expected = c.record2;
+    if (after.size() < 12000) expected.resize(after.size() - 6000);  // a save writes up to 5265
+    EXPECT_EQ(after.substr(6000), expected);
+    if (result != EmployeeSaveResult::kSaved) {
+      EXPECT_EQ(after, before) << "nothing written";
+    }
+    EXPECT_EQ(boxes->Prompts(), c.boxes);
+    TearDown();
   }
 }
 

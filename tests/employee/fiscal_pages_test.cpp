@@ -139,6 +139,7 @@ class FiscalSaveTest : public EmployeeSetTest {
  protected:
   void SetUp() override {
     EmployeeSetTest::SetUp();
+    WriteFrontPage("50  ");  // room for the records saved
     first_ = LiveRecord(31);
     second_ = LiveRecord(32);
     WriteFile(EmployeeFile(), first_ + second_);

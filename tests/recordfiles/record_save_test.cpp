@@ -36,30 +36,26 @@ TEST(RecordSaveTest, ARecordIsStillTheOneShownOnlyWhenItsMarkAndWhoseItIsAgree) 
     const char* name;
     ShownRecord shown;
     std::string now;
-    std::vector<FieldChange> changes;
     std::optional<std::string> refusal;
   };
   const std::vector<Case> cases = {
-      {"free and still free", Shown(State::kFree), blank, {}, std::nullopt},
-      {"free and still free, zero bytes", Shown(State::kFree), std::string(40, '\0'), {}, std::nullopt},
-      {"free and beyond the file's end", Shown(State::kFree), "", {}, std::nullopt},
-      {"free and taken", Shown(State::kFree), live, {}, TakenRecordMessage(4)},
-      {"live and still the same", Shown(State::kLive, "A1", "ROSSI"), live, {}, std::nullopt},
-      {"live, blanks aside", Shown(State::kLive, " A1 ", "ROSSI   "), live, {}, std::nullopt},
-      {"live and deleted", Shown(State::kLive, "A1", "ROSSI"), blank, {}, DeletedRecordMessage(4)},
-      {"live and cut off", Shown(State::kLive, "A1", "ROSSI"), "", {}, DeletedRecordMessage(4)},
-      {"another code", Shown(State::kLive, "B2", "ROSSI"), live, {}, ReplacedRecordMessage(4)},
-      {"another name", Shown(State::kLive, "A1", "BIANCHI"), live, {}, ReplacedRecordMessage(4)},
-      {"the page changes the name", Shown(State::kLive, "A1", "BIANCHI"), live, {{7, 10, "VERDI"}}, std::nullopt},
-      {"the page changes the name, the code is another", Shown(State::kLive, "B2", "BIANCHI"), live,
-       {{7, 10, "VERDI"}}, ReplacedRecordMessage(4)},
-      {"nothing known of the mark", Shown(State::kAny, "B2", "X"), blank, {}, std::nullopt},
+      {"free and still free", Shown(State::kFree), blank, std::nullopt},
+      {"free and still free, zero bytes", Shown(State::kFree), std::string(40, '\0'), std::nullopt},
+      {"free and beyond the file's end", Shown(State::kFree), "", std::nullopt},
+      {"free and taken", Shown(State::kFree), live, TakenRecordMessage(4)},
+      {"live and still the same", Shown(State::kLive, "A1", "ROSSI"), live, std::nullopt},
+      {"live, blanks aside", Shown(State::kLive, " A1 ", "ROSSI   "), live, std::nullopt},
+      {"live and deleted", Shown(State::kLive, "A1", "ROSSI"), blank, DeletedRecordMessage(4)},
+      {"live and cut off", Shown(State::kLive, "A1", "ROSSI"), "", DeletedRecordMessage(4)},
+      {"another code", Shown(State::kLive, "B2", "ROSSI"), live, ReplacedRecordMessage(4)},
+      {"another name", Shown(State::kLive, "A1", "BIANCHI"), live, ReplacedRecordMessage(4)},
+      {"nothing known of the mark", Shown(State::kAny, "B2", "X"), blank, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ChangedSinceShown(c.now, 4, c.shown, c.changes), c.refusal) << c.name;
+    EXPECT_EQ(ChangedSinceShown(c.now, 4, c.shown), c.refusal) << c.name;
   }
   // A page that showed another record has shown nothing of this one.
-  EXPECT_EQ(ChangedSinceShown(live, 5, Shown(State::kFree), {}), std::nullopt);
+  EXPECT_EQ(ChangedSinceShown(live, 5, Shown(State::kFree)), std::nullopt);
 }
 
 TEST(RecordSaveTest, TheRefusalsNameTheRecordAndSayWhatToDo) {

@@ -93,6 +93,7 @@ class RecordLock : public ::testing::Test {
 
 const auto Wait = test_support::WaitForChild;
 using test_support::HeldLock;
+using test_support::InChild;
 
 // The box of a lock that another program holds longer than the wait.
 std::string InUseBox(const std::string& path, const std::string& what) {
@@ -455,6 +456,49 @@ TEST_F(RecordLock, NoQuestionIsAskedWhileThisProgramHoldsALock) {
   boxes->onShow = nullptr;
   EXPECT_EQ(RangeLock::HeldByThisProgram(), 0);
   ::close(fd);
+}
+
+// A shared lock, on a descriptor open for reading only, admits another shared lock on the
+// same bytes and excludes a writer's lock there, in this program and in another; a
+// writer's lock excludes a shared one.
+TEST_F(RecordLock, ASharedLockAdmitsReadersAndExcludesWriters) {
+  home.Write(fcuHost, "$AAAA$BBBB$CCCC");
+  const int reader = ::open(HostPath().c_str(), O_RDONLY);
+  const int other = ::open(HostPath().c_str(), O_RDONLY);
+  const int writer = ::open(HostPath().c_str(), O_RDWR);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(other, 0);
+  ASSERT_GE(writer, 0);
+  const std::string path = HostPath();
+  // Whether another process takes a classic lock of `type` on record 2 at once.
+  const auto anotherTakes = [&path](short type) {
+    return InChild([&path, type] {
+             const int fd = ::open(path.c_str(), O_RDWR);
+             struct flock lock = WriteLockOf(5, 5);
+             lock.l_type = type;
+             return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1;
+           }) == 0;
+  };
+  {
+    RangeLock shared(reader, 5, 5, LockKind::kShared);
+    ASSERT_TRUE(shared) << shared.Error();
+    EXPECT_TRUE(RangeLock(other, 5, 5, LockKind::kShared));
+    const RangeLock excluded(writer, 5, 5);
+    EXPECT_FALSE(excluded);
+    EXPECT_EQ(excluded.Error(), EAGAIN);
+    EXPECT_TRUE(RangeLock(writer, 10, 5)) << "the next record is free";
+    EXPECT_TRUE(anotherTakes(F_RDLCK));
+    EXPECT_FALSE(anotherTakes(F_WRLCK));
+  }
+  EXPECT_TRUE(anotherTakes(F_WRLCK)) << "released with the object";
+  {
+    const RangeLock exclusive(writer, 5, 5);
+    ASSERT_TRUE(exclusive);
+    const RangeLock refused(reader, 5, 5, LockKind::kShared);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.Error(), EAGAIN);
+  }
+  for (const int fd : {reader, other, writer}) ::close(fd);
 }
 
 #ifdef F_OFD_GETLK

@@ -60,6 +60,9 @@ Put FrontPagePut(int field, const std::string& text) {
   return {FrontPageFieldPosition(field), FrontPageFieldWidth(field), FitField(text, FrontPageFieldWidth(field))};
 }
 
+// The question before a save ("Conferma ", and for an employee the record and the name).
+bool IsQuestion(const std::string& prompt) { return prompt.rfind("Conferma ", 0) == 0; }
+
 std::string Patched(std::string bytes, std::size_t recordStart, const std::vector<Put>& puts) {
   for (const Put& p : puts) bytes.replace(recordStart + static_cast<std::size_t>(p.position - 1), p.text.size(), p.text);
   return bytes;
@@ -269,7 +272,7 @@ class SavingPagesTest : public employee::fixtures::EmployeeSetTest {
           << "after the second save";
     }
     for (const auto& entry : boxes->log) {
-      EXPECT_TRUE(entry.prompt == "Conferma " || entry.prompt == "Memorizzazione effettuata") << entry.prompt;
+      EXPECT_TRUE(IsQuestion(entry.prompt) || entry.prompt == "Memorizzazione effettuata") << entry.prompt;
     }
     form.Unload();
     t::ProcessEvents();
@@ -292,7 +295,7 @@ TEST_F(SavingPagesTest, ASaveIntoASetDeletedMeanwhileCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists(FrontPageFile()));
     EXPECT_FALSE(std::filesystem::exists(EmployeeFile()));
     ASSERT_FALSE(boxes->log.empty());
-    EXPECT_NE(boxes->log.back().prompt, "Conferma ");
+    EXPECT_FALSE(IsQuestion(boxes->log.back().prompt));
     EXPECT_NE(boxes->log.back().prompt, "Memorizzazione effettuata");
     form.Unload();
     t::ProcessEvents();
@@ -426,7 +429,7 @@ TEST_F(SavingPagesTest, ASaveIntoARecordThatIsNoLongerTheOneShownIsRefused) {
       EXPECT_EQ(ReadFile(other), otherBefore);
       std::vector<std::string> told;
       for (const auto& entry : boxes->log) {
-        if (entry.prompt != "Conferma ") told.push_back(entry.prompt);
+        if (!IsQuestion(entry.prompt)) told.push_back(entry.prompt);
       }
       EXPECT_EQ(told, std::vector<std::string>{c.box(page)});
       const std::string shown(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.editedBox).Text())));
@@ -453,7 +456,7 @@ TEST_F(SavingPagesTest, ThePageChangingTheSurnameSavesItsOwnEmployee) {
   const std::string after = ReadFile(EmployeeFile());
   EXPECT_EQ(after.substr(static_cast<std::size_t>(page.edit.position - 1), page.edit.text.size()), page.edit.text);
   ASSERT_FALSE(boxes->log.empty());
-  EXPECT_EQ(boxes->log.back().prompt, "Conferma ");
+  EXPECT_TRUE(IsQuestion(boxes->log.back().prompt));
   // Saved once, the page shows the new surname: a second save is no other employee.
   page.box(form, 3).SetText("LUIGI");
   page.save(form, *boxes);
@@ -486,7 +489,7 @@ TEST_F(SavingPagesTest, AnArchiveThatIsNoFileGivesOneBoxPerSave) {
         page.save(form, *boxes);
         std::vector<std::string> told;
         for (const auto& entry : boxes->log) {
-          if (entry.prompt != "Conferma ") told.push_back(entry.prompt);
+          if (!IsQuestion(entry.prompt)) told.push_back(entry.prompt);
         }
         EXPECT_LE(told.size(), 1u) << (told.empty() ? "" : told.front());
         for (const std::string& box : told) EXPECT_NE(box, "Memorizzazione effettuata");

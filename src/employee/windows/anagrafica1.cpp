@@ -114,13 +114,13 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
   conferma.Click = [this] {
     // A date that cannot be stored is said before anything is asked.
     if (!boxes_.DatesAreValid()) return;
-    ConfirmChange();
+    ConfirmChange(boxes_.SaveQuestion());
     if (Answers().confirmAnswer != platform::kAnswerYes) return;
     boxes_.Save();
     recos.SetFocus();
   };
   Command1.Click = [this] {
-    ConfirmDelete();
+    ConfirmDelete(boxes_.DeleteQuestion());
     if (Answers().confirmAnswer != platform::kAnswerYes) return;
     DeleteEmployeeRecord();
     // A second Enter does not ask to delete again.
@@ -168,11 +168,7 @@ void anagrafica1::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(
 
 void anagrafica1::messaggi(int index) { employee::ShowPageHelp(StatusBar1, HelpText(index)); }
 
-void anagrafica1::DeleteEmployeeRecord() {
-  employee::DeleteEmployeeRecordAt(Context().shownRecord);
-  Channels().currentRecord = Context().shownRecord;
-  boxes_.Show();
-}
+void anagrafica1::DeleteEmployeeRecord() { boxes_.Delete(); }
 
 void anagrafica1::GoToRecord(long number, const char* help) {
   Context().shownRecord = number;

@@ -59,7 +59,7 @@ anagrafica2::anagrafica2() : boxes_(Tx, employee::kPage2Boxes, true) {
 
   Command2.Click = [this] { PickForeignState(); };
   conferma.Click = [this] {
-    ConfirmChange();
+    ConfirmChange(boxes_.SaveQuestion());
     if (Answers().confirmAnswer != platform::kAnswerYes) return;
     boxes_.Save();
   };

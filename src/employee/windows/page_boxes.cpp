@@ -112,6 +112,31 @@ bool PageBoxes::Save() {
   return true;
 }
 
+std::string PageBoxes::FieldNow(int field) {
+  for (const PageBox& b : edited_) {
+    if (b.field == field) return platform::Utf8ToCp1252(boxes_(b.box).Text());
+  }
+  return Record().fieldValues[static_cast<std::size_t>(field)];
+}
+
+std::string PageBoxes::SaveQuestion() {
+  return EmployeeQuestion(Context().shownRecord, FieldNow(2), FieldNow(3));
+}
+
+std::string PageBoxes::DeleteQuestion() const {
+  const auto& fv = Record().fieldValues;
+  return EmployeeQuestion(Context().shownRecord, fv[2], fv[3]);
+}
+
+bool PageBoxes::Delete() {
+  const EmployeeSaveResult result = DeleteEmployeeRecordAt(Context().shownRecord, shownRecord_);
+  if (result == EmployeeSaveResult::kSaved || result == EmployeeSaveResult::kChanged) {
+    Channels().currentRecord = Context().shownRecord;
+    Show();  // blank, or as another writer left it
+  }
+  return result == EmployeeSaveResult::kSaved;
+}
+
 void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platform::Form& page,
                          std::function<void(int index)> help, int saveKey, std::function<void()> save,
                          std::function<bool()> mayLeave) {

@@ -55,7 +55,21 @@ class PageBoxes {
   // and shown again as the file holds it.
   bool Save();
 
+  // The questions before a save and before the delete of record Context().shownRecord
+  // (code page 1252): its number and the employee's surname and name, for a save as the boxes hold
+  // them now (a page without those boxes: as shown), for the delete as shown.
+  std::string SaveQuestion();
+  std::string DeleteQuestion() const;
+
+  // Blanks record Context().shownRecord, only while it is still the record shown
+  // (DeleteEmployeeRecordAt); then, and when another writer changed it (the box said so),
+  // the boxes show the record as the file holds it. Whether it was blanked.
+  bool Delete();
+
  private:
+  // The text of the box that edits `field` (code page 1252); the field as shown when no
+  // box of the page edits it.
+  std::string FieldNow(int field);
   platform::ControlArray<platform::TextBox>& boxes_;
   std::span<const PageBox> edited_;
   std::span<const PageBox> echoes_;
