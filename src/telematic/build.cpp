@@ -217,7 +217,7 @@ class PreWriteChecks {
     const std::string where = "Frontespizio";
     if (std::string why = TaxCodeFault(front[3]); !why.empty()) Add(where, "campo 3 codice fiscale sostituto", front[3], why);
     FrontCodes(front);
-    FrontChoices(front);
+    FrontChoices(front, intermediary);
     // The front-page fields the file carries, and the producer's code of record B.
     for (int n : kCarried) {
       if (std::string why = ByteReason(front[static_cast<size_t>(n)]); !why.empty()) {
@@ -315,8 +315,8 @@ class PreWriteChecks {
   // code of blanks or zeros made "00") wherever the file or the run uses it. A blank
   // means what the records make of it: no representative, no quadro CT, section A, a
   // company, the kind of supply chosen in the window.
-  void FrontChoices(const FrontFields& front) {
-    enum class Used { Always, ByCompany, WithQuadroCt };
+  void FrontChoices(const FrontFields& front, bool intermediary) {
+    enum class Used { Always, ByCompany, WithQuadroCt, WithIntermediary };
     struct Choice {
       int field;
       const char* name;
@@ -331,9 +331,15 @@ class PreWriteChecks {
          "00|01|02|03|04|05|06|07|08|09|10|11|12|13|14|15|", "da 01 a 15, con due cifre; vuoto senza rappresentante"},
         {16, "quadro CT (record B, posizione 410)", Used::Always, " |X|", "X (quadro CT presente) o vuoto"},
         {33, "tipo scelta A/B del quadro CT (record C)", Used::WithQuadroCt, " |A|B|", "A o B (vuoto: sezione A)"},
+        // The front page's type, or the window's box where the page has none.
+        {21, "tipologia dell'impegno (Tipo impegno)", Used::WithIntermediary, "1|2|",
+         "1 (dichiarazione predisposta dal sostituto) o 2 (predisposta da chi effettua l'invio)"},
     };
     for (const Choice& c : kChoices) {
-      if ((c.used == Used::ByCompany && front[2] == "D") || (c.used == Used::WithQuadroCt && front[16] != "X")) continue;
+      if ((c.used == Used::ByCompany && front[2] == "D") || (c.used == Used::WithQuadroCt && front[16] != "X") ||
+          (c.used == Used::WithIntermediary && !intermediary)) {
+        continue;
+      }
       const std::string& value = front[static_cast<size_t>(c.field)];
       if (Listed(c.allowed, value)) continue;
       // A byte the file cannot carry is listed once, by the byte check.
@@ -504,13 +510,9 @@ class BuildRun {
       if (TextToNumber(front_[21]) == 0) front_[21] = FitField(in_.box[8], FrontPageFieldWidth(21));
       if (TextToNumber(front_[22]) == 0) front_[22] = FitField(in_.box[9], FrontPageFieldWidth(22));
       if (TextToNumber(front_[22]) == 0) return Stop("Manca la data dell'impegno alla trasmissione "), false;
+      // A type given but neither 1 nor 2 is listed with the other refused values.
       if (TextToNumber(front_[21]) == 0) {
         return Stop("Manca la tipologia dell'impegno alla trasmissione " + std::string(kCommitmentTypes)), false;
-      }
-      if (front_[21] != "1" && front_[21] != "2") {
-        return Stop("Tipologia dell'impegno alla trasmissione non valida (" + front_[21] + ") " +
-                    std::string(kCommitmentTypes)),
-               false;
       }
     } else {
       front_[21] = FitField("", FrontPageFieldWidth(21));

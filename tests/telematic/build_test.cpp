@@ -543,6 +543,10 @@ TEST_F(TelematicBuild, EveryCodedFrontPageFieldIsChecked) {
       {"quadro CT section", {{33, "C"}},
        front + "33 tipo scelta A/B del quadro CT (record C) = \"C\": valore non ammesso: valori ammessi A o B (vuoto: "
                "sezione A)"},
+      {"commitment type", {{21, "3"}},
+       front + "21 tipologia dell'impegno (Tipo impegno) = \"3\": valore non ammesso: valori ammessi 1 (dichiarazione "
+               "predisposta dal sostituto) o 2 (predisposta da chi effettua l'invio)"},
+      {"commitment type 2", {{21, "2"}}, "", "01"},
       {"first role", {{10, "01"}}, "", "01"},
       {"last role", {{10, "15"}}, "", "15"},
       {"no role", {{10, ""}}, "", "00"},
@@ -646,8 +650,6 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
        "Manca la data dell'impegno alla trasmissione ", {}},
       {"no type", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, "0"}}), "$1  50"); },
        "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, {}},
-      {"type neither 1 nor 2", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, "3"}}), "$1  50"); },
-       "Tipologia dell'impegno alla trasmissione non valida (3) " + kCommitmentTypes, {}},
       {"type a letter in the box", with(Inputs("N"), 8, "A"),
        [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}}), "$1  50"); },
        "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, {}},
