@@ -125,11 +125,7 @@ TEST_F(PageTest, Page1TakesTheCapacityAgainAfterASavePastIt) {
   t::ClickButton(page.recos);
   ASSERT_EQ(page.record.Text(), " 3");
   ASSERT_EQ(page.ureco.Text(), "3");
-  ASSERT_EQ(test_support::InChild([] {
-              WriteFrontPage("2   50  100 ");
-              return 0;
-            }),
-            0);
+  ASSERT_EQ(WriteFrontPageElsewhere("2   50  100 "), 0);
   t::TypeInto(page.Tx(2), "NUOVO");
   t::PressKey(page.Tx(2), platform::kKeyF9);
   EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{BeyondCapacityMessage(3, 7, 2)});
