@@ -217,16 +217,20 @@ class CapacityAtSave {
 
   const GuardLock* Guard() const { return &guard_; }
 
-  // Under the guard: the refusal of a record past the capacity the table gives now.
+  // Under the guard: the refusal of a record past the capacity the table gives now, which
+  // Beyond then tells (a read that fails is refused too, but is not that).
   std::optional<std::string> Refusal() const {
+    beyond_ = false;
     std::string table(static_cast<std::size_t>(guard_.length), '\0');
     const ssize_t got = ::pread(file_.Descriptor(), table.data(), table.size(), guard_.offset);
     if (got < 0) return "Impossibile leggere l'archivio " + path_ + ": i dati non sono stati memorizzati";
     table.resize(static_cast<std::size_t>(got));
     const int capacity = EmployeeCapacity(table);
     if (record_ >= 1 && record_ <= capacity) return std::nullopt;
+    beyond_ = true;
     return BeyondCapacityMessage(record_, set_, capacity);
   }
+  bool Beyond() const { return beyond_; }
 
  private:
   std::string path_;
@@ -234,6 +238,7 @@ class CapacityAtSave {
   long record_;
   platform::File file_;
   GuardLock guard_;
+  mutable bool beyond_ = false;  // the last Refusal was of a record past the capacity
 };
 
 }  // namespace
@@ -263,7 +268,10 @@ EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes
   }
   const std::vector<FieldChange> changes = EmployeeBoxChanges(boxes, rules.upperCase);
   const RecordSaveOutcome outcome = SaveRecordChanges(changes, steps);
-  if (const EmployeeSaveResult result = Outcome(outcome); result != EmployeeSaveResult::kSaved) return result;
+  if (const EmployeeSaveResult result = Outcome(outcome); result != EmployeeSaveResult::kSaved) {
+    const bool pastCapacity = result == EmployeeSaveResult::kRefused && capacity.Beyond();
+    return pastCapacity ? EmployeeSaveResult::kPastCapacity : result;
+  }
   EmployeeRecordCopy fresh;
   SplitEmployeeRecord(outcome.written, fresh.fieldValues, fresh.moreFieldValues);
   ApplySupplementaryPensionRule(fresh.fieldValues);
@@ -280,6 +288,7 @@ EmployeeSaveResult DeleteEmployeeRecordAt(long record, const recordfiles::ShownR
   ch.currentRecord = record;
   RecordSaveRules steps;
   steps.shown = shown;
+  steps.shown.act = RecordAct::kDelete;  // a refusal says that nothing was deleted
   steps.prepare = [](std::string& r) -> std::optional<std::string> {
     r = BlankEmployeeRecord();
     return std::nullopt;

@@ -124,8 +124,10 @@ struct EmployeeSaveRules {
 std::optional<std::string> PrepareEmployeeRecord(std::string& record, const EmployeeSaveRules& rules);
 
 // kChanged: the record, or the set's file, is no longer the one the page showed (the box
-// said so); the page shows the record again as the file holds it.
-enum class EmployeeSaveResult { kSaved, kRefused, kChanged, kFailed };
+// said so); the page shows the record again as the file holds it. kPastCapacity: the
+// record lies past the set's capacity as it is at the save (BeyondCapacityMessage said
+// so); the page takes the capacity again (ReadEmployeeCapacity) for its box and its steps.
+enum class EmployeeSaveResult { kSaved, kRefused, kChanged, kPastCapacity, kFailed };
 
 // The save of every employee page: record `record` of channel 1 is read afresh, checked
 // to be still the record `shown` (recordfiles::SaveRecordChanges), prepared under `rules`,
@@ -145,8 +147,9 @@ EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes
 // The delete: a save that writes the blank record (6000 blanks) as record `record` of
 // channel 1, only while the record is still the one `shown` (live and the same employee,
 // or still free) in the file the page showed. Otherwise nothing is written and the box
-// says why: kChanged, and the page shows the record as the file holds it; kRefused for a
-// set created again since the show.
+// says why, and that nothing was deleted (recordfiles::RecordAct::kDelete): kChanged, and
+// the page shows the record as the file holds it; kRefused for a set created again since
+// the show.
 EmployeeSaveResult DeleteEmployeeRecordAt(long record, const recordfiles::ShownRecord& shown);
 
 // The question before a save or a delete of record `record`: "Conferma " and the record's

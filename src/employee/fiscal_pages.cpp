@@ -164,6 +164,7 @@ FiscalSaveResult SaveFiscalEdits(long shown, int capacity, std::span<const Fisca
     case EmployeeSaveResult::kSaved: return FiscalSaveResult::kSaved;
     case EmployeeSaveResult::kRefused: return FiscalSaveResult::kNoEmployee;
     case EmployeeSaveResult::kChanged: return FiscalSaveResult::kChanged;
+    case EmployeeSaveResult::kPastCapacity: return FiscalSaveResult::kPastCapacity;
     case EmployeeSaveResult::kFailed: break;
   }
   return FiscalSaveResult::kFailed;

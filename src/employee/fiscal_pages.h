@@ -100,8 +100,10 @@ struct FiscalEdit {
   std::string now;
 };
 
-// kChanged: the record is no longer the one `copy` shows (EmployeeSaveResult::kChanged).
-enum class FiscalSaveResult { kSaved, kOutsideTheSet, kBadNumber, kNoEmployee, kChanged, kFailed };
+// kChanged: the record is no longer the one `copy` shows (EmployeeSaveResult::kChanged);
+// kPastCapacity: it lies past the set's capacity as it is at the save
+// (EmployeeSaveResult::kPastCapacity).
+enum class FiscalSaveResult { kSaved, kOutsideTheSet, kBadNumber, kNoEmployee, kChanged, kPastCapacity, kFailed };
 
 // Saves the edited boxes into record `shown` of channel 1: only a record from 1 to the
 // capacity; amount and number boxes must hold what they may; the record is read afresh and

@@ -274,6 +274,7 @@ BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusE
     case EmployeeSaveResult::kSaved: return {BonusSaveResult::kSaved};
     case EmployeeSaveResult::kRefused: return {BonusSaveResult::kNotLive};
     case EmployeeSaveResult::kChanged: return {BonusSaveResult::kChanged};
+    case EmployeeSaveResult::kPastCapacity: return {BonusSaveResult::kPastCapacity};
     case EmployeeSaveResult::kFailed: break;
   }
   return {BonusSaveResult::kFailed};

@@ -99,7 +99,9 @@ struct BonusEdit {
 bool BonusEdited(const BonusEdit& edit);
 bool AnyBonusEdited(std::span<const BonusEdit> edits);
 
-// kChanged: the record is no longer the one the copy shows (EmployeeSaveResult::kChanged).
+// kChanged: the record is no longer the one the copy shows (EmployeeSaveResult::kChanged);
+// kPastCapacity: it lies past the set's capacity as it is at the save
+// (EmployeeSaveResult::kPastCapacity).
 enum class BonusSaveResult {
   kSaved,
   kOutsideTheSet,
@@ -109,6 +111,7 @@ enum class BonusSaveResult {
   kBadAmount,
   kNotLive,
   kChanged,
+  kPastCapacity,
   kFailed,
 };
 struct BonusSaveOutcome {

@@ -16,38 +16,58 @@ std::string PatchFields(std::string record, std::span<const FieldChange> changes
   return record;
 }
 
-std::string TakenRecordMessage(long record) {
-  return "Il record " + std::to_string(record) +
-         " e' stato occupato da un altro programma dopo che la pagina lo ha mostrato libero: i dati digitati non sono "
-         "stati memorizzati. La pagina mostra ora il record come e' nel file: per inserire il dipendente sceglierne "
-         "uno libero e ripetere l'inserimento";
+namespace {
+
+// "Il record N", what happened to it since the show, and what that left undone.
+std::string ChangedRecordMessage(long record, std::string_view happened, std::string_view ending) {
+  return "Il record " + std::to_string(record) + std::string(happened) + ": " + std::string(ending);
 }
 
-std::string DeletedRecordMessage(long record) {
-  return "Il record " + std::to_string(record) +
-         " e' stato eliminato da un altro programma dopo che la pagina lo ha mostrato: le modifiche non sono state "
-         "memorizzate. La pagina mostra ora il record come e' nel file: per inserire di nuovo il dipendente ripetere "
-         "l'inserimento";
+constexpr std::string_view kShownAsInFile = "La pagina mostra ora il record come e' nel file";
+// The ending of a delete refused on a record that holds an employee now.
+std::string NotDeleted() {
+  return "il dipendente non e' stato eliminato. " + std::string(kShownAsInFile) +
+         ": controllare il dipendente e ripetere l'eliminazione se serve";
 }
 
-std::string ReplacedRecordMessage(long record) {
-  return "Il record " + std::to_string(record) +
-         " contiene ora un altro dipendente, scritto da un altro programma dopo che la pagina lo ha mostrato: le "
-         "modifiche non sono state memorizzate. La pagina mostra ora il record come e' nel file: controllare il "
-         "dipendente e ripetere le modifiche se servono";
+}  // namespace
+
+std::string TakenRecordMessage(long record, RecordAct act) {
+  return ChangedRecordMessage(
+      record, " e' stato occupato da un altro programma dopo che la pagina lo ha mostrato libero",
+      act == RecordAct::kDelete
+          ? NotDeleted()
+          : "i dati digitati non sono stati memorizzati. " + std::string(kShownAsInFile) +
+                ": per inserire il dipendente sceglierne uno libero e ripetere l'inserimento");
+}
+
+std::string DeletedRecordMessage(long record, RecordAct act) {
+  return ChangedRecordMessage(
+      record, " e' stato eliminato da un altro programma dopo che la pagina lo ha mostrato",
+      act == RecordAct::kDelete ? "non c'e' piu' nulla da eliminare. " + std::string(kShownAsInFile)
+                                : "le modifiche non sono state memorizzate. " + std::string(kShownAsInFile) +
+                                      ": per inserire di nuovo il dipendente ripetere l'inserimento");
+}
+
+std::string ReplacedRecordMessage(long record, RecordAct act) {
+  return ChangedRecordMessage(
+      record, " contiene ora un altro dipendente, scritto da un altro programma dopo che la pagina lo ha mostrato",
+      act == RecordAct::kDelete ? NotDeleted()
+                                : "le modifiche non sono state memorizzate. " + std::string(kShownAsInFile) +
+                                      ": controllare il dipendente e ripetere le modifiche se servono");
 }
 
 std::optional<std::string> ChangedSinceShown(std::string_view record, long number, const ShownRecord& shown) {
   if (shown.record != number) return std::nullopt;
   const bool live = IsLiveRecord(record);
-  if (shown.state == ShownRecord::State::kFree && live) return TakenRecordMessage(number);
+  if (shown.state == ShownRecord::State::kFree && live) return TakenRecordMessage(number, shown.act);
   if (shown.state != ShownRecord::State::kLive) return std::nullopt;
-  if (!live) return DeletedRecordMessage(number);
+  if (!live) return DeletedRecordMessage(number, shown.act);
   // Whose record it is, as the file holds it, against what the page showed: a page that
   // changes the fiscal code or the surname changes them on its own record only.
   for (const FieldChange& field : shown.identity) {
     if (TrimBoth(CutField(record, field.position, field.width)) != TrimBoth(field.text)) {
-      return ReplacedRecordMessage(number);
+      return ReplacedRecordMessage(number, shown.act);
     }
   }
   return std::nullopt;

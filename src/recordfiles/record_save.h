@@ -30,6 +30,10 @@ struct FieldChange {
 // every other byte as it was.
 std::string PatchFields(std::string record, std::span<const FieldChange> changes);
 
+// What a page does to the record it showed: a save of its boxes, or a delete. A refusal
+// says which was not done.
+enum class RecordAct { kSave, kDelete };
+
 // What a page showed of the record it saves into, so that the save goes only into that
 // record: another writer may have filled it, emptied it, put another employee there, or
 // deleted the set and created it again since the show. Left empty, nothing is checked.
@@ -47,12 +51,14 @@ struct ShownRecord {
   // each must still hold it, blanks around aside, also when the save itself changes it
   // (the file's value then is still the one shown when the record is the page's own).
   std::vector<FieldChange> identity;
+  RecordAct act = RecordAct::kSave;  // what the refusal's message says was not done
 };
 
-// The messages of a record that is no longer the one shown (number `record`).
-std::string TakenRecordMessage(long record);
-std::string DeletedRecordMessage(long record);
-std::string ReplacedRecordMessage(long record);
+// The messages of a record that is no longer the one shown (number `record`): what
+// happened to it, then that the save or the delete `act` was not made.
+std::string TakenRecordMessage(long record, RecordAct act = RecordAct::kSave);
+std::string DeletedRecordMessage(long record, RecordAct act = RecordAct::kSave);
+std::string ReplacedRecordMessage(long record, RecordAct act = RecordAct::kSave);
 
 // Whether `record` (number `number`) as the file holds it now is still the record `shown`
 // describes; else the refusal's message.

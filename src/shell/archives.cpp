@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <limits>
@@ -57,6 +58,13 @@ std::function<void()>& AfterCreationCheck() {
 constexpr ArchiveTableField kValueFields[] = {ArchiveTableField::kCertificationType, ArchiveTableField::kMaxEmployees,
                                               ArchiveTableField::kMaxSelfEmployed,
                                               ArchiveTableField::kMaxWithholdingPayments};
+
+// Whether the save puts `value` of `table` into record 2: every value when nothing was
+// shown, else only one whose box the user changed; one left as shown keeps the file's.
+bool SavesValue(const std::string ArchiveTable::*value, const ArchiveTable& table,
+                const std::optional<ArchiveTable>& shown) {
+  return !shown || BoxChanged((*shown).*value, table.*value);
+}
 
 // fieldValues(1..4) := the four values of a joined record 2.
 void PutArchiveTableFieldValues(std::string_view record2) {
@@ -164,7 +172,8 @@ LastLive LastLiveRecordPast(const std::string& path, int recordLength, long size
 
 // Which size of `record2` (a record 2 as it is to be written) is below the records its
 // file holds, and the message that says so (code page 1252); `busy` names the file that
-// another program kept locked instead. Nothing when all three have room.
+// another program kept locked instead. Only the sizes `judged` marks are looked at.
+// Nothing when they all have room.
 struct SizeBelowRecords {
   int size = 0;
   std::string message;
@@ -172,10 +181,12 @@ struct SizeBelowRecords {
   std::string busyPath;
   bool cancelled = false;
 };
-std::optional<SizeBelowRecords> ArchiveSizeBelowRecords(int code, std::string_view record2, bool locked) {
+std::optional<SizeBelowRecords> ArchiveSizeBelowRecords(int code, std::string_view record2, bool locked,
+                                                        const std::array<bool, 3>& judged = {true, true, true}) {
   // Each size as the readers will take it: from record 2 as the save writes it (a value
   // longer than its box is cut), read as a number and taken whole, none below 0.
   for (int i = 0; i < 3; ++i) {
+    if (!judged[static_cast<std::size_t>(i)]) continue;
     const ArchiveSize& size = kArchiveSizes[i];
     const std::string path = recordfiles::CuArchivePath(*size.file, code);
     const long typed = recordfiles::RecordNumberOf(recordfiles::ArchiveTableNumber(record2, kValueFields[i + 1]));
@@ -218,8 +229,12 @@ std::optional<int> RefusedArchiveSize(const ArchiveTable& table) {
   return std::nullopt;
 }
 
-std::optional<int> RefusedArchiveSizeBelowRecords(int code, const ArchiveTable& table) {
-  const std::optional<SizeBelowRecords> below = ArchiveSizeBelowRecords(code, JoinArchiveTableRecord(table), false);
+std::optional<int> RefusedArchiveSizeBelowRecords(int code, const ArchiveTable& table,
+                                                  const std::optional<ArchiveTable>& shown) {
+  std::array<bool, 3> judged{};
+  for (std::size_t i = 0; i < judged.size(); ++i) judged[i] = SavesValue(kArchiveSizes[i].value, table, shown);
+  const std::optional<SizeBelowRecords> below =
+      ArchiveSizeBelowRecords(code, JoinArchiveTableRecord(table), false, judged);
   if (!below) return std::nullopt;
   ShowSizeRefusal(*below);
   return below->size;
@@ -468,22 +483,16 @@ bool ArchiveTableCanBeSaved(std::string_view code) { return SetToSaveInto(code).
 bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const std::optional<ArchiveTable>& shown,
                       const recordfiles::ShownFile& shownFile) {
   const std::optional<int> number = SetToSaveInto(code);
-  if (!number || RefusedArchiveSizeBelowRecords(*number, table)) return false;
+  if (!number || RefusedArchiveSizeBelowRecords(*number, table, shown)) return false;
   // The live mark, and each value the user changed (every value when nothing was shown).
-  const std::string* now[] = {&table.certificationType, &table.maxEmployees, &table.maxSelfEmployed,
-                              &table.maxWithholdingPayments};
-  const std::string* before[] = {nullptr, nullptr, nullptr, nullptr};
-  if (shown) {
-    before[0] = &shown->certificationType;
-    before[1] = &shown->maxEmployees;
-    before[2] = &shown->maxSelfEmployed;
-    before[3] = &shown->maxWithholdingPayments;
-  }
+  constexpr std::string ArchiveTable::*kValues[] = {&ArchiveTable::certificationType, &ArchiveTable::maxEmployees,
+                                                    &ArchiveTable::maxSelfEmployed,
+                                                    &ArchiveTable::maxWithholdingPayments};
   std::vector<FieldChange> changes{{1, 1, "$"}};
   for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {
-    if (before[i] != nullptr && !BoxChanged(*before[i], *now[i])) continue;
+    if (!SavesValue(kValues[i], table, shown)) continue;
     const recordfiles::ArchiveTablePlace place = recordfiles::ArchiveTableFieldPlace(kValueFields[i]);
-    changes.push_back({place.position, place.width, std::string(TrimBoth(*now[i]))});
+    changes.push_back({place.position, place.width, std::string(TrimBoth(table.*kValues[i]))});
   }
   for (;;) {
     // Opened without creating it: a set deleted since the check stays deleted.

@@ -34,8 +34,12 @@ std::optional<int> RefusedArchiveSize(const ArchiveTable& table);
 // to its box, read with TextToNumber, its whole part, none below 0). Returns which size is
 // below it (as RefusedArchiveSize numbers them), after a message naming the box and that
 // number; or after a message naming the file when it cannot be read. Nothing when all
-// three have room (a size equal to the number has; a missing file holds none).
-std::optional<int> RefusedArchiveSizeBelowRecords(int code, const ArchiveTable& table);
+// three have room (a size equal to the number has; a missing file holds none). With
+// `shown`, the values the window showed, only the sizes the user changed are judged, as
+// only those go into record 2 (SaveArchiveTable): a size left as shown keeps what the file
+// holds at the save, another writer's perhaps, and is judged there, under the lock.
+std::optional<int> RefusedArchiveSizeBelowRecords(int code, const ArchiveTable& table,
+                                                  const std::optional<ArchiveTable>& shown = std::nullopt);
 
 // The type takes 1, 2 or 3, nothing else (blanks around it do not count). True, after a
 // message naming the box (`boxName`, its label in the window), when it is not so.

@@ -116,6 +116,29 @@ TEST_F(PageTest, Page1WithoutCapacityStaysOnRecord1) {
   EXPECT_EQ(Text(page.Tx(2)), "VERDI");
 }
 
+// The page opened with room for 3 employees shows free record 3; another instance lowers the
+// size to 2. The save is refused with the size as it is now; then the page's capacity box
+// shows 2 and the next-record step stops at record 2, while the typing stays in the boxes.
+TEST_F(PageTest, Page1TakesTheCapacityAgainAfterASavePastIt) {
+  anagrafica1& page = ShowPage1();
+  t::ClickButton(page.recos);
+  t::ClickButton(page.recos);
+  ASSERT_EQ(page.record.Text(), " 3");
+  ASSERT_EQ(page.ureco.Text(), "3");
+  ASSERT_EQ(WriteFrontPageElsewhere("2   50  100 "), 0);
+  t::TypeInto(page.Tx(2), "NUOVO");
+  t::PressKey(page.Tx(2), platform::kKeyF9);
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{BeyondCapacityMessage(3, 7, 2)});
+  EXPECT_EQ(Stored(), first_ + second_);
+  EXPECT_EQ(page.ureco.Text(), "2");
+  EXPECT_EQ(page.employeeCapacity(), 2);
+  EXPECT_EQ(Text(page.Tx(2)), "NUOVO");
+  boxes_->answers = {kAnswerNo};  // leave record 3 without saving
+  t::ClickButton(page.recop);
+  t::ClickButton(page.recos);
+  EXPECT_EQ(page.record.Text(), " 2");
+}
+
 TEST_F(PageTest, Page1SaveAfterYesChangesOnlyTheEditedField) {
   anagrafica1& page = ShowPage1();
   t::ClickButton(page.recos);
@@ -344,8 +367,15 @@ TEST_F(PageTest, Page1DeleteNamesTheEmployeeAndBlanksOnlyTheOneShown) {
     std::string record2;         // record 2 afterwards
   };
   const Case cases[] = {
-      {"replaced by another employee", &nuovo, ReplacedRecordMessage(2), nuovo},
-      {"deleted", &blank, DeletedRecordMessage(2), blank},
+      {"replaced by another employee", &nuovo,
+       "Il record 2 contiene ora un altro dipendente, scritto da un altro programma dopo che la pagina lo ha "
+       "mostrato: il dipendente non e' stato eliminato. La pagina mostra ora il record come e' nel file: "
+       "controllare il dipendente e ripetere l'eliminazione se serve",
+       nuovo},
+      {"deleted", &blank,
+       "Il record 2 e' stato eliminato da un altro programma dopo che la pagina lo ha mostrato: non c'e' piu' "
+       "nulla da eliminare. La pagina mostra ora il record come e' nel file",
+       blank},
       {"still the one shown", nullptr, "", blank},
   };
   for (const Case& c : cases) {

@@ -330,9 +330,9 @@ TEST_F(OtherInstanceTest, ADeleteOrAnIdentityChangeActsOnlyOnTheEmployeeShown) {
   };
   const std::vector<Case> cases = {
       {"delete over a replacement", OtherInstance::kReplaces, {}, EmployeeSaveResult::kChanged, nuovo,
-       {ReplacedRecordMessage(2)}},
+       {ReplacedRecordMessage(2, RecordAct::kDelete)}},
       {"delete over a deleted record", OtherInstance::kDeletes, {}, EmployeeSaveResult::kChanged,
-       BlankEmployeeRecord(), {DeletedRecordMessage(2)}},
+       BlankEmployeeRecord(), {DeletedRecordMessage(2, RecordAct::kDelete)}},
       {"delete of the employee shown", OtherInstance::kChangesTheName, {}, EmployeeSaveResult::kSaved,
        BlankEmployeeRecord(), {}},
       {"delete in a set created again", OtherInstance::kRecreatesTheSet, {}, EmployeeSaveResult::kFailed, nuovo,

@@ -6,6 +6,7 @@
 #include "employee_fixture.h"
 #include "platform/codepage/codepage.h"
 #include "platform/forms/forms.h"
+#include "support/child_process.h"
 
 namespace employee::fixtures {
 
@@ -25,6 +26,14 @@ class EmployeeWindowTest : public EmployeeSetTest {
     return page;
   }
   static std::string Text(const platform::TextBox& box) { return platform::Utf8ToCp1252(box.Text()); }
+  // Another process (another instance of the program) writes the front page with room for
+  // `capacity` employees, as WriteFrontPage does; 0 when it did.
+  static int WriteFrontPageElsewhere(const std::string& capacity) {
+    return test_support::InChild([&capacity] {
+      WriteFrontPage(capacity);
+      return 0;
+    });
+  }
 };
 
 }  // namespace employee::fixtures

@@ -36,6 +36,7 @@
 #include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
 #include "record_compare.h"
+#include "support/child_process.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/replaced_file.h"
@@ -337,6 +338,26 @@ TEST_F(FiscalWindowTest, ASaveIntoAFileReplacedSinceTheLoadIsRefused) {
   EXPECT_EQ(boxes_->Prompts(), (std::vector<std::string>{"Conferma ", ReplacedFileBox(EmployeeFilePath(), 2)}));
   EXPECT_EQ(Stored(), replacement);
   EXPECT_EQ(Text(page.Tx(1)), "1500.5");
+}
+
+// The page opened with room for 3 employees shows record 3; another instance lowers the
+// size to 2. The save is refused with the size as it is now; then the capacity box shows 2
+// and the next-record step stops at record 2, while the typing stays in the boxes.
+TEST_F(FiscalWindowTest, Page1TakesTheCapacityAgainAfterASavePastIt) {
+  auto& page = Show<datifiscali1>();
+  t::ClickButton(page.recs);
+  t::ClickButton(page.recs);
+  ASSERT_EQ(page.shownRecord(), 3);
+  ASSERT_EQ(WriteFrontPageElsewhere("2   50  100 "), 0);
+  t::TypeInto(page.Tx(1), "1500.5");
+  t::PressKey(page.Tx(1), platform::kKeyF10);
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{BeyondCapacityMessage(3, 7, 2)});
+  EXPECT_EQ(Stored(), Original());
+  EXPECT_EQ(page.Text2.Text(), "2");
+  EXPECT_EQ(Text(page.Tx(1)), "1500.5");
+  t::ClickButton(page.recp);
+  t::ClickButton(page.recs);
+  EXPECT_EQ(page.shownRecord(), 2);
 }
 
 TEST_F(FiscalWindowTest, Page2SaveWritesOnlyTheEditedFields) {

@@ -56,14 +56,36 @@ TEST(RecordSaveTest, ARecordIsStillTheOneShownOnlyWhenItsMarkAndWhoseItIsAgree) 
   }
   // A page that showed another record has shown nothing of this one.
   EXPECT_EQ(ChangedSinceShown(live, 5, Shown(State::kFree)), std::nullopt);
+  // A delete's refusal says so.
+  ShownRecord deleting = Shown(State::kLive, "A1", "ROSSI");
+  deleting.act = RecordAct::kDelete;
+  EXPECT_EQ(ChangedSinceShown(blank, 4, deleting), DeletedRecordMessage(4, RecordAct::kDelete));
 }
 
+// Each refusal names the record and what happened to it, then says what was not done:
+// the save's typing not stored, or the delete not made.
 TEST(RecordSaveTest, TheRefusalsNameTheRecordAndSayWhatToDo) {
-  EXPECT_EQ(TakenRecordMessage(6).rfind("Il record 6 e' stato occupato da un altro programma", 0), 0u);
-  EXPECT_EQ(DeletedRecordMessage(2).rfind("Il record 2 e' stato eliminato da un altro programma", 0), 0u);
-  for (const std::string& text : {TakenRecordMessage(6), DeletedRecordMessage(2), ReplacedRecordMessage(2)}) {
-    EXPECT_NE(text.find("non sono stat"), std::string::npos) << text;
-    EXPECT_NE(text.find("La pagina mostra ora il record come e' nel file"), std::string::npos) << text;
+  struct Case {
+    std::string text;
+    const char* start;
+    const char* notDone;
+  };
+  const std::string taken = "Il record 6 e' stato occupato da un altro programma dopo che la pagina lo ha mostrato libero: ";
+  const std::string deleted = "Il record 2 e' stato eliminato da un altro programma dopo che la pagina lo ha mostrato: ";
+  const std::string replaced =
+      "Il record 2 contiene ora un altro dipendente, scritto da un altro programma dopo che la pagina lo ha mostrato: ";
+  const Case cases[] = {
+      {TakenRecordMessage(6), taken.c_str(), "i dati digitati non sono stati memorizzati"},
+      {DeletedRecordMessage(2), deleted.c_str(), "le modifiche non sono state memorizzate"},
+      {ReplacedRecordMessage(2), replaced.c_str(), "le modifiche non sono state memorizzate"},
+      {TakenRecordMessage(6, RecordAct::kDelete), taken.c_str(), "il dipendente non e' stato eliminato"},
+      {DeletedRecordMessage(2, RecordAct::kDelete), deleted.c_str(), "non c'e' piu' nulla da eliminare"},
+      {ReplacedRecordMessage(2, RecordAct::kDelete), replaced.c_str(), "il dipendente non e' stato eliminato"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.text.rfind(std::string(c.start) + c.notDone + ". La pagina mostra ora il record come e' nel file", 0),
+              0u)
+        << c.text;
   }
 }
 

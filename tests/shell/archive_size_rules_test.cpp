@@ -150,6 +150,58 @@ TEST_F(ArchiveSizeRulesTest, TheTableSizeIsCheckedUnderTheLockAgainAfterEachRetr
   }
 }
 
+// The table window shows 50 self-employed; another instance raises that size to 60 and
+// enters self-employed workers up to record 55. A change of the employee size alone puts
+// only that size into record 2, so neither the check before the question nor the save
+// judges the self-employed size it leaves as the file holds it: 45 is saved, the other
+// writer's 60 stays. A self-employed size the user did change is still judged.
+TEST_F(ArchiveSizeRulesTest, OnlyTheSizesChangedAreJudgedAgainstTheRecordsHeld) {
+  struct Case {
+    const char* name;
+    const char* employees;
+    const char* selfEmployed;
+    bool saved;
+    const char* table;
+  };
+  const Case cases[] = {
+      {"the employee size alone", "45", "50", true, "$345  60  100 "},
+      {"the self-employed size too, below the records", "45", "52", false, "$350  60  100 "},
+  };
+  const std::filesystem::path selfEmployed = Host("C:\\tevo\\brask\\2018\\DATI\\ACU7.018");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const shell::CuSetView shown = shell::ReadCuSet("7");
+    ASSERT_TRUE(shown.found);
+    ASSERT_EQ(InChild([&selfEmployed, &shown] {
+                shell::ArchiveTable raised = shown.table;
+                raised.maxSelfEmployed = "60";
+                if (!shell::SaveArchiveTable("7", raised, shown.table, shown.file)) return 1;
+                WriteFile(selfEmployed, std::string(54 * 800, ' ') + "$" + std::string(799, ' '));
+                return 0;
+              }),
+              0);
+    shell::ArchiveTable typed = shown.table;
+    typed.maxEmployees = c.employees;
+    typed.maxSelfEmployed = c.selfEmployed;
+
+    const std::optional<int> early = shell::RefusedArchiveSizeBelowRecords(7, typed, shown.table);
+    EXPECT_EQ(early, c.saved ? std::nullopt : std::optional<int>(1));
+    const bool saved = shell::SaveArchiveTable("7", typed, shown.table, shown.file);
+
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(Table(), c.table);
+    const std::vector<std::string> prompts = Boxes().Prompts();
+    ASSERT_EQ(prompts.size(), c.saved ? 0u : 2u);
+    for (const std::string& prompt : prompts) {
+      EXPECT_EQ(prompt,
+                "L'archivio lavoratori autonomi contiene lavoratori autonomi fino al record 55: in \"Lavoratori "
+                "Autonomi\" indicare almeno 55. Nulla e' stato memorizzato.");
+    }
+    TearDown();
+  }
+}
+
 // An employee page opened while the set had room for 50 employees shows free record 45;
 // another instance lowers the size to 40 (before the save, or while the save waits for the
 // table's record). The save reads the size as the file holds it under the table's lock
@@ -200,7 +252,7 @@ TEST_F(ArchiveSizeRulesTest, AnEmployeeSaveIsCheckedAgainstTheSizeAtTheSave) {
       EXPECT_EQ(result, EmployeeSaveResult::kSaved);
       EXPECT_EQ(ReadFile(EmployeeFile()).substr(44 * 6000, 17), "$NVONNA90A41F205X");
     } else {
-      EXPECT_EQ(result, EmployeeSaveResult::kRefused);
+      EXPECT_EQ(result, EmployeeSaveResult::kPastCapacity);
       EXPECT_EQ(ReadFile(EmployeeFile()), before);
     }
     const std::vector<std::string> prompts = Boxes().Prompts();

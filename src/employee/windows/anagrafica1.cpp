@@ -102,6 +102,7 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
   employee::StyleButton(avanti, 14280, 5460, 495, 495, StandardPicture::Forward, "Pagina 2");
 
   boxes_.WireFocusAndKeys(*this, [this](int index) { messaggi(index); }, [this] { boxes_.Save(); });
+  boxes_.OnPastCapacity([this] { TakeCapacity(); });
 
   recop.Click = [this] {
     if (!boxes_.MayLeave()) return;
@@ -157,11 +158,15 @@ void anagrafica1::OnLoad() {
   }
   shell::ReadDataDrive();  // channel 10 is closed again
   c.workPath = employee::EmployeeWorkPath();
-  employeeCapacity_ = employee::ReadEmployeeCapacity();
-  ureco.SetText(std::to_string(employeeCapacity_));
+  TakeCapacity();
   employee::OpenEmployeeFile();
   Channels().currentRecord = 1;
   boxes_.Show();
+}
+
+void anagrafica1::TakeCapacity() {
+  employeeCapacity_ = employee::ReadEmployeeCapacity();
+  ureco.SetText(std::to_string(employeeCapacity_));
 }
 
 void anagrafica1::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }

@@ -42,6 +42,9 @@ class anagrafica1 : public platform::Form {
  private:
   void DeleteEmployeeRecord();
   void GoToRecord(long number, const char* help);
+  // Reads the set's capacity, at the load and after a save refused past the capacity as it
+  // is now, for the next-record step and the capacity box.
+  void TakeCapacity();
 
   employee::PageBoxes boxes_;
   int employeeCapacity_ = 0;

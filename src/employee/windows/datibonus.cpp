@@ -104,6 +104,10 @@ bool datibonus::SaveEmployeeRecord() {
     ShowRecord(shownRecord());  // as the file holds it now
     return false;
   }
+  if (outcome.result == BonusSaveResult::kPastCapacity) {
+    TakeCapacityAgain();
+    return false;
+  }
   if (outcome.result != BonusSaveResult::kSaved) {
     if (outcome.box != 0) Tx(outcome.box).SetFocus();
     return false;

@@ -188,11 +188,16 @@ void FiscalRecordWindow::OnLoad() {
   }
   shell::ReadDataDrive();  // channel 10 is closed again
   Context().workPath = EmployeeWorkPath();
+  TakeCapacity();
+  OpenEmployeeFile();
+  ShowRecord(1);
+}
+
+void FiscalRecordWindow::TakeCapacity() {
   capacity_ = ReadEmployeeCapacity();
   recp.SetEnabled(RecordSteppingOn(capacity_));
   recs.SetEnabled(RecordSteppingOn(capacity_));
-  OpenEmployeeFile();
-  ShowRecord(1);
+  OnRecordShown();
 }
 
 void FiscalRecordWindow::ShowRecord(long number) {
@@ -214,6 +219,7 @@ bool FiscalRecordWindow::SaveBoxes() {
   switch (SaveFiscalEdits(shownRecord_, capacity_, edits, copy_)) {
     case FiscalSaveResult::kSaved: break;
     case FiscalSaveResult::kChanged: ShowRecord(shownRecord_); return false;  // as the file holds it now
+    case FiscalSaveResult::kPastCapacity: TakeCapacity(); return false;  // the typing stays
     default: return false;
   }
   // What is saved is what the boxes count as shown with from now on.

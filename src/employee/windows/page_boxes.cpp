@@ -96,6 +96,9 @@ bool PageBoxes::Save() {
       Channels().currentRecord = Context().shownRecord;
       Show();  // as the file holds it now
       return false;
+    case EmployeeSaveResult::kPastCapacity:
+      if (pastCapacity_) pastCapacity_();
+      return false;
     default: return false;
   }
   shownRecord_ = saved.shown;

@@ -6,6 +6,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "employee/employee_pages.h"
 #include "platform/forms/forms.h"
@@ -54,6 +55,10 @@ class PageBoxes {
   // that is no longer the one shown (filled, deleted or another employee's) is not saved
   // and shown again as the file holds it.
   bool Save();
+  // What the page does after a save refused because the record lies past the set's
+  // capacity as it is now (the box said so): take that capacity for its steps. The boxes
+  // keep their typing.
+  void OnPastCapacity(std::function<void()> step) { pastCapacity_ = std::move(step); }
 
   // The questions before a save and before the delete of record Context().shownRecord
   // (code page 1252): its number and the employee's surname and name, for a save as the boxes hold
@@ -77,6 +82,7 @@ class PageBoxes {
   bool upperCase_;
   std::map<int, std::string> shown_;  // each box's text as the show put it (code page 1252)
   recordfiles::ShownRecord shownRecord_;  // the record as the show found it, which the save checks
+  std::function<void()> pastCapacity_;
 };
 
 // A box taking the focus is trimmed of blanks, selected whole and `help` is told its index.

@@ -67,7 +67,7 @@ void SupplementaryPage::OnLoad() {
     OnRecordShown();
     return;
   }
-  capacity_ = ReadEmployeeCapacity();
+  capacity_ = ReadEmployeeCapacity();  // the show after it sets the record controls
   opened_ = OpenEmployeeFile();
   if (shownRecord_ < 1 || shownRecord_ > capacity_) shownRecord_ = 1;
   ShowRecord(shownRecord_);
@@ -88,6 +88,11 @@ void SupplementaryPage::ShowRecord(long number) {
     shown_[b.box] = SupplementaryBoxText(copy_, b);
     ShowInBox(Tx(b.box), shown_[b.box]);
   }
+  OnRecordShown();
+}
+
+void SupplementaryPage::TakeCapacityAgain() {
+  capacity_ = ReadEmployeeCapacity();
   OnRecordShown();
 }
 

@@ -90,9 +90,12 @@ tabella::tabella() {
       Tx(1).SetFocus();
       return;
     }
-    // A size is refused before anything is asked: not a number, or below the records held.
+    // A size is refused before anything is asked: not a number, or, of the sizes changed,
+    // below the records held.
     std::optional<int> refused = RefusedArchiveSize(table);
-    if (!refused) refused = RefusedArchiveSizeBelowRecords(ParseCuCode(Context().currentCuCode).value_or(0), table);
+    if (!refused) {
+      refused = RefusedArchiveSizeBelowRecords(ParseCuCode(Context().currentCuCode).value_or(0), table, shown_);
+    }
     if (refused) {
       Tx(2 + *refused).SetFocus();
       return;

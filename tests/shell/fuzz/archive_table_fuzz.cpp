@@ -3,7 +3,8 @@
 // front-page file, with any typed sizes. The size scan must refuse exactly the first size
 // below the last live record of its file (or name the file it cannot read), with no other
 // box, each size taken as the readers take it from the table as stored, so that a save it
-// lets through leaves every record inside its size. The deletion's question must name the
+// lets through leaves every record inside its size; with the table the window showed, only
+// the sizes changed since are judged. The deletion's question must name the
 // set as its front page says, ask nothing and create nothing; the save writes only record
 // 2's table.
 #include <fcntl.h>
@@ -156,18 +157,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // Each size as the readers take it from the stored table: cut to its box, a number,
   // its whole part, none below 0.
   const std::string record2 = shell::JoinArchiveTableRecord(table);
-  std::optional<int> expected;
-  for (int i = 0; i < 3 && !expected; ++i) {
-    if (entries[i] == Entry::kMissing) continue;
-    if (entries[i] != Entry::kFile) {
-      expected = i;
-      continue;
+  // The scan of the sizes `judged` marks.
+  const auto expectedRefusal = [&](const bool (&judged)[3]) {
+    std::optional<int> expected;
+    for (int i = 0; i < 3 && !expected; ++i) {
+      if (!judged[i] || entries[i] == Entry::kMissing) continue;
+      if (entries[i] != Entry::kFile) {
+        expected = i;
+        continue;
+      }
+      const double stored = std::floor(std::max(0.0, ArchiveTableNumber(record2, fields[i])));
+      if (static_cast<double>(LastLiveRecord(contents[i], files[i]->recordLength)) > stored) expected = i;
     }
-    const double stored = std::floor(std::max(0.0, ArchiveTableNumber(record2, fields[i])));
-    if (static_cast<double>(LastLiveRecord(contents[i], files[i]->recordLength)) > stored) expected = i;
+    return expected;
+  };
+  // With a shown table, a size whose box is as shown (a bit of mode 5 each) is not judged.
+  std::string ArchiveTable::* const sizes[] = {&ArchiveTable::maxEmployees, &ArchiveTable::maxSelfEmployed,
+                                               &ArchiveTable::maxWithholdingPayments};
+  const bool withShown = (mode(5) & 8) != 0;
+  ArchiveTable shownTable = table;
+  bool judged[3];
+  for (int i = 0; i < 3; ++i) {
+    judged[i] = !withShown || ((mode(5) >> i) & 1) == 0;
+    if (judged[i]) shownTable.*sizes[i] += "#";
   }
-  const std::optional<int> refused = shell::RefusedArchiveSizeBelowRecords(kCode, table);
-  Check(refused == expected);
+  const std::optional<int> refused = shell::RefusedArchiveSizeBelowRecords(
+      kCode, table, withShown ? std::optional<ArchiveTable>(shownTable) : std::nullopt);
+  Check(refused == expectedRefusal(judged));
   Check(boxes->log.size() == (refused ? 1u : 0u));
   if (refused) {
     const std::string& prompt = boxes->log[0].prompt;
@@ -208,7 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // 2 takes the table and every other byte stays.
   boxes->log.clear();
   const bool saved = shell::SaveArchiveTable("7", table);
-  Check(saved == (whole && !refused));
+  constexpr bool kAll[3] = {true, true, true};
+  Check(saved == (whole && !expectedRefusal(kAll)));
   if (whole) {
     const std::string after = Get(front);
     if (saved) {
