@@ -169,11 +169,10 @@ namespace {
 EmployeeSaveResult Outcome(const RecordSaveOutcome& outcome) {
   switch (outcome.result) {
     case RecordSaveOutcome::Result::kRefused:
-      platform::MsgBox(platform::Cp1252ToUtf8(outcome.refusal), platform::kOkOnly | platform::kIconExclamation);
-      return EmployeeSaveResult::kRefused;
     case RecordSaveOutcome::Result::kChanged:
       platform::MsgBox(platform::Cp1252ToUtf8(outcome.refusal), platform::kOkOnly | platform::kIconExclamation);
-      return EmployeeSaveResult::kChanged;
+      return outcome.result == RecordSaveOutcome::Result::kRefused ? EmployeeSaveResult::kRefused
+                                                                   : EmployeeSaveResult::kChanged;
     case RecordSaveOutcome::Result::kFailed: return EmployeeSaveResult::kFailed;
     case RecordSaveOutcome::Result::kSaved: break;
   }

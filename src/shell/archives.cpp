@@ -109,7 +109,6 @@ constexpr ArchiveSize kArchiveSizes[] = {
 struct LastLive {
   std::optional<long> last;
   bool busy = false;
-  bool cancelled = false;  // the user gave up waiting (asked only when no other lock was held)
 };
 
 // The question of a file whose records another program keeps locked past the wait.
@@ -139,9 +138,9 @@ LastLive LastLiveRecordPast(const std::string& path, int recordLength, long size
   if (locked && size <= std::numeric_limits<off_t>::max() / length) {
     lock = WaitForRangeLock(file.Descriptor(), static_cast<off_t>(size) * length, RangeLock::kToEnd,
                             [&path] { return TableBusyPrompt(path); }, LockKind::kShared);
+    // The caller holds the table's lock, so the wait asks nothing: a busy range ends it.
     if (!lock && (lock.Error() == EAGAIN || lock.Error() == ECANCELED)) {
-      found.busy = lock.Error() == EAGAIN;
-      found.cancelled = lock.Error() == ECANCELED;
+      found.busy = true;
       return found;
     }
     if (!lock && lock.Error() != ENOLCK) return found;
@@ -179,7 +178,6 @@ struct SizeBelowRecords {
   std::string message;
   bool unreadable = false;
   std::string busyPath;
-  bool cancelled = false;
 };
 std::optional<SizeBelowRecords> ArchiveSizeBelowRecords(int code, std::string_view record2, bool locked,
                                                         const std::array<bool, 3>& judged = {true, true, true}) {
@@ -191,7 +189,7 @@ std::optional<SizeBelowRecords> ArchiveSizeBelowRecords(int code, std::string_vi
     const std::string path = recordfiles::CuArchivePath(*size.file, code);
     const long typed = recordfiles::RecordNumberOf(recordfiles::ArchiveTableNumber(record2, kValueFields[i + 1]));
     const LastLive found = LastLiveRecordPast(path, size.file->recordLength, typed, locked);
-    if (found.busy || found.cancelled) return SizeBelowRecords{i, {}, false, found.busy ? path : "", found.cancelled};
+    if (found.busy) return SizeBelowRecords{i, {}, false, path};
     if (!found.last) {
       return SizeBelowRecords{i, "Impossibile leggere l'archivio " + path + ": nulla e' stato memorizzato", true, {}};
     }
@@ -525,7 +523,7 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const st
       return false;
     }
     if (below) {
-      if (!below->cancelled) ShowSizeRefusal(*below);  // a wait given up has nothing more to say
+      ShowSizeRefusal(*below);
       return false;
     }
     if (!outcome.refusal.empty()) platform::MsgBox(outcome.refusal);

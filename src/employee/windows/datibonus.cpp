@@ -105,7 +105,7 @@ bool datibonus::SaveEmployeeRecord() {
     return false;
   }
   if (outcome.result == BonusSaveResult::kPastCapacity) {
-    TakeCapacityAgain();
+    TakeCapacity();
     return false;
   }
   if (outcome.result != BonusSaveResult::kSaved) {

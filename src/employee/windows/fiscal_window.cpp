@@ -197,7 +197,6 @@ void FiscalRecordWindow::TakeCapacity() {
   capacity_ = ReadEmployeeCapacity();
   recp.SetEnabled(RecordSteppingOn(capacity_));
   recs.SetEnabled(RecordSteppingOn(capacity_));
-  OnRecordShown();
 }
 
 void FiscalRecordWindow::ShowRecord(long number) {
@@ -219,7 +218,10 @@ bool FiscalRecordWindow::SaveBoxes() {
   switch (SaveFiscalEdits(shownRecord_, capacity_, edits, copy_)) {
     case FiscalSaveResult::kSaved: break;
     case FiscalSaveResult::kChanged: ShowRecord(shownRecord_); return false;  // as the file holds it now
-    case FiscalSaveResult::kPastCapacity: TakeCapacity(); return false;  // the typing stays
+    case FiscalSaveResult::kPastCapacity:  // the typing stays; the number boxes follow the new capacity
+      TakeCapacity();
+      OnRecordShown();
+      return false;
     default: return false;
   }
   // What is saved is what the boxes count as shown with from now on.

@@ -106,7 +106,7 @@ class FiscalRecordWindow : public FiscalWindow {
 
   void ShowRecord(long number);
   // Reads the set's capacity (at the load, and after a save refused past the capacity as
-  // it is now) for the record steps and the page's record-number boxes.
+  // it is now) for the record steps; the next OnRecordShown gives it to the number boxes.
   void TakeCapacity();
   // Saves the edited boxes into the shown record (nothing for a page that does not save).
   bool SaveBoxes();

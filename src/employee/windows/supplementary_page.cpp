@@ -91,7 +91,7 @@ void SupplementaryPage::ShowRecord(long number) {
   OnRecordShown();
 }
 
-void SupplementaryPage::TakeCapacityAgain() {
+void SupplementaryPage::TakeCapacity() {
   capacity_ = ReadEmployeeCapacity();
   OnRecordShown();
 }

@@ -45,7 +45,7 @@ class SupplementaryPage : public platform::Form {
   void ShowRecord(long number);
   // After a save refused past the set's capacity as it is now: the capacity read again,
   // and the record controls after it (OnRecordShown); the boxes keep their typing.
-  void TakeCapacityAgain();
+  void TakeCapacity();
   // One record back (-1) or forward (+1) from `recordBoxText` (see SteppedRecord).
   void StepRecord(std::string_view recordBoxText, int delta);
   // The record buttons step one record back and forward: from the number typed in
