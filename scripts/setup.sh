@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing, without recommended extras)
-# and generates the it_IT.UTF-8 locale that the decimal-comma tests run under.
+# and generates the it_IT.UTF-8 locale that the decimal-comma tests run under. Given a list
+# file, it installs the missing packages of that list instead, and nothing else:
+#   scripts/setup.sh [list (default scripts/packages.txt)]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+list=${1:-$here/packages.txt}
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-mapfile -t pkgs < <(sed -e 's/#.*//' -e 's/^\s*//' -e 's/\s*$//' "$here/packages.txt" | sed '/^$/d')
+mapfile -t pkgs < <(sed -e 's/#.*//' -e 's/^\s*//' -e 's/\s*$//' "$list" | sed '/^$/d')
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -16,6 +19,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+[ $# -eq 0 ] || exit 0
 
 if ! locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8'; then
   echo "Generating the it_IT.UTF-8 locale"
