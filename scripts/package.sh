@@ -42,4 +42,4 @@ if grep -q '^E: ' "$dir/lintian.log"; then
   exit 1
 fi
 echo "== dist/$deb ($(stat -c %s "$root/dist/$deb") bytes)"
-dpkg-deb -I "$root/dist/$deb" | sed -n '/^ Package:/,$p'
+dpkg-deb -I "$root/dist/$deb"
