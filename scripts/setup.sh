@@ -20,6 +20,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The locale serves the tests: a list of its own (the package's) does without it.
 [ $# -eq 0 ] || exit 0
 
 if ! locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8'; then
