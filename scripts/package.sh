@@ -36,8 +36,10 @@ mkdir -p "$root/dist"
 cp "$dir/cpack/$deb" "$root/dist/$deb"
 
 echo "== lintian dist/$deb"
-lintian --info --display-info "$root/dist/$deb" | tee "$dir/lintian.log"
-if grep -q '^E: ' "$dir/lintian.log"; then
+status=0
+lintian --info --display-info "$root/dist/$deb" >"$dir/lintian.log" 2>&1 || status=$?
+cat "$dir/lintian.log"
+if [ "$status" -ne 0 ] || grep -q '^E: ' "$dir/lintian.log"; then
   echo "package: lintian reports errors on dist/$deb" >&2
   exit 1
 fi
