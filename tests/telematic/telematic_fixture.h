@@ -65,7 +65,7 @@ class TelematicFixture : public ::testing::Test {
     Write(kDati + "FCU" + std::to_string(code) + ".018", file + record2);
   }
 
-  // An employee record: live, fiscal code, surname, first name and birth date.
+  // An employee record: live, fiscal code, surname, first name, sex and birth date.
   static std::string Employee(const std::string& code, const std::string& surname, const std::string& birth,
                               char mark = '$') {
     std::string r(6000, ' ');
@@ -73,6 +73,7 @@ class TelematicFixture : public ::testing::Test {
     r.replace(1, code.size(), code);
     r.replace(17, surname.size(), surname);
     r.replace(41, 5, "MARIO");
+    r[65] = 'M';
     r.replace(66, birth.size(), birth);
     return r;
   }
