@@ -40,7 +40,9 @@ constexpr ElementForm kElementForms[] = {
      "1 (dichiarazione predisposta dal sostituto) o 2 (predisposta da chi effettua l'invio)", 21,
      Carried::WithIntermediary},
     {"tipo fornitore (record A, posizioni 21-22)", Form::Listed, 0, "01|10|",
-     "01 (soggetto che invia le proprie comunicazioni) o 10 (intermediario)", 19, Carried::Always},
+     "01 (soggetto che invia le proprie comunicazioni) o 10 (intermediario); si indica in Tipo Fornitore, pagina 2 "
+     "del frontespizio",
+     19, Carried::Always},
     {"data dell'impegno", Form::Date, 0, {}, "", 22, Carried::WithIntermediary, false},
 
     // Elements whose form is narrower than their encoding's.
@@ -508,7 +510,9 @@ void PreWriteChecks::Front(const FrontFields& front, bool intermediary, std::str
         static_cast<size_t>(place.position - 1) < storedRecord.size()
             ? storedRecord.substr(static_cast<size_t>(place.position - 1), static_cast<size_t>(place.width))
             : std::string_view();
-    if (std::string why = ByteReason(value, stored); !why.empty()) Add(where, "campo " + std::to_string(n), value, why);
+    if (std::string why = ByteReason(value, stored); !why.empty()) {
+      Add(where, "campo " + std::to_string(n), stored.empty() ? std::string_view(value) : stored, why);
+    }
   }
   if (std::string why = ByteReason(producerTaxCode); !why.empty()) {
     Add("Installazione", "codice fiscale del produttore (codprod.ute)", producerTaxCode, why);
@@ -521,8 +525,9 @@ void PreWriteChecks::Employee(long number, std::string_view record) {
   using employee::EmployeeField;
   auto text = [&](int index) { return EmployeeFieldAt(record, index); };
   // Where a problem is.
-  const std::string where =
-      "Dipendente record " + std::to_string(number) + " (" + ShownBare(text(1)) + " " + ShownBare(text(2)) + ")";
+  const std::string surname = ShownBare(text(2));
+  const std::string where = "Dipendente record " + std::to_string(number) + " (" + ShownBare(text(1)) +
+                            (surname.empty() ? "" : " " + surname) + ")";
   watch_->Employee(where, record, kind_);
 
   // Every field of the builder's cut: a quick look at the whole stretch first.
