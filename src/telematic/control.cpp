@@ -301,14 +301,18 @@ ElementForm FormOfRow(const ElementRow& row) {
 std::string ComposedValueFault(std::string_view code, std::string_view value, bool continuation) {
   if (value.size() != static_cast<size_t>(kValueLength)) return "valore di lunghezza errata";
   if (HasUntransmittable(value)) return "carattere non ammesso";
-  // The element's row: the tables', or the dependants' and the composed ones by their code.
+  // The element's row: the tables', or the dependants' by their code.
+  static const std::vector<const ElementRow*> kRows = [] {
+    std::vector<const ElementRow*> rows = RecordDRows();
+    for (const ElementRow* r : RecordGRows()) rows.push_back(r);
+    std::stable_sort(rows.begin(), rows.end(), [](const ElementRow* a, const ElementRow* b) { return a->code < b->code; });
+    return rows;
+  }();
   ElementRow row{code};
-  bool found = false;
-  for (const auto& rows : {RecordDRows(), RecordGRows()}) {
-    for (const ElementRow* r : rows) {
-      if (!found && r->code == code) row = *r, found = true;
-    }
-  }
+  const auto it = std::lower_bound(kRows.begin(), kRows.end(), code,
+                                   [](const ElementRow* r, std::string_view c) { return r->code < c; });
+  const bool found = it != kRows.end() && (*it)->code == code;
+  if (found) row = **it;
   if (!found && code.size() == 8 && code.substr(0, 3) == "DB6") {
     const std::string_view suffix = code.substr(5);
     row.encoding = suffix == "004" ? Encoding::TaxCode : suffix == "A07" || code == "DB610001" ? Encoding::Amount
