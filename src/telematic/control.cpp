@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include "employee/employee_record.h"
 #include "recordfiles/checks.h"
@@ -269,32 +270,18 @@ std::vector<ElementForm> ElementFormTable() { return {std::begin(kElementForms),
 
 ElementForm FormOfRow(const ElementRow& row) {
   if (const ElementForm* named = NamedForm(row.code)) return *named;
+  // The form an element's encoding gives; the other encodings are texts.
+  static constexpr std::pair<Encoding, Form> kEncodingForms[] = {
+      {Encoding::Amount, Form::Amount},     {Encoding::WholeNumber, Form::WholeNumber},
+      {Encoding::DayCount, Form::DayCount}, {Encoding::TaxCode, Form::TaxCode},
+      {Encoding::ZeroFilled, Form::Digits}, {Encoding::LongText, Form::LongText},
+      {Encoding::TrimmedLongText, Form::LongText},
+  };
   ElementForm form{row.code};
-  switch (row.encoding) {
-    case Encoding::Amount:
-      form.form = Form::Amount;
-      break;
-    case Encoding::WholeNumber:
-      form.form = Form::WholeNumber;
-      break;
-    case Encoding::DayCount:
-      form.form = Form::DayCount;
-      break;
-    case Encoding::TaxCode:
-      form.form = Form::TaxCode;
-      break;
-    case Encoding::ZeroFilled:
-      form.form = Form::Digits;
-      form.width = row.width;
-      break;
-    case Encoding::LongText:
-    case Encoding::TrimmedLongText:
-      form.form = Form::LongText;
-      break;
-    default:
-      form.form = Form::Text;
-      break;
+  for (const auto& [encoding, f] : kEncodingForms) {
+    if (encoding == row.encoding) form.form = f;
   }
+  if (form.form == Form::Digits) form.width = row.width;
   return form;
 }
 

@@ -61,13 +61,8 @@ class TelematicControl : public telematic_test::TelematicFixture {
     std::string all;
     for (const std::string& e : employees) all += e;
     Write(kDati + "DCU7.018", all);
-    BuildInputs in;
-    in.box[0] = "7";
-    in.box[1] = "N";
-    in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
-    in.box[6] = "TCU7.019";
+    BuildInputs in = NormalSupply();
     in.box[8] = box8;
-    in.producerTaxCode = "PRDCOD00A00A000A";
     boxes_->log.clear();
     return BuildTelematicFile(in);
   }

@@ -118,13 +118,7 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   for (const auto& e : employees) all += e;
   Write(kDati + "DCU7.018", all);
 
-  BuildInputs in;
-  in.box[0] = "7";
-  in.box[1] = "N";
-  in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
-  in.box[6] = "TCU7.019";
-  in.producerTaxCode = "PRDCOD00A00A000A";
-  const BuildResult r = BuildTelematicFile(in);
+  const BuildResult r = BuildTelematicFile(NormalSupply());
   ASSERT_TRUE(r.done);
   const std::string file = Read(kDati + "TCU7.019");
   ASSERT_EQ(file.size() % 1900, 0u);

@@ -13,6 +13,7 @@
 #include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 #include "recordfiles/temp_home.h"
+#include "telematic/build.h"
 
 namespace telematic_test {
 
@@ -76,6 +77,17 @@ class TelematicFixture : public ::testing::Test {
     r[65] = 'M';
     r.replace(66, birth.size(), birth);
     return r;
+  }
+
+  // The window's boxes for a supply of kind N of set 7 into TCU7.019 in the data folder.
+  static telematic::BuildInputs NormalSupply() {
+    telematic::BuildInputs in;
+    in.box[0] = "7";
+    in.box[1] = "N";
+    in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
+    in.box[6] = "TCU7.019";
+    in.producerTaxCode = "PRDCOD00A00A000A";
+    return in;
   }
 
   void Write(const std::string& rel, const std::string& bytes) const { home_->Write(rel, bytes); }
