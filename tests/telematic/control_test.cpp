@@ -3,6 +3,7 @@
 // a good value of the same form is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/codepage/codepage.h"
 #include "telematic/build.h"
 #include "telematic/control.h"
+#include "telematic/employee_records.h"
 #include "telematic_fixture.h"
 
 using namespace recordfiles;
@@ -283,6 +285,27 @@ TEST_F(TelematicControl, AFileThatPassesHoldsOnlyValuesOfTheirForms) {
   EXPECT_EQ(ComposedValueFault("DB001006", "             12A", false), "numero di giorni non valido");
   EXPECT_EQ(ComposedValueFault("DA002002", "+ROSSI          ", false), kPlus);
   EXPECT_EQ(ComposedValueFault("DA002002", "+ROSSI          ", true), "");
+}
+
+// Every element the table names is one the records carry; every front-page row names a
+// field of the page.
+TEST(TelematicControlTable, NamesElementsTheRecordsCarry) {
+  std::vector<std::string> codes = RecordCCodes();
+  for (const auto& more : {RecordDCodes(), RecordGCodes()}) codes.insert(codes.end(), more.begin(), more.end());
+  for (const ElementForm& f : ElementFormTable()) {
+    SCOPED_TRACE(std::string(f.element));
+    if (f.frontField > 0) {
+      EXPECT_LE(f.frontField, 44);
+      continue;
+    }
+    ASSERT_EQ(f.element.size(), 8u);
+    EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [&](const std::string& code) {
+      for (size_t i = 0; i < 8; ++i) {
+        if (f.element[i] != '?' && f.element[i] != code[i]) return false;
+      }
+      return true;
+    }));
+  }
 }
 
 }  // namespace
