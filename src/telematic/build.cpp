@@ -19,6 +19,7 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
+#include "telematic/control.h"
 #include "telematic/employee_records.h"
 #include "telematic/output_name.h"
 #include "telematic/report.h"
@@ -101,11 +102,6 @@ long RecordsIn(const std::string& path, long length) {
   return static_cast<long>((size + static_cast<std::uintmax_t>(length) - 1) / static_cast<std::uintmax_t>(length));
 }
 
-// Field `index` of an employee record as stored, at its width.
-std::string_view EmployeeFieldAt(std::string_view record, int index) {
-  return CutField(record, employee::FindEmployeeField(index)->position, employee::EmployeeFieldWidth(index));
-}
-
 // A live employee with a birth date (field 5 reads as a number other than 0) is exported.
 bool IsExportable(std::string_view record) { return IsLiveRecord(record) && TextToNumber(EmployeeFieldAt(record, 5)) != 0; }
 
@@ -152,229 +148,6 @@ bool HasIntermediary(const FrontFields& front) {
   const std::string_view code = TrimBoth(front[20]);
   return !code.empty() && code != "0";
 }
-
-// A value as a problem line shows it: a byte the file cannot carry below 32 (or 127) as
-// <hex>, the others as they are.
-std::string ShownBare(std::string_view value) {
-  std::string shown;
-  for (char c : TrimRight(value)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      shown += '<';
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 15];
-      shown += '>';
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
-std::string Shown(std::string_view value) { return "\"" + ShownBare(value) + "\""; }
-
-std::string ByteReason(std::string_view value) {
-  for (char c : value) {
-    if (!IsTransmittableByte(c)) {
-      const auto byte = static_cast<unsigned char>(c);
-      return std::string(byte < 32 || byte == 127 ? "carattere di controllo" : "lettera accentata o simbolo") +
-             " (codice " + std::to_string(byte) + ") non ammesso nel file telematico";
-    }
-  }
-  return {};
-}
-
-// A fiscal code as the record layer checks it: 16 characters with their check character,
-// or an 11-digit number with its check digit. Empty when valid, else why not. A code the
-// record may carry empty passes when it is blank.
-enum class Emptiness { Refused, Allowed };
-std::string TaxCodeFault(std::string_view stored, Emptiness empty = Emptiness::Refused) {
-  const std::string_view code = TrimBoth(stored);
-  if (empty == Emptiness::Allowed && code.empty()) return {};
-  if (empty == Emptiness::Refused && (code.empty() || code == "0")) return "codice fiscale mancante";
-  std::string fault;
-  if (code.size() == 16) {
-    fault = recordfiles::FiscalCodeFault(code);
-  } else if (code.size() == 11) {
-    fault = recordfiles::VatNumberFault(code);
-  } else {
-    fault = "deve avere 16 caratteri (o 11 cifre)";
-  }
-  if (fault.empty()) return fault;
-  // The record layer's text, with its alignment blanks taken out.
-  std::string why = "codice fiscale non valido: ";
-  for (char c : TrimBoth(fault)) {
-    if (c != ' ' || why.back() != ' ') why += c;
-  }
-  return why;
-}
-
-// The checks of what the receiver refuses, made before anything is written.
-class PreWriteChecks {
- public:
-  void Front(const FrontFields& front, bool intermediary, std::string_view producerTaxCode) {
-    const std::string where = "Frontespizio";
-    if (std::string why = TaxCodeFault(front[3]); !why.empty()) Add(where, "campo 3 codice fiscale sostituto", front[3], why);
-    FrontCodes(front);
-    FrontChoices(front, intermediary);
-    // The front-page fields the file carries, and the producer's code of record B.
-    for (int n : kCarried) {
-      if (std::string why = ByteReason(front[static_cast<size_t>(n)]); !why.empty()) {
-        Add(where, "campo " + std::to_string(n), front[static_cast<size_t>(n)], why);
-      }
-    }
-    if (std::string why = ByteReason(producerTaxCode); !why.empty()) {
-      Add("Installazione", "codice fiscale del produttore (codprod.ute)", producerTaxCode, why);
-    }
-    if (intermediary && !IsRealDate(front[22])) Add(where, "campo 22 data dell'impegno", front[22], kNoDate);
-    if (!TrimBoth(front[26]).empty() && !IsRealDate(front[26])) {
-      Add(where, "campo 26 data di consegna (DA003001)", front[26], kNoDate);
-    }
-  }
-
-  // One exported employee: record `number` as read.
-  void Employee(long number, std::string_view record) {
-    using employee::EmployeeField;
-    auto text = [&](int index) { return EmployeeFieldAt(record, index); };
-    // Where a problem is, made only when there is one.
-    auto where = [&] {
-      return "Dipendente record " + std::to_string(number) + " (" + ShownBare(text(1)) + " " + ShownBare(text(2)) + ")";
-    };
-    if (std::string why = TaxCodeFault(text(1)); !why.empty()) Add(where(), "campo 1 codice fiscale (DA002001)", text(1), why);
-
-    // The date elements, where the file carries them.
-    struct DateElement {
-      int field;
-      const char* code;
-      bool gated;  // within DB001001-DB001478, passed over when the income gate closes
-    };
-    static constexpr DateElement kDates[] = {{5, "DA002005", false},   {29, "DB001008", true},  {30, "DB001009", true},
-                                             {180, "DB001415", true},  {461, "DF001814", false}, {462, "DF001815", false}};
-    const bool gateCloses = TextToNumber(text(22)) == 0 && TextToNumber(text(23)) == 0 && TrimRight(text(10)) == "2";
-    for (const DateElement& d : kDates) {
-      const std::string_view value = text(d.field);
-      if (d.field != 5 && (!(TextToNumber(value) > 0) || (d.gated && gateCloses))) continue;
-      if (!IsRealDate(value)) Add(where(), "campo " + std::to_string(d.field) + " " + d.code, value, kNoDate);
-    }
-
-    // Every field of the builder's cut: a quick look at the whole stretch first.
-    const std::string_view stretch = record.substr(0, std::min<size_t>(record.size(), kCutEnd));
-    unsigned char outside = 0;
-    for (size_t i = 1; i < stretch.size(); ++i) {
-      // Below 32 or above 126: outside 0..94 once 32 is taken off.
-      outside |= static_cast<unsigned char>(static_cast<unsigned char>(stretch[i]) - 32u) > 94u;
-    }
-    if (outside == 0) return;
-    const std::string place = where();
-    for (const EmployeeField& f : employee::EmployeeFieldTable()) {
-      if (f.extra && f.index > kLastExportedExtraField) continue;
-      const std::string_view value = CutField(record, f.position, f.width);
-      if (std::string why = ByteReason(value); !why.empty()) {
-        std::string field = std::string("campo ") + (f.extra ? "x" : "") + std::to_string(f.index);
-        if (!f.element.empty() && f.element.size() == 8) field += " " + std::string(f.element);
-        Add(place, field, value, why);
-      }
-    }
-  }
-
-  const std::vector<std::string>& Problems() const { return problems_; }
-
- private:
-  // The fiscal codes and VAT numbers besides the agent's that records A, B and C carry
-  // from the front page, each where its record writes it. A representative with a role
-  // has a code (without a role the cut has blanked it); a representative's company code
-  // that reads as 0 is written as zeros; the intermediary's may be left blank.
-  void FrontCodes(const FrontFields& front) {
-    const bool company = front[2] != "D";  // record B carries the representative's block
-    const bool sectionB = front[16] == "X" && front[33] == "B";  // record C carries CT003001
-    struct Code {
-      int field;
-      std::string name;
-      bool carried;
-      Emptiness empty;
-    };
-    const Code codes[] = {
-        {9, "codice fiscale rappresentante (record B)", company,
-         front[10] == "00" ? Emptiness::Allowed : Emptiness::Refused},
-        {11, "codice fiscale societa' o ente rappresentante (record B)", company && TextToNumber(front[11]) != 0,
-         Emptiness::Allowed},
-        {20, std::string("codice fiscale intermediario (record A, B") + (sectionB ? ", CT003001)" : ")"), true,
-         Emptiness::Allowed},
-    };
-    for (const Code& c : codes) {
-      if (!c.carried) continue;
-      const std::string& value = front[static_cast<size_t>(c.field)];
-      if (std::string why = TaxCodeFault(value, c.empty); !why.empty()) {
-        Add("Frontespizio", "campo " + std::to_string(c.field) + " " + c.name, value, why);
-      }
-    }
-  }
-
-  // The coded front-page fields, each checked as the run holds it (upper-cased, a role
-  // code of blanks or zeros made "00") wherever the file or the run uses it. A blank
-  // means what the records make of it: no representative, no quadro CT, section A, a
-  // company, the kind of supply chosen in the window.
-  void FrontChoices(const FrontFields& front, bool intermediary) {
-    enum class Used { Always, ByCompany, WithQuadroCt, WithIntermediary };
-    struct Choice {
-      int field;
-      const char* name;
-      Used used;
-      std::string_view allowed;  // the values, each followed by '|'
-      const char* values;        // the allowed values, as the problem line gives them
-    };
-    static constexpr Choice kChoices[] = {
-        {1, "tipo comunicazione", Used::Always, " |0|1|2|", "0 (Normale), 1 (Annullamento) o 2 (Sostituzione)"},
-        {2, "tipo ditta", Used::Always, " |D|S|", "D (Ditta individuale) o S (Societa')"},
-        {10, "codice carica (record B, posizioni 326-327)", Used::ByCompany,
-         "00|01|02|03|04|05|06|07|08|09|10|11|12|13|14|15|", "da 01 a 15, con due cifre; vuoto senza rappresentante"},
-        {16, "quadro CT (record B, posizione 410)", Used::Always, " |X|", "X (quadro CT presente) o vuoto"},
-        {33, "tipo scelta A/B del quadro CT (record C)", Used::WithQuadroCt, " |A|B|", "A o B (vuoto: sezione A)"},
-        // The front page's type, or the window's box where the page has none.
-        {21, "tipologia dell'impegno (Tipo impegno)", Used::WithIntermediary, "1|2|",
-         "1 (dichiarazione predisposta dal sostituto) o 2 (predisposta da chi effettua l'invio)"},
-    };
-    for (const Choice& c : kChoices) {
-      if ((c.used == Used::ByCompany && front[2] == "D") || (c.used == Used::WithQuadroCt && front[16] != "X") ||
-          (c.used == Used::WithIntermediary && !intermediary)) {
-        continue;
-      }
-      const std::string& value = front[static_cast<size_t>(c.field)];
-      if (Listed(c.allowed, value)) continue;
-      // A byte the file cannot carry is listed once, by the byte check.
-      if (IsCarried(c.field) && !ByteReason(value).empty()) continue;
-      Add("Frontespizio", "campo " + std::to_string(c.field) + " " + c.name, value,
-          std::string("valore non ammesso: valori ammessi ") + c.values);
-    }
-  }
-
-  // Whether `value` is one of the values of `list`, each followed by '|'.
-  static bool Listed(std::string_view list, std::string_view value) {
-    for (size_t at = 0; at < list.size();) {
-      const size_t end = list.find('|', at);
-      if (list.substr(at, end - at) == value) return true;
-      at = end == std::string_view::npos ? list.size() : end + 1;
-    }
-    return false;
-  }
-
-  // The front-page fields the file carries.
-  static constexpr int kCarried[] = {3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 19, 20, 21, 22, 26,
-                                     27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 41, 42, 43};
-  static bool IsCarried(int field) { return std::find(std::begin(kCarried), std::end(kCarried), field) != std::end(kCarried); }
-
-  static constexpr const char* kNoDate = "data non valida (formato ggmmaaaa)";
-  static constexpr size_t kCutEnd = 5259;  // positions 1-5259: the mark, fields 1-500 and x1-x103
-
-  static int EmployeeFieldWidth(int index) { return employee::FindEmployeeField(index)->width; }
-
-  void Add(const std::string& where, const std::string& field, std::string_view value, const std::string& why) {
-    problems_.push_back(where + ", " + field + " = " + Shown(value) + ": " + why);
-  }
-
-  std::vector<std::string> problems_;
-};
 
 // Lines of a list as a message shows them, one a line, up to a screenful.
 std::string ListedLines(const std::vector<std::string>& lines) {
@@ -424,19 +197,6 @@ std::string ProducerTaxCode() {
     code = FitField(text.substr(0, text.find_first_of("\r\n")), 16);
   }
   return code;
-}
-
-std::vector<std::string> EmployeeRecordProblems(long number, std::string_view record) {
-  PreWriteChecks checks;
-  checks.Employee(number, record);
-  return checks.Problems();
-}
-
-std::vector<std::string> FrontPageProblems(const FrontFields& front, bool intermediary,
-                                           std::string_view producerTaxCode) {
-  PreWriteChecks checks;
-  checks.Front(front, intermediary, producerTaxCode);
-  return checks.Problems();
 }
 
 namespace {
@@ -489,7 +249,8 @@ class BuildRun {
     if (!OpenChannelForRead()) return false;
     Channels().currentRecord = 1;
     if (!ReadRecord()) return CloseAllChannels(), false;
-    front_ = CutFrontFields(Channels().readBuffer[kFrontChannel]);
+    frontRecord_ = Channels().readBuffer[kFrontChannel];
+    front_ = CutFrontFields(frontRecord_);
     Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
     if (!ReadRecord()) return CloseAllChannels(), false;
     const std::string table = Channels().readBuffer[kFrontChannel];
@@ -507,11 +268,14 @@ class BuildRun {
   bool CheckCommitment() {
     intermediary_ = HasIntermediary(front_);
     if (intermediary_) {
-      if (TextToNumber(front_[21]) == 0) front_[21] = FitField(in_.box[8], FrontPageFieldWidth(21));
+      // A type the page gives and that is not allowed ("A", "0") is listed with the other
+      // refused values, unless the window's box gives one.
+      if (TextToNumber(front_[21]) == 0 && (TrimBoth(front_[21]).empty() || !TrimBoth(in_.box[8]).empty())) {
+        front_[21] = FitField(in_.box[8], FrontPageFieldWidth(21));
+      }
       if (TextToNumber(front_[22]) == 0) front_[22] = FitField(in_.box[9], FrontPageFieldWidth(22));
       if (TextToNumber(front_[22]) == 0) return Stop("Manca la data dell'impegno alla trasmissione "), false;
-      // A type given but neither 1 nor 2 is listed with the other refused values.
-      if (TextToNumber(front_[21]) == 0) {
+      if (TrimBoth(front_[21]).empty()) {
         return Stop("Manca la tipologia dell'impegno alla trasmissione " + std::string(kCommitmentTypes)), false;
       }
     } else {
@@ -601,7 +365,8 @@ class BuildRun {
     checked_ = front_;
     checked_[42] = FitField(protocol_, FrontPageFieldWidth(42));
     checked_[43] = FitField(number_, FrontPageFieldWidth(43));
-    checks_.Front(checked_, intermediary_, producer_);
+    checks_.SetSupplyKind(kind_);
+    checks_.Front(checked_, intermediary_, producer_, frontRecord_);
     if (oneEmployee_) {
       chosen_ = Channels().readBuffer[kEmployeeChannel];
       checks_.Employee(chosenRecord_, chosen_);
@@ -817,6 +582,7 @@ class BuildRun {
   BuildResult result_;
 
   std::string code_, frontPath_, employeePath_, outPath_;
+  std::string frontRecord_;  // record 1 as read
   FrontFields front_;
   FrontFields checked_;  // the front page as checked: fields 42 and 43 from the boxes
   double maxEmployees_ = 0;

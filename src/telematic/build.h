@@ -55,14 +55,16 @@ struct BuildResult {
 using recordfiles::IsRealDate;
 // A byte the file may carry: printable ASCII, 32 to 126.
 inline bool IsTransmittableByte(char c) { return c >= 32 && c <= 126; }
-// The checks of one exported employee, record `number` of the employee file as read: its
-// fiscal code, its date elements and every field of the builder's cut. One line per
-// problem, none when the receiver would take it.
+// The checks of one exported employee, record `number` of the employee file as read, in a
+// supply of kind N: every element value its records D and G would carry against the form
+// of its element, and every field of the builder's cut for the bytes the file carries.
+// One line per problem, none when the receiver would take it.
 std::vector<std::string> EmployeeRecordProblems(long number, std::string_view record);
 // The checks of the front page as the run holds it (`front` as CutFrontFields gives it,
 // with an intermediary or without) and of the producer's code: one line per problem.
+// `storedRecord`, record 1 as read, names a byte the file cannot carry as it is stored.
 std::vector<std::string> FrontPageProblems(const FrontFields& front, bool intermediary,
-                                           std::string_view producerTaxCode);
+                                           std::string_view producerTaxCode, std::string_view storedRecord = {});
 
 // The run. Uses Context().currentCuCode, dataDrive, taxYear and archiveExtension.
 BuildResult BuildTelematicFile(const BuildInputs& inputs);

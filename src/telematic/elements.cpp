@@ -181,7 +181,8 @@ inline bool EmitPlainAmount(const ElementRow& row, ElementSources& sources, Tele
 
 void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                  ReportTotals& totals) {
-  if (EmitPlainAmount(row, sources, writer, totals)) return;
+  CompositionWatch* const watch = sources.watch;
+  if (watch == nullptr && EmitPlainAmount(row, sources, writer, totals)) return;
   std::string_view source = sources.Get(row.source, row.index);
   // Only numbers that are used are read: most rows are texts or flags. A row that only
   // asks whether its plain decimal source is above 0 needs no reading at all.
@@ -245,19 +246,26 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       write = row.test != nullptr && row.test(sources);
       break;
   }
-  if (!write) return;
+  if (!write) {
+    if (watch != nullptr) [[unlikely]] watch->Row(row, false, nullptr);
+    return;
+  }
 
   // Values are composed in place; only the rare kinds go through a text.
   ValueChars chars;
+  bool composed = true;
   switch (row.encoding) {
     case Encoding::Amount:
-      if (AmountChars(number, chars)) Put(row, chars, writer, totals);
+      composed = AmountChars(number, chars);
+      if (composed) Put(row, chars, writer, totals);
       break;
     case Encoding::WholeNumber:
-      if (WholeNumberChars(number, chars)) Put(row, chars, writer, totals);
+      composed = WholeNumberChars(number, chars);
+      if (composed) Put(row, chars, writer, totals);
       break;
     case Encoding::TaxCode:
-      if (TaxCodeChars(source, chars)) Put(row, chars, writer, totals);
+      composed = TaxCodeChars(source, chars);
+      if (composed) Put(row, chars, writer, totals);
       break;
     case Encoding::Text:
       TextChars(source, chars);
@@ -269,9 +277,11 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       break;
     case Encoding::LongText:
       AppendLongText(writer, row.code, source, LongTextStart::AsStored, false);
+      if (watch != nullptr) TextChars(source, chars);
       break;
     case Encoding::TrimmedLongText:
       AppendLongText(writer, row.code, source, LongTextStart::Trimmed, false);
+      if (watch != nullptr) TextChars(TrimBoth(source), chars);
       break;
     case Encoding::RightAligned:
       RightAlignedChars(source, row.width, chars);
@@ -290,22 +300,30 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       Put(row, chars, writer, totals);
       break;
     case Encoding::DayCount:
-      if (DayCountChars(source, chars)) {
+      composed = DayCountChars(source, chars);
+      if (composed) {
+        // The watch sees the count as stored, before it is capped.
+        if (watch != nullptr) watch->Row(row, true, chars.data());
         // A count above 365 stays 365 for the rest of the employee.
         if (TextToNumber(source) > 365) sources.Replace(row.source, row.index, "365");
         Put(row, chars, writer, totals);
+        return;
       }
       break;
     case Encoding::Computed:
-      if (row.value != nullptr && row.value(sources, chars)) Put(row, chars, writer, totals);
+      composed = row.value != nullptr && row.value(sources, chars);
+      if (composed) Put(row, chars, writer, totals);
       break;
   }
+  if (watch != nullptr) [[unlikely]] watch->Row(row, true, composed ? chars.data() : nullptr);
 }
 
 void EmitElements(std::span<const ElementRow> table, ElementSources& sources,
                   TelematicWriter& writer, ReportTotals& totals) {
   for (const ElementRow& row : table) {
-    if (!EmitPlainAmount(row, sources, writer, totals)) EmitElement(row, sources, writer, totals);
+    if (sources.watch != nullptr || !EmitPlainAmount(row, sources, writer, totals)) {
+      EmitElement(row, sources, writer, totals);
+    }
   }
 }
 

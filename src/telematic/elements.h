@@ -60,6 +60,17 @@ enum class When : std::uint8_t {
   Custom,      // `test` decides
 };
 
+struct ElementRow;
+
+// Sees every element row the composition comes to, for the run's control pass: `due` when
+// the row's condition holds, `value` the 16 characters composed (a long text's first
+// piece), or nullptr when none was composed. The build composes with no watch.
+class CompositionWatch {
+ public:
+  virtual ~CompositionWatch() = default;
+  virtual void Row(const ElementRow& row, bool due, const char* value) = 0;
+};
+
 // The sources an element row reads: the employee's fields and the front page. In the
 // builder they are read straight from the employee record as stored (the builder's cut:
 // fieldValues(1..500, not 49) and moreFieldValues(1..103), each at its width, a short
@@ -95,6 +106,7 @@ class ElementSources {
   void Replace(Source source, int index, std::string_view text);
 
   FrontFields& front;
+  CompositionWatch* watch = nullptr;  // the control pass's, when it composes
 
   // A field's place in the record: its offset and width.
   struct Place {

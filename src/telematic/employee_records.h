@@ -23,8 +23,8 @@ struct EmployeeExport {
   std::function<bool()> confirmAnnulReplace;
 };
 
-// Record C: the quadro CT elements of the front page.
-void AppendElementsC(TelematicWriter& writer, FrontFields& front);
+// Record C: the quadro CT elements of the front page (seen by `watch`, when given).
+void AppendElementsC(TelematicWriter& writer, FrontFields& front, CompositionWatch* watch = nullptr);
 // Record D: the DA elements. In kinds A and S it asks confirmAnnulReplace after element
 // DA002004; false when the answer is No (the run then ends at once).
 bool AppendElementsD(EmployeeExport& employee);

@@ -29,9 +29,10 @@ constexpr ElementRow kCtSectionBRows[] = {
 
 }  // namespace
 
-void AppendElementsC(TelematicWriter& writer, FrontFields& front) {
+void AppendElementsC(TelematicWriter& writer, FrontFields& front, CompositionWatch* watch) {
   std::vector<std::string> noFields, noExtras;
   ElementSources sources{noFields, noExtras, front};
+  sources.watch = watch;
   ReportTotals unused{};
   EmitElements(kCtHeadRows, sources, writer, unused);
   EmitElements(front[33] == "B" ? std::span<const ElementRow>(kCtSectionBRows)

@@ -149,6 +149,14 @@ struct DependantCode {
   operator std::string_view() const { return std::string_view(text, kCodeLength); }
 };
 
+// Tells the control pass's watch, when there is one, of an element composed below.
+void Watched(ElementSources& s, std::string_view code, int field, Encoding encoding, int width, bool due,
+             const ValueChars* value) {
+  if (s.watch == nullptr) [[likely]] return;
+  const ElementRow row{code, Source::Field, field, encoding, width};
+  s.watch->Row(row, due, value != nullptr ? value->data() : nullptr);
+}
+
 void AppendDependants(EmployeeExport& e) {
   ElementSources& s = e.sources;
   TelematicWriter& w = e.writer;
@@ -161,14 +169,20 @@ void AppendDependants(EmployeeExport& e) {
   if (field(spouse.kinds[0]) == "X") {
     FlagChars(value);
     w.AppendElement(DependantCode(1, "001"), value);
-    if (TaxCodeChars(field(spouse.taxCode), value)) w.AppendElement(DependantCode(1, "004"), value);
+    const bool code = TaxCodeChars(field(spouse.taxCode), value);
+    if (code) w.AppendElement(DependantCode(1, "004"), value);
+    Watched(s, DependantCode(1, "004"), spouse.taxCode, Encoding::TaxCode, 0, true, code ? &value : nullptr);
     ZeroFilledChars(field(spouse.months), 2, value);
     w.AppendElement(DependantCode(1, "005"), value);
+    Watched(s, DependantCode(1, "005"), spouse.months, Encoding::ZeroFilled, 2, true, &value);
   }
 
   for (int row = 2; row <= 8; ++row) {
     const DependantRow& d = kDependantRows[row - 1];
-    if (!(TextToNumber(field(d.months)) > 0)) continue;
+    if (!(TextToNumber(field(d.months)) > 0)) {
+      Watched(s, DependantCode(row, "005"), d.months, Encoding::ZeroFilled, 2, false, nullptr);
+      continue;
+    }
     // The row's kind, from its own fields: a later mark replaces an earlier one. A row of
     // 3-8 with no mark sends no kind.
     char letter = 0;
@@ -185,26 +199,35 @@ void AppendDependants(EmployeeExport& e) {
       TextChars(std::string_view(&letter, 1), value);
       w.AppendElement(DependantCode(row, "001"), value);
     }
-    if (TaxCodeChars(field(d.taxCode), value)) w.AppendElement(DependantCode(row, "004"), value);
+    const bool code = TaxCodeChars(field(d.taxCode), value);
+    if (code) w.AppendElement(DependantCode(row, "004"), value);
+    Watched(s, DependantCode(row, "004"), d.taxCode, Encoding::TaxCode, 0, true, code ? &value : nullptr);
     ZeroFilledChars(field(d.months), 2, value);
     w.AppendElement(DependantCode(row, "005"), value);
-    if (TextToNumber(field(d.minor)) > 0) {
+    Watched(s, DependantCode(row, "005"), d.months, Encoding::ZeroFilled, 2, true, &value);
+    const bool minor = TextToNumber(field(d.minor)) > 0;
+    if (minor) {
       ZeroFilledChars(field(d.minor), 2, value);
       w.AppendElement(DependantCode(row, "006"), value);
     }
+    Watched(s, DependantCode(row, "006"), d.minor, Encoding::ZeroFilled, 2, minor, minor ? &value : nullptr);
     const std::string_view percentage = field(d.percentage);
     if (!percentage.empty() && percentage[0] == 'C') {
       TextChars("C", value);
       w.AppendElement(DependantCode(row, "B07"), value);
-    } else if (AmountChars(TextToNumber(percentage), value)) {
-      w.AppendElement(DependantCode(row, "A07"), value);
+    } else {
+      const bool share = AmountChars(TextToNumber(percentage), value);
+      if (share) w.AppendElement(DependantCode(row, "A07"), value);
+      Watched(s, DependantCode(row, "A07"), d.percentage, Encoding::Amount, 0, true, share ? &value : nullptr);
     }
     if (field(d.custody) == "X") {
       FlagChars(value);
       w.AppendElement(DependantCode(row, "008"), value);
     }
   }
-  FormatAmount(w, "DB610001", TextToNumber(field(361)));
+  const bool amount = AmountChars(TextToNumber(field(361)), value);
+  if (amount) w.AppendElement("DB610001", value);
+  Watched(s, "DB610001", 361, Encoding::Amount, 0, true, amount ? &value : nullptr);
 }
 
 // Before the last severance group: when extra 17 is below extra 18 + extra 22, extra 18

@@ -546,6 +546,13 @@ TEST_F(TelematicBuild, EveryCodedFrontPageFieldIsChecked) {
       {"commitment type", {{21, "3"}},
        front + "21 tipologia dell'impegno (Tipo impegno) = \"3\": valore non ammesso: valori ammessi 1 (dichiarazione "
                "predisposta dal sostituto) o 2 (predisposta da chi effettua l'invio)"},
+      // A type given that is not allowed, also one that reads as 0, is no missing type.
+      {"commitment type 0", {{21, "0"}},
+       front + "21 tipologia dell'impegno (Tipo impegno) = \"0\": valore non ammesso: valori ammessi 1 (dichiarazione "
+               "predisposta dal sostituto) o 2 (predisposta da chi effettua l'invio)"},
+      {"commitment type of a letter", {{21, "A"}},
+       front + "21 tipologia dell'impegno (Tipo impegno) = \"A\": valore non ammesso: valori ammessi 1 (dichiarazione "
+               "predisposta dal sostituto) o 2 (predisposta da chi effettua l'invio)"},
       {"commitment type 2", {{21, "2"}}, "", "01"},
       {"first role", {{10, "01"}}, "", "01"},
       {"last role", {{10, "15"}}, "", "15"},
@@ -648,10 +655,7 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
        "La CU deve essere per LD, quella selezionata e' per LA ", {}},
       {"no date", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}, {22, ""}}), "$1  50"); },
        "Manca la data dell'impegno alla trasmissione ", {}},
-      {"no type", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, "0"}}), "$1  50"); },
-       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, {}},
-      {"type a letter in the box", with(Inputs("N"), 8, "A"),
-       [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}}), "$1  50"); },
+      {"no type", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}}), "$1  50"); },
        "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, {}},
       {"no employees", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, ""}}), "$1  50"); },
        "Grave !! Numero dipendenti pari a zero \nIl numero si aggiorna contando i dipendenti inseriti: aprire "

@@ -227,7 +227,7 @@ class TelematicWindowOnANewSet : public telematic_test::TelematicFixture {
   void SetUp() override {
     TelematicFixture::SetUp();
     ASSERT_TRUE(shell::CreateCuArchives("1", shell::DefaultArchiveTable()));
-    ASSERT_TRUE(frontpage::SaveFrontPageFields(1, {{2, "S"}, {3, "01234567897"}, {5, "Alfa Costruzioni"}, {6, "Srl"}, {20, "VRDGPP60C10F205Z"}}));
+    ASSERT_TRUE(frontpage::SaveFrontPageFields(1, {{2, "S"}, {3, "01234567897"}, {5, "Alfa Costruzioni"}, {6, "Srl"}, {19, "10"}, {20, "VRDGPP60C10F205Z"}}));
     std::string employees;
     const std::pair<std::string, std::string> people[] = {{"RSSMRA80A01H501U", "ROSSI"}, {"VRDLGU75C12F205G", "VERDI"}};
     for (const auto& [code, surname] : people) {
@@ -235,6 +235,7 @@ class TelematicWindowOnANewSet : public telematic_test::TelematicFixture {
       f[1] = code;
       f[2] = surname;
       f[3] = "MARIO";
+      f[4] = "M";
       f[5] = "01011980";
       f[22] = "25000.5";
       employees += employee::JoinEmployeeRecord(f, more, "");

@@ -8,6 +8,7 @@
 
 #include "employee/windows/anagrafica1.h"
 #include "frontpage/windows/bascu.h"
+#include "frontpage/windows/inter.h"
 #include "platform/forms/forms.h"
 #include "shell/pick.h"
 #include "shell/registry.h"
@@ -86,7 +87,15 @@ TEST_F(FirstSteps, FromANewSetToTheTelematicFile) {
   boxes_->log.clear();
   t::ClickButton(front.conferma);
   EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{"Memorizzazione effettuata"});
-  Close(front);
+  // Page 2: the supplier type, 01 for an agent that sends its own file.
+  t::ClickButton(front.avanti);
+  t::ProcessEvents();
+  frontpage::inter& page2 = platform::FormInstance<frontpage::inter>();
+  t::TypeInto(page2.Tx(19), "01");
+  boxes_->log.clear();
+  t::ClickButton(page2.conferma);
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{"Memorizzazione effettuata"});
+  Close(page2);
 
   // 3. Dati anagrafici generali: two employees, saved with F9; the second has no birth
   // date; a date that is not a real one is refused.
@@ -98,6 +107,7 @@ TEST_F(FirstSteps, FromANewSetToTheTelematicFile) {
     t::TypeInto(page.Tx(1), p.code);
     t::TypeInto(page.Tx(2), p.surname);
     t::TypeInto(page.Tx(3), "MARIO");
+    t::TypeInto(page.Tx(4), "M");
     t::TypeInto(page.Tx(5), "31021980");
     boxes_->log.clear();
     t::PressKey(page.Tx(5), platform::kKeyF9);

@@ -78,8 +78,21 @@ class TelematicFullFile : public telematic_test::TelematicFixture {};
 TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   Context().currentCuCode = "7";
   WriteSet(7, Front({{33, "B"}, {8, "PAGHE@ALFA.IT"}, {41, "INTERMEDIARIO.TELEMATICO@STUDIOCONTABILE.IT"}}), "$1  50");
-  const std::string full = ReadFixture("full_employee.rec");
+  std::string full = ReadFixture("full_employee.rec");
   ASSERT_EQ(full.size(), 6000u);
+  // The fixture fills every field with a value of its width; the run's control takes only
+  // what the receiver takes: fiscal codes with their check character, months up to 12, a
+  // real day and month, numbers where the element is a number.
+  for (int f : {175, 190, 205, 244, 262, 268, 293, 296, 300, 308, 316, 324, 332, 340, 348, 466}) {
+    Set(full, f, "VRDLGU75C12F205G");
+  }
+  for (int f : {6, 9, 29, 72, 73}) Set(full, f, "VRDLGU75C12F205G", true);
+  for (int f : {297, 301, 302, 309, 310, 317, 318, 325, 326, 333, 334, 341, 342, 349, 350}) Set(full, f, "12");
+  Set(full, 194, "12");
+  Set(full, 444, "31");
+  Set(full, 445, "12");
+  Set(full, 20, "7", true);
+  Set(full, 21, "8", true);
   std::vector<std::string> employees;
   employees.push_back(full);
   std::string excluded = full;  // no employment income and cause 2: the gated stretch is passed over
@@ -105,13 +118,7 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   for (const auto& e : employees) all += e;
   Write(kDati + "DCU7.018", all);
 
-  BuildInputs in;
-  in.box[0] = "7";
-  in.box[1] = "N";
-  in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
-  in.box[6] = "TCU7.019";
-  in.producerTaxCode = "PRDCOD00A00A000A";
-  const BuildResult r = BuildTelematicFile(in);
+  const BuildResult r = BuildTelematicFile(NormalSupply());
   ASSERT_TRUE(r.done);
   const std::string file = Read(kDati + "TCU7.019");
   ASSERT_EQ(file.size() % 1900, 0u);

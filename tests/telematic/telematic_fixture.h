@@ -13,6 +13,7 @@
 #include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 #include "recordfiles/temp_home.h"
+#include "telematic/build.h"
 
 namespace telematic_test {
 
@@ -65,7 +66,7 @@ class TelematicFixture : public ::testing::Test {
     Write(kDati + "FCU" + std::to_string(code) + ".018", file + record2);
   }
 
-  // An employee record: live, fiscal code, surname, first name and birth date.
+  // An employee record: live, fiscal code, surname, first name, sex and birth date.
   static std::string Employee(const std::string& code, const std::string& surname, const std::string& birth,
                               char mark = '$') {
     std::string r(6000, ' ');
@@ -73,8 +74,20 @@ class TelematicFixture : public ::testing::Test {
     r.replace(1, code.size(), code);
     r.replace(17, surname.size(), surname);
     r.replace(41, 5, "MARIO");
+    r[65] = 'M';
     r.replace(66, birth.size(), birth);
     return r;
+  }
+
+  // The window's boxes for a supply of kind N of set 7 into TCU7.019 in the data folder.
+  static telematic::BuildInputs NormalSupply() {
+    telematic::BuildInputs in;
+    in.box[0] = "7";
+    in.box[1] = "N";
+    in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
+    in.box[6] = "TCU7.019";
+    in.producerTaxCode = "PRDCOD00A00A000A";
+    return in;
   }
 
   void Write(const std::string& rel, const std::string& bytes) const { home_->Write(rel, bytes); }

@@ -1,6 +1,8 @@
-// Any bytes as an employee record: the builder's checks never read outside it, and a
-// record that passes them composes D and G records that are whole, framed, in printable
-// ASCII, with a real birth date; plain amounts compose as through their number.
+// Any bytes as an employee record: the run's control never reads outside it, and a
+// record that passes it composes D and G records that are whole, framed, in printable
+// ASCII, with a real birth date, and whose every element value is of its element's form
+// (no file is written that the control would refuse); plain amounts compose as through
+// their number.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "telematic/build.h"
+#include "telematic/control.h"
 #include "telematic/employee_records.h"
 #include "telematic/records.h"
 #include "telematic/split.h"
@@ -103,6 +106,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (bytes.compare(slot, kCodeLength, "DA002005") == 0) at = slot;
     }
     Check(at != std::string::npos && IsRealDate(std::string_view(bytes).substr(at + 16, 8)));
+    // Every element the records carry is of its element's form; a long text's later
+    // pieces follow its first under the same code.
+    for (std::size_t record = 0; record < bytes.size(); record += kRecordLength) {
+      std::string_view last;
+      for (std::size_t slot = record + kHeaderLength; slot + kElementLength <= record + 1889; slot += kElementLength) {
+        const std::string_view code = std::string_view(bytes).substr(slot, kCodeLength);
+        if (code == "        ") break;
+        const std::string_view value = std::string_view(bytes).substr(slot + kCodeLength, kValueLength);
+        // The front page's elements (here a page of "F"s) are the front page's control's.
+        const bool front = code.substr(0, 5) == "DA001" || code.substr(0, 5) == "DA003";
+        Check(front || ComposedValueFault(code, value, code == last).empty());
+        last = code;
+      }
+    }
   }
   for (std::size_t t = 2; t < totals.size(); ++t) Check(totals[t] >= 0);
   return 0;

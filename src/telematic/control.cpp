@@ -1,0 +1,561 @@
+#include "telematic/control.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
+
+#include "employee/employee_record.h"
+#include "recordfiles/checks.h"
+#include "recordfiles/fields.h"
+#include "telematic/build.h"
+#include "telematic/employee_records.h"
+#include "telematic/split.h"
+
+using namespace recordfiles;
+
+namespace telematic {
+namespace {
+
+// The rows of the table. A front-page row (frontField above 0) is checked on its own,
+// when the file carries its field; an element row is checked wherever the composition
+// comes to its element. The elements not named here take the form of their encoding.
+constexpr ElementForm kElementForms[] = {
+    // The front page's fields of records A and B, and the run's own choices.
+    {"codice fiscale sostituto", Form::TaxCode, 0, {}, "", 3, Carried::Always, false},
+    {"codice fiscale rappresentante (record B)", Form::TaxCode, 0, {}, "", 9, Carried::ByCompany, false},
+    {"codice fiscale societa' o ente rappresentante (record B)", Form::TaxCode, 0, {}, "", 11, Carried::ByCompany},
+    {"codice fiscale intermediario (record A, B)", Form::TaxCode, 0, {}, "", 20, Carried::Always},
+    {"tipo comunicazione", Form::Listed, 0, " |0|1|2|", "0 (Normale), 1 (Annullamento) o 2 (Sostituzione)", 1,
+     Carried::Always},
+    {"tipo ditta", Form::Listed, 0, " |D|S|", "D (Ditta individuale) o S (Societa')", 2, Carried::Always},
+    {"codice carica (record B, posizioni 326-327)", Form::Listed, 0,
+     "00|01|02|03|04|05|06|07|08|09|10|11|12|13|14|15|", "da 01 a 15, con due cifre; vuoto senza rappresentante", 10,
+     Carried::ByCompany},
+    {"quadro CT (record B, posizione 410)", Form::Listed, 0, " |X|", "X (quadro CT presente) o vuoto", 16,
+     Carried::Always},
+    {"tipo scelta A/B del quadro CT (record C)", Form::Listed, 0, " |A|B|", "A o B (vuoto: sezione A)", 33,
+     Carried::WithQuadroCt},
+    // The front page's type, or the window's box where the page has none.
+    {"tipologia dell'impegno (Tipo impegno)", Form::Listed, 0, "1|2|",
+     "1 (dichiarazione predisposta dal sostituto) o 2 (predisposta da chi effettua l'invio)", 21,
+     Carried::WithIntermediary},
+    {"tipo fornitore (record A, posizioni 21-22)", Form::Listed, 0, "01|10|",
+     "01 (soggetto che invia le proprie comunicazioni) o 10 (intermediario); si indica in Tipo Fornitore, pagina 2 "
+     "del frontespizio",
+     19, Carried::Always},
+    {"data dell'impegno", Form::Date, 0, {}, "", 22, Carried::WithIntermediary, false},
+
+    // Elements whose form is narrower than their encoding's.
+    {"DA001002", Form::RequiredName},
+    {"DA002001", Form::TaxCode, 0, {}, "", 0, Carried::Composed, false, "codice fiscale (DA002001)"},
+    {"DA002002", Form::RequiredName},
+    {"DA002004", Form::Listed, 0, "M|F|", "M (maschile) o F (femminile)"},
+    {"DA002005", Form::Date},
+    {"DA003001", Form::Date, 0, {}, "", 0, Carried::Composed, true, "data di consegna (DA003001)"},
+    {"CT002001", Form::Listed, 0, " |X|", "X (utente Fisconline) o vuoto"},
+    {"DB001008", Form::Date},
+    {"DB001009", Form::Date},
+    {"DB001415", Form::Date},
+    {"DF001814", Form::Date},
+    {"DF001815", Form::Date},
+    {"DB001432", Form::Digits, 2},
+    {"DC001073", Form::DayMonth},
+    {"DC001074", Form::DayMonth},
+    {"DB60?005", Form::Months},
+    {"DB60?006", Form::Months},
+};
+
+bool CodeMatches(std::string_view pattern, std::string_view code) {
+  if (pattern.size() != code.size()) return false;
+  for (size_t i = 0; i < code.size(); ++i) {
+    if (pattern[i] != '?' && pattern[i] != code[i]) return false;
+  }
+  return true;
+}
+
+const ElementForm* NamedForm(std::string_view code) {
+  for (const ElementForm& f : kElementForms) {
+    if (f.frontField == 0 && CodeMatches(f.element, code)) return &f;
+  }
+  return nullptr;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the number reading takes the whole text: blanks around it, an optional sign,
+// digits with an optional "." and decimals (at least one digit). `wholeDigits` counts the
+// integer digits without leading zeros.
+bool ReadsWhole(std::string_view text, size_t& wholeDigits) {
+  text = TrimBoth(text);
+  size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const size_t start = at;
+  while (at < text.size() && text[at] == '0') ++at;
+  const size_t significant = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  wholeDigits = at - significant;
+  size_t digits = at - start;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    const size_t decimals = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    digits += at - decimals;
+  }
+  return digits > 0 && at == text.size();
+}
+
+int DaysInMonth(int month) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month >= 1 && month <= 12 ? kDays[month - 1] : 0;
+}
+
+int TwoDigits(std::string_view two) { return (two[0] - '0') * 10 + (two[1] - '0'); }
+
+// A day and a month as ggmm: each of 1 or 2 digits, a day the month has (29 February too).
+bool RealDayMonth(std::string_view day, std::string_view month) {
+  day = TrimBoth(day);
+  month = TrimBoth(month);
+  if (!AllDigits(day) || !AllDigits(month) || day.size() > 2 || month.size() > 2) return false;
+  const int d = std::stoi(std::string(day));
+  const int m = std::stoi(std::string(month));
+  return d >= 1 && d <= DaysInMonth(m);
+}
+
+constexpr const char* kNoDate = "data non valida (formato ggmmaaaa)";
+constexpr const char* kNoDayMonth = "data non valida (giorno e mese, ggmm)";
+constexpr const char* kPlus =
+    "il testo non puo' iniziare con \"+\", che nel file segna la continuazione di un elemento";
+
+// A fiscal code as the record layer checks it: 16 characters with their check character,
+// or an 11-digit number with its check digit. Empty when valid, else why not. A code the
+// record may carry empty passes when it is blank.
+std::string TaxCodeFault(std::string_view stored, bool blankPasses) {
+  const std::string_view code = TrimBoth(stored);
+  if (blankPasses && code.empty()) return {};
+  if (!blankPasses && (code.empty() || code == "0")) return "codice fiscale mancante";
+  std::string fault;
+  if (code.size() == 16) {
+    fault = recordfiles::FiscalCodeFault(code);
+  } else if (code.size() == 11) {
+    fault = recordfiles::VatNumberFault(code);
+  } else {
+    fault = "deve avere 16 caratteri (o 11 cifre)";
+  }
+  if (fault.empty()) return fault;
+  // The record layer's text, with its alignment blanks taken out.
+  std::string why = "codice fiscale non valido: ";
+  for (char c : TrimBoth(fault)) {
+    if (c != ' ' || why.back() != ' ') why += c;
+  }
+  return why;
+}
+
+// Whether `value` is one of the values of `list`, each followed by '|'.
+bool Listed(std::string_view list, std::string_view value) {
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = list.find('|', at);
+    if (list.substr(at, end - at) == value) return true;
+    at = end == std::string_view::npos ? list.size() : end + 1;
+  }
+  return false;
+}
+
+// Why a number is not of an amount's or whole number's form, for an element row: a stored
+// value the reading would not take whole, or one the element cannot hold.
+std::string NumberFault(std::string_view stored, size_t maxDigits, bool due, const char* value) {
+  if (TrimBoth(stored).empty()) return {};
+  size_t wholeDigits = 0;
+  if (!ReadsWhole(stored, wholeDigits)) {
+    return "non e' un numero leggibile per intero (cifre, segno e punto decimale; non lettere, virgole, spazi "
+           "interni o esponenti)";
+  }
+  if (wholeDigits > maxDigits || (due && value == nullptr && TextToNumber(stored) > 0)) {
+    return "il numero ha piu' cifre intere delle " + std::to_string(maxDigits) + " che l'elemento contiene";
+  }
+  return {};
+}
+
+// Why an element row's value is not of its form: `stored` is the source as stored, `next`
+// the field after it (a day and month), `due` whether the row's condition held and `value`
+// the 16 characters composed, if any.
+std::string RowFault(const ElementForm& form, std::string_view stored, std::string_view next, bool due,
+                     const char* value) {
+  const std::string_view trimmed = TrimBoth(stored);
+  switch (form.form) {
+    case Form::Text:
+      return {};
+    case Form::Amount:
+      return NumberFault(stored, 13, due, value);
+    case Form::WholeNumber:
+      return NumberFault(stored, 16, due, value);
+    case Form::DayCount:
+      if (trimmed.empty()) return {};
+      if (!AllDigits(trimmed) || (trimmed.size() > 3 && TextToNumber(trimmed) <= 365)) {
+        return "numero di giorni non valido: da 1 a 3 cifre (oltre 365 vale 365)";
+      }
+      return {};
+    case Form::Digits:
+      if (trimmed.empty() || (AllDigits(trimmed) && trimmed.size() <= static_cast<size_t>(form.width))) return {};
+      return "codice non valido: da 1 a " + std::to_string(form.width) + " cifre";
+    case Form::Months:
+      if (trimmed.empty() || (AllDigits(trimmed) && trimmed.size() <= 2 && TextToNumber(trimmed) <= 12)) return {};
+      return "numero di mesi non valido: da 1 a 12";
+    case Form::DayMonth:
+      // Composed only when the first field reads above 0.
+      if (value == nullptr) return trimmed.empty() || AllDigits(trimmed) ? std::string() : kNoDayMonth;
+      return RealDayMonth(stored, next) ? std::string() : kNoDayMonth;
+    case Form::Date:
+      if (!due || (form.blankPasses && trimmed.empty()) || IsRealDate(stored)) return {};
+      return kNoDate;
+    case Form::TaxCode:
+      return TaxCodeFault(stored, form.blankPasses);
+    case Form::Listed:
+      if (Listed(form.allowed, stored)) return {};
+      return std::string("valore non ammesso: valori ammessi ") + form.values;
+    case Form::RequiredName:
+      // Nor a first piece of blanks before the name.
+      if (trimmed.empty() || (value != nullptr && std::all_of(value, value + kValueLength, [](char c) { return c == ' '; }))) {
+        return "dato obbligatorio mancante";
+      }
+      [[fallthrough]];
+    case Form::LongText:
+      if (due && value != nullptr && value[0] == '+') return kPlus;
+      return {};
+  }
+  return {};
+}
+
+std::string ByteReason(std::string_view value, std::string_view stored = {}) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (!IsTransmittableByte(value[i])) {
+      // The byte as stored: the run holds the front page upper-cased.
+      const auto byte = static_cast<unsigned char>(i < stored.size() ? stored[i] : value[i]);
+      return std::string(byte < 32 || byte == 127 ? "carattere di controllo" : "lettera accentata o simbolo") +
+             " (codice " + std::to_string(byte) + ") non ammesso nel file telematico";
+    }
+  }
+  return {};
+}
+
+bool HasUntransmittable(std::string_view value) {
+  return std::any_of(value.begin(), value.end(), [](char c) { return !IsTransmittableByte(c); });
+}
+
+std::string Shown(std::string_view value) { return "\"" + ShownBare(value) + "\""; }
+
+// The front-page fields the file carries.
+constexpr int kCarried[] = {3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 19, 20, 21, 22, 26,
+                            27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 41, 42, 43};
+
+bool IsCarried(int field) { return std::find(std::begin(kCarried), std::end(kCarried), field) != std::end(kCarried); }
+
+constexpr size_t kCutEnd = 5259;  // positions 1-5259: the mark, fields 1-500 and x1-x103
+
+// Takes the records composed for the control and keeps nothing.
+class NoSink : public RecordSink {
+ public:
+  bool Put(long, std::string_view) override { return true; }
+};
+
+std::string FieldLabel(Source source, int index) {
+  return std::string(source == Source::Extra ? "x" : "") + std::to_string(index);
+}
+
+}  // namespace
+
+std::vector<ElementForm> ElementFormTable() { return {std::begin(kElementForms), std::end(kElementForms)}; }
+
+ElementForm FormOfRow(const ElementRow& row) {
+  if (const ElementForm* named = NamedForm(row.code)) return *named;
+  // The form an element's encoding gives; the other encodings are texts.
+  static constexpr std::pair<Encoding, Form> kEncodingForms[] = {
+      {Encoding::Amount, Form::Amount},     {Encoding::WholeNumber, Form::WholeNumber},
+      {Encoding::DayCount, Form::DayCount}, {Encoding::TaxCode, Form::TaxCode},
+      {Encoding::ZeroFilled, Form::Digits}, {Encoding::LongText, Form::LongText},
+      {Encoding::TrimmedLongText, Form::LongText},
+  };
+  ElementForm form{row.code};
+  for (const auto& [encoding, f] : kEncodingForms) {
+    if (encoding == row.encoding) form.form = f;
+  }
+  if (form.form == Form::Digits) form.width = row.width;
+  return form;
+}
+
+std::string ComposedValueFault(std::string_view code, std::string_view value, bool continuation) {
+  if (value.size() != static_cast<size_t>(kValueLength)) return "valore di lunghezza errata";
+  if (HasUntransmittable(value)) return "carattere non ammesso";
+  // The element's row: the tables', or the dependants' by their code.
+  static const std::vector<const ElementRow*> kRows = [] {
+    std::vector<const ElementRow*> rows = RecordDRows();
+    for (const ElementRow* r : RecordGRows()) rows.push_back(r);
+    std::stable_sort(rows.begin(), rows.end(), [](const ElementRow* a, const ElementRow* b) { return a->code < b->code; });
+    return rows;
+  }();
+  ElementRow row{code};
+  const auto it = std::lower_bound(kRows.begin(), kRows.end(), code,
+                                   [](const ElementRow* r, std::string_view c) { return r->code < c; });
+  const bool found = it != kRows.end() && (*it)->code == code;
+  if (found) row = **it;
+  if (!found && code.size() == 8 && code.substr(0, 3) == "DB6") {
+    const std::string_view suffix = code.substr(5);
+    row.encoding = suffix == "004" ? Encoding::TaxCode : suffix == "A07" || code == "DB610001" ? Encoding::Amount
+                                                                                                : Encoding::Text;
+  }
+  const ElementForm form = FormOfRow(row);
+  const std::string_view head = value.substr(0, 13);
+  auto blanks = [](std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; };
+  // Right-aligned digits: blanks, then at least one digit.
+  auto rightDigits = [&](std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first != std::string_view::npos && AllDigits(text.substr(first));
+  };
+  switch (form.form) {
+    case Form::Text:
+      return {};
+    case Form::Amount:
+      if ((head == "0000000000000" || rightDigits(head)) && value[13] == ',' && AllDigits(value.substr(14)) &&
+          ValueCents(value) >= 0) {
+        return {};
+      }
+      return "importo non valido";
+    case Form::WholeNumber:
+      return blanks(value) || rightDigits(value) ? std::string() : "numero non valido";
+    case Form::DayCount:
+      return blanks(head) && AllDigits(value.substr(13)) && TextToNumber(value) >= 1 && TextToNumber(value) <= 365
+                 ? std::string()
+                 : "numero di giorni non valido";
+    case Form::Digits: {
+      const auto w = static_cast<size_t>(form.width);
+      return blanks(value.substr(0, 16 - w)) && rightDigits(value.substr(16 - w)) ? std::string() : "codice non valido";
+    }
+    case Form::Months:
+      return blanks(value.substr(0, 14)) && AllDigits(value.substr(14)) && TwoDigits(value.substr(14)) <= 12
+                 ? std::string()
+                 : "numero di mesi non valido";
+    case Form::DayMonth:
+      return blanks(value.substr(0, 12)) && RealDayMonth(value.substr(12, 2), value.substr(14, 2))
+                 ? std::string()
+                 : "data non valida";
+    case Form::Date:
+      return blanks(value) || (blanks(value.substr(0, 8)) && IsRealDate(value.substr(8))) ? std::string() : kNoDate;
+    case Form::TaxCode: {
+      const std::string_view code16 = TrimRight(value);
+      const bool valid = code16.size() == 16 ? CheckFiscalCode(code16) : code16.size() == 11 && CheckVatNumber(code16);
+      return valid ? std::string() : "codice fiscale non valido";
+    }
+    case Form::Listed:
+      // A mark's flag stands for its value; a code is sent as it is.
+      return row.encoding == Encoding::Flag || Listed(form.allowed, TrimRight(value)) ? std::string()
+                                                                                     : "valore non ammesso";
+    case Form::RequiredName:
+      if (!continuation && blanks(value)) return "dato obbligatorio mancante";
+      [[fallthrough]];
+    case Form::LongText:
+      return !continuation && value[0] == '+' ? kPlus : std::string();
+  }
+  return {};
+}
+
+std::string ShownBare(std::string_view value) {
+  std::string shown;
+  for (char c : TrimRight(value)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += '<';
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+      shown += '>';
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string_view EmployeeFieldAt(std::string_view record, int index) {
+  return CutField(record, employee::FindEmployeeField(index)->position, employee::EmployeeFieldWidth(index));
+}
+
+// Sees the element rows the control's composition comes to and checks each against its
+// form. The front page's elements are checked once, in the front page's pass.
+class PreWriteChecks::Watch : public CompositionWatch {
+ public:
+  Watch(PreWriteChecks& checks, FrontFields& front) : checks_(checks), composed_(front), stored_(front) {
+    composed_.watch = this;
+  }
+
+  // The front page: its rows of records C and D.
+  void Front(const std::string& where) {
+    where_ = where;
+    frontPass_ = true;
+    std::vector<std::string> noFields, noExtras;
+    ElementSources sources{noFields, noExtras, composed_.front};
+    sources.watch = this;
+    TelematicWriter writer(sink_);
+    ReportTotals totals{};
+    reported_.clear();
+    if (composed_.front[16] == "X") {
+      writer.BeginElementRecord(CHeader(composed_.front));
+      AppendElementsC(writer, composed_.front, this);
+    }
+    writer.BeginElementRecord(DHeader(composed_.front, "", 1, "", "", 'N'));
+    for (const ElementRow* row : RecordDRows()) {
+      if (row->source == Source::Front) EmitElement(*row, sources, writer, totals);
+    }
+    frontPass_ = false;
+  }
+
+  // One employee: its records D and, but in an annulment, G.
+  void Employee(std::string where, std::string_view record, char kind) {
+    where_ = std::move(where);
+    composed_.SetRecord(record);
+    stored_.SetRecord(record);
+    TelematicWriter writer(sink_);
+    ReportTotals totals{};
+    std::string letter;
+    EmployeeExport e{writer, composed_, totals, kind, 1, letter, {}};
+    writer.BeginElementRecord(DHeader(composed_.front, "", 1, "", "", kind));
+    AppendElementsD(e);
+    if (kind == 'A') return;
+    writer.BeginElementRecord(GHeader(composed_.front, "", 1));
+    AppendElementsG(e);
+  }
+
+  void Row(const ElementRow& row, bool due, const char* value) override {
+    if ((row.source == Source::Front) != frontPass_) return;
+    const ElementForm form = FormOfRow(row);
+    if (form.form == Form::Text) return;
+    const std::string_view stored = Stored(row.source, row.index);
+    const std::string_view next = form.form == Form::DayMonth ? Stored(row.source, row.index + 1) : std::string_view();
+    // A byte the file cannot carry is listed once, by the byte check.
+    if (HasUntransmittable(stored) || HasUntransmittable(next)) return;
+    const std::string why = RowFault(form, stored, next, due, value);
+    if (why.empty()) return;
+    // A front-page field that records C and D both carry is listed once.
+    if (frontPass_) {
+      if (std::find(reported_.begin(), reported_.end(), row.index) != reported_.end()) return;
+      reported_.push_back(row.index);
+    }
+    std::string field = form.form == Form::DayMonth
+                            ? "campi " + FieldLabel(row.source, row.index) + " e " + FieldLabel(row.source, row.index + 1)
+                            : "campo " + FieldLabel(row.source, row.index);
+    field += " " + std::string(*form.name != '\0' ? std::string_view(form.name) : row.code);
+    checks_.Add(where_, field, std::string(stored) + std::string(next), why);
+  }
+
+ private:
+  std::string_view Stored(Source source, int index) {
+    if (source == Source::Front) return composed_.front[static_cast<size_t>(index >= 1 && index <= 50 ? index : 0)];
+    return stored_.Get(source, index);
+  }
+
+  PreWriteChecks& checks_;
+  NoSink sink_;
+  ElementSources composed_;  // the composition's, with its replacements
+  ElementSources stored_;    // the record as stored
+  std::string where_;
+  bool frontPass_ = false;
+  std::vector<int> reported_;  // the front-page fields listed
+};
+
+PreWriteChecks::PreWriteChecks() : watch_(std::make_unique<Watch>(*this, front_)) {}
+PreWriteChecks::~PreWriteChecks() = default;
+
+void PreWriteChecks::Front(const FrontFields& front, bool intermediary, std::string_view producerTaxCode,
+                           std::string_view storedRecord) {
+  const std::string where = "Frontespizio";
+  front_ = front;
+  const bool company = front[2] != "D";
+  const bool sectionB = front[16] == "X" && front[33] == "B";  // record C carries CT003001
+  // The front page's rows of the table, each where the file carries its field.
+  for (const ElementForm& f : kElementForms) {
+    if (f.frontField == 0) continue;
+    if ((f.carried == Carried::ByCompany && !company) || (f.carried == Carried::WithQuadroCt && front[16] != "X") ||
+        (f.carried == Carried::WithIntermediary && !intermediary)) {
+      continue;
+    }
+    ElementForm form = f;
+    const std::string& value = front[static_cast<size_t>(f.frontField)];
+    // A representative's code is required with a role (without one the cut has blanked
+    // it); a company's code that reads as 0 is written as zeros.
+    if (f.frontField == 9) form.blankPasses = front[10] == "00";
+    if (f.frontField == 11 && TextToNumber(value) == 0) continue;
+    // A byte the file cannot carry is listed once, by the byte check.
+    if (IsCarried(f.frontField) && HasUntransmittable(value)) continue;
+    if (std::string why = RowFault(form, value, {}, true, nullptr); !why.empty()) {
+      std::string name(f.element);
+      if (f.frontField == 20 && sectionB) name.insert(name.size() - 1, ", CT003001");
+      Add(where, "campo " + std::to_string(f.frontField) + " " + name, value, why);
+    }
+  }
+  // The front-page fields the file carries, and the producer's code of record B.
+  for (int n : kCarried) {
+    const std::string& value = front[static_cast<size_t>(n)];
+    const FieldPlace place = FrontFieldPlace(n);
+    const std::string_view stored =
+        static_cast<size_t>(place.position - 1) < storedRecord.size()
+            ? storedRecord.substr(static_cast<size_t>(place.position - 1), static_cast<size_t>(place.width))
+            : std::string_view();
+    if (std::string why = ByteReason(value, stored); !why.empty()) {
+      Add(where, "campo " + std::to_string(n), stored.empty() ? std::string_view(value) : stored, why);
+    }
+  }
+  if (std::string why = ByteReason(producerTaxCode); !why.empty()) {
+    Add("Installazione", "codice fiscale del produttore (codprod.ute)", producerTaxCode, why);
+  }
+  // The front page's elements of records C and D.
+  watch_->Front(where);
+}
+
+void PreWriteChecks::Employee(long number, std::string_view record) {
+  using employee::EmployeeField;
+  auto text = [&](int index) { return EmployeeFieldAt(record, index); };
+  // Where a problem is.
+  const std::string surname = ShownBare(text(2));
+  const std::string where = "Dipendente record " + std::to_string(number) + " (" + ShownBare(text(1)) +
+                            (surname.empty() ? "" : " " + surname) + ")";
+  watch_->Employee(where, record, kind_);
+
+  // Every field of the builder's cut: a quick look at the whole stretch first.
+  const std::string_view stretch = record.substr(0, std::min<size_t>(record.size(), kCutEnd));
+  unsigned char outside = 0;
+  for (size_t i = 1; i < stretch.size(); ++i) {
+    // Below 32 or above 126: outside 0..94 once 32 is taken off.
+    outside |= static_cast<unsigned char>(static_cast<unsigned char>(stretch[i]) - 32u) > 94u;
+  }
+  if (outside == 0) return;
+  for (const EmployeeField& f : employee::EmployeeFieldTable()) {
+    if (f.extra && f.index > kLastExportedExtraField) continue;
+    const std::string_view value = CutField(record, f.position, f.width);
+    if (std::string why = ByteReason(value); !why.empty()) {
+      std::string field = std::string("campo ") + (f.extra ? "x" : "") + std::to_string(f.index);
+      if (!f.element.empty() && f.element.size() == 8) field += " " + std::string(f.element);
+      Add(where, field, value, why);
+    }
+  }
+}
+
+void PreWriteChecks::Add(const std::string& where, const std::string& field, std::string_view value,
+                         const std::string& why) {
+  problems_.push_back(where + ", " + field + " = " + Shown(value) + ": " + why);
+}
+
+std::vector<std::string> EmployeeRecordProblems(long number, std::string_view record) {
+  PreWriteChecks checks;
+  checks.Employee(number, record);
+  return checks.Problems();
+}
+
+std::vector<std::string> FrontPageProblems(const FrontFields& front, bool intermediary,
+                                           std::string_view producerTaxCode, std::string_view storedRecord) {
+  PreWriteChecks checks;
+  checks.Front(front, intermediary, producerTaxCode, storedRecord);
+  return checks.Problems();
+}
+
+}  // namespace telematic

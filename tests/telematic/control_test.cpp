@@ -1,0 +1,312 @@
+// The run's control of what the file will hold: a stored value that its element would not
+// take stops the run with a line naming the field and the element, and no file is written;
+// a good value of the same form is written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "employee/employee_record.h"
+#include "platform/codepage/codepage.h"
+#include "telematic/build.h"
+#include "telematic/control.h"
+#include "telematic/employee_records.h"
+#include "telematic_fixture.h"
+
+using namespace recordfiles;
+
+namespace telematic {
+namespace {
+
+using telematic_test::kDati;
+
+// A field of an employee record: its number, "x" and its number for an extra field.
+struct Field {
+  std::string name;
+  std::string value;
+};
+
+void Put(std::string& record, const Field& f) {
+  const bool extra = f.name[0] == 'x';
+  const int n = std::stoi(extra ? f.name.substr(1) : f.name);
+  const employee::EmployeeField* field = extra ? employee::FindExtraEmployeeField(n) : employee::FindEmployeeField(n);
+  std::string value = f.value;
+  value.resize(static_cast<size_t>(field->width), ' ');
+  record.replace(static_cast<size_t>(field->position - 1), value.size(), value);
+}
+
+class TelematicControl : public telematic_test::TelematicFixture {
+ public:
+  void SetUp() override {
+    TelematicFixture::SetUp();
+    Context().currentCuCode = "7";
+  }
+
+  static std::string Rossi() {
+    std::string r = Employee("RSSMRA80A01H501U", "ROSSI", "01011980");
+    Put(r, {"22", "25000.50"});
+    return r;
+  }
+
+  // A run of kind N over the set with the front page changed by `front`, the window's
+  // commitment box `box8`, and employees.
+  BuildResult Run(const std::map<int, std::string>& front, const std::vector<std::string>& employees,
+                  const std::string& box8 = "") {
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+    std::filesystem::remove(root_ / (kDati + "reptel_TCU7.txt"));
+    std::map<int, std::string> changes = front;
+    changes.emplace(14, std::to_string(employees.size()));
+    WriteSet(7, Front(changes), "$1  50");
+    std::string all;
+    for (const std::string& e : employees) all += e;
+    Write(kDati + "DCU7.018", all);
+    BuildInputs in = NormalSupply();
+    in.box[8] = box8;
+    boxes_->log.clear();
+    return BuildTelematicFile(in);
+  }
+
+  bool SaidRegularly() {
+    for (const auto& box : boxes_->log) {
+      if (box.prompt.find("regolarmente") != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+const std::string kRossi = "Dipendente record 1 (RSSMRA80A01H501U ROSSI), ";
+const std::string kFront = "Frontespizio, ";
+const std::string kNotNumber =
+    "non e' un numero leggibile per intero (cifre, segno e punto decimale; non lettere, virgole, spazi interni o "
+    "esponenti)";
+const std::string kDays = "numero di giorni non valido: da 1 a 3 cifre (oltre 365 vale 365)";
+const std::string kMonths = "numero di mesi non valido: da 1 a 12";
+const std::string kDate = "data non valida (formato ggmmaaaa)";
+const std::string kDayMonth = "data non valida (giorno e mese, ggmm)";
+const std::string kPlus = "il testo non puo' iniziare con \"+\", che nel file segna la continuazione di un elemento";
+const std::string kMissing = "dato obbligatorio mancante";
+std::string Digits(int w) { return "codice non valido: da 1 a " + std::to_string(w) + " cifre"; }
+std::string Listed(const std::string& values) { return "valore non ammesso: valori ammessi " + values; }
+const std::string kSex = Listed("M (maschile) o F (femminile)");
+const std::string kSupplier =
+    Listed("01 (soggetto che invia le proprie comunicazioni) o 10 (intermediario); si indica in Tipo Fornitore, "
+           "pagina 2 del frontespizio");
+
+// One stored value, and what the run makes of it: the one line of the check report that
+// refuses it, or the element (code and value) the file carries.
+struct StoredCase {
+  std::string label;
+  std::vector<Field> employee;         // changes to the employee's record
+  std::map<int, std::string> front;    // changes to the front page
+  std::string line;                    // the refusal; empty when the set is written
+  std::string element = "";            // when written: code and value, 24 characters
+  std::string box8 = "";
+};
+
+std::string Line(const std::string& field, const std::string& value, const std::string& why) {
+  return kRossi + "campo " + field + " = \"" + value + "\": " + why;
+}
+std::string FrontLine(const std::string& field, const std::string& value, const std::string& why) {
+  return kFront + "campo " + field + " = \"" + value + "\": " + why;
+}
+
+TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
+  const StoredCase cases[] = {
+      // Amounts: read whole, at most 13 integer digits.
+      {"amount with an exponent", {{"22", "1E13"}}, {}, Line("22 DB001001", "1E13", kNotNumber)},
+      {"amount beyond any double", {{"22", "1e308"}}, {}, Line("22 DB001001", "1e308", kNotNumber)},
+      {"amount INF", {{"22", "INF"}}, {}, Line("22 DB001001", "INF", kNotNumber)},
+      {"amount with a comma", {{"22", "12,50"}}, {}, Line("22 DB001001", "12,50", kNotNumber)},
+      {"amount with an inner blank", {{"22", "1 000"}}, {}, Line("22 DB001001", "1 000", kNotNumber)},
+      {"amount of a sign only", {{"33", "-"}}, {}, Line("33 DB001021", "-", kNotNumber)},
+      {"amount", {{"22", "1234.5"}}, {}, "", "DB001001         1234,50"},
+      {"amount with three decimals", {{"33", " 0.005 "}}, {}, "", "DB0010210000000000000,01"},
+      {"dependant's share", {{"301", "12"}, {"303", "50%"}}, {}, Line("303 DB602A07", "50%", kNotNumber)},
+      // Whole numbers.
+      {"whole number with an exponent", {{"138", "1E2"}}, {}, Line("138 DB001341", "1E2", kNotNumber)},
+      {"whole number", {{"138", "42"}}, {}, "", "DB001341              42"},
+      // Day counts: digits, trimmed and zero-filled, above 365 sent as 365.
+      {"day count 12A", {{"27", "12A"}}, {}, Line("27 DB001006", "12A", kDays)},
+      {"day count 1.5", {{"27", "1.5"}}, {}, Line("27 DB001006", "1.5", kDays)},
+      {"day count 3 0", {{"27", "3 0"}}, {}, Line("27 DB001006", "3 0", kDays)},
+      {"day count 1E2", {{"27", "1E2"}}, {}, Line("27 DB001006", "1E2", kDays)},
+      {"day count  1+", {{"27", " 1+"}}, {}, Line("27 DB001006", " 1+", kDays)},
+      {"day count 0.5", {{"27", "0.5"}}, {}, Line("27 DB001006", "0.5", kDays)},
+      {"day count 1,5", {{"27", "1,5"}}, {}, Line("27 DB001006", "1,5", kDays)},
+      {"day count", {{"27", " 30"}}, {}, "", "DB001006             030"},
+      {"day count above 365", {{"27", "400"}}, {}, "", "DB001006             365"},
+      // Digit codes.
+      {"code 1 5", {{"194", "1 5"}}, {}, Line("194 DB001432", "1 5", Digits(2))},
+      {"code 9 9", {{"194", "9 9"}}, {}, Line("194 DB001432", "9 9", Digits(2))},
+      {"code of three digits", {{"194", "123"}}, {}, Line("194 DB001432", "123", Digits(2))},
+      {"code", {{"194", " 15"}}, {}, "", "DB001432              15"},
+      {"zero-filled code of a letter", {{"111", "1A"}}, {}, Line("111 DB001275", "1A", Digits(2))},
+      {"zero-filled code", {{"111", "7"}}, {}, "", "DB001275              07"},
+      // Dates, days and months.
+      {"date", {{"29", "31042018"}}, {}, Line("29 DB001008", "31042018", kDate)},
+      {"real date", {{"29", "30042018"}}, {}, "", "DB001008        30042018"},
+      {"day 32", {{"441", "12345678901"}, {"442", "32"}, {"443", "01"}}, {}, kRossi + "campi 442 e 443 DC001073 = \"3201\": " + kDayMonth},
+      {"month 13", {{"441", "12345678901"}, {"442", "01"}, {"443", "13"}}, {}, kRossi + "campi 442 e 443 DC001073 = \"0113\": " + kDayMonth},
+      {"day and month", {{"441", "12345678901"}, {"442", "1"}, {"443", "7"}}, {}, "", "DC001073            0107"},
+      {"spouse's months 13", {{"295", "X"}, {"297", "13"}}, {}, Line("297 DB601005", "13", kMonths)},
+      {"child's months 99", {{"301", "99"}}, {}, Line("301 DB602005", "99", kMonths)},
+      {"child's months 1A", {{"301", "1A"}}, {}, Line("301 DB602005", "1A", kMonths)},
+      {"child's months", {{"301", "6"}}, {}, "", "DB602005              06"},
+      // Fiscal codes with their check character.
+      {"fiscal code's check character", {{"190", "VRDLGU75C12F205Z"}}, {},
+       Line("190 DB001425", "VRDLGU75C12F205Z", "codice fiscale non valido: Codice errato: il cin e' G")},
+      {"fiscal code of 15 characters", {{"190", "VRDLGU75C12F205"}}, {},
+       Line("190 DB001425", "VRDLGU75C12F205", "codice fiscale non valido: deve avere 16 caratteri (o 11 cifre)")},
+      {"spouse's fiscal code", {{"295", "X"}, {"296", "VRDLGU75C12F205Z"}, {"297", "12"}}, {},
+       Line("296 DB601004", "VRDLGU75C12F205Z", "codice fiscale non valido: Codice errato: il cin e' G")},
+      {"child's fiscal code", {{"300", "VRDLGU75C12F20"}, {"301", "12"}}, {},
+       Line("300 DB602004", "VRDLGU75C12F20", "codice fiscale non valido: deve avere 16 caratteri (o 11 cifre)")},
+      {"fiscal code", {{"190", "VRDLGU75C12F205G"}}, {}, "", "DB001425VRDLGU75C12F205G"},
+      {"VAT number", {{"190", "01234567897"}}, {}, "", "DB00142501234567897     "},
+      // Codes of a list.
+      {"sex X", {{"4", "X"}}, {}, Line("4 DA002004", "X", kSex)},
+      {"sex blank", {{"4", ""}}, {}, Line("4 DA002004", "", kSex)},
+      {"sex", {{"4", "F"}}, {}, "", "DA002004F               "},
+      {"supplier type 99", {}, {{19, "99"}}, FrontLine("19 tipo fornitore (record A, posizioni 21-22)", "99", kSupplier)},
+      {"supplier type AB", {}, {{19, "AB"}}, FrontLine("19 tipo fornitore (record A, posizioni 21-22)", "AB", kSupplier)},
+      {"supplier type blank", {}, {{19, ""}}, FrontLine("19 tipo fornitore (record A, posizioni 21-22)", "", kSupplier)},
+      {"supplier type 01", {}, {{19, "01"}}, ""},
+      {"Fisconline mark Y", {}, {{35, "Y"}}, FrontLine("35 CT002001", "Y", Listed("X (utente Fisconline) o vuoto"))},
+      {"Fisconline mark 1", {}, {{35, "1"}}, FrontLine("35 CT002001", "1", Listed("X (utente Fisconline) o vuoto"))},
+      {"Fisconline mark", {}, {{35, "X"}}, "", "CT002001               1"},
+      {"commitment type of a letter in the window's box", {}, {{21, ""}},
+       FrontLine("21 tipologia dell'impegno (Tipo impegno)", "A",
+                 Listed("1 (dichiarazione predisposta dal sostituto) o 2 (predisposta da chi effettua l'invio)")),
+       "", "A"},
+      // Long texts whose first piece would begin with "+", and required names.
+      {"surname +", {{"2", "+ROSSI"}}, {}, "Dipendente record 1 (RSSMRA80A01H501U +ROSSI), campo 2 DA002002 = \"+ROSSI\": " + kPlus},
+      {"surname blank", {{"2", ""}}, {}, "Dipendente record 1 (RSSMRA80A01H501U), campo 2 DA002002 = \"\": " + kMissing},
+      {"first name +", {{"3", "+MARIO"}}, {}, Line("3 DA002003", "+MARIO", kPlus)},
+      {"birthplace +", {{"6", "+ROMA"}}, {}, Line("6 DA002006", "+ROMA", kPlus)},
+      {"residence +", {{"11", "+ROMA"}}, {}, Line("11 DA002020", "+ROMA", kPlus)},
+      {"address +", {{"14", "+VIA ROMA 1"}}, {}, Line("14 DA002024", "+VIA ROMA 1", kPlus)},
+      {"foreign city +", {{"18", "+PARIGI"}, {"21", "215"}}, {}, Line("18 DA002041", "+PARIGI", kPlus)},
+      {"agent's name +", {}, {{5, "+ALFA"}}, FrontLine("5 DA001002", "+ALFA", kPlus)},
+      {"agent's name blank", {}, {{5, ""}}, FrontLine("5 DA001002", "", kMissing)},
+      {"agent's second name +", {}, {{6, "+SRL"}}, FrontLine("6 DA001003", "+SRL", kPlus)},
+      {"agent's e-mail +", {}, {{8, "+mail@x.it"}}, FrontLine("8 CT001003", "+MAIL@X.IT", kPlus)},
+      {"agent's town +", {}, {{28, "+ROMA"}}, FrontLine("28 DA001004", "+ROMA", kPlus)},
+      {"agent's address +", {}, {{31, "+VIA ROMA 1"}}, FrontLine("31 DA001007", "+VIA ROMA 1", kPlus)},
+      {"intermediary's e-mail +", {}, {{33, "B"}, {41, "+mail@x.it"}}, FrontLine("41 CT003004", "+MAIL@X.IT", kPlus)},
+      {"a + inside a long text", {{"2", "ROSSI+BIANCHI"}}, {}, "",
+       "DA002002ROSSI+BIANCHI   "},
+      // A byte the file cannot carry, named as stored.
+      {"byte 255", {}, {{5, "CAFF\xFF"}},
+       FrontLine("5", "CAFF\xFF", "lettera accentata o simbolo (codice 255) non ammesso nel file telematico")},
+  };
+  const std::string good = [&] {
+    Run({}, {Rossi()});
+    return Read(kDati + "TCU7.019");
+  }();
+  ASSERT_FALSE(good.empty());
+  for (const StoredCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string record = Rossi();
+    for (const Field& f : c.employee) Put(record, f);
+    const BuildResult r = Run(c.front, {record}, c.box8);
+    if (c.line.empty()) {
+      EXPECT_TRUE(r.done) << (r.problems.empty() ? std::string() : r.problems[0]);
+      const std::string file = Read(kDati + "TCU7.019");
+      if (!c.element.empty()) {
+        EXPECT_NE(file.find(c.element), std::string::npos) << c.element;
+      } else {
+        EXPECT_EQ(file.size(), good.size());
+      }
+      continue;
+    }
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.problems, std::vector<std::string>{c.line});
+    EXPECT_FALSE(Exists(kDati + "TCU7.019"));
+    EXPECT_FALSE(SaidRegularly());
+    ASSERT_EQ(boxes_->log.size(), 1u);
+    EXPECT_NE(boxes_->log[0].prompt.find(platform::Cp1252ToUtf8(c.line)), std::string::npos) << boxes_->log[0].prompt;
+  }
+}
+
+// The report lists every value refused, of every employee, not the first one only.
+TEST_F(TelematicControl, TheReportListsEveryRefusedValue) {
+  std::string rossi = Rossi();
+  Put(rossi, {"27", "12A"});
+  Put(rossi, {"4", "X"});
+  std::string verdi = Employee("VRDLGU75C12F205G", "VERDI", "12031975");
+  Put(verdi, {"301", "12"});
+  Put(verdi, {"300", "VRDLGU75C12F205Z"});
+  const BuildResult r = Run({}, {rossi, verdi});
+  EXPECT_FALSE(r.done);
+  const std::vector<std::string> expected = {
+      Line("4 DA002004", "X", kSex),
+      Line("27 DB001006", "12A", kDays),
+      "Dipendente record 2 (VRDLGU75C12F205G VERDI), campo 300 DB602004 = \"VRDLGU75C12F205Z\": codice fiscale non "
+      "valido: Codice errato: il cin e' G",
+  };
+  EXPECT_EQ(r.problems, expected);
+  EXPECT_FALSE(Exists(kDati + "TCU7.019"));
+  EXPECT_FALSE(SaidRegularly());
+  const std::string report = Read(kDati + "reptel_TCU7.txt");
+  for (const std::string& line : expected) {
+    EXPECT_TRUE(report.find(line + "\r\n") != std::string::npos ||
+                report.find(platform::Cp1252ToUtf8(line) + "\r\n") != std::string::npos)
+        << line;
+  }
+}
+
+// What the control passes composes values of their elements' forms: the file of a set
+// with every kind of good value holds no element the control of values would refuse.
+TEST_F(TelematicControl, AFileThatPassesHoldsOnlyValuesOfTheirForms) {
+  std::string rossi = Rossi();
+  for (const Field& f : std::vector<Field>{{"27", "200"}, {"194", "7"}, {"295", "X"}, {"296", "VRDLGU75C12F205G"},
+                                           {"297", "12"}, {"301", "3"}, {"302", "2"}, {"303", "50"}, {"441", "1"},
+                                           {"442", "29"}, {"443", "2"}, {"111", "3"}}) {
+    Put(rossi, f);
+  }
+  ASSERT_TRUE(Run({{33, "B"}, {41, "mail@x.it"}}, {rossi}).done);
+  const std::string file = Read(kDati + "TCU7.019");
+  int elements = 0;
+  for (size_t at = 0; at + 1900 <= file.size(); at += 1900) {
+    if (file[at] != 'C' && file[at] != 'D' && file[at] != 'G') continue;
+    std::string last;
+    for (size_t slot = 0; slot < 75; ++slot) {
+      const std::string code = file.substr(at + 89 + 24 * slot, 8), value = file.substr(at + 97 + 24 * slot, 16);
+      if (code == std::string(8, ' ')) break;
+      EXPECT_EQ(ComposedValueFault(code, value, code == last), "") << code << " " << value;
+      last = code;
+      ++elements;
+    }
+  }
+  EXPECT_GT(elements, 30);
+  EXPECT_EQ(ComposedValueFault("DB001006", "             12A", false), "numero di giorni non valido");
+  EXPECT_EQ(ComposedValueFault("DA002002", "+ROSSI          ", false), kPlus);
+  EXPECT_EQ(ComposedValueFault("DA002002", "+ROSSI          ", true), "");
+}
+
+// Every element the table names is one the records carry; every front-page row names a
+// field of the page.
+TEST(TelematicControlTable, NamesElementsTheRecordsCarry) {
+  std::vector<std::string> codes = RecordCCodes();
+  for (const auto& more : {RecordDCodes(), RecordGCodes()}) codes.insert(codes.end(), more.begin(), more.end());
+  for (const ElementForm& f : ElementFormTable()) {
+    SCOPED_TRACE(std::string(f.element));
+    if (f.frontField > 0) {
+      EXPECT_LE(f.frontField, 44);
+      continue;
+    }
+    ASSERT_EQ(f.element.size(), 8u);
+    EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [&](const std::string& code) {
+      for (size_t i = 0; i < 8; ++i) {
+        if (f.element[i] != '?' && f.element[i] != code[i]) return false;
+      }
+      return true;
+    }));
+  }
+}
+
+}  // namespace
+}  // namespace telematic
