@@ -156,6 +156,10 @@ std::vector<Conflict> ChangedByBoth(std::string_view record, std::span<const Fie
     if (now == TrimBoth(*expected[i]) || now == TrimBoth(c.text)) continue;
     conflicts.push_back({i, std::string(now)});
   }
+  // The question lists them in record order.
+  std::sort(conflicts.begin(), conflicts.end(), [&changes](const Conflict& a, const Conflict& b) {
+    return changes[a.change].position < changes[b.change].position;
+  });
   return conflicts;
 }
 
