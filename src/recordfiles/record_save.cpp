@@ -133,41 +133,66 @@ std::optional<std::string> FileChangedSinceShown(const ShownRecord& shown) {
   return std::nullopt;
 }
 
-}  // namespace
+// A change as the save goes on with it: the value its field must hold in the file to be
+// replaced unasked (the one shown, then the one the user was asked about; none: replaced
+// as it is), the box's name, and whether the user chose to leave the file's value there.
+struct PendingChange {
+  FieldChange change;
+  std::optional<std::string> expected;
+  std::string name;
+  bool left = false;
+};
 
-namespace {
+std::vector<PendingChange> PendingChanges(std::span<const FieldChange> changes, const RecordSaveRules& rules) {
+  std::vector<PendingChange> pending;
+  for (const FieldChange& c : changes) {
+    PendingChange p{c, std::nullopt, {}, false};
+    for (const ShownValue& v : rules.shownValues) {
+      if (v.place.position != c.position || v.place.width != c.width) continue;
+      p.expected = v.text;
+      p.name = v.name;
+    }
+    pending.push_back(std::move(p));
+  }
+  return pending;
+}
 
-// A change whose field another writer changed since the show: its place among the
-// changes, and the field as the file holds it now.
+// A change whose field another writer changed too: which, and the field as the file holds it.
 struct Conflict {
   std::size_t change;
   std::string file;
 };
 
-// The changes among `changes` whose field in `record` is neither what `expected` says the
-// page showed (or the user was last asked about) nor the change's own text.
-std::vector<Conflict> ChangedByBoth(std::string_view record, std::span<const FieldChange> changes,
-                                    const std::vector<std::optional<std::string>>& expected) {
+// The changes still to write whose field in `record` is neither the value expected nor the
+// change's own text, in record order (as the question lists them).
+std::vector<Conflict> ChangedByBoth(std::string_view record, const std::vector<PendingChange>& pending) {
   std::vector<Conflict> conflicts;
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    if (!expected[i]) continue;
-    const FieldChange& c = changes[i];
-    const std::string_view now = TrimBoth(CutField(record, c.position, c.width));
-    if (now == TrimBoth(*expected[i]) || now == TrimBoth(c.text)) continue;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    const PendingChange& p = pending[i];
+    if (p.left || !p.expected) continue;
+    const std::string_view now = TrimBoth(CutField(record, p.change.position, p.change.width));
+    if (now == TrimBoth(*p.expected) || now == TrimBoth(p.change.text)) continue;
     conflicts.push_back({i, std::string(now)});
   }
-  // The question lists them in record order.
-  std::sort(conflicts.begin(), conflicts.end(), [&changes](const Conflict& a, const Conflict& b) {
-    return changes[a.change].position < changes[b.change].position;
+  std::sort(conflicts.begin(), conflicts.end(), [&pending](const Conflict& a, const Conflict& b) {
+    return pending[a.change].change.position < pending[b.change].change.position;
   });
   return conflicts;
 }
 
-const ShownValue* FindShownValue(const RecordSaveRules& rules, const FieldChange& change) {
-  for (const ShownValue& v : rules.shownValues) {
-    if (v.place.position == change.position && v.place.width == change.width) return &v;
+// The one question about `conflicts` in the record `shown` names, `who` standing in it now.
+bool ReplaceAsked(const std::vector<PendingChange>& pending, const std::vector<Conflict>& conflicts,
+                  const ShownRecord& shown, const std::string& who) {
+  std::vector<ChangedBox> boxes;
+  for (const Conflict& c : conflicts) {
+    const PendingChange& p = pending[c.change];
+    boxes.push_back({p.name, c.file, std::string(TrimBoth(p.change.text))});
   }
-  return nullptr;
+  std::string subject = shown.subject;
+  if (!who.empty()) subject += (subject.empty() ? "" : " - ") + who;
+  return platform::MsgBox(platform::Cp1252ToUtf8(ChangedBoxesQuestion(subject, boxes)),
+                          platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2,
+                          "Modifica dei dati") == platform::kAnswerYes;
 }
 
 }  // namespace
@@ -179,18 +204,7 @@ RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const 
     outcome.refusal = std::move(*refusal);
     return outcome;
   }
-  // The changes still to write, and for each the value its field must hold in the file to
-  // be replaced unasked: the one shown, then the one the user was asked about.
-  std::vector<FieldChange> pending(changes.begin(), changes.end());
-  std::vector<std::optional<std::string>> expected;
-  std::vector<std::string> names;
-  for (const FieldChange& c : pending) {
-    const ShownValue* shown = FindShownValue(rules, c);
-    expected.push_back(shown ? std::optional<std::string>(shown->text) : std::nullopt);
-    names.push_back(shown ? shown->name : std::string());
-  }
-  std::vector<RecordPlace> kept;
-  std::vector<std::string> keptNames;
+  std::vector<PendingChange> pending = PendingChanges(changes, rules);
   const long number = Channels().currentRecord;
   for (;;) {
     bool merged = false;
@@ -209,12 +223,16 @@ RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const 
       std::optional<std::string> refusal = rules.prepare ? rules.prepare(record) : std::nullopt;
       if (!refusal) {
         // Asked once the lock is let go, so that no other writer waits on the user.
-        conflicts = ChangedByBoth(record, pending, expected);
+        conflicts = ChangedByBoth(record, pending);
         if (!conflicts.empty()) {
           who = NamesInRecord(record, rules.shown.names);
           return false;
         }
-        record = PatchFields(std::move(record), pending);
+        std::vector<FieldChange> toWrite;
+        for (const PendingChange& p : pending) {
+          if (!p.left) toWrite.push_back(p.change);
+        }
+        record = PatchFields(std::move(record), toWrite);
         if (rules.check) refusal = rules.check(record);
       }
       if (refusal) {
@@ -229,44 +247,30 @@ RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const 
       outcome.written = record;
       return true;
     }, rules.guard);
-    if (!conflicts.empty()) {
-      std::vector<ChangedBox> boxes;
-      for (const Conflict& c : conflicts) {
-        boxes.push_back({names[c.change], c.file, std::string(TrimBoth(pending[c.change].text))});
+    if (conflicts.empty()) {
+      if (written) {
+        outcome.result = RecordSaveOutcome::Result::kSaved;
+      } else if (merged) {
+        outcome.result = RecordSaveOutcome::Result::kFailed;  // the write failed after the merge
+        outcome.written.clear();
       }
-      std::string subject = rules.shown.subject;
-      if (!who.empty()) subject += (subject.empty() ? "" : " - ") + who;
-      const int answer = platform::MsgBox(platform::Cp1252ToUtf8(ChangedBoxesQuestion(subject, boxes)),
-                                          platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2,
-                                          "Modifica dei dati");
-      if (answer == platform::kAnswerYes) {
-        // Replaced as long as the file still holds what the question named.
-        for (const Conflict& c : conflicts) expected[c.change] = c.file;
+      for (const PendingChange& p : pending) {
+        if (!p.left) continue;
+        outcome.kept.push_back({p.change.position, p.change.width});
+        outcome.keptNames.push_back(p.name);
+      }
+      return outcome;
+    }
+    // Si: replaced as long as the file still holds what the question named; No: the file
+    // keeps its values there. Then everything again, from the record as the file holds it.
+    const bool replace = ReplaceAsked(pending, conflicts, rules.shown, who);
+    for (const Conflict& c : conflicts) {
+      if (replace) {
+        pending[c.change].expected = c.file;
       } else {
-        std::vector<bool> drop(pending.size(), false);
-        for (const Conflict& c : conflicts) {
-          drop[c.change] = true;
-          kept.push_back({pending[c.change].position, pending[c.change].width});
-          keptNames.push_back(names[c.change]);
-        }
-        for (std::size_t i = pending.size(); i-- > 0;) {
-          if (!drop[i]) continue;
-          pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-          expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i));
-          names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        pending[c.change].left = true;
       }
-      continue;  // everything again, from the record as the file holds it then
     }
-    if (written) {
-      outcome.result = RecordSaveOutcome::Result::kSaved;
-    } else if (merged) {
-      outcome.result = RecordSaveOutcome::Result::kFailed;  // the write failed after the merge
-      outcome.written.clear();
-    }
-    outcome.kept = std::move(kept);
-    outcome.keptNames = std::move(keptNames);
-    return outcome;
   }
 }
 

@@ -64,6 +64,38 @@ Put FrontPagePut(int field, const std::string& text) {
 // The question before a save ("Conferma ", and for an employee the record and the name).
 bool IsQuestion(const std::string& prompt) { return prompt.rfind("Conferma ", 0) == 0; }
 
+// The boxes a save showed but its "Conferma " question: what the user was told or asked.
+std::vector<std::string> Told(const platform::ScriptedMessageBoxes& boxes) {
+  std::vector<std::string> told;
+  for (const auto& entry : boxes.log) {
+    if (!IsQuestion(entry.prompt)) told.push_back(entry.prompt);
+  }
+  return told;
+}
+
+// A page's window shown as the user opens it, and its field boxes.
+template <class Form>
+platform::Form& ShowForm() {
+  Form& form = platform::FormInstance<Form>();
+  form.Show(platform::ShowMode::Modeless);
+  t::ProcessEvents();
+  return form;
+}
+template <class Form>
+platform::TextBox& FormBox(platform::Form& form, int box) {
+  return static_cast<Form&>(form).Tx(box);
+}
+
+using employee::anagrafica1;
+using employee::anagrafica2;
+using employee::datibonus;
+using employee::datifiscali1;
+using employee::datifiscali2;
+using frontpage::bascu;
+using frontpage::inter;
+using frontpage::quact;
+using shell::tabella;
+
 std::string Patched(std::string bytes, std::size_t recordStart, const std::vector<Put>& puts) {
   for (const Put& p : puts) bytes.replace(recordStart + static_cast<std::size_t>(p.position - 1), p.text.size(), p.text);
   return bytes;
@@ -156,13 +188,8 @@ SavingPage Entry(const char* name, RecordKind kind, int editedBox, std::string t
                  Put notShown, bool asks) {
   SavingPage p{name, kind, {}, {}, {}, editedBox, std::move(typed), std::move(edit), shownBox, std::move(shown),
                std::move(notShown)};
-  p.show = []() -> platform::Form& {
-    Page& page = platform::FormInstance<Page>();
-    page.Show(platform::ShowMode::Modeless);
-    t::ProcessEvents();
-    return page;
-  };
-  p.box = [](platform::Form& f, int i) -> platform::TextBox& { return static_cast<Page&>(f).Tx(i); };
+  p.show = ShowForm<Page>;
+  p.box = FormBox<Page>;
   p.save = [asks](platform::Form& f, platform::ScriptedMessageBoxes& boxes) {
     if (asks) boxes.answers = {platform::kAnswerYes};  // "Conferma "
     t::ClickButton(static_cast<Page&>(f).conferma);
@@ -171,14 +198,6 @@ SavingPage Entry(const char* name, RecordKind kind, int editedBox, std::string t
 }
 
 std::vector<SavingPage> SavingPages() {
-  using employee::anagrafica1;
-  using employee::anagrafica2;
-  using employee::datibonus;
-  using employee::datifiscali1;
-  using employee::datifiscali2;
-  using frontpage::bascu;
-  using frontpage::inter;
-  using frontpage::quact;
   constexpr RecordKind kE = RecordKind::kEmployee;
   constexpr RecordKind kF = RecordKind::kFrontPage;
   const auto e = EmployeePut;
@@ -427,11 +446,7 @@ TEST_F(SavingPagesTest, ASaveIntoARecordThatIsNoLongerTheOneShownIsRefused) {
       page.save(form, *boxes);
       EXPECT_EQ(DifferingOffsets(ReadFile(file), before), std::vector<std::size_t>{}) << "nothing written";
       EXPECT_EQ(ReadFile(other), otherBefore);
-      std::vector<std::string> told;
-      for (const auto& entry : boxes->log) {
-        if (!IsQuestion(entry.prompt)) told.push_back(entry.prompt);
-      }
-      EXPECT_EQ(told, std::vector<std::string>{c.box(page)});
+      EXPECT_EQ(Told(*boxes), std::vector<std::string>{c.box(page)});
       const std::string shown(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.editedBox).Text())));
       if (c.showsTheFile) {
         EXPECT_EQ(shown, TrimBoth(CutField(before, page.edit.position, page.edit.width))) << "the file's record";
@@ -487,10 +502,7 @@ TEST_F(SavingPagesTest, AnArchiveThatIsNoFileGivesOneBoxPerSave) {
         boxes->log.clear();
         page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
         page.save(form, *boxes);
-        std::vector<std::string> told;
-        for (const auto& entry : boxes->log) {
-          if (!IsQuestion(entry.prompt)) told.push_back(entry.prompt);
-        }
+        const std::vector<std::string> told = Told(*boxes);
         EXPECT_LE(told.size(), 1u) << (told.empty() ? "" : told.front());
         for (const std::string& box : told) EXPECT_NE(box, "Memorizzazione effettuata");
         EXPECT_EQ(fifo ? std::filesystem::is_fifo(file) : std::filesystem::is_directory(file), true);
@@ -538,27 +550,13 @@ Page Entry(const char* name, RecordKind kind, std::size_t recordStart, bool asks
            std::function<std::string(const std::string&)> subject, std::string saved, Box first, Box second) {
   Page p{name, kind, recordStart, asks, {}, {}, {}, std::move(subject), std::move(saved), std::move(first),
          std::move(second)};
-  p.show = []() -> platform::Form& {
-    Form& form = platform::FormInstance<Form>();
-    form.Show(platform::ShowMode::Modeless);
-    t::ProcessEvents();
-    return form;
-  };
-  p.box = [](platform::Form& f, int i) -> platform::TextBox& { return static_cast<Form&>(f).Tx(i); };
+  p.show = ShowForm<Form>;
+  p.box = FormBox<Form>;
   p.click = [](platform::Form& f) { t::ClickButton(static_cast<Form&>(f).conferma); };
   return p;
 }
 
 std::vector<Page> Pages() {
-  using employee::anagrafica1;
-  using employee::anagrafica2;
-  using employee::datibonus;
-  using employee::datifiscali1;
-  using employee::datifiscali2;
-  using frontpage::bascu;
-  using frontpage::inter;
-  using frontpage::quact;
-  using shell::tabella;
   constexpr RecordKind kE = RecordKind::kEmployee;
   constexpr RecordKind kF = RecordKind::kFrontPage;
   const auto e = EmployeePut;
@@ -659,11 +657,7 @@ TEST_F(SavingPagesTest, ABoxChangedByAnotherWriterSinceTheShowIsNeverOverwritten
         const std::string kept = "il campo " + page.first.name + " non e' stato sostituito";
         expected.push_back(platform::Cp1252ToUtf8(c == Case::kSameBoxNo ? page.saved + ", ma " + kept : page.saved));
       }
-      std::vector<std::string> told;
-      for (const std::string& prompt : boxes->Prompts()) {
-        if (!IsQuestion(prompt)) told.push_back(prompt);
-      }
-      EXPECT_EQ(told, expected);
+      EXPECT_EQ(Told(*boxes), expected);
 
       std::vector<Put> written = others;
       if (c != Case::kSameBoxNo) written.push_back(page.first.page);
@@ -678,11 +672,7 @@ TEST_F(SavingPagesTest, ABoxChangedByAnotherWriterSinceTheShowIsNeverOverwritten
         boxes->answers.clear();
         if (page.asks) boxes->answers.push_back(platform::kAnswerYes);
         page.click(form);
-        told.clear();
-        for (const std::string& prompt : boxes->Prompts()) {
-          if (!IsQuestion(prompt)) told.push_back(prompt);
-        }
-        EXPECT_EQ(told, page.saved.empty() ? std::vector<std::string>{} : std::vector<std::string>{page.saved});
+        EXPECT_EQ(Told(*boxes), page.saved.empty() ? std::vector<std::string>{} : std::vector<std::string>{page.saved});
         written.push_back(page.first.page);
         EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(before, page.recordStart, written)),
                   std::vector<std::size_t>{})
@@ -737,11 +727,7 @@ TEST_F(SavingPagesTest, ABoxChangedAgainWhileTheQuestionIsOpenIsAskedAgain) {
     };
     std::vector<std::string> expected{asked(page.first.other), asked(again)};
     if (!page.saved.empty()) expected.push_back(page.saved);
-    std::vector<std::string> told;
-    for (const std::string& prompt : boxes->Prompts()) {
-      if (!IsQuestion(prompt)) told.push_back(prompt);
-    }
-    EXPECT_EQ(told, expected);
+    EXPECT_EQ(Told(*boxes), expected);
     EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(before, page.recordStart, {page.first.page})),
               std::vector<std::size_t>{});
     form.Unload();
