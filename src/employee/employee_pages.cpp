@@ -128,6 +128,22 @@ std::vector<FieldChange> EmployeeBoxChanges(std::span<const BoxEdit> boxes, bool
   return changes;
 }
 
+std::string EmployeeFieldName(int field) {
+  const EmployeeField* f = FindEmployeeField(field);
+  const std::string_view caption = f != nullptr ? TrimBoth(f->caption) : std::string_view();
+  return caption.empty() ? std::to_string(field) : std::string(caption);
+}
+
+std::vector<ShownValue> EmployeeShownValues(std::span<const BoxEdit> boxes) {
+  std::vector<ShownValue> values;
+  for (const BoxEdit& b : boxes) {
+    const EmployeeField* f = FindEmployeeField(b.field);
+    if (f == nullptr) continue;
+    values.push_back({{f->position, f->width}, b.shown, EmployeeFieldName(b.field)});
+  }
+  return values;
+}
+
 bool RecordNamesEmployee(const std::vector<std::string>& fieldValues) {
   if (fieldValues.size() < 3) return false;
   return !IsBlank(fieldValues[1]) || !IsBlank(fieldValues[2]);
@@ -159,6 +175,11 @@ recordfiles::ShownRecord ShownEmployeeRecord(long number, std::string_view recor
   for (const int field : {1, 2}) {
     const EmployeeField& f = *FindEmployeeField(field);
     shown.identity.push_back({f.position, f.width, std::string(EmployeeFieldText(record, f))});
+  }
+  shown.subject = "del dipendente " + std::to_string(number);
+  for (const int field : {2, 3}) {
+    const EmployeeField& f = *FindEmployeeField(field);
+    shown.names.push_back({f.position, f.width});
   }
   return shown;
 }
@@ -266,6 +287,7 @@ EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes
     };
   }
   const std::vector<FieldChange> changes = EmployeeBoxChanges(boxes, rules.upperCase);
+  steps.shownValues = EmployeeShownValues(boxes);
   const RecordSaveOutcome outcome = SaveRecordChanges(changes, steps);
   if (const EmployeeSaveResult result = Outcome(outcome); result != EmployeeSaveResult::kSaved) {
     const bool pastCapacity = result == EmployeeSaveResult::kRefused && capacity.Beyond();
@@ -295,14 +317,25 @@ EmployeeSaveResult DeleteEmployeeRecordAt(long record, const recordfiles::ShownR
   return Outcome(SaveRecordChanges({}, steps));
 }
 
-std::string EmployeeQuestion(long record, std::string_view surname, std::string_view name) {
+namespace {
+
+// "N - SURNAME NAME", or "N" when both are blank.
+std::string NumberAndName(long record, std::string_view surname, std::string_view name) {
   std::string who(TrimBoth(surname));
   const std::string_view given = TrimBoth(name);
   if (!who.empty() && !given.empty()) who += ' ';
   who += given;
-  std::string question = "Conferma dipendente " + std::to_string(record);
-  if (!who.empty()) question += " - " + who;
-  return question;
+  return std::to_string(record) + (who.empty() ? "" : " - " + who);
+}
+
+}  // namespace
+
+std::string EmployeeQuestion(long record, std::string_view surname, std::string_view name) {
+  return "Conferma dipendente " + NumberAndName(record, surname, name);
+}
+
+std::string EmployeeRecordSubject(long record, std::string_view surname, std::string_view name) {
+  return "Il record " + NumberAndName(record, surname, name);
 }
 
 }  // namespace employee

@@ -90,6 +90,11 @@ struct BoxEdit {
 // what it was shown with: each such box's text through BoxTextToField into its field. A box
 // left as shown changes nothing, so its field keeps what the file holds.
 std::vector<recordfiles::FieldChange> EmployeeBoxChanges(std::span<const BoxEdit> boxes, bool upperCase);
+// What those boxes showed, for the save's question about a field another writer changed
+// too: each box's field, its text as shown, and the field's caption as its name.
+std::vector<recordfiles::ShownValue> EmployeeShownValues(std::span<const BoxEdit> boxes);
+// A field's name in the messages: its caption, blanks around aside, or its number.
+std::string EmployeeFieldName(int field);
 
 // Whether the fields name an employee: a fiscal code (field 1) or a surname (field 2).
 bool RecordNamesEmployee(const std::vector<std::string>& fieldValues);
@@ -105,7 +110,8 @@ struct EmployeeRecordCopy {
 
 // What a page shows when it shows record `number` as `record` (the bytes read from channel
 // 1; empty when the read failed, which shows a free record): the set, the file the channel
-// holds, the live mark, and the fiscal code and surname that say whose record it is.
+// holds, the live mark, and the fiscal code and surname that say whose record it is; the
+// messages name it "del dipendente N" and by the surname and name in the file.
 recordfiles::ShownRecord ShownEmployeeRecord(long number, std::string_view record);
 
 // How a page's save treats the record beside the fields its boxes edit.
@@ -156,5 +162,8 @@ EmployeeSaveResult DeleteEmployeeRecordAt(long record, const recordfiles::ShownR
 // number and the employee's surname and name (code page 1252), e.g. "Conferma dipendente 2
 // - ROSSI MARIO"; the number alone when both are blank.
 std::string EmployeeQuestion(long record, std::string_view surname, std::string_view name);
+// The record in the question on leaving with typing not saved: "Il record 7 - ROSSI
+// MARIO" (code page 1252); the number alone when both are blank.
+std::string EmployeeRecordSubject(long record, std::string_view surname, std::string_view name);
 
 }  // namespace employee

@@ -85,8 +85,63 @@ std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber,
   return record;
 }
 
+std::string FrontPageFieldName(int field) {
+  static constexpr const char* kNames[kFrontPageFieldCount + 1] = {
+      nullptr,
+      "Tipo comunicazione",
+      "Tipo ditta",
+      "Codice fiscale",
+      "Tipo certificazione",
+      "Cognome o Denominazione",
+      "Nome",
+      "Telefono",
+      "Indirizzo email",
+      "Codice fiscale del rappresentante",
+      "Codice carica",
+      "Codice fiscale societ\xE0 o ente",
+      "Cognome del rappresentante",
+      "Nome del rappresentante",
+      "N\xB0 certificazioni lavoro dipendente",
+      "N\xB0 certificazioni lavoro autonomo",
+      "Quadro CT",
+      "Firma comunicazione",
+      "Codice Intermediario",
+      "Tipo Fornitore",
+      "Codice fiscale intermediario",
+      "Predisposta da",
+      "Data impegno",
+      "Firma dell'intermediario",
+      "Procedura prelievo dati",
+      "Codice ditta paghe",
+      "Data Consegna CU",
+      "Codice attivit\xE0",
+      "Comune domicilio fiscale",
+      "Provincia",
+      "CAP",
+      "Indirizzo",
+      nullptr,
+      "Tipo Scelta A/B",
+      "Cellulare D.L.",
+      "Utente Fisconline",
+      "Utente Entratel",
+      "Codice Sede Entratel",
+      "Codice Sede Entratel dell'intermediario",
+      "Cellulare Intermediario",
+      nullptr,
+      "Email Intermediario",
+      "Protocollo della CU annullata o sostituita",
+      "Progressivo del protocollo",
+      "Codice ditta contabilit\xE0",
+      "Codice fiscale Operazioni Straordinarie",
+      "Eventi eccezionali",
+  };
+  if (field >= 1 && field <= kFrontPageFieldCount && kNames[field] != nullptr) return kNames[field];
+  return std::to_string(field);
+}
+
 bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written,
-                         const recordfiles::ShownFile& shownFile) {
+                         const recordfiles::ShownFile& shownFile, const std::vector<FrontPageEdit>& shown,
+                         std::vector<int>* kept) {
   if (code <= 0) return false;
   // Opened without creating it: a set deleted since the page was shown stays deleted.
   SetChannel(kFrontPageChannel, FrontPagePath(code), recordfiles::kFrontPageFile.recordLength);
@@ -106,6 +161,12 @@ bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std:
   RecordSaveRules rules;
   rules.shown.set = code;
   rules.shown.file = shownFile;
+  rules.shown.subject = "del frontespizio della certificazione " + std::to_string(code);
+  for (const int field : {5, 6}) rules.shown.names.push_back({FrontPageFieldPosition(field), FrontPageFieldWidth(field)});
+  for (const auto& [field, text] : shown) {
+    if (field < 1 || field > kFrontPageFieldCount) continue;
+    rules.shownValues.push_back({{FrontPageFieldPosition(field), FrontPageFieldWidth(field)}, text, FrontPageFieldName(field)});
+  }
   rules.prepare = [code, &table](std::string& record) -> std::optional<std::string> {
     // A file without a live record 1 and its archive table holds no set: nothing is saved
     // into it, and the user is told it is damaged.
@@ -118,6 +179,14 @@ bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std:
   if (!outcome.refusal.empty()) platform::MsgBox(outcome.refusal);
   if (outcome.result != RecordSaveOutcome::Result::kSaved) return false;
   if (written != nullptr) *written = outcome.written;
+  if (kept != nullptr) {
+    kept->clear();
+    for (const RecordPlace& place : outcome.kept) {
+      for (int field = 1; field <= kFrontPageFieldCount; ++field) {
+        if (FrontPageFieldPosition(field) == place.position) kept->push_back(field);
+      }
+    }
+  }
   return true;
 }
 

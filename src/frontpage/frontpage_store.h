@@ -39,8 +39,18 @@ std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber,
 // then (another set now) is refused with recordfiles::RecreatedSetMessage. Returns true when
 // the record was written, and then puts it into `written` when given; shows no success
 // text itself.
+//
+// `shown` gives, for edited fields, the text the page showed: a field that another writer
+// changed too since then is asked about before it is replaced (recordfiles::
+// SaveRecordChanges), naming the front page of the set and its agent; the fields the user
+// chose to leave as the file holds them go into `kept` (when given).
 bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written = nullptr,
-                         const recordfiles::ShownFile& shownFile = nullptr);
+                         const recordfiles::ShownFile& shownFile = nullptr,
+                         const std::vector<FrontPageEdit>& shown = {}, std::vector<int>* kept = nullptr);
+
+// A field's name in the messages (code page 1252): the caption of its box, or its number
+// for a field no window edits.
+std::string FrontPageFieldName(int field);
 
 // The archive table (record 2): the numeric values of its certificationType and
 // maxEmployees fields (0 when the set or the record is missing).

@@ -30,6 +30,20 @@ struct FieldChange {
 // every other byte as it was.
 std::string PatchFields(std::string record, std::span<const FieldChange> changes);
 
+// A field's place in a record (1-based position, width).
+struct RecordPlace {
+  int position = 0;
+  int width = 0;
+};
+
+// What a page showed in the field of one of its changes (matched by place): the save asks
+// before it replaces a value that another writer put there since the show.
+struct ShownValue {
+  RecordPlace place;
+  std::string text;  // the field as the page showed it, compared blanks around aside
+  std::string name;  // the box's name in the question (code page 1252), e.g. "Comune di nascita"
+};
+
 // What a page does to the record it showed: a save of its boxes, or a delete. A refusal
 // says which was not done.
 enum class RecordAct { kSave, kDelete };
@@ -52,17 +66,40 @@ struct ShownRecord {
   // (the file's value then is still the one shown when the record is the page's own).
   std::vector<FieldChange> identity;
   RecordAct act = RecordAct::kSave;  // what the refusal's message says was not done
+  // What the record is, for the messages (code page 1252), e.g. "del dipendente 5", and
+  // the fields that name who stands in it (surname, name), which the messages give as the
+  // file holds them at the save.
+  std::string subject;
+  std::vector<RecordPlace> names;
 };
+
+// The texts of `names` in `record`, blanks around each aside, joined with one blank.
+std::string NamesInRecord(std::string_view record, std::span<const RecordPlace> names);
 
 // The messages of a record that is no longer the one shown (number `record`): what
 // happened to it, then that the save or the delete `act` was not made.
 std::string TakenRecordMessage(long record, RecordAct act = RecordAct::kSave);
 std::string DeletedRecordMessage(long record, RecordAct act = RecordAct::kSave);
-std::string ReplacedRecordMessage(long record, RecordAct act = RecordAct::kSave);
+// `who`: who stands in the record now (e.g. "ROSSI MARIO"), which the message names.
+std::string ReplacedRecordMessage(long record, RecordAct act = RecordAct::kSave, std::string_view who = {});
 
 // Whether `record` (number `number`) as the file holds it now is still the record `shown`
 // describes; else the refusal's message.
 std::optional<std::string> ChangedSinceShown(std::string_view record, long number, const ShownRecord& shown);
+
+// A box that the page changes and that another writer changed too since the show.
+struct ChangedBox {
+  std::string name;  // the box's name
+  std::string file;  // the field as the file holds it now, blanks around aside
+  std::string page;  // the page's value, blanks around aside
+};
+// The one question for all such boxes of the record `subject` names (code page 1252),
+// e.g. "Il campo Comune di nascita del dipendente 5 - ROSSI MARIO e' stato cambiato da un
+// altro programma in PARMA: sostituirlo con PAVIA?"; several boxes are listed one a line.
+std::string ChangedBoxesQuestion(std::string_view subject, std::span<const ChangedBox> boxes);
+// The names of boxes a save left as the file holds them, as a success text adds them:
+// "il campo Telefono non e' stato sostituito", or "i campi A, B non sono stati sostituiti".
+std::string KeptBoxesNote(std::span<const std::string> names);
 
 // What a page's save does around its changes. Each step may refuse the record with a
 // message, and then nothing is written.
@@ -78,6 +115,10 @@ struct RecordSaveRules {
   // Bytes of another file that `prepare` or `check` read (UpdateRecord's guard), locked
   // shared before the record and held until it is written; none when null.
   const GuardLock* guard = nullptr;
+  // What the page showed in the fields it changes (a change with none is written as it is):
+  // a field whose value in the file, after the re-read under the lock, is neither the one
+  // shown nor the page's is asked about (ChangedBoxesQuestion) before it is replaced.
+  std::vector<ShownValue> shownValues;
 };
 
 struct RecordSaveOutcome {
@@ -87,6 +128,10 @@ struct RecordSaveOutcome {
   Result result = Result::kFailed;
   std::string refusal;  // the message of a refusal, which the caller shows
   std::string written;  // the record as written
+  // The changes the user chose not to write (No to the question), as the file keeps
+  // another writer's value there: the page keeps its boxes' typing.
+  std::vector<RecordPlace> kept;
+  std::vector<std::string> keptNames;  // their boxes' names
 };
 
 // Saves `changes` into record currentRecord of channel currentChannel. First, when the
@@ -100,6 +145,14 @@ struct RecordSaveOutcome {
 // the read on runs again after each Riprova. A read or write that fails has had the record layer's
 // message (kFailed); a refusal has not, so that no box waits on the user while the lock
 // is held. The channel must be open; no file is created.
+//
+// A field of `rules.shownValues` that another writer changed since the show (the file's
+// value is neither the one shown nor the page's) is never replaced unseen: the round under
+// the lock writes nothing, the lock is let go, and one question (ChangedBoxesQuestion,
+// naming `rules.shown.subject` and who stands in the record) asks about every such field.
+// Si: the page's values go in; No: those fields keep the file's values (`kept`) and the
+// other changes go in. Then the save runs again from the re-read under the lock: a field
+// changed once more while the question was open is asked about again.
 RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const RecordSaveRules& rules = {});
 
 }  // namespace recordfiles

@@ -478,19 +478,46 @@ std::optional<int> SetToDelete(std::string_view code) {
 
 bool ArchiveTableCanBeSaved(std::string_view code) { return SetToSaveInto(code).has_value(); }
 
+std::string ArchiveTableQuestion(int code, const ArchiveTable& table) {
+  const auto value = [](std::string_view text) {
+    const std::string_view t = TrimBoth(text);
+    return t.empty() ? std::string("0") : std::string(t);
+  };
+  std::string question = "Conferma dimensioni della certificazione " + std::to_string(code) + ":";
+  const char* separator = " ";
+  for (const ArchiveSize& size : kArchiveSizes) {
+    question += separator + std::string(size.recordsName) + " " + value(table.*size.value);
+    separator = ", ";
+  }
+  return question + ", tipologia " + value(table.certificationType);
+}
+
+std::string ArchiveTableSavedMessage(int code, std::span<const std::string> keptNames) {
+  const std::string saved = "Tabella archivi della certificazione " + std::to_string(code) + " memorizzata";
+  const std::string note = recordfiles::KeptBoxesNote(keptNames);
+  return note.empty() ? saved : saved + ", ma " + note;
+}
+
 bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const std::optional<ArchiveTable>& shown,
-                      const recordfiles::ShownFile& shownFile) {
+                      const recordfiles::ShownFile& shownFile, std::vector<int>* kept,
+                      std::vector<std::string>* keptNames) {
   const std::optional<int> number = SetToSaveInto(code);
   if (!number || RefusedArchiveSizeBelowRecords(*number, table, shown)) return false;
   // The live mark, and each value the user changed (every value when nothing was shown).
   constexpr std::string ArchiveTable::*kValues[] = {&ArchiveTable::certificationType, &ArchiveTable::maxEmployees,
                                                     &ArchiveTable::maxSelfEmployed,
                                                     &ArchiveTable::maxWithholdingPayments};
+  // The boxes' names, in record order, for the question about a value another writer
+  // changed too.
+  constexpr const char* kBoxNames[] = {"Tipologia", kArchiveSizes[0].boxName, kArchiveSizes[1].boxName,
+                                       kArchiveSizes[2].boxName};
   std::vector<FieldChange> changes{{1, 1, "$"}};
+  std::vector<recordfiles::ShownValue> shownValues;
   for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {
     if (!SavesValue(kValues[i], table, shown)) continue;
     const recordfiles::ArchiveTablePlace place = recordfiles::ArchiveTableFieldPlace(kValueFields[i]);
     changes.push_back({place.position, place.width, std::string(TrimBoth(table.*kValues[i]))});
+    if (shown) shownValues.push_back({{place.position, place.width}, (*shown).*kValues[i], kBoxNames[i]});
   }
   for (;;) {
     // Opened without creating it: a set deleted since the check stays deleted.
@@ -504,6 +531,8 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const st
     RecordSaveRules rules;
     rules.shown.set = *number;
     rules.shown.file = shownFile;
+    rules.shown.subject = "della tabella archivi della certificazione " + std::to_string(*number);
+    rules.shownValues = shownValues;
     // Under the table's lock, on the sizes as they are to be written: the records each
     // file holds now, which another writer may have added since the check above (an
     // employee save takes this lock before its record's, so none is added meanwhile).
@@ -529,6 +558,14 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const st
     if (!outcome.refusal.empty()) platform::MsgBox(outcome.refusal);
     if (outcome.result != RecordSaveOutcome::Result::kSaved) return false;
     PutArchiveTableFieldValues(outcome.written);
+    std::vector<int> keptValues;
+    for (const recordfiles::RecordPlace& place : outcome.kept) {
+      for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {
+        if (recordfiles::ArchiveTableFieldPlace(kValueFields[i]).position == place.position) keptValues.push_back(i);
+      }
+    }
+    if (kept != nullptr) *kept = std::move(keptValues);
+    if (keptNames != nullptr) *keptNames = outcome.keptNames;
     return true;
   }
 }

@@ -6,8 +6,10 @@
 // it with ParseCuCode and works on the number it names.
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
@@ -115,9 +117,22 @@ CuSetView ReadCuSet(std::string_view code);
 // memorizzati" and stays deleted. With `shownFile`, the front-page file the window read, a
 // set deleted and created again since (another file at the name) is refused with
 // recordfiles::RecreatedSetMessage. Returns whether the record was written.
+// A value changed in the window that another writer changed too since the show is asked
+// about before it is replaced (recordfiles::SaveRecordChanges, naming the set's archive
+// table); the values the user chose to leave as the file holds them (0 type, 1 to 3 the
+// sizes) go into `kept` (when given), and their box names into `keptNames`.
 bool SaveArchiveTable(std::string_view code, const ArchiveTable& table,
                       const std::optional<ArchiveTable>& shown = std::nullopt,
-                      const recordfiles::ShownFile& shownFile = nullptr);
+                      const recordfiles::ShownFile& shownFile = nullptr, std::vector<int>* kept = nullptr,
+                      std::vector<std::string>* keptNames = nullptr);
+
+// The question before the window saves `table` into set `code` (code page 1252):
+// "Conferma dimensioni della certificazione 7: dipendenti 8, lavoratori autonomi 50,
+// versamenti 100, tipologia 3".
+std::string ArchiveTableQuestion(int code, const ArchiveTable& table);
+// The text after a save of set `code`'s table, naming the values left as the file holds
+// them (recordfiles::KeptBoxesNote).
+std::string ArchiveTableSavedMessage(int code, std::span<const std::string> keptNames);
 // The check SaveArchiveTable makes first, for a window to make before it asks anything:
 // false, with the same message, when `code` names no existing set.
 bool ArchiveTableCanBeSaved(std::string_view code);

@@ -59,6 +59,12 @@ class PageTest : public fixtures::EmployeeWindowTest {
   std::string Stored() const { return ReadFile(EmployeeFile()); }
   // Field 3 of a record, the employee's name, without the blanks around it.
   static std::string Name(const std::string& record) { return std::string(TrimBoth(record.substr(41, 24))); }
+  static std::string Surname(const std::string& record) { return std::string(TrimBoth(record.substr(17, 24))); }
+  // The question on leaving typing not saved, naming the record and the employee.
+  static std::string LeaveQuestion(long record, const std::string& surname, const std::string& name) {
+    return "Il record " + std::to_string(record) + " - " + surname + " " + name +
+           " \xC3\xA8 stato modificato: memorizzare le modifiche?";
+  }
 
   platform::ScopedScriptedMessageBoxes boxes_;
   std::string first_, second_;
@@ -292,7 +298,7 @@ TEST_F(PageTest, Page1RefusesADateThatIsNotOne) {
 // Typing not saved is not thrown away unasked: the exit button, the close box and the
 // record steps ask Yes/No/Cancel first.
 TEST_F(PageTest, Page1AsksBeforeTypingIsLost) {
-  const std::string question = "Il record 1 \xC3\xA8 stato modificato: memorizzare le modifiche?";
+  const std::string question = LeaveQuestion(1, Surname(first_), "LUIGI");  // the name as typed
   {
     anagrafica1& page = ShowPage1();
     t::TypeInto(page.Tx(3), "LUIGI");
@@ -368,8 +374,8 @@ TEST_F(PageTest, Page1DeleteNamesTheEmployeeAndBlanksOnlyTheOneShown) {
   };
   const Case cases[] = {
       {"replaced by another employee", &nuovo,
-       "Il record 2 contiene ora un altro dipendente, scritto da un altro programma dopo che la pagina lo ha "
-       "mostrato: il dipendente non e' stato eliminato. La pagina mostra ora il record come e' nel file: "
+       "Il record 2 contiene ora un altro dipendente, NUOVO, scritto da un altro programma dopo che la pagina lo "
+       "ha mostrato: il dipendente non e' stato eliminato. La pagina mostra ora il record come e' nel file: "
        "controllare il dipendente e ripetere l'eliminazione se serve",
        nuovo},
       {"deleted", &blank,
@@ -504,7 +510,7 @@ TEST_F(PageTest, Page2EscLeavesTheFile) {
   EXPECT_FALSE(IsChannelOpen(1));
   EXPECT_EQ(Stored(), first_ + second_);
   ASSERT_EQ(boxes_->log.size(), 2u);
-  EXPECT_EQ(boxes_->log[0].prompt, "Il record 1 \xC3\xA8 stato modificato: memorizzare le modifiche?");
+  EXPECT_EQ(boxes_->log[0].prompt, LeaveQuestion(1, Surname(first_), Name(first_)));
   EXPECT_EQ(boxes_->log[0].style, platform::kYesNoCancel | platform::kIconQuestion);
   EXPECT_EQ(boxes_->log[0].title, "Modifica dei dati");
 }
@@ -555,7 +561,7 @@ TEST_F(PageTest, PagesChainBackAndForthWithoutNesting) {
   EXPECT_EQ(t::ClearModalHandlers(), 0);
   EXPECT_EQ(Stored(), first_ + second_);
   // Each turn asked about the typing and was told to leave it.
-  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>(kTurns, "Il record 1 \xC3\xA8 stato modificato: memorizzare le modifiche?"));
+  EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>(kTurns, LeaveQuestion(1, Surname(first_), Name(first_))));
 }
 
 TEST_F(PageTest, MenuOpensPage1OnlyForAChosenSet) {

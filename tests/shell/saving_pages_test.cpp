@@ -37,6 +37,7 @@
 #include "recordfiles/record_save.h"
 #include "recordfiles/replaced_file.h"
 #include "recordfiles/sharedareas.h"
+#include "shell/windows/tabella.h"
 #include "support/child_process.h"
 
 using namespace recordfiles;
@@ -62,6 +63,38 @@ Put FrontPagePut(int field, const std::string& text) {
 
 // The question before a save ("Conferma ", and for an employee the record and the name).
 bool IsQuestion(const std::string& prompt) { return prompt.rfind("Conferma ", 0) == 0; }
+
+// The boxes a save showed but its "Conferma " question: what the user was told or asked.
+std::vector<std::string> Told(const platform::ScriptedMessageBoxes& boxes) {
+  std::vector<std::string> told;
+  for (const auto& entry : boxes.log) {
+    if (!IsQuestion(entry.prompt)) told.push_back(entry.prompt);
+  }
+  return told;
+}
+
+// A page's window shown as the user opens it, and its field boxes.
+template <class Form>
+platform::Form& ShowForm() {
+  Form& form = platform::FormInstance<Form>();
+  form.Show(platform::ShowMode::Modeless);
+  t::ProcessEvents();
+  return form;
+}
+template <class Form>
+platform::TextBox& FormBox(platform::Form& form, int box) {
+  return static_cast<Form&>(form).Tx(box);
+}
+
+using employee::anagrafica1;
+using employee::anagrafica2;
+using employee::datibonus;
+using employee::datifiscali1;
+using employee::datifiscali2;
+using frontpage::bascu;
+using frontpage::inter;
+using frontpage::quact;
+using shell::tabella;
 
 std::string Patched(std::string bytes, std::size_t recordStart, const std::vector<Put>& puts) {
   for (const Put& p : puts) bytes.replace(recordStart + static_cast<std::size_t>(p.position - 1), p.text.size(), p.text);
@@ -155,13 +188,8 @@ SavingPage Entry(const char* name, RecordKind kind, int editedBox, std::string t
                  Put notShown, bool asks) {
   SavingPage p{name, kind, {}, {}, {}, editedBox, std::move(typed), std::move(edit), shownBox, std::move(shown),
                std::move(notShown)};
-  p.show = []() -> platform::Form& {
-    Page& page = platform::FormInstance<Page>();
-    page.Show(platform::ShowMode::Modeless);
-    t::ProcessEvents();
-    return page;
-  };
-  p.box = [](platform::Form& f, int i) -> platform::TextBox& { return static_cast<Page&>(f).Tx(i); };
+  p.show = ShowForm<Page>;
+  p.box = FormBox<Page>;
   p.save = [asks](platform::Form& f, platform::ScriptedMessageBoxes& boxes) {
     if (asks) boxes.answers = {platform::kAnswerYes};  // "Conferma "
     t::ClickButton(static_cast<Page&>(f).conferma);
@@ -170,14 +198,6 @@ SavingPage Entry(const char* name, RecordKind kind, int editedBox, std::string t
 }
 
 std::vector<SavingPage> SavingPages() {
-  using employee::anagrafica1;
-  using employee::anagrafica2;
-  using employee::datibonus;
-  using employee::datifiscali1;
-  using employee::datifiscali2;
-  using frontpage::bascu;
-  using frontpage::inter;
-  using frontpage::quact;
   constexpr RecordKind kE = RecordKind::kEmployee;
   constexpr RecordKind kF = RecordKind::kFrontPage;
   const auto e = EmployeePut;
@@ -217,8 +237,7 @@ class SavingPagesTest : public employee::fixtures::EmployeeSetTest {
                          FrontPagePut(33, "A"), FrontPagePut(37, "000"), FrontPagePut(41, "inter@example.it")}) {
       front.replace(static_cast<std::size_t>(p.position - 1), p.text.size(), p.text);
     }
-    std::string table = "$13   ";
-    table.resize(14, ' ');
+    const std::string table = "$13   0   0   ";
     WriteFile(FrontPageFile(), front + table + std::string(1200, '3'));
     WriteFile(EmployeeFile(), LiveRecord(51) + LiveRecord(52));
     Context().shownRecord = 1;
@@ -387,7 +406,7 @@ std::vector<StaleCase> StaleCases() {
       {"the employee deleted", true, false, OtherAct::kWritesRecord, std::string(6000, ' '),
        fixed(DeletedRecordMessage(1)), true},
       {"the employee replaced by another", true, false, OtherAct::kWritesRecord, rossi,
-       fixed(ReplacedRecordMessage(1)), true},
+       fixed(ReplacedRecordMessage(1, RecordAct::kSave, "ROSSI MARIO")), true},
       // A page that keeps the employee file open holds the deleted file: the record layer
       // refuses the write into it; a front page opens the set again and finds another file.
       {"the set deleted and created again", false, false, OtherAct::kRecreatesSet, {},
@@ -427,11 +446,7 @@ TEST_F(SavingPagesTest, ASaveIntoARecordThatIsNoLongerTheOneShownIsRefused) {
       page.save(form, *boxes);
       EXPECT_EQ(DifferingOffsets(ReadFile(file), before), std::vector<std::size_t>{}) << "nothing written";
       EXPECT_EQ(ReadFile(other), otherBefore);
-      std::vector<std::string> told;
-      for (const auto& entry : boxes->log) {
-        if (!IsQuestion(entry.prompt)) told.push_back(entry.prompt);
-      }
-      EXPECT_EQ(told, std::vector<std::string>{c.box(page)});
+      EXPECT_EQ(Told(*boxes), std::vector<std::string>{c.box(page)});
       const std::string shown(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.editedBox).Text())));
       if (c.showsTheFile) {
         EXPECT_EQ(shown, TrimBoth(CutField(before, page.edit.position, page.edit.width))) << "the file's record";
@@ -487,10 +502,7 @@ TEST_F(SavingPagesTest, AnArchiveThatIsNoFileGivesOneBoxPerSave) {
         boxes->log.clear();
         page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
         page.save(form, *boxes);
-        std::vector<std::string> told;
-        for (const auto& entry : boxes->log) {
-          if (!IsQuestion(entry.prompt)) told.push_back(entry.prompt);
-        }
+        const std::vector<std::string> told = Told(*boxes);
         EXPECT_LE(told.size(), 1u) << (told.empty() ? "" : told.front());
         for (const std::string& box : told) EXPECT_NE(box, "Memorizzazione effettuata");
         EXPECT_EQ(fifo ? std::filesystem::is_fifo(file) : std::filesystem::is_directory(file), true);
@@ -500,6 +512,227 @@ TEST_F(SavingPagesTest, AnArchiveThatIsNoFileGivesOneBoxPerSave) {
         std::filesystem::remove_all(file);
       }
     }
+  }
+}
+
+// ---- A box that the page and another writer both changed since the show ----
+
+namespace changed_boxes {
+
+// One of a page's boxes for these cases: what the user types, what the page's save puts
+// into the record for it, another writer's value of the same field, and the box's name in
+// the question (code page 1252).
+struct Box {
+  int box;
+  std::string typed;
+  Put page;
+  Put other;
+  std::string name;
+};
+
+struct Page {
+  const char* name;
+  RecordKind kind;
+  std::size_t recordStart;  // where the saved record starts in its file
+  bool asks;                // "Conferma " before the save
+  std::function<platform::Form&()> show;
+  std::function<platform::TextBox&(platform::Form&, int box)> box;
+  std::function<void(platform::Form&)> click;
+  // How the question names the record, from the record as the file holds it at the save.
+  std::function<std::string(const std::string& record)> subject;
+  std::string saved;  // the text after a save; empty: none
+  Box first;
+  Box second;
+};
+
+template <class Form>
+Page Entry(const char* name, RecordKind kind, std::size_t recordStart, bool asks,
+           std::function<std::string(const std::string&)> subject, std::string saved, Box first, Box second) {
+  Page p{name, kind, recordStart, asks, {}, {}, {}, std::move(subject), std::move(saved), std::move(first),
+         std::move(second)};
+  p.show = ShowForm<Form>;
+  p.box = FormBox<Form>;
+  p.click = [](platform::Form& f) { t::ClickButton(static_cast<Form&>(f).conferma); };
+  return p;
+}
+
+std::vector<Page> Pages() {
+  constexpr RecordKind kE = RecordKind::kEmployee;
+  constexpr RecordKind kF = RecordKind::kFrontPage;
+  const auto e = EmployeePut;
+  const auto f = FrontPagePut;
+  const auto size = [](recordfiles::ArchiveTableField field, const std::string& text) {
+    const ArchiveTablePlace place = ArchiveTableFieldPlace(field);
+    return Put{place.position, place.width, FitField(text, place.width)};
+  };
+  const auto employee = [](const std::string& record) {
+    return "del dipendente 1 - " + std::string(TrimBoth(CutField(record, 18, 24))) + " " +
+           std::string(TrimBoth(CutField(record, 42, 24)));
+  };
+  const auto front = [](const std::string&) { return std::string("del frontespizio della certificazione 7 - ROSSI MARIO"); };
+  const auto table = [](const std::string&) { return std::string("della tabella archivi della certificazione 7"); };
+  using recordfiles::ArchiveTableField;
+  return {
+      Entry<anagrafica1>("anagrafica1", kE, 0, true, employee, "",
+                         {6, "PAVIA", e(6, "PAVIA"), e(6, "PARMA"), "Comune di nascita"},
+                         {5, "02021962", e(5, "02021962"), e(5, "01011961"), "Data di nascita"}),
+      Entry<anagrafica2>("anagrafica2", kE, 0, true, employee, "",
+                         {18, "parigi", e(18, "PARIGI"), e(18, "LIONE"), "Localit\xE0 di residenza estera"},
+                         {19, "via nuova 1", e(19, "VIA NUOVA 1"), e(19, "RUE NEUVE 2"), "Via e n\xB0 civico"}),
+      Entry<datifiscali1>("datifiscali1", kE, 0, true, employee, "",
+                          {2, "1234.56", e(23, "1234.56"), e(23, "2222.22"), "Redditi di lavoro a tempo determinato"},
+                          {1, "777.00", e(22, "777.00"), e(22, "3333.33"), "Redditi di lavoro a tempo indeterminato"}),
+      Entry<datifiscali2>("datifiscali2", kE, 0, true, employee, "",
+                          {25, "500", e(150, "500"), e(150, "600"), "Imposta lorda"},
+                          {26, "44.00", e(151, "44.00"), e(151, "43.00"), "Detrazione carichi di famiglia"}),
+      Entry<datibonus>("datibonus", kE, 0, true, employee, "",
+                       {8, "150.00", e(169, "150.00"), e(169, "175.00"), "Bonus erogato"},
+                       {7, "A", e(168, "A"), e(168, "B"), "Codice Bonus"}),
+      Entry<bascu>("bascu", kF, 0, false, front, "Memorizzazione effettuata",
+                   {7, "0611111111", f(7, "0611111111"), f(7, "0698765432"), "Telefono"},
+                   {8, "nuova@example.it", f(8, "nuova@example.it"), f(8, "altra@example.it"), "Indirizzo email"}),
+      Entry<inter>("inter", kF, 0, false, front, "Memorizzazione effettuata",
+                   {39, "3339998888", f(39, "3339998888"), f(39, "3330000000"), "Cellulare Intermediario"},
+                   {41, "nuova@example.it", f(41, "nuova@example.it"), f(41, "altra@example.it"), "Email Intermediario"}),
+      Entry<quact>("quact", kF, 0, false, front, "Memorizzazione effettuata",
+                   {34, "3470000000", f(34, "3470000000"), f(34, "3471111111"), "Cellulare D.L."},
+                   {8, "nuovo@example.it", f(8, "nuovo@example.it"), f(8, "altro@example.it"), "Indirizzo email"}),
+      Entry<tabella>("tabella", kF, 1200, true, table, "Tabella archivi della certificazione 7 memorizzata",
+                     {2, "20", size(ArchiveTableField::kMaxEmployees, "20"), size(ArchiveTableField::kMaxEmployees, "8"),
+                      "Lavoratori Dipendenti"},
+                     {3, "30", size(ArchiveTableField::kMaxSelfEmployed, "30"),
+                      size(ArchiveTableField::kMaxSelfEmployed, "9"), "Lavoratori Autonomi"}),
+  };
+}
+
+// What the user types and what the other writer changes meanwhile.
+enum class Case {
+  kSameBoxSi,       // both change the first box (the other writer also the second): asked, Si
+  kSameBoxNo,       // the same, No: the file keeps the other writer's value, the box the typing
+  kBothBoxes,       // both change both boxes: one question for the two, Si
+  kDifferentBoxes,  // the page changes the first box, the other writer the second: merged unasked
+};
+
+}  // namespace changed_boxes
+
+// Every page that saves a record, for every case: what is asked, what the file holds
+// afterwards, and what the page's boxes show.
+TEST_F(SavingPagesTest, ABoxChangedByAnotherWriterSinceTheShowIsNeverOverwrittenUnseen) {
+  using changed_boxes::Case;
+  for (const changed_boxes::Page& page : changed_boxes::Pages()) {
+    for (const Case c : {Case::kSameBoxSi, Case::kSameBoxNo, Case::kBothBoxes, Case::kDifferentBoxes}) {
+      SCOPED_TRACE(std::string(page.name) + " case " + std::to_string(static_cast<int>(c)));
+      Fresh();
+      const std::filesystem::path file = page.kind == RecordKind::kEmployee ? EmployeeFile() : FrontPageFile();
+      const std::size_t length = page.kind == RecordKind::kEmployee ? 6000 : 1200;
+      const std::string before = ReadFile(file);
+      platform::ScopedScriptedMessageBoxes boxes;
+      platform::Form& form = page.show();
+      const bool typesBoth = c == Case::kBothBoxes;
+      page.box(form, page.first.box).SetText(platform::Cp1252ToUtf8(page.first.typed));
+      if (typesBoth) page.box(form, page.second.box).SetText(platform::Cp1252ToUtf8(page.second.typed));
+      std::vector<Put> others{page.second.other};
+      if (c != Case::kDifferentBoxes) others.insert(others.begin(), page.first.other);
+      {
+        OtherWriter other(file, static_cast<off_t>(page.recordStart), length, others, 0);
+        ASSERT_TRUE(other.Wait());
+      }
+      const std::string record = ReadFile(file).substr(page.recordStart, length);
+
+      const int answer = c == Case::kSameBoxNo ? platform::kAnswerNo : platform::kAnswerYes;
+      boxes->answers.clear();
+      if (page.asks) boxes->answers.push_back(platform::kAnswerYes);
+      if (c != Case::kDifferentBoxes) boxes->answers.push_back(answer);
+      page.click(form);
+
+      std::vector<ChangedBox> asked;
+      const auto value = [](const Put& p) { return std::string(TrimBoth(p.text)); };
+      if (c != Case::kDifferentBoxes) asked.push_back({page.first.name, value(page.first.other), value(page.first.page)});
+      if (typesBoth) asked.push_back({page.second.name, value(page.second.other), value(page.second.page)});
+      // Listed in record order.
+      if (typesBoth && page.second.page.position < page.first.page.position) std::swap(asked[0], asked[1]);
+      std::vector<std::string> expected;
+      if (!asked.empty()) expected.push_back(platform::Cp1252ToUtf8(ChangedBoxesQuestion(page.subject(record), asked)));
+      if (!page.saved.empty()) {
+        const std::string kept = "il campo " + page.first.name + " non e' stato sostituito";
+        expected.push_back(platform::Cp1252ToUtf8(c == Case::kSameBoxNo ? page.saved + ", ma " + kept : page.saved));
+      }
+      EXPECT_EQ(Told(*boxes), expected);
+
+      std::vector<Put> written = others;
+      if (c != Case::kSameBoxNo) written.push_back(page.first.page);
+      if (typesBoth) written.push_back(page.second.page);
+      EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(before, page.recordStart, written)), std::vector<std::size_t>{});
+      const std::string firstBox(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.first.box).Text())));
+      if (c == Case::kSameBoxNo) {
+        // The typing stays, and still counts as typing: the next save writes it, unasked,
+        // over the value the user has now seen.
+        EXPECT_EQ(firstBox, page.first.typed);
+        boxes->log.clear();
+        boxes->answers.clear();
+        if (page.asks) boxes->answers.push_back(platform::kAnswerYes);
+        page.click(form);
+        EXPECT_EQ(Told(*boxes), page.saved.empty() ? std::vector<std::string>{} : std::vector<std::string>{page.saved});
+        written.push_back(page.first.page);
+        EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(before, page.recordStart, written)),
+                  std::vector<std::size_t>{})
+            << "after the second save";
+      }
+      form.Unload();
+      t::ProcessEvents();
+      CloseAllChannels();
+    }
+  }
+}
+
+// The question is open with no lock held: another instance saves the same box again while
+// the user reads it (a child that waits for the record's lock would wait for ever
+// otherwise). The save then asks again, with the new value, before Si writes the page's.
+TEST_F(SavingPagesTest, ABoxChangedAgainWhileTheQuestionIsOpenIsAskedAgain) {
+  for (const changed_boxes::Page& page : changed_boxes::Pages()) {
+    const std::string name = page.name;
+    if (name != "anagrafica1" && name != "bascu" && name != "tabella") continue;
+    SCOPED_TRACE(name);
+    Fresh();
+    const std::filesystem::path file = page.kind == RecordKind::kEmployee ? EmployeeFile() : FrontPageFile();
+    const std::size_t length = page.kind == RecordKind::kEmployee ? 6000 : 1200;
+    const off_t start = static_cast<off_t>(page.recordStart);
+    const std::string before = ReadFile(file);
+    platform::ScopedScriptedMessageBoxes boxes;
+    platform::Form& form = page.show();
+    page.box(form, page.first.box).SetText(platform::Cp1252ToUtf8(page.first.typed));
+    {
+      OtherWriter other(file, start, length, {page.first.other}, 0);
+      ASSERT_TRUE(other.Wait());
+    }
+    const std::string record = ReadFile(file).substr(page.recordStart, length);
+    Put again = page.first.other;
+    again.text = FitField(page.kind == RecordKind::kEmployee ? "SIENA" : "9", again.width);
+    if (name == "bascu") again.text = FitField("0655555555", again.width);
+    bool changedAgain = false;
+    boxes->onShow = [&](const platform::ScriptedMessageBoxes::Entry& entry) {
+      if (changedAgain || entry.prompt.rfind("Il campo ", 0) != 0) return;
+      changedAgain = true;
+      OtherWriter other(file, start, length, {again}, 0);
+      EXPECT_TRUE(other.Wait());
+    };
+    boxes->answers.clear();
+    if (page.asks) boxes->answers.push_back(platform::kAnswerYes);
+    boxes->answers.insert(boxes->answers.end(), {platform::kAnswerYes, platform::kAnswerYes});
+    page.click(form);
+    const auto asked = [&](const Put& other) {
+      const std::vector<ChangedBox> one{{page.first.name, std::string(TrimBoth(other.text)),
+                                         std::string(TrimBoth(page.first.page.text))}};
+      return platform::Cp1252ToUtf8(ChangedBoxesQuestion(page.subject(record), one));
+    };
+    std::vector<std::string> expected{asked(page.first.other), asked(again)};
+    if (!page.saved.empty()) expected.push_back(page.saved);
+    EXPECT_EQ(Told(*boxes), expected);
+    EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(before, page.recordStart, {page.first.page})),
+              std::vector<std::size_t>{});
+    form.Unload();
+    t::ProcessEvents();
+    CloseAllChannels();
   }
 }
 

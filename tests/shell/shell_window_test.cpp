@@ -370,7 +370,10 @@ TEST_F(ShellWindowTest, ArchiveTableRefusesASizeBelowTheStoredRecords) {
   boxes_->answers = {platform::kAnswerYes};
   w.Tx(2).SetText("3");
   t::ClickButton(w.conferma);
-  EXPECT_EQ(Prompts(), std::vector<std::string>{"Conferma "});
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{
+                           "Conferma dimensioni della certificazione 7: dipendenti 3, lavoratori autonomi 50, "
+                           "versamenti 100, tipologia 3",
+                           "Tabella archivi della certificazione 7 memorizzata"}));
   EXPECT_EQ(Get(Fcu(7)).substr(1200), "$33   50  100 ");
 }
 
@@ -398,9 +401,13 @@ TEST_F(ShellWindowTest, ArchiveTableShowsPicksAndSaves) {
   EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
   t::ClickButton(w.conferma);
   EXPECT_EQ(Get(Fcu(7)).substr(1200), "$210  0   7   ");
-  ASSERT_EQ(boxes_->log.size(), 2u);
-  EXPECT_EQ(boxes_->log[1].prompt, "Conferma ");
+  // The question names the set and the sizes as typed; the save says it is done.
+  ASSERT_EQ(boxes_->log.size(), 3u);
+  EXPECT_EQ(boxes_->log[1].prompt,
+            "Conferma dimensioni della certificazione 7: dipendenti 10, lavoratori autonomi 0, versamenti 7, "
+            "tipologia 2");
   EXPECT_EQ(boxes_->log[1].title, "Modifica dei dati");
+  EXPECT_EQ(boxes_->log[2].prompt, "Tabella archivi della certificazione 7 memorizzata");
 
   picks_->answers = {2, 0};
   t::ClickButton(w.Command1);
@@ -535,7 +542,8 @@ TEST_F(ShellWindowTest, SaveAndDeleteWithoutASetSayItAndAskNothing) {
   boxes_->answers = {platform::kAnswerNo};
   Context().currentCuCode = "7";
   t::ClickButton(Open<tabella>().conferma);
-  EXPECT_EQ(Prompts(), std::vector<std::string>{"Conferma "});
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Conferma dimensioni della certificazione 7: dipendenti 50, "
+                                                "lavoratori autonomi 50, versamenti 100, tipologia 3"});
 }
 
 // A data folder that cannot be made is said once, naming the host folder, before the main
@@ -836,7 +844,10 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
   for (const char* prefix : {"FCU", "DCU", "ACU"}) EXPECT_FALSE(Exists(Archive(prefix, 7))) << prefix;
   EXPECT_TRUE(Exists(Archive("RCU", 7)));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{
-                           "Archivi correttamente creati", "Conferma ",
+                           "Archivi correttamente creati",
+                           "Conferma dimensioni della certificazione 7: dipendenti 20, lavoratori autonomi 50, "
+                           "versamenti 100, tipologia 3",
+                           "Tabella archivi della certificazione 7 memorizzata",
                            "Il programma sib15 non è installato nella cartella C:\\tevo\\brask\\2018",
                            "Eliminazione della certificazione 7 - nome del sostituto non ancora indicato\nConferma ",
                            "Certificazione eliminata"}));

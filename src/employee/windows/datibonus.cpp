@@ -120,7 +120,9 @@ bool datibonus::SaveEmployeeRecord() {
 }
 
 bool datibonus::MayLeaveRecord() {
-  return !opened_ || shell::style::MayLeaveEdits(AnyBonusEdited(Edits()), "Il record " + std::to_string(shownRecord()),
+  const std::string subject = EmployeeRecordSubject(shownRecord(), SupplementaryBoxText(copy_, {0, 2}),
+                                                    SupplementaryBoxText(copy_, {0, 3}));
+  return !opened_ || shell::style::MayLeaveEdits(AnyBonusEdited(Edits()), platform::Cp1252ToUtf8(subject),
                                                   [this] { return SaveEmployeeRecord(); });
 }
 

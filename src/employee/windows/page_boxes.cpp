@@ -51,8 +51,9 @@ bool PageBoxes::Edited() {
 }
 
 bool PageBoxes::MayLeave() {
-  return shell::style::MayLeaveEdits(Edited(), "Il record " + std::to_string(Context().shownRecord),
-                                     [this] { return Save(); });
+  return shell::style::MayLeaveEdits(
+      Edited(), platform::Cp1252ToUtf8(EmployeeRecordSubject(Context().shownRecord, FieldNow(2), FieldNow(3))),
+      [this] { return Save(); });
 }
 
 void PageBoxes::Show() {

@@ -384,6 +384,7 @@ bool bascu::Save() {
   if (!editing_->Save(kOwnFields, text, {{17, "X"}})) return false;
   recordfiles::SetCurrentCuCode(editing_->code());
   ShowSet(editing_->code());
+  editing_->RestoreKept();
   return true;
 }
 

@@ -136,6 +136,7 @@ bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std
     return false;
   }
   std::vector<FrontPageEdit> edits = always;
+  std::vector<FrontPageEdit> shown;
   std::vector<int> untouched;
   for (int f : fields) {
     const bool given = std::any_of(always.begin(), always.end(), [f](const FrontPageEdit& e) { return e.first == f; });
@@ -143,13 +144,23 @@ bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std
     std::string now = text(f);
     if (BoxChanged(stored_[f], now)) {
       edits.emplace_back(f, std::move(now));
+      shown.emplace_back(f, stored_[f]);
     } else {
       untouched.push_back(f);
     }
   }
   std::string written;
-  if (!SaveFrontPageFields(code_, edits, &written, file_)) return false;
-  platform::MsgBox("Memorizzazione effettuata");
+  std::vector<int> kept;
+  if (!SaveFrontPageFields(code_, edits, &written, file_, shown, &kept)) return false;
+  std::vector<std::string> keptNames;
+  keptTyping_.clear();
+  for (int f : kept) {
+    keptNames.push_back(FrontPageFieldName(f));
+    keptTyping_[f] = BoxText(boxes_(f));
+  }
+  const std::string note = KeptBoxesNote(keptNames);
+  platform::MsgBox(platform::Cp1252ToUtf8(note.empty() ? "Memorizzazione effettuata"
+                                                       : "Memorizzazione effettuata, ma " + note));
   // A box the user left alone shows its field as saved, with what another writer put there
   // meanwhile: kept with its old text, the next save would take it for typing and write
   // it back over that value.
@@ -158,7 +169,16 @@ bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std
     if (BoxChanged(stored_[f], saved[f])) SetBoxText(boxes_(f), saved[f]);
   }
   Shown(code_, saved, file_);
+  RestoreKept();
   return true;
+}
+
+void FrontPageEditing::RestoreKept() {
+  // A box left as the file holds it keeps the typing, which is still to be saved.
+  for (const auto& [f, typed] : keptTyping_) {
+    SetBoxText(boxes_(f), typed);
+    shown_.Set(f, stored_[f]);
+  }
 }
 
 bool FrontPageEditing::MayLeave() const {

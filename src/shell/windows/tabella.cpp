@@ -1,6 +1,10 @@
 #include "shell/windows/tabella.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
@@ -100,11 +104,21 @@ tabella::tabella() {
       Tx(2 + *refused).SetFocus();
       return;
     }
-    ConfirmChange();
+    const int number = ParseCuCode(Context().currentCuCode).value_or(0);
+    ConfirmChange(ArchiveTableQuestion(number, table));
     if (Answers().confirmAnswer != 6) return;
-    // Only the boxes changed since the show go in; the boxes then show the record as saved.
+    // Only the boxes changed since the show go in; the boxes then show the record as saved,
+    // but for those the user left as the file holds them, which keep the typing.
     const std::string& code = Context().currentCuCode;
-    if (SaveArchiveTable(code, table, shown_, code == shownCode_ ? shownFile_ : nullptr)) ShowValues();
+    std::vector<int> kept;
+    std::vector<std::string> keptNames;
+    if (SaveArchiveTable(code, table, shown_, code == shownCode_ ? shownFile_ : nullptr, &kept, &keptNames)) {
+      ShowValues();
+      const std::string* typed[] = {&table.certificationType, &table.maxEmployees, &table.maxSelfEmployed,
+                                    &table.maxWithholdingPayments};
+      for (int i : kept) Tx(1 + i).SetText(Utf8(*typed[i]));
+      platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, keptNames)));
+    }
     // A second Enter does not ask again: the focus goes back to the type box.
     Tx(1).SetFocus();
   };
