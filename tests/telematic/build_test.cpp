@@ -296,9 +296,11 @@ TEST_F(TelematicBuild, AReportThatCannotBeWrittenIsNotNamedAndTheListIsInTheBox)
   employees.replace(2 * 6000 + 66, 8, "31021980");
   Write(kDati + "DCU7.018", employees);
   boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};  // the file of the first run is replaced
   r = BuildTelematicFile(Inputs("N"));
   EXPECT_FALSE(r.done);
-  ASSERT_EQ(boxes_->log.size(), 1u);
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  boxes_->log.erase(boxes_->log.begin());
   EXPECT_TRUE(boxes_->log[0].prompt.ends_with(
       "\n\nNon e' stato possibile scrivere il report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt"))
       << boxes_->log[0].prompt;
@@ -574,6 +576,7 @@ TEST_F(TelematicBuild, EveryCodedFrontPageFieldIsChecked) {
   for (const std::string kind : {"S", "A", "T"}) {
     SCOPED_TRACE(kind);
     boxes_->log.clear();
+    if (kind != "T") boxes_->answers = {platform::kAnswerYes};  // the employee's confirmation comes first
     const BuildResult r = BuildTelematicFile(Inputs(kind, "3"));
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.problems, std::vector<std::string>{role + "\"16\"" + roles});
@@ -638,6 +641,9 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
     in.box[static_cast<size_t>(box)] = std::move(text);
     return in;
   };
+  // The earlier file's replacement is asked before the archives are read: the checks of
+  // what they hold come after it.
+  const std::vector<int> kReplace = {platform::kAnswerYes};
   std::vector<Case> cases = {
       {"no protocol", with(Inputs("A", "3"), 2, ""), nullptr, "Manca il numero Identificativo Entratel ", {}},
       {"no number", with(Inputs("S", "3"), 3, ""), nullptr, "Manca il numero di Protocollo Sostituz/Annullamento ", {}},
@@ -645,27 +651,27 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       {"no set", Inputs("N"), [](TelematicBuild&) { Context().currentCuCode = "8"; }, "Archivio inesistente ", {}},
       {"bad code", Inputs("N"), [](TelematicBuild&) { Context().currentCuCode = "..\\7"; }, "Archivio inesistente ", {}},
       {"self-employed set", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front(), "$2  50"); },
-       "La CU deve essere per LD, quella selezionata e' per LA ", {}},
+       "La CU deve essere per LD, quella selezionata e' per LA ", kReplace},
       {"no date", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}, {22, ""}}), "$1  50"); },
-       "Manca la data dell'impegno alla trasmissione ", {}},
+       "Manca la data dell'impegno alla trasmissione ", kReplace},
       {"no type", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, "0"}}), "$1  50"); },
-       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, {}},
+       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, kReplace},
       {"type a letter in the box", with(Inputs("N"), 8, "A"),
        [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}}), "$1  50"); },
-       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, {}},
+       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, kReplace},
       {"no employees", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, ""}}), "$1  50"); },
        "Grave !! Numero dipendenti pari a zero \nIl numero si aggiorna contando i dipendenti inseriti: aprire "
        "Certificazione Unica > Frontespizio, scegliere la CU e uscire dalla pagina 1 con il pulsante Indietro.",
-       {}},
+       kReplace},
       {"damaged employee count", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, "1 2"}}), "$1  50"); },
-       "Numero dipendenti non valido nel frontespizio: 1 2 ", {}},
+       "Numero dipendenti non valido nel frontespizio: 1 2 ", kReplace},
       {"no employee file", Inputs("N"),
        [](TelematicBuild& t) { std::filesystem::remove(t.root_ / (kDati + "DCU7.018")); },
-       "Archivio Dipendenti inesistente ", {}},
+       "Archivio Dipendenti inesistente ", kReplace},
       {"record not live", Inputs("S", "4"), nullptr,
-       "Il record 4 dell'archivio dipendenti e' vuoto o privo della data di nascita ", {}},
+       "Il record 4 dell'archivio dipendenti e' vuoto o privo della data di nascita ", kReplace},
       {"no birth date", Inputs("T", "5"), nullptr,
-       "Il record 5 dell'archivio dipendenti e' vuoto o privo della data di nascita ", {}},
+       "Il record 5 dell'archivio dipendenti e' vuoto o privo della data di nascita ", kReplace},
       {"no folder", with(Inputs("N"), 5, "C:\\tevo\\manca\\"), nullptr,
        "La cartella del file telematico non esiste: C:\\tevo\\manca\\", {}},
       {"archive as output", with(Inputs("N"), 6, "DCU7.018"), nullptr,
@@ -771,6 +777,7 @@ TEST_F(TelematicBuild, EmployeeCountsAndShortFilesExportWhatIsThere) {
     EXPECT_EQ(r.totals[1], c.employeesInReport);
   }
   // One named employee whose record number is damaged or out of reach stops with its message.
+  std::filesystem::remove(root_ / (kDati + "TCU7.019"));
   for (const std::string& box : {std::string("1e99"), std::string("-1"), std::string("x")}) {
     SCOPED_TRACE(box);
     boxes_->log.clear();
@@ -805,12 +812,13 @@ TEST_F(TelematicBuild, CountsThatDisagreeWithTheFileStopTheRun) {
     Write(kDati + "TCU7.019", "earlier file");
     const auto before = DataFiles();
     boxes_->log.clear();
+    boxes_->answers = {platform::kAnswerYes};  // the replacement is asked before the archives are read
     BuildResult r = BuildTelematicFile(Inputs("N"));
     EXPECT_FALSE(r.done);
     EXPECT_EQ(DataFiles(), before);
-    ASSERT_EQ(boxes_->log.size(), 1u);
-    EXPECT_EQ(boxes_->log[0].prompt.substr(0, c.message.size()), c.message);
-    EXPECT_EQ(boxes_->log[0].title, "Accesso");
+    ASSERT_EQ(boxes_->log.size(), 2u);
+    EXPECT_EQ(boxes_->log[1].prompt.substr(0, c.message.size()), c.message);
+    EXPECT_EQ(boxes_->log[1].title, "Accesso");
   }
   // The table that counts every record exports them all.
   WriteSet(7, Front(), "$1   7");
@@ -924,6 +932,7 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   Write(kDati + "TCU7.019", "earlier file");
   auto before = DataFiles();
 
+  boxes_->answers = {platform::kAnswerYes};
   BuildResult r = BuildTelematicFile(Inputs("N"));
   EXPECT_FALSE(r.done);
   const std::vector<std::string> expected = {
@@ -942,8 +951,11 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   };
   EXPECT_EQ(r.problems, expected);
 
-  // One message, the critical one, with every problem; the earlier file as it was.
-  ASSERT_EQ(boxes_->log.size(), 1u);  // the earlier file's replacement is never asked
+  // After the earlier file's replacement, asked before the archives are read, one message,
+  // the critical one, with every problem; the earlier file as it was.
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[0].prompt, "Il file C:\\tevo\\brask\\2018\\dati\\TCU7.019 esiste gia'. Sostituirlo ?");
+  boxes_->log.erase(boxes_->log.begin());
   EXPECT_EQ(boxes_->log[0].style, platform::kOkOnly | platform::kIconCritical);
   const std::string& message = boxes_->log[0].prompt;
   EXPECT_EQ(message.rfind("Il file telematico non e' stato creato: 6 dati non accettati", 0), 0u) << message;
@@ -970,17 +982,18 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   before = DataFiles();
   before.erase("reptel_TCU7.txt");
   boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};
   r = BuildTelematicFile(Inputs("N"));
   EXPECT_FALSE(r.done);
   EXPECT_EQ(r.problems, std::vector<std::string>(expected.begin() + 1, expected.end()));
   EXPECT_EQ(r.totals, ReportTotals{});
-  ASSERT_EQ(boxes_->log.size(), 1u);
+  ASSERT_EQ(boxes_->log.size(), 2u);
   after = DataFiles();
   after.erase("reptel_TCU7.txt");
   EXPECT_EQ(after, before);
 
-  // One employee (kinds S, A, T) is checked before the earlier file's replacement or the
-  // annulment is asked for: a failing one is refused at once.
+  // One employee (kinds S, A, T) is checked as the build reads it, after the earlier
+  // file's replacement and the annulment are asked for: a failing one is refused.
   for (const std::string kind : {"S", "A", "T"}) {
     SCOPED_TRACE(kind);
     boxes_->log.clear();
@@ -988,8 +1001,8 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
     r = BuildTelematicFile(Inputs(kind, "8"));
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.problems, std::vector<std::string>(expected.begin() + 1, expected.begin() + 2));
-    ASSERT_EQ(boxes_->log.size(), 1u);
-    EXPECT_EQ(boxes_->log[0].prompt.rfind("Il file telematico non e' stato creato: 1 dato non accettato", 0), 0u);
+    ASSERT_EQ(boxes_->log.size(), kind == "T" ? 2u : 3u);
+    EXPECT_EQ(boxes_->log.back().prompt.rfind("Il file telematico non e' stato creato: 1 dato non accettato", 0), 0u);
     after = DataFiles();
     after.erase("reptel_TCU7.txt");
     EXPECT_EQ(after, before);
@@ -1002,6 +1015,7 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   BuildInputs in = Inputs("N");
   in.producerTaxCode = "PRDCOD00A00A000\x01";
   boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};
   r = BuildTelematicFile(in);
   EXPECT_FALSE(r.done);
   ASSERT_EQ(r.problems.size(), 3u);
@@ -1056,6 +1070,7 @@ TEST_F(TelematicBuild, NoIntermediaryNoCommitment) {
   // With an intermediary the commitment is still required, and written.
   WriteSet(7, Front({{21, ""}, {22, ""}}), "$1  50");
   boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};  // the file of the last case is replaced
   BuildInputs in = Inputs("N");
   EXPECT_FALSE(BuildTelematicFile(in).done);
   ASSERT_FALSE(boxes_->log.empty());
