@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -19,6 +21,10 @@
 #include "platform/paths/safefile.h"
 #include "recordfiles/file_size_limit.h"
 #include "recordfiles/outside_folder.h"
+#include "recordfiles/short_lock_wait.h"
+#include "support/child_process.h"
+#include "support/held_lock.h"
+#include "support/save_under_way.h"
 #include "telematic/report.h"
 #include "telematic_fixture.h"
 
@@ -1139,6 +1145,184 @@ TEST_F(TelematicBuild, ConfirmationNamesTheEmployee) {
   ASSERT_FALSE(boxes_->log.empty());
   EXPECT_EQ(boxes_->log[0].prompt, "Confermi la funzione di Annul/Sostit. del dipendente ROSSI" + std::string(19, ' ') +
                                        "MARIO" + std::string(19, ' ') + " ?");
+}
+
+// The hidden temporary files of the data folder.
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with(".") && name.ends_with(".tmp")) names.push_back(name);
+  }
+  return names;
+}
+
+// Another program writes `bytes` at `at` of the file at `path` under its record lock, as a
+// page's save does, and ends.
+void AnotherProgramSaves(const std::filesystem::path& path, off_t at, const std::string& bytes) {
+  EXPECT_EQ(test_support::InChild([&] {
+              const int fd = ::open(path.c_str(), O_RDWR);
+              struct flock lock = test_support::WriteLockOf(at, static_cast<off_t>(bytes.size()));
+              if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) return 1;
+              return ::pwrite(fd, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size()) ? 0 : 2;
+            }),
+            0);
+}
+
+// While a question of the run is open another program changes the employee file: the run
+// builds from the file as it is once the question is answered. An employee deleted at the
+// replacement question is not in the file and not counted; a record that holds another
+// employee once the annulment or replacement is confirmed stops the run, and nothing is
+// written. No temporary file exists while a question is open.
+TEST_F(TelematicBuild, AnEmployeeChangedAtAQuestionIsBuiltAsTheArchiveHoldsItAfterwards) {
+  const std::string verdi = "VRDLGU75C12F205G";
+  struct Case {
+    std::string label;
+    BuildInputs in;
+    std::string question;  // the box at which the other program acts
+    long record;
+    std::string written;
+    bool done;
+    std::vector<long> exported;
+    std::string says;  // the start of the run's closing box
+  } cases[] = {
+      {"deleted at the replacement", Inputs("N"), "Sostituirlo ?", 7, "*", true, {3},
+       "Memorizazione regolarmente effettuata..."},
+      {"replaced at the confirmation", Inputs("S", "3"), "Confermi", 3, Employee(verdi, "GIALLI", "12031975"), false, {},
+       "Il record 3 dell'archivio dipendenti e' stato cambiato da un altro programma dopo la conferma: ora contiene "
+       "GIALLI MARIO. Il file telematico non e' stato creato: ripetere l'elaborazione "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    Context().currentCuCode = "7";
+    Write(kDati + "TCU7.019", "earlier file");
+    boxes_->log.clear();
+    boxes_->answers = {platform::kAnswerYes, platform::kAnswerYes};
+    std::vector<std::string> temporaryAtQuestions;
+    boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry& box) {
+      if (box.style & platform::kYesNo) {
+        const auto now = TemporaryFiles(root_ / kDati);
+        temporaryAtQuestions.insert(temporaryAtQuestions.end(), now.begin(), now.end());
+      }
+      if (box.prompt.find(c.question) == std::string::npos) return;
+      AnotherProgramSaves(root_ / (kDati + "DCU7.018"), (c.record - 1) * 6000, c.written);
+    };
+    const BuildResult r = BuildTelematicFile(c.in);
+    boxes_->onShow = nullptr;
+    EXPECT_EQ(r.done, c.done);
+    EXPECT_EQ(r.exported, c.exported);
+    const std::vector<std::string> prompts = boxes_->Prompts();
+    EXPECT_TRUE(std::any_of(prompts.begin(), prompts.end(), [&](const std::string& p) { return p.starts_with(c.says); }))
+        << testing::PrintToString(prompts);
+    EXPECT_TRUE(temporaryAtQuestions.empty());
+    EXPECT_TRUE(TemporaryFiles(root_ / kDati).empty());
+    if (c.done) {
+      EXPECT_EQ(File().find(verdi), std::string::npos);
+      EXPECT_EQ(r.counts.d, 1);
+      EXPECT_EQ(r.totals[1], 1);
+      EXPECT_NE(File().find("RSSMRA80A01H501U"), std::string::npos);
+    } else {
+      EXPECT_EQ(File(), "earlier file");
+    }
+    TearDown();
+  }
+}
+
+// A run the user ends at a question, or that is refused, leaves no temporary file and the
+// earlier file as it was; so does one whose wait for another program's lock is cancelled.
+TEST_F(TelematicBuild, NoTemporaryFileOutlivesAStoppedRun) {
+  const ShortLockWait shortWait;
+  struct Case {
+    std::string label;
+    BuildInputs in;
+    std::vector<int> answers;
+    bool dateRefused = false;
+    bool employeeLocked = false;
+  } cases[] = {
+      {"replacement declined", Inputs("N"), {platform::kAnswerNo}},
+      {"annulment declined", Inputs("A", "3"), {platform::kAnswerYes, platform::kAnswerNo}},
+      {"refused by the checks", Inputs("N"), {platform::kAnswerYes}, true},
+      {"wait for a lock cancelled", Inputs("N"), {platform::kAnswerYes, platform::kAnswerCancel}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    Context().currentCuCode = "7";
+    Write(kDati + "TCU7.019", "earlier file");
+    if (c.dateRefused) {
+      std::string employees = Read(kDati + "DCU7.018");
+      employees.replace(2 * 6000 + 66, 8, "31021980");
+      Write(kDati + "DCU7.018", employees);
+    }
+    boxes_->log.clear();
+    std::optional<test_support::HeldLock> other;
+    if (c.employeeLocked) other.emplace((root_ / (kDati + "DCU7.018")).string(), 2 * 6000, 6000);
+    boxes_->answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_FALSE(BuildTelematicFile(c.in).done);
+    other.reset();
+    EXPECT_EQ(boxes_->log.size(), c.answers.size() + (c.dateRefused || c.in.box[1] == "A" ? 1u : 0u));
+    EXPECT_TRUE(TemporaryFiles(root_ / kDati).empty());
+    EXPECT_EQ(File(), "earlier file");
+    EXPECT_EQ(recordfiles::RangeLock::HeldByThisProgram(), 0);
+    TearDown();
+  }
+}
+
+// A save under way in another program when the run reads (its record lock held, the
+// record half written) is waited for: the file carries the record as that save left it.
+// Held past the wait, a box names the archive with the front page already let go; Riprova
+// once the other program is done builds from its record.
+TEST_F(TelematicBuild, TheBuildReadsARecordOnlyWholeAfterASaveUnderWay) {
+  const std::string gialli = Employee("RSSMRA80A01H501U", "GIALLI", "01011980");
+  {
+    // Half written, the record carries a fiscal code the checks refuse.
+    test_support::SaveUnderWay save((root_ / (kDati + "DCU7.018")).string(), 2 * 6000, 6000, "XXXXXXXXXXXXXXXX",
+                                    2 * 6000 + 1, gialli, 2 * 6000, std::chrono::milliseconds(300));
+    ASSERT_TRUE(save.started());
+    const BuildResult r = BuildTelematicFile(Inputs("N"));
+    EXPECT_EQ(save.Finish(), 0);
+    ASSERT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
+    EXPECT_NE(File().find("GIALLI"), std::string::npos);
+    EXPECT_EQ(boxes_->log.front().prompt.rfind("Memorizazione regolarmente effettuata", 0), 0u);
+  }
+  {
+    // The front page, half written, has no live record 1.
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+    boxes_->log.clear();
+    test_support::SaveUnderWay save((root_ / (kDati + "FCU7.018")).string(), 0, 1200, " ", 0, "$", 0,
+                                    std::chrono::milliseconds(300));
+    ASSERT_TRUE(save.started());
+    const BuildResult r = BuildTelematicFile(Inputs("N"));
+    EXPECT_EQ(save.Finish(), 0);
+    EXPECT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
+  }
+  const ShortLockWait shortWait;
+  std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+  Write(kDati + "DCU7.018", Read(kDati + "DCU7.018").replace(2 * 6000, 6000, Employee("RSSMRA80A01H501U", "ROSSI", "01011980")));
+  test_support::HeldLock other((root_ / (kDati + "DCU7.018")).string(), 2 * 6000, 6000, gialli, 2 * 6000);
+  ASSERT_TRUE(other.held());
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerRetry};
+  bool frontFreeAtTheBox = false;
+  boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) {
+    frontFreeAtTheBox = test_support::InChild([&] {
+                          const int fd = ::open((root_ / (kDati + "FCU7.018")).c_str(), O_RDWR);
+                          struct flock lock = test_support::WriteLockOf(1200, 1200);
+                          return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1;
+                        }) == 0;
+    other.Release();
+  };
+  const BuildResult r = BuildTelematicFile(Inputs("N"));
+  boxes_->onShow = nullptr;
+  ASSERT_TRUE(r.done);
+  EXPECT_TRUE(frontFreeAtTheBox);
+  ASSERT_GE(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[0].prompt,
+            "Il file binario C:\\tevo\\brask\\2018\\dati\\DCU7.018 e' in uso da un altro programma: il file "
+            "telematico non puo' essere creato ora. Riprova per tentare di nuovo, Annulla per non crearlo.");
+  EXPECT_EQ(boxes_->log[0].style, platform::kRetryCancel | platform::kIconExclamation);
+  EXPECT_NE(File().find("GIALLI"), std::string::npos);
 }
 
 }  // namespace
