@@ -1325,5 +1325,28 @@ TEST_F(TelematicBuild, TheBuildReadsARecordOnlyWholeAfterASaveUnderWay) {
   EXPECT_NE(File().find("GIALLI"), std::string::npos);
 }
 
+// No file had the name when the run began, so nothing was asked: a file another program
+// puts there while the build waits for a lock stays as it is, and the run says so.
+TEST_F(TelematicBuild, AFileAnotherProgramCreatesDuringTheBuildIsNotReplaced) {
+  const ShortLockWait shortWait;
+  test_support::HeldLock other((root_ / (kDati + "DCU7.018")).string(), 2 * 6000, 6000);
+  ASSERT_TRUE(other.held());
+  boxes_->answers = {platform::kAnswerRetry};
+  boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) {
+    Write(kDati + "TCU7.019", "another program's file");
+    other.Release();
+  };
+  const BuildResult r = BuildTelematicFile(Inputs("N"));
+  boxes_->onShow = nullptr;
+  EXPECT_FALSE(r.done);
+  EXPECT_EQ(File(), "another program's file");
+  EXPECT_TRUE(TemporaryFiles(root_ / kDati).empty());
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[1].prompt,
+            "Il file C:\\tevo\\brask\\2018\\dati\\TCU7.019 e' stato creato da un altro programma durante "
+            "l'elaborazione e resta com'era: il file telematico non e' stato scritto. Ripetere l'elaborazione per "
+            "sostituirlo.");
+}
+
 }  // namespace
 }  // namespace telematic
