@@ -727,12 +727,13 @@ class BuildRun {
     if (oneEmployee_) {
       chosen_ = Channels().readBuffer[kEmployeeChannel];
       if ((kind_ == 'A' || kind_ == 'S') && Identity(chosen_) != confirmed_) {
-        // Another program put another employee in the record (or filled it) after the
-        // question: the user confirmed nothing of it.
+        // Another program put another employee in the record (or filled a record that
+        // was not asked about) after the question: the user confirmed nothing of it.
         CloseAllChannels();
         return Stop("Il record " + std::to_string(chosenRecord_) +
-                    " dell'archivio dipendenti e' stato cambiato da un altro programma dopo la conferma: ora "
-                    "contiene " + std::string(TrimBoth(EmployeeFieldAt(chosen_, 2))) + " " +
+                    " dell'archivio dipendenti e' stato cambiato da un altro programma " +
+                    (confirmed_.empty() ? "durante l'elaborazione" : "dopo la conferma") + ": ora contiene " +
+                    std::string(TrimBoth(EmployeeFieldAt(chosen_, 2))) + " " +
                     std::string(TrimBoth(EmployeeFieldAt(chosen_, 3))) +
                     ". Il file telematico non e' stato creato: ripetere l'elaborazione "),
                false;
