@@ -21,6 +21,7 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/frontpage_record.h"
 #include "recordfiles/numbers.h"
+#include "recordfiles/readlocks.h"
 #include "recordfiles/recordlock.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/startup.h"
@@ -46,6 +47,38 @@ std::string ReadRecordAt(int fd, long number, long length) {
 }
 
 std::string Utf8(std::string_view cp1252) { return platform::Cp1252ToUtf8(cp1252); }
+
+// The records a print reads are read under shared locks on their bytes, so that none is
+// read halfway through another writer's save: a save under way is waited for, a few
+// seconds, then the user may retry or give up the print.
+std::function<std::string()> PrintBusyPrompt(const std::string& path) {
+  return [path] {
+    return Utf8("Il file binario " + path +
+                " e' in uso da un altro programma: la stampa non puo' leggerlo ora. Riprova per tentare di nuovo, "
+                "Annulla per non stampare.");
+  };
+}
+
+// Why a print could not read `path` under its lock (`error` as ReadShared gives it).
+std::string NotReadMessage(const std::string& path, int error) {
+  if (error == ECANCELED || error == EAGAIN) return "Il file " + Utf8(path) + " e' in uso da un altro programma.";
+  return "Il file " + Utf8(path) + " non puo' essere letto (" + std::strerror(error) + ").";
+}
+
+// `count` records of `length` bytes from record `first` on, read under one shared lock;
+// each short or empty at the file's end. 0, or the error as ReadShared gives it.
+int ReadRecordsShared(int fd, const std::string& path, long first, long count, long length,
+                      std::vector<std::string>& records) {
+  std::string bytes;
+  const int err = recordfiles::ReadShared(fd, static_cast<off_t>(first - 1) * length,
+                                          static_cast<std::size_t>(count * length), bytes, PrintBusyPrompt(path));
+  records.clear();
+  for (long i = 0; i < count; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i * length);
+    records.push_back(at < bytes.size() ? bytes.substr(at, static_cast<std::size_t>(length)) : std::string());
+  }
+  return err;
+}
 
 DocumentOpener& Opener() {
   static DocumentOpener opener;
@@ -147,6 +180,9 @@ class Document {
     }
     return true;
   }
+
+  // Ends the document with `message` (UTF-8), as a failed step would.
+  bool Stop(std::string message) { return Fail(std::move(message)); }
 
   bool ok() const { return ok_; }
   const std::string& message() const { return message_; }
@@ -366,6 +402,14 @@ bool OpenPayments(const PrintSet& set, PaymentFile& payments, std::string* messa
     return false;
   }
   const int fd = payments.file.Descriptor();
+  // The records scanned, locked shared for the scan.
+  const recordfiles::ReadRange scanned{fd, 0, static_cast<off_t>(bound) * kWithholdingRecordLength,
+                                       PrintBusyPrompt(payments.path)};
+  recordfiles::ReadLocks lock;
+  if (const int err = lock.Take({&scanned, 1}); err != 0) {
+    *message = NotReadMessage(payments.path, err) + "\n" + kNothingWritten;
+    return false;
+  }
   constexpr long kBlock = 64;
   std::string block;
   for (long first = 1; first <= bound; first += kBlock) {
@@ -457,7 +501,13 @@ bool PaymentSection(Document& doc, const SectionLayout& s, const PrintSet& set, 
       while (next < payments.index.code.size() && payments.index.code[next] != s.code) ++next;
       if (next >= payments.index.code.size()) break;
       const long number = static_cast<long>(next) + 1;
-      payments.index.seen[next] = ReadRecordAt(payments.file.Descriptor(), number, kWithholdingRecordLength);
+      std::vector<std::string> record;
+      if (const int err = ReadRecordsShared(payments.file.Descriptor(), payments.path, number, 1,
+                                            kWithholdingRecordLength, record);
+          err != 0) {
+        return doc.Stop(NotReadMessage(payments.path, err));
+      }
+      payments.index.seen[next] = record[0];
       DrawRow(doc, s, row, SplitWithholdingPaymentRecord(payments.index.seen[next]));
       ++printed;
       ++next;
@@ -601,9 +651,13 @@ std::optional<std::string> ReadSetRecords(int code, std::array<std::string, 5>& 
     *message = "La CU " + std::to_string(code) + " non esiste: manca il file " + Utf8(path) + ".";
     return std::nullopt;
   }
-  for (long n = 1; n <= 4; ++n) {
-    records[static_cast<std::size_t>(n)] = ReadRecordAt(file.Descriptor(), n, recordfiles::kFrontPageRecordLength);
+  std::vector<std::string> read;
+  if (const int err = ReadRecordsShared(file.Descriptor(), path, 1, 4, recordfiles::kFrontPageRecordLength, read);
+      err != 0) {
+    *message = NotReadMessage(path, err) + "\n" + kNothingWritten;
+    return std::nullopt;
   }
+  for (std::size_t n = 1; n <= 4; ++n) records[n] = std::move(read[n - 1]);
   if (!recordfiles::IsLiveRecord(records[1])) {
     *message = "La CU " + std::to_string(code) + " non e' attiva: il frontespizio del file " + Utf8(path) +
                " non e' valido.";
@@ -749,7 +803,12 @@ std::optional<CommitmentSheet> LoadCommitmentSheet(int code, std::string* messag
     if (!file) {
       *message = "La tabella degli intermediari " + Utf8(table) + " non e' disponibile: il nome dell'intermediario resta vuoto.";
     } else {
-      intermediary = ReadRecordAt(file.Descriptor(), n, kIntermediaryRecordLength);
+      std::vector<std::string> read;
+      if (const int err = ReadRecordsShared(file.Descriptor(), table, n, 1, kIntermediaryRecordLength, read); err != 0) {
+        *message = NotReadMessage(table, err) + " Il nome dell'intermediario resta vuoto.";
+      } else {
+        intermediary = std::move(read[0]);
+      }
     }
   }
   return MakeCommitmentSheet(records[1], records[3], intermediary);

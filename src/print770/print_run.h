@@ -2,7 +2,11 @@
 // The print runs of the Modello 770 (front page, quadri ST and SV, quadro SX into 770out.pdf),
 // of the stand-alone quadro SX page and of the commitment-to-file sheet. The set's files are
 // only read; the one write into set data is the print mark (position 127) of the
-// withholding-payment records, made after the document is complete. Every run first checks
+// withholding-payment records, made after the document is complete. Every record is read
+// under a shared lock on its bytes (the payments' scan under one over all it scans), so that
+// no record is read halfway through another writer's save: a save under way is waited for a
+// few seconds, then a box offers Riprova or Annulla, and Annulla ends the print (or the
+// load) with a message, nothing written. Every run first checks
 // the set, the templates and the files it will update, and stops at its first failure with
 // a message (UTF-8) that names the file; a failed run leaves every file as it was.
 #include <filesystem>

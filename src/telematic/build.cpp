@@ -1,12 +1,15 @@
 #include "telematic/build.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "employee/employee_record.h"
 #include "platform/codepage/codepage.h"
@@ -18,6 +21,7 @@
 #include "recordfiles/checks.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/frontpage_record.h"
+#include "recordfiles/readlocks.h"
 #include "recordfiles/sharedareas.h"
 #include "telematic/control.h"
 #include "telematic/employee_records.h"
@@ -209,17 +213,40 @@ class BuildRun {
       : in_(in), kindBox_(in.box[1]), kind_(SupplyKindLetter(kindBox_)),
         oneEmployee_(kind_ == 'A' || kind_ == 'S' || in.singleMode) {}
 
+  // The questions that decide whether the file is built come first; then the build reads
+  // the archives under their shared locks and composes the file under its temporary name;
+  // the locks are let go, and the file takes its name.
   BuildResult Run() {
     CloseAllChannels();
-    if (CheckTransmissionData() && ReadFrontPage() && CheckCommitment() && CheckEmployeeCount() &&
-        OpenEmployeeFile() && CheckOutputFile() && CheckBeforeWriting() && WriteHeadRecords() &&
-        ExportEmployees() && WriteRecordZ()) {
+    if (CheckTransmissionData() && NameArchives() && CheckOutputFile() && AskBeforeBuilding() && Build() &&
+        Install()) {
       Finish();
     }
+    ReleaseArchives();
     return result_;
   }
 
  private:
+  // Every box of the run comes once the archives are let go, so that no other writer
+  // waits on the user.
+  void Stop(const std::string& text) {
+    ReleaseArchives();
+    telematic::Stop(text);
+  }
+
+  // The file as the archives hold it at one moment: the front page (records 1 and 2) and
+  // the whole employee file are locked shared, in that order, before the first read and
+  // until the last record is composed. A writer of either (a page's save, which holds its
+  // record's exclusive lock while it writes) waits meanwhile, and a save already under way
+  // is waited for, so no record is read halfway written and no change lands between two
+  // reads of the build.
+  bool Build() {
+    const bool built = LockArchives() && ReadFrontPage() && CheckCommitment() && CheckEmployeeCount() &&
+                       OpenEmployeeFile() && CheckBeforeWriting() && WriteHeadRecords() && ExportEmployees() &&
+                       WriteClosingRecords();
+    ReleaseArchives();
+    return built;
+  }
   // Kinds A and S name the supply to annul or replace and the one employee.
   bool CheckTransmissionData() {
     if (kind_ == 'A' || kind_ == 'S') {
@@ -233,8 +260,8 @@ class BuildRun {
     return true;
   }
 
-  // The front page and the archive table.
-  bool ReadFrontPage() {
+  // The set's archives, which must exist before anything is asked.
+  bool NameArchives() {
     const std::optional<int> setCode = recordfiles::CurrentCuCode();
     if (!setCode) return Stop("Archivio inesistente "), false;
     code_ = std::to_string(*setCode);
@@ -244,9 +271,99 @@ class BuildRun {
     employeePath_ = YearFolder() + "\\dati\\" + std::string(recordfiles::kEmployeeFile.prefix) + code_ +
                     Context().archiveExtension;
     if (!platform::FileExists(frontPath_)) return Stop("Archivio inesistente "), false;
+    return true;
+  }
 
+  // The questions that decide whether to build, asked before the archives are read for
+  // the file: an earlier file's replacement, and in kinds A and S the employee's.
+  bool AskBeforeBuilding() {
+    if (!ReplaceAllowed()) return false;
+    return kind_ == 'A' || kind_ == 'S' ? ConfirmEmployee() : true;
+  }
+
+  // Kinds A and S: the user confirms the annulment or replacement of the employee in the
+  // record named in box 4. Only that record is read for the question, under its shared
+  // lock; the build reads it again with the rest and goes on only while it holds the
+  // employee confirmed. A record that is not exported is not asked about: the build says
+  // why.
+  bool ConfirmEmployee() {
+    const long number = recordfiles::RecordNumberOf(TextToNumber(in_.box[4]));
+    std::string record;
+    const platform::File file = platform::OpenForRead(employeePath_);
+    if (file && number >= 1) {
+      const int err = ReadShared(file.Descriptor(), static_cast<off_t>(number - 1) * kEmployeeLength,
+                                 kEmployeeLength, record, [this] { return BusyPrompt(employeePath_); });
+      if (err == ECANCELED) return false;  // the user gave up waiting: nothing is built
+      if (err != 0) record.clear();
+    }
+    if (!IsExportable(record)) return true;
+    confirmed_ = Identity(record);
+    const std::string name = FitField(EmployeeFieldAt(record, 2), employee::EmployeeFieldWidth(2)) +
+                             FitField(EmployeeFieldAt(record, 3), employee::EmployeeFieldWidth(3));
+    const int answer =
+        platform::MsgBox(platform::Cp1252ToUtf8("Confermi la funzione di Annul/Sostit. del dipendente " + name + " ?"),
+                         platform::kYesNo | platform::kIconQuestion);
+    if (answer == platform::kAnswerYes) return true;
+    platform::MsgBox(std::string(kind_ == 'A' ? "Annullamento non confermato" : "Sostituzione non confermata") +
+                         ": il file telematico non e' stato scritto" +
+                         (platform::FileExists(outPath_) ? " e il file precedente resta com'era" : ""),
+                     platform::kOkOnly | platform::kIconInformation, "Creazione Telematico");
+    return false;
+  }
+
+  // Whose record it is: fiscal code, surname and first name, blanks around aside.
+  static std::string Identity(std::string_view record) {
+    std::string identity;
+    for (int field : {1, 2, 3}) identity += std::string(TrimBoth(EmployeeFieldAt(record, field))) + '\n';
+    return identity;
+  }
+
+  // The question of a wait for an archive that another program keeps past the wait.
+  static std::string BusyPrompt(const std::string& path) {
+    return platform::Cp1252ToUtf8("Il file binario " + path +
+                                  " e' in uso da un altro programma: il file telematico non puo' essere creato ora. "
+                                  "Riprova per tentare di nuovo, Annulla per non crearlo.");
+  }
+
+  // Opens the front page and the employee file (when there is one) and takes their shared
+  // locks, front page first, as the employee saves take the archive table's lock before
+  // their record's. A wait the user gave up ends the run without a further box.
+  bool LockArchives() {
     SetChannel(kFrontChannel, frontPath_, kFrontLength);
     if (!OpenChannelForRead()) return false;
+    frontFile_ = HoldChannelFile(kFrontChannel);
+    if (platform::FileExists(employeePath_)) {
+      SetChannel(kEmployeeChannel, employeePath_, kEmployeeLength);
+      if (!OpenChannelForRead()) return CloseAllChannels(), false;
+      employeeFile_ = HoldChannelFile(kEmployeeChannel);
+    }
+    std::vector<ReadRange> ranges;
+    if (frontFile_) {
+      ranges.push_back({frontFile_->Descriptor(), 0, 2 * static_cast<off_t>(kFrontLength),
+                        [this] { return BusyPrompt(frontPath_); }});
+    }
+    if (employeeFile_) {
+      ranges.push_back({employeeFile_->Descriptor(), 0, RangeLock::kToEnd, [this] { return BusyPrompt(employeePath_); }});
+    }
+    const int err = archiveLocks_.Take(ranges);
+    if (err == 0) return true;
+    CloseAllChannels();
+    if (err == ECANCELED) return ReleaseArchives(), false;
+    return Stop("Impossibile leggere gli archivi della CU " + code_ + " (" + std::strerror(err) +
+                "): il file telematico non e' stato creato "),
+           false;
+  }
+
+  // Lets the archives go: their locks, then the files held for them.
+  void ReleaseArchives() {
+    archiveLocks_.Release();
+    frontFile_.reset();
+    employeeFile_.reset();
+  }
+
+  // The front page and the archive table, from the front-page file locked for the build.
+  bool ReadFrontPage() {
+    Channels().currentChannel = kFrontChannel;
     Channels().currentRecord = 1;
     if (!ReadRecord()) return CloseAllChannels(), false;
     frontRecord_ = Channels().readBuffer[kFrontChannel];
@@ -302,9 +419,7 @@ class BuildRun {
   // The employee file, the record a single-employee run exports, and how far a run over
   // the whole file reads.
   bool OpenEmployeeFile() {
-    if (!platform::FileExists(employeePath_)) return Stop("Archivio Dipendenti inesistente "), false;
-    SetChannel(kEmployeeChannel, employeePath_, kEmployeeLength);
-    if (!OpenChannelForRead()) return false;
+    if (!IsChannelOpen(kEmployeeChannel)) return CloseAllChannels(), Stop("Archivio Dipendenti inesistente "), false;
     chosenRecord_ = recordfiles::RecordNumberOf(TextToNumber(in_.box[4]));
     if (oneEmployee_ && !ReadLiveEmployee(chosenRecord_)) {
       CloseAllChannels();
@@ -352,6 +467,13 @@ class BuildRun {
     if (const std::string fault = OutputNameFault(outPath_, "TCU" + code_ + ".019", archives); !fault.empty()) {
       return CloseAllChannels(), Stop(fault), false;
     }
+    // A link, a FIFO or anything but a regular file at the name is never replaced: the
+    // output refuses it at once, before its replacement is asked for.
+    if (platform::EntryExists(outPath_) && !platform::RegularFileExists(outPath_)) {
+      SetChannel(kTelematicChannel, outPath_, kRecordLength);
+      if (!CreateChannelOutput()) return Abandon(true), false;
+      CloseAllChannels();
+    }
     return true;
   }
 
@@ -369,9 +491,20 @@ class BuildRun {
     checks_.Front(checked_, intermediary_, producer_, frontRecord_);
     if (oneEmployee_) {
       chosen_ = Channels().readBuffer[kEmployeeChannel];
+      if ((kind_ == 'A' || kind_ == 'S') && Identity(chosen_) != confirmed_) {
+        // Another program put another employee in the record (or filled a record that
+        // was not asked about) after the question: the user confirmed nothing of it.
+        CloseAllChannels();
+        return Stop("Il record " + std::to_string(chosenRecord_) +
+                    " dell'archivio dipendenti e' stato cambiato da un altro programma " +
+                    (confirmed_.empty() ? "durante l'elaborazione" : "dopo la conferma") + ": ora contiene " +
+                    std::string(TrimBoth(EmployeeFieldAt(chosen_, 2))) + " " +
+                    std::string(TrimBoth(EmployeeFieldAt(chosen_, 3))) +
+                    ". Il file telematico non e' stato creato: ripetere l'elaborazione "),
+               false;
+      }
       checks_.Employee(chosenRecord_, chosen_);
       if (!checks_.Problems().empty()) return Refuse();
-      if (!ReplaceAllowed()) return CloseAllChannels(), false;
     }
     return true;
   }
@@ -400,30 +533,21 @@ class BuildRun {
     return true;
   }
 
-  // The D record and, except in annulment, the G records of one employee; false when the
-  // user declined the annulment or replacement.
-  bool ExportEmployee(std::string_view employeeRecord) {
+  // The D record and, except in annulment, the G records of one employee.
+  void ExportEmployee(std::string_view employeeRecord) {
     sources_.SetRecord(employeeRecord);
     ++progressive_;
     const std::string_view employeeCode = sources_.Get(Source::Field, 1);
+    // The annulment or replacement was confirmed before the build (AskBeforeBuilding).
     EmployeeExport employee{*writer_, sources_, result_.totals, kind_, progressive_, familyKindLetter_, {}};
-    employee.confirmAnnulReplace = [this] {
-      const std::string name =
-          std::string(sources_.Get(Source::Field, 2)) + std::string(sources_.Get(Source::Field, 3));
-      int answer = platform::MsgBox(
-          platform::Cp1252ToUtf8("Confermi la funzione di Annul/Sostit. del dipendente " + name + " ?"),
-          platform::kYesNo | platform::kIconQuestion);
-      return answer == platform::kAnswerYes;
-    };
     writer_->BeginElementRecord(DHeader(front_, employeeCode, progressive_, protocol_, number_, kind_));
-    if (!AppendElementsD(employee)) return false;
+    AppendElementsD(employee);
     writer_->CloseRecord();
-    if (kind_ == 'A') return true;
+    if (kind_ == 'A') return;
     writer_->BeginElementRecord(GHeader(front_, employeeCode, progressive_));
     result_.totals[1] += 1;
     AppendElementsG(employee);
     writer_->CloseRecord();
-    return true;
   }
 
   // The employee loop: the one chosen employee, or every exportable record of the file,
@@ -431,15 +555,7 @@ class BuildRun {
   bool ExportEmployees() {
     if (oneEmployee_) {
       result_.exported.push_back(chosenRecord_);
-      if (!ExportEmployee(chosen_)) {
-        // The user declined the annulment or replacement: nothing is written.
-        StopComposed(false);
-        platform::MsgBox(std::string(kind_ == 'A' ? "Annullamento non confermato" : "Sostituzione non confermata") +
-                             ": il file telematico non e' stato scritto" +
-                             (platform::FileExists(outPath_) ? " e il file precedente resta com'era" : ""),
-                         platform::kOkOnly | platform::kIconInformation, "Creazione Telematico");
-        return false;
-      }
+      ExportEmployee(chosen_);
       return true;
     }
     std::string_view record;
@@ -465,8 +581,8 @@ class BuildRun {
     return true;
   }
 
-  // Record Z, record B again with the count of D records, and the file under its name.
-  bool WriteRecordZ() {
+  // Record Z, and record B again with the count of D records: the last reads are done.
+  bool WriteClosingRecords() {
     result_.counts = {writer_->Count('B'), writer_->Count('C'), writer_->Count('D'), writer_->Count('G')};
     writer_->WritePositional(RecordZ(result_.counts));
     const long certifications = static_cast<long>(result_.exported.size());
@@ -474,8 +590,27 @@ class BuildRun {
     Channels().currentChannel = kTelematicChannel;
     Channels().currentRecord = 2;
     if (!WriteRecords(FramePositional(RecordB(front_, kind_, producer_, certifications)))) return StopComposed(true);
-    if (!oneEmployee_ && !ReplaceAllowed()) return StopComposed(false);
+    CloseChannel(kEmployeeChannel);
+    return true;
+  }
+
+  // The composed file takes its name. It replaces an earlier file only when the user said
+  // so before the build; a file another program put at the name during the build stays as
+  // it is.
+  bool Install() {
     Channels().currentChannel = kTelematicChannel;
+    if (!replaceAnswered_) {
+      bool existed = false;
+      if (CommitChannelNewFile(&existed)) return CloseAllChannels(), true;
+      if (!existed) return StopComposed(true);
+      StopComposed(false);
+      platform::MsgBox(platform::Cp1252ToUtf8("Il file " + outPath_ +
+                                              " e' stato creato da un altro programma durante l'elaborazione e resta "
+                                              "com'era: il file telematico non e' stato scritto. Ripetere "
+                                              "l'elaborazione per sostituirlo."),
+                       platform::kOkOnly | platform::kIconCritical, "Creazione Telematico");
+      return false;
+    }
     bool replaced = false;
     if (!CommitChannelOutput(&replaced)) return StopComposed(!replaced);
     CloseAllChannels();
@@ -541,6 +676,7 @@ class BuildRun {
 
   // Stops the run once the file has been opened: no partial file, no figures.
   bool StopComposed(bool tell) {
+    ReleaseArchives();
     Abandon(tell);
     Forget();
     return false;
@@ -549,6 +685,7 @@ class BuildRun {
   // A set that fails the checks: nothing is written, and the message and the check report
   // list every problem.
   bool Refuse() {
+    ReleaseArchives();
     CloseAllChannels();
     std::vector<std::string> leftOut = std::move(result_.leftOut);
     Forget();
@@ -572,7 +709,8 @@ class BuildRun {
     const int answer = platform::MsgBox(platform::Cp1252ToUtf8("Il file " + outPath_ + " esiste gia'. Sostituirlo ?"),
                                         platform::kYesNo | platform::kIconQuestion | platform::kDefaultButton2,
                                         "Creazione Telematico");
-    return answer == platform::kAnswerYes;
+    replaceAnswered_ = answer == platform::kAnswerYes;
+    return replaceAnswered_;
   }
 
   const BuildInputs& in_;
@@ -588,7 +726,13 @@ class BuildRun {
   double maxEmployees_ = 0;
   bool intermediary_ = false;
   long chosenRecord_ = 0;
-  std::string chosen_;  // the single employee's record
+  std::string chosen_;     // the single employee's record
+  std::string confirmed_;  // kinds A and S: whose record the user confirmed (Identity)
+  bool replaceAnswered_ = false;  // the user said to replace an earlier file
+  // The archives as the build holds them: open, and locked shared while it reads. The
+  // locks go before the files.
+  recordfiles::ShownFile frontFile_, employeeFile_;
+  ReadLocks archiveLocks_;
   long last_ = 0;       // the last record a run over the file reads
   EmployeeReader reader_;
 

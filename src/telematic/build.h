@@ -9,9 +9,14 @@
 // written in large writes under a temporary name in its folder, and takes its name only
 // when the run completes; a run that stops leaves no partial file and any earlier file as
 // it was, and never shows the success message. Several employees are checked and composed
-// in one pass over the employee file, and an earlier file's replacement is asked for once
-// that pass has succeeded; a single employee (kinds A, S and T) is checked, and the
-// replacement asked for, before it is composed.
+// in one pass over the employee file.
+//
+// The questions that decide whether the file is built (an earlier file's replacement, and
+// in kinds A and S the employee's annulment or replacement) are asked before the archives
+// are read for it. The build then reads the front page and the employee file under shared
+// record locks held from its first read to its last, so that the file holds what the
+// archives held at one moment, and lets them go before the file takes its name. No box is
+// shown while they are held, except the record layer's own for a failed read.
 #include <array>
 #include <string>
 #include <string_view>

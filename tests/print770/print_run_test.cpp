@@ -25,6 +25,7 @@
 #include "recordfiles/short_lock_wait.h"
 #include "support/child_process.h"
 #include "support/held_lock.h"
+#include "support/save_under_way.h"
 
 namespace print770 {
 namespace {
@@ -762,6 +763,88 @@ TEST_F(PrintRun, CommitmentSheetOverItsTemplate) {
                       {1, 1.1, 9.2, 10, "PERO"}, {1, 1.1 + 25 * 0.6 * 10 / kCm, 9.2, 10, "EURO"},
                       {1, 1.1, 10.0, 10, "RSSMRA70C15H501Z"}});
   for (const Word& w : pages[0]) EXPECT_GT(std::fabs(w.yMax - 14.7 * kCm), 3) << w.text;  // blank date: nothing
+}
+
+// A save under way in another program (its record lock held, the record half written)
+// when a print reads is waited for: the set's front page as the 770 print and the
+// commitment sheet load it, the payments' scan and a payment drawn on its page are read
+// only whole, as the save left them.
+TEST_F(PrintRun, APrintReadsARecordOnlyWholeAfterASaveUnderWay) {
+  using test_support::SaveUnderWay;
+  constexpr std::chrono::milliseconds kHold(300);
+  tree.WriteFrontFile(FrontRecord(), ArchiveTable(3));
+  tree.WritePayments(Payments(3, '1'));
+  const std::string fcu = tree.Data("FCU7.018").string();
+  const std::string rcu = tree.Data("RCU7.018").string();
+  // Half written, the front page has no live record 1.
+  for (const bool sheet : {false, true}) {
+    SCOPED_TRACE(sheet);
+    SaveUnderWay save(fcu, 0, 1200, " ", 0, "$", 0, kHold);
+    ASSERT_TRUE(save.started());
+    std::string message;
+    EXPECT_TRUE(sheet ? LoadCommitmentSheet(7, &message).has_value() : LoadPrintSet(7, &message).has_value())
+        << message;
+    EXPECT_EQ(save.Finish(), 0);
+  }
+  // Half written, payment 2 is not live for the scan; payment 1, saved while the pages are
+  // drawn, has half its field 13.
+  const PrintSet set = Load();
+  SaveUnderWay scanned(rcu, 300, 300, "*", 300, "$", 300, kHold);
+  ASSERT_TRUE(scanned.started());
+  std::unique_ptr<SaveUnderWay> drawn;
+  SetBeforePaymentPagesForTests([&] {
+    EXPECT_EQ(scanned.Finish(), 0);
+    drawn = std::make_unique<SaveUnderWay>(rcu, 0, 300, "TORN", 95, "R77777777", 95, kHold);
+    EXPECT_TRUE(drawn->started());
+  });
+  const PrintOutcome o = Print770(set, PrintChoice{});
+  SetBeforePaymentPagesForTests({});
+  ASSERT_TRUE(o.done) << o.message;
+  EXPECT_EQ(drawn->Finish(), 0);
+  EXPECT_EQ(o.marksWritten, 3);
+  EXPECT_EQ(o.marksChanged, 0);
+  bool whole = false;
+  for (const auto& page : PageWords(o.document)) {
+    for (const Word& w : page) whole = whole || w.text == "R77777777";
+  }
+  EXPECT_TRUE(whole);
+  EXPECT_TRUE(boxes->log.empty());
+}
+
+// A payment another program keeps locked past the wait when the print reads it: the box
+// names the file; Riprova once the other program is done prints, Annulla ends the print
+// with nothing written.
+TEST_F(PrintRun, APaymentKeptLockedWhenThePrintReadsIsAskedAbout) {
+  const ShortLockWait shortWait;
+  tree.WriteFrontFile(FrontRecord(), ArchiveTable(3));
+  tree.WritePayments(Payments(3, '1'));
+  const PrintSet set = Load();
+  for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
+    SCOPED_TRACE(answer);
+    const std::string before = tf::ReadAll(tree.Data("RCU7.018"));
+    test_support::HeldLock other(tree.Data("RCU7.018").string(), 300, 300);
+    ASSERT_TRUE(other.held());
+    boxes->log.clear();
+    boxes->answers = {answer};
+    boxes->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) { other.Release(); };
+    const PrintOutcome o = Print770(set, PrintChoice{});
+    boxes->onShow = nullptr;
+    EXPECT_EQ(boxes->Prompts(),
+              std::vector<std::string>{"Il file binario C:\\tevo\\brask\\2018\\DATI\\RCU7.018 e' in uso da un altro "
+                                       "programma: la stampa non puo' leggerlo ora. Riprova per tentare di nuovo, "
+                                       "Annulla per non stampare."});
+    if (answer == platform::kAnswerCancel) {
+      EXPECT_FALSE(o.done);
+      EXPECT_EQ(InDriveForm(o.message), "Il file C:\\tevo\\brask\\2018\\DATI\\RCU7.018 e' in uso da un altro "
+                                        "programma.\nStampa annullata: nessun file e' stato modificato.");
+      EXPECT_FALSE(fs::exists(tree.Year() / kPrintOutput));
+      EXPECT_EQ(tf::ReadAll(tree.Data("RCU7.018")), before);
+    } else {
+      ASSERT_TRUE(o.done) << o.message;
+      EXPECT_EQ(o.marksWritten, 3);
+    }
+    for (const auto& e : fs::directory_iterator(tree.Year())) EXPECT_FALSE(e.path().filename().string().ends_with(".tmp"));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -19,6 +21,10 @@
 #include "platform/paths/safefile.h"
 #include "recordfiles/file_size_limit.h"
 #include "recordfiles/outside_folder.h"
+#include "recordfiles/short_lock_wait.h"
+#include "support/child_process.h"
+#include "support/held_lock.h"
+#include "support/save_under_way.h"
 #include "telematic/report.h"
 #include "telematic_fixture.h"
 
@@ -296,9 +302,11 @@ TEST_F(TelematicBuild, AReportThatCannotBeWrittenIsNotNamedAndTheListIsInTheBox)
   employees.replace(2 * 6000 + 66, 8, "31021980");
   Write(kDati + "DCU7.018", employees);
   boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};  // the file of the first run is replaced
   r = BuildTelematicFile(Inputs("N"));
   EXPECT_FALSE(r.done);
-  ASSERT_EQ(boxes_->log.size(), 1u);
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  boxes_->log.erase(boxes_->log.begin());
   EXPECT_TRUE(boxes_->log[0].prompt.ends_with(
       "\n\nNon e' stato possibile scrivere il report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt"))
       << boxes_->log[0].prompt;
@@ -581,6 +589,7 @@ TEST_F(TelematicBuild, EveryCodedFrontPageFieldIsChecked) {
   for (const std::string kind : {"S", "A", "T"}) {
     SCOPED_TRACE(kind);
     boxes_->log.clear();
+    if (kind != "T") boxes_->answers = {platform::kAnswerYes};  // the employee's confirmation comes first
     const BuildResult r = BuildTelematicFile(Inputs(kind, "3"));
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.problems, std::vector<std::string>{role + "\"16\"" + roles});
@@ -645,6 +654,9 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
     in.box[static_cast<size_t>(box)] = std::move(text);
     return in;
   };
+  // The earlier file's replacement is asked before the archives are read: the checks of
+  // what they hold come after it.
+  const std::vector<int> kReplace = {platform::kAnswerYes};
   std::vector<Case> cases = {
       {"no protocol", with(Inputs("A", "3"), 2, ""), nullptr, "Manca il numero Identificativo Entratel ", {}},
       {"no number", with(Inputs("S", "3"), 3, ""), nullptr, "Manca il numero di Protocollo Sostituz/Annullamento ", {}},
@@ -652,24 +664,27 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
       {"no set", Inputs("N"), [](TelematicBuild&) { Context().currentCuCode = "8"; }, "Archivio inesistente ", {}},
       {"bad code", Inputs("N"), [](TelematicBuild&) { Context().currentCuCode = "..\\7"; }, "Archivio inesistente ", {}},
       {"self-employed set", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front(), "$2  50"); },
-       "La CU deve essere per LD, quella selezionata e' per LA ", {}},
+       "La CU deve essere per LD, quella selezionata e' per LA ", kReplace},
       {"no date", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}, {22, ""}}), "$1  50"); },
-       "Manca la data dell'impegno alla trasmissione ", {}},
+       "Manca la data dell'impegno alla trasmissione ", kReplace},
       {"no type", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}}), "$1  50"); },
-       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, {}},
+       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, kReplace},
+      {"type a letter in the box", with(Inputs("N"), 8, "A"),
+       [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}}), "$1  50"); },
+       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, kReplace},
       {"no employees", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, ""}}), "$1  50"); },
        "Grave !! Numero dipendenti pari a zero \nIl numero si aggiorna contando i dipendenti inseriti: aprire "
        "Certificazione Unica > Frontespizio, scegliere la CU e uscire dalla pagina 1 con il pulsante Indietro.",
-       {}},
+       kReplace},
       {"damaged employee count", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, "1 2"}}), "$1  50"); },
-       "Numero dipendenti non valido nel frontespizio: 1 2 ", {}},
+       "Numero dipendenti non valido nel frontespizio: 1 2 ", kReplace},
       {"no employee file", Inputs("N"),
        [](TelematicBuild& t) { std::filesystem::remove(t.root_ / (kDati + "DCU7.018")); },
-       "Archivio Dipendenti inesistente ", {}},
+       "Archivio Dipendenti inesistente ", kReplace},
       {"record not live", Inputs("S", "4"), nullptr,
-       "Il record 4 dell'archivio dipendenti e' vuoto o privo della data di nascita ", {}},
+       "Il record 4 dell'archivio dipendenti e' vuoto o privo della data di nascita ", kReplace},
       {"no birth date", Inputs("T", "5"), nullptr,
-       "Il record 5 dell'archivio dipendenti e' vuoto o privo della data di nascita ", {}},
+       "Il record 5 dell'archivio dipendenti e' vuoto o privo della data di nascita ", kReplace},
       {"no folder", with(Inputs("N"), 5, "C:\\tevo\\manca\\"), nullptr,
        "La cartella del file telematico non esiste: C:\\tevo\\manca\\", {}},
       {"archive as output", with(Inputs("N"), 6, "DCU7.018"), nullptr,
@@ -775,6 +790,7 @@ TEST_F(TelematicBuild, EmployeeCountsAndShortFilesExportWhatIsThere) {
     EXPECT_EQ(r.totals[1], c.employeesInReport);
   }
   // One named employee whose record number is damaged or out of reach stops with its message.
+  std::filesystem::remove(root_ / (kDati + "TCU7.019"));
   for (const std::string& box : {std::string("1e99"), std::string("-1"), std::string("x")}) {
     SCOPED_TRACE(box);
     boxes_->log.clear();
@@ -809,12 +825,13 @@ TEST_F(TelematicBuild, CountsThatDisagreeWithTheFileStopTheRun) {
     Write(kDati + "TCU7.019", "earlier file");
     const auto before = DataFiles();
     boxes_->log.clear();
+    boxes_->answers = {platform::kAnswerYes};  // the replacement is asked before the archives are read
     BuildResult r = BuildTelematicFile(Inputs("N"));
     EXPECT_FALSE(r.done);
     EXPECT_EQ(DataFiles(), before);
-    ASSERT_EQ(boxes_->log.size(), 1u);
-    EXPECT_EQ(boxes_->log[0].prompt.substr(0, c.message.size()), c.message);
-    EXPECT_EQ(boxes_->log[0].title, "Accesso");
+    ASSERT_EQ(boxes_->log.size(), 2u);
+    EXPECT_EQ(boxes_->log[1].prompt.substr(0, c.message.size()), c.message);
+    EXPECT_EQ(boxes_->log[1].title, "Accesso");
   }
   // The table that counts every record exports them all.
   WriteSet(7, Front(), "$1   7");
@@ -928,6 +945,7 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   Write(kDati + "TCU7.019", "earlier file");
   auto before = DataFiles();
 
+  boxes_->answers = {platform::kAnswerYes};
   BuildResult r = BuildTelematicFile(Inputs("N"));
   EXPECT_FALSE(r.done);
   const std::vector<std::string> expected = {
@@ -946,8 +964,11 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   };
   EXPECT_EQ(r.problems, expected);
 
-  // One message, the critical one, with every problem; the earlier file as it was.
-  ASSERT_EQ(boxes_->log.size(), 1u);  // the earlier file's replacement is never asked
+  // After the earlier file's replacement, asked before the archives are read, one message,
+  // the critical one, with every problem; the earlier file as it was.
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[0].prompt, "Il file C:\\tevo\\brask\\2018\\dati\\TCU7.019 esiste gia'. Sostituirlo ?");
+  boxes_->log.erase(boxes_->log.begin());
   EXPECT_EQ(boxes_->log[0].style, platform::kOkOnly | platform::kIconCritical);
   const std::string& message = boxes_->log[0].prompt;
   EXPECT_EQ(message.rfind("Il file telematico non e' stato creato: 6 dati non accettati", 0), 0u) << message;
@@ -974,17 +995,18 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   before = DataFiles();
   before.erase("reptel_TCU7.txt");
   boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};
   r = BuildTelematicFile(Inputs("N"));
   EXPECT_FALSE(r.done);
   EXPECT_EQ(r.problems, std::vector<std::string>(expected.begin() + 1, expected.end()));
   EXPECT_EQ(r.totals, ReportTotals{});
-  ASSERT_EQ(boxes_->log.size(), 1u);
+  ASSERT_EQ(boxes_->log.size(), 2u);
   after = DataFiles();
   after.erase("reptel_TCU7.txt");
   EXPECT_EQ(after, before);
 
-  // One employee (kinds S, A, T) is checked before the earlier file's replacement or the
-  // annulment is asked for: a failing one is refused at once.
+  // One employee (kinds S, A, T) is checked as the build reads it, after the earlier
+  // file's replacement and the annulment are asked for: a failing one is refused.
   for (const std::string kind : {"S", "A", "T"}) {
     SCOPED_TRACE(kind);
     boxes_->log.clear();
@@ -992,8 +1014,8 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
     r = BuildTelematicFile(Inputs(kind, "8"));
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.problems, std::vector<std::string>(expected.begin() + 1, expected.begin() + 2));
-    ASSERT_EQ(boxes_->log.size(), 1u);
-    EXPECT_EQ(boxes_->log[0].prompt.rfind("Il file telematico non e' stato creato: 1 dato non accettato", 0), 0u);
+    ASSERT_EQ(boxes_->log.size(), kind == "T" ? 2u : 3u);
+    EXPECT_EQ(boxes_->log.back().prompt.rfind("Il file telematico non e' stato creato: 1 dato non accettato", 0), 0u);
     after = DataFiles();
     after.erase("reptel_TCU7.txt");
     EXPECT_EQ(after, before);
@@ -1006,6 +1028,7 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   BuildInputs in = Inputs("N");
   in.producerTaxCode = "PRDCOD00A00A000\x01";
   boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};
   r = BuildTelematicFile(in);
   EXPECT_FALSE(r.done);
   ASSERT_EQ(r.problems.size(), 3u);
@@ -1060,6 +1083,7 @@ TEST_F(TelematicBuild, NoIntermediaryNoCommitment) {
   // With an intermediary the commitment is still required, and written.
   WriteSet(7, Front({{21, ""}, {22, ""}}), "$1  50");
   boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};  // the file of the last case is replaced
   BuildInputs in = Inputs("N");
   EXPECT_FALSE(BuildTelematicFile(in).done);
   ASSERT_FALSE(boxes_->log.empty());
@@ -1128,6 +1152,207 @@ TEST_F(TelematicBuild, ConfirmationNamesTheEmployee) {
   ASSERT_FALSE(boxes_->log.empty());
   EXPECT_EQ(boxes_->log[0].prompt, "Confermi la funzione di Annul/Sostit. del dipendente ROSSI" + std::string(19, ' ') +
                                        "MARIO" + std::string(19, ' ') + " ?");
+}
+
+// The hidden temporary files of the data folder.
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with(".") && name.ends_with(".tmp")) names.push_back(name);
+  }
+  return names;
+}
+
+// Another program writes `bytes` at `at` of the file at `path` under its record lock, as a
+// page's save does, and ends.
+void AnotherProgramSaves(const std::filesystem::path& path, off_t at, const std::string& bytes) {
+  EXPECT_EQ(test_support::InChild([&] {
+              const int fd = ::open(path.c_str(), O_RDWR);
+              struct flock lock = test_support::WriteLockOf(at, static_cast<off_t>(bytes.size()));
+              if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) return 1;
+              return ::pwrite(fd, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size()) ? 0 : 2;
+            }),
+            0);
+}
+
+// While a question of the run is open another program changes the employee file: the run
+// builds from the file as it is once the question is answered. An employee deleted at the
+// replacement question is not in the file and not counted; a record that holds another
+// employee once the annulment or replacement is confirmed stops the run, and nothing is
+// written. No temporary file exists while a question is open.
+TEST_F(TelematicBuild, AnEmployeeChangedAtAQuestionIsBuiltAsTheArchiveHoldsItAfterwards) {
+  const std::string verdi = "VRDLGU75C12F205G";
+  struct Case {
+    std::string label;
+    BuildInputs in;
+    std::string question;  // the box at which the other program acts
+    long record;
+    std::string written;
+    bool done;
+    std::vector<long> exported;
+    std::string says;  // the start of the run's closing box
+  } cases[] = {
+      {"deleted at the replacement", Inputs("N"), "Sostituirlo ?", 7, "*", true, {3},
+       "Memorizazione regolarmente effettuata..."},
+      {"replaced at the confirmation", Inputs("S", "3"), "Confermi", 3, Employee(verdi, "GIALLI", "12031975"), false, {},
+       "Il record 3 dell'archivio dipendenti e' stato cambiato da un altro programma dopo la conferma: ora contiene "
+       "GIALLI MARIO. Il file telematico non e' stato creato: ripetere l'elaborazione "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    Context().currentCuCode = "7";
+    Write(kDati + "TCU7.019", "earlier file");
+    boxes_->log.clear();
+    boxes_->answers = {platform::kAnswerYes, platform::kAnswerYes};
+    std::vector<std::string> temporaryAtQuestions;
+    boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry& box) {
+      if (box.style & platform::kYesNo) {
+        const auto now = TemporaryFiles(root_ / kDati);
+        temporaryAtQuestions.insert(temporaryAtQuestions.end(), now.begin(), now.end());
+      }
+      if (box.prompt.find(c.question) == std::string::npos) return;
+      AnotherProgramSaves(root_ / (kDati + "DCU7.018"), (c.record - 1) * 6000, c.written);
+    };
+    const BuildResult r = BuildTelematicFile(c.in);
+    boxes_->onShow = nullptr;
+    EXPECT_EQ(r.done, c.done);
+    EXPECT_EQ(r.exported, c.exported);
+    const std::vector<std::string> prompts = boxes_->Prompts();
+    EXPECT_TRUE(std::any_of(prompts.begin(), prompts.end(), [&](const std::string& p) { return p.starts_with(c.says); }))
+        << testing::PrintToString(prompts);
+    EXPECT_TRUE(temporaryAtQuestions.empty());
+    EXPECT_TRUE(TemporaryFiles(root_ / kDati).empty());
+    if (c.done) {
+      EXPECT_EQ(File().find(verdi), std::string::npos);
+      EXPECT_EQ(r.counts.d, 1);
+      EXPECT_EQ(r.totals[1], 1);
+      EXPECT_NE(File().find("RSSMRA80A01H501U"), std::string::npos);
+    } else {
+      EXPECT_EQ(File(), "earlier file");
+    }
+    TearDown();
+  }
+}
+
+// A run the user ends at a question, or that is refused, leaves no temporary file and the
+// earlier file as it was; so does one whose wait for another program's lock is cancelled.
+TEST_F(TelematicBuild, NoTemporaryFileOutlivesAStoppedRun) {
+  const ShortLockWait shortWait;
+  struct Case {
+    std::string label;
+    BuildInputs in;
+    std::vector<int> answers;
+    bool dateRefused = false;
+    bool employeeLocked = false;
+  } cases[] = {
+      {"replacement declined", Inputs("N"), {platform::kAnswerNo}},
+      {"annulment declined", Inputs("A", "3"), {platform::kAnswerYes, platform::kAnswerNo}},
+      {"refused by the checks", Inputs("N"), {platform::kAnswerYes}, true},
+      {"wait for a lock cancelled", Inputs("N"), {platform::kAnswerYes, platform::kAnswerCancel}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    Context().currentCuCode = "7";
+    Write(kDati + "TCU7.019", "earlier file");
+    if (c.dateRefused) {
+      std::string employees = Read(kDati + "DCU7.018");
+      employees.replace(2 * 6000 + 66, 8, "31021980");
+      Write(kDati + "DCU7.018", employees);
+    }
+    boxes_->log.clear();
+    std::optional<test_support::HeldLock> other;
+    if (c.employeeLocked) other.emplace((root_ / (kDati + "DCU7.018")).string(), 2 * 6000, 6000);
+    boxes_->answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_FALSE(BuildTelematicFile(c.in).done);
+    other.reset();
+    EXPECT_EQ(boxes_->log.size(), c.answers.size() + (c.dateRefused || c.in.box[1] == "A" ? 1u : 0u));
+    EXPECT_TRUE(TemporaryFiles(root_ / kDati).empty());
+    EXPECT_EQ(File(), "earlier file");
+    EXPECT_EQ(recordfiles::RangeLock::HeldByThisProgram(), 0);
+    TearDown();
+  }
+}
+
+// A save under way in another program when the run reads (its record lock held, the
+// record half written) is waited for: the file carries the record as that save left it.
+// Held past the wait, a box names the archive with the front page already let go; Riprova
+// once the other program is done builds from its record.
+TEST_F(TelematicBuild, TheBuildReadsARecordOnlyWholeAfterASaveUnderWay) {
+  const std::string gialli = Employee("RSSMRA80A01H501U", "GIALLI", "01011980");
+  {
+    // Half written, the record carries a fiscal code the checks refuse.
+    test_support::SaveUnderWay save((root_ / (kDati + "DCU7.018")).string(), 2 * 6000, 6000, "XXXXXXXXXXXXXXXX",
+                                    2 * 6000 + 1, gialli, 2 * 6000, std::chrono::milliseconds(300));
+    ASSERT_TRUE(save.started());
+    const BuildResult r = BuildTelematicFile(Inputs("N"));
+    EXPECT_EQ(save.Finish(), 0);
+    ASSERT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
+    EXPECT_NE(File().find("GIALLI"), std::string::npos);
+    EXPECT_EQ(boxes_->log.front().prompt.rfind("Memorizazione regolarmente effettuata", 0), 0u);
+  }
+  {
+    // The front page, half written, has no live record 1.
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+    boxes_->log.clear();
+    test_support::SaveUnderWay save((root_ / (kDati + "FCU7.018")).string(), 0, 1200, " ", 0, "$", 0,
+                                    std::chrono::milliseconds(300));
+    ASSERT_TRUE(save.started());
+    const BuildResult r = BuildTelematicFile(Inputs("N"));
+    EXPECT_EQ(save.Finish(), 0);
+    EXPECT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
+  }
+  const ShortLockWait shortWait;
+  std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+  Write(kDati + "DCU7.018", Read(kDati + "DCU7.018").replace(2 * 6000, 6000, Employee("RSSMRA80A01H501U", "ROSSI", "01011980")));
+  test_support::HeldLock other((root_ / (kDati + "DCU7.018")).string(), 2 * 6000, 6000, gialli, 2 * 6000);
+  ASSERT_TRUE(other.held());
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerRetry};
+  bool frontFreeAtTheBox = false;
+  boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) {
+    frontFreeAtTheBox = test_support::InChild([&] {
+                          const int fd = ::open((root_ / (kDati + "FCU7.018")).c_str(), O_RDWR);
+                          struct flock lock = test_support::WriteLockOf(1200, 1200);
+                          return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1;
+                        }) == 0;
+    other.Release();
+  };
+  const BuildResult r = BuildTelematicFile(Inputs("N"));
+  boxes_->onShow = nullptr;
+  ASSERT_TRUE(r.done);
+  EXPECT_TRUE(frontFreeAtTheBox);
+  ASSERT_GE(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[0].prompt,
+            "Il file binario C:\\tevo\\brask\\2018\\dati\\DCU7.018 e' in uso da un altro programma: il file "
+            "telematico non puo' essere creato ora. Riprova per tentare di nuovo, Annulla per non crearlo.");
+  EXPECT_EQ(boxes_->log[0].style, platform::kRetryCancel | platform::kIconExclamation);
+  EXPECT_NE(File().find("GIALLI"), std::string::npos);
+}
+
+// No file had the name when the run began, so nothing was asked: a file another program
+// puts there while the build waits for a lock stays as it is, and the run says so.
+TEST_F(TelematicBuild, AFileAnotherProgramCreatesDuringTheBuildIsNotReplaced) {
+  const ShortLockWait shortWait;
+  test_support::HeldLock other((root_ / (kDati + "DCU7.018")).string(), 2 * 6000, 6000);
+  ASSERT_TRUE(other.held());
+  boxes_->answers = {platform::kAnswerRetry};
+  boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) {
+    Write(kDati + "TCU7.019", "another program's file");
+    other.Release();
+  };
+  const BuildResult r = BuildTelematicFile(Inputs("N"));
+  boxes_->onShow = nullptr;
+  EXPECT_FALSE(r.done);
+  EXPECT_EQ(File(), "another program's file");
+  EXPECT_TRUE(TemporaryFiles(root_ / kDati).empty());
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[1].prompt,
+            "Il file C:\\tevo\\brask\\2018\\dati\\TCU7.019 e' stato creato da un altro programma durante "
+            "l'elaborazione e resta com'era: il file telematico non e' stato scritto. Ripetere l'elaborazione per "
+            "sostituirlo.");
 }
 
 }  // namespace

@@ -148,10 +148,12 @@ TEST_F(FirstSteps, FromANewSetToTheTelematicFile) {
   std::string employees = Read(kDati + "DCU1.018");
   employees.replace(6000 + 66, 8, "31021990");
   Write(kDati + "DCU1.018", employees);
+  boxes_->answers = {platform::kAnswerYes};  // the earlier file's replacement comes first
   prompts = Build();
-  ASSERT_FALSE(prompts.empty());
-  EXPECT_EQ(prompts[0].rfind("Il file telematico non e' stato creato: 1 dato non accettato", 0), 0u) << prompts[0];
-  EXPECT_NE(prompts[0].find("campo 5 DA002005 = \"31021990\": data non valida"), std::string::npos) << prompts[0];
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0], "Il file C:\\tevo\\brask\\2018\\dati\\TCU1.019 esiste gia'. Sostituirlo ?");
+  EXPECT_EQ(prompts[1].rfind("Il file telematico non e' stato creato: 1 dato non accettato", 0), 0u) << prompts[1];
+  EXPECT_NE(prompts[1].find("campo 5 DA002005 = \"31021990\": data non valida"), std::string::npos) << prompts[1];
   EXPECT_EQ(Read(kDati + "TCU1.019"), file);
 }
 
