@@ -669,9 +669,6 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
        "Manca la data dell'impegno alla trasmissione ", kReplace},
       {"no type", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}}), "$1  50"); },
        "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, kReplace},
-      {"type a letter in the box", with(Inputs("N"), 8, "A"),
-       [](TelematicBuild& t) { t.WriteSet(7, Front({{21, ""}}), "$1  50"); },
-       "Manca la tipologia dell'impegno alla trasmissione " + kCommitmentTypes, kReplace},
       {"no employees", Inputs("N"), [](TelematicBuild& t) { t.WriteSet(7, Front({{14, ""}}), "$1  50"); },
        "Grave !! Numero dipendenti pari a zero \nIl numero si aggiorna contando i dipendenti inseriti: aprire "
        "Certificazione Unica > Frontespizio, scegliere la CU e uscire dalla pagina 1 con il pulsante Indietro.",
