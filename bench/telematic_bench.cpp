@@ -35,6 +35,8 @@
 #include "recordfiles/frontpage_record.h"
 #include "recordfiles/sharedareas.h"
 #include "telematic/build.h"
+#include "telematic/control.h"
+#include "telematic/employee_records.h"
 
 using namespace recordfiles;
 
@@ -100,6 +102,36 @@ std::string FullEmployee(int k) {
     text.resize(static_cast<size_t>(f.width), ' ');
     r.replace(static_cast<size_t>(f.position - 1), text.size(), text);
   }
+  // Each field an element carries holds a value of its element's form, as the run's
+  // control asks: fiscal codes, codes of digits, months, days and months, the sex.
+  auto put = [&r](telematic::Source source, int index, const std::string& value) {
+    const employee::EmployeeField* f = source == telematic::Source::Extra ? employee::FindExtraEmployeeField(index)
+                                                                           : employee::FindEmployeeField(index);
+    std::string text = value;
+    text.resize(static_cast<size_t>(f->width), ' ');
+    r.replace(static_cast<size_t>(f->position - 1), text.size(), text);
+  };
+  for (const auto& rows : {telematic::RecordDRows(), telematic::RecordGRows()}) {
+    for (const telematic::ElementRow* row : rows) {
+      if (row->source == telematic::Source::Front) continue;
+      switch (telematic::FormOfRow(*row).form) {
+        case telematic::Form::TaxCode: put(row->source, row->index, "RSSMRA80A01H501U"); break;
+        case telematic::Form::Digits: case telematic::Form::DayCount: put(row->source, row->index, "1"); break;
+        case telematic::Form::DayMonth: put(row->source, row->index, "01"); put(row->source, row->index + 1, "01"); break;
+        case telematic::Form::Listed: put(row->source, row->index, "M"); break;
+        default: break;
+      }
+    }
+  }
+  // The dependants: fiscal codes, months and shares.
+  for (int row = 0; row < 8; ++row) {
+    const int first = row == 0 ? 295 : row == 1 ? 298 : 305 + 8 * (row - 2);
+    const int code = row == 0 ? 296 : first + (row == 1 ? 2 : 3);
+    put(telematic::Source::Field, code, "RSSMRA80A01H501U");
+    put(telematic::Source::Field, code + 1, "12");
+    if (row > 0) put(telematic::Source::Field, code + 2, "6");
+    if (row > 0) put(telematic::Source::Field, code + 3, "50");
+  }
   r.replace(1, 16, "RSSMRA80A01H501U");
   r.replace(66, 8, "01011980");
   return r;
@@ -163,7 +195,8 @@ int RunOne(int employees, int runs) {
   front[14] = std::to_string(std::min(employees, 9999));
   front[16] = "X";
   front[19] = "10";
-  front[20] = "VRDGPP60C10F205X";
+  front[9] = "BNCLRA70B41A794P";
+  front[20] = "VRDGPP60C10F205Z";
   front[21] = "1";
   front[22] = "15022019";
   std::string table = "$1" + TableCount(employees);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -66,19 +67,33 @@ constexpr ElementForm kElementForms[] = {
     {"DB60?006", Form::Months},
 };
 
-bool CodeMatches(std::string_view pattern, std::string_view code) {
-  if (pattern.size() != code.size()) return false;
-  for (size_t i = 0; i < code.size(); ++i) {
-    if (pattern[i] != '?' && pattern[i] != code[i]) return false;
-  }
-  return true;
-}
-
+// The element rows of the table by code, each "?" spelled out as a digit, sorted: the
+// control looks up every element it comes to.
 const ElementForm* NamedForm(std::string_view code) {
-  for (const ElementForm& f : kElementForms) {
-    if (f.frontField == 0 && CodeMatches(f.element, code)) return &f;
-  }
-  return nullptr;
+  struct Named {
+    std::string code;
+    const ElementForm* form;
+  };
+  static const std::vector<Named> kNamed = [] {
+    std::vector<Named> named;
+    for (const ElementForm& f : kElementForms) {
+      if (f.frontField > 0) continue;
+      std::vector<std::string> codes{std::string(f.element)};
+      for (size_t at = f.element.find('?'); at != std::string_view::npos; at = f.element.find('?', at + 1)) {
+        std::vector<std::string> spelled;
+        for (const std::string& c : codes) {
+          for (char digit = '0'; digit <= '9'; ++digit) spelled.push_back(c.substr(0, at) + digit + c.substr(at + 1));
+        }
+        codes = std::move(spelled);
+      }
+      for (std::string& c : codes) named.push_back({std::move(c), &f});
+    }
+    std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) { return a.code < b.code; });
+    return named;
+  }();
+  const auto it = std::lower_bound(kNamed.begin(), kNamed.end(), code,
+                                   [](const Named& n, std::string_view c) { return n.code < c; });
+  return it != kNamed.end() && it->code == code ? it->form : nullptr;
 }
 
 bool AllDigits(std::string_view text) {
@@ -164,33 +179,35 @@ bool Listed(std::string_view list, std::string_view value) {
 }
 
 // Why a number is not of an amount's or whole number's form, for an element row: a stored
-// value the reading would not take whole, or one the element cannot hold.
-std::string NumberFault(std::string_view stored, size_t maxDigits, bool due, const char* value) {
+// value the reading would not take whole, or one the element cannot hold. `composed` is the
+// text the composition read (a severance part limited to the amount due is not the stored one).
+std::string NumberFault(std::string_view stored, std::string_view composed, size_t maxDigits, bool due,
+                        const char* value) {
   if (TrimBoth(stored).empty()) return {};
   size_t wholeDigits = 0;
   if (!ReadsWhole(stored, wholeDigits)) {
     return "non e' un numero leggibile per intero (cifre, segno e punto decimale; non lettere, virgole, spazi "
            "interni o esponenti)";
   }
-  if (wholeDigits > maxDigits || (due && value == nullptr && TextToNumber(stored) > 0)) {
+  if (wholeDigits > maxDigits || (due && value == nullptr && TextToNumber(composed) > 0)) {
     return "il numero ha piu' cifre intere delle " + std::to_string(maxDigits) + " che l'elemento contiene";
   }
   return {};
 }
 
 // Why an element row's value is not of its form: `stored` is the source as stored, `next`
-// the field after it (a day and month), `due` whether the row's condition held and `value`
-// the 16 characters composed, if any.
-std::string RowFault(const ElementForm& form, std::string_view stored, std::string_view next, bool due,
-                     const char* value) {
+// the field after it (a day and month), `composed` the source as the composition read it,
+// `due` whether the row's condition held and `value` the 16 characters composed, if any.
+std::string RowFault(const ElementForm& form, std::string_view stored, std::string_view next,
+                     std::string_view composed, bool due, const char* value) {
   const std::string_view trimmed = TrimBoth(stored);
   switch (form.form) {
     case Form::Text:
       return {};
     case Form::Amount:
-      return NumberFault(stored, 13, due, value);
+      return NumberFault(stored, composed, 13, due, value);
     case Form::WholeNumber:
-      return NumberFault(stored, 16, due, value);
+      return NumberFault(stored, composed, 16, due, value);
     case Form::DayCount:
       if (trimmed.empty()) return {};
       if (!AllDigits(trimmed) || (trimmed.size() > 3 && TextToNumber(trimmed) <= 365)) {
@@ -428,13 +445,15 @@ class PreWriteChecks::Watch : public CompositionWatch {
 
   void Row(const ElementRow& row, bool due, const char* value) override {
     if ((row.source == Source::Front) != frontPass_) return;
-    const ElementForm form = FormOfRow(row);
+    const ElementForm& form = FormOf(row);
     if (form.form == Form::Text) return;
     const std::string_view stored = Stored(row.source, row.index);
     const std::string_view next = form.form == Form::DayMonth ? Stored(row.source, row.index + 1) : std::string_view();
     // A byte the file cannot carry is listed once, by the byte check.
     if (HasUntransmittable(stored) || HasUntransmittable(next)) return;
-    const std::string why = RowFault(form, stored, next, due, value);
+    const std::string_view composed =
+        row.source == Source::Front ? stored : composed_.Get(row.source, row.index);
+    const std::string why = RowFault(form, stored, next, composed, due, value);
     if (why.empty()) return;
     // A front-page field that records C and D both carry is listed once.
     if (frontPass_) {
@@ -449,6 +468,27 @@ class PreWriteChecks::Watch : public CompositionWatch {
   }
 
  private:
+  // The form of a row: of the tables' rows looked up by where the row is, as the control
+  // comes to every row of every employee; of a row composed by code, made from it.
+  const ElementForm& FormOf(const ElementRow& row) {
+    using Entry = std::pair<const ElementRow*, ElementForm>;
+    static const std::vector<Entry> kForms = [] {
+      std::vector<Entry> forms;
+      for (const auto& rows : {RecordDRows(), RecordGRows()}) {
+        for (const ElementRow* r : rows) forms.emplace_back(r, FormOfRow(*r));
+      }
+      std::sort(forms.begin(), forms.end(),
+                [](const Entry& a, const Entry& b) { return std::less<const ElementRow*>()(a.first, b.first); });
+      return forms;
+    }();
+    const auto it = std::lower_bound(kForms.begin(), kForms.end(), &row, [](const Entry& e, const ElementRow* r) {
+      return std::less<const ElementRow*>()(e.first, r);
+    });
+    if (it != kForms.end() && it->first == &row) return it->second;
+    scratchForm_ = FormOfRow(row);
+    return scratchForm_;
+  }
+
   std::string_view Stored(Source source, int index) {
     if (source == Source::Front) return composed_.front[static_cast<size_t>(index >= 1 && index <= 50 ? index : 0)];
     return stored_.Get(source, index);
@@ -461,6 +501,7 @@ class PreWriteChecks::Watch : public CompositionWatch {
   std::string where_;
   bool frontPass_ = false;
   std::vector<int> reported_;  // the front-page fields listed
+  ElementForm scratchForm_;
 };
 
 PreWriteChecks::PreWriteChecks() : watch_(std::make_unique<Watch>(*this, front_)) {}
@@ -487,7 +528,7 @@ void PreWriteChecks::Front(const FrontFields& front, bool intermediary, std::str
     if (f.frontField == 11 && TextToNumber(value) == 0) continue;
     // A byte the file cannot carry is listed once, by the byte check.
     if (IsCarried(f.frontField) && HasUntransmittable(value)) continue;
-    if (std::string why = RowFault(form, value, {}, true, nullptr); !why.empty()) {
+    if (std::string why = RowFault(form, value, {}, value, true, nullptr); !why.empty()) {
       std::string name(f.element);
       if (f.frontField == 20 && sectionB) name.insert(name.size() - 1, ", CT003001");
       Add(where, "campo " + std::to_string(f.frontField) + " " + name, value, why);

@@ -181,8 +181,9 @@ inline bool EmitPlainAmount(const ElementRow& row, ElementSources& sources, Tele
 
 void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                  ReportTotals& totals) {
+  // A plain decimal amount is of its element's form: the watch need not see it.
+  if (EmitPlainAmount(row, sources, writer, totals)) return;
   CompositionWatch* const watch = sources.watch;
-  if (watch == nullptr && EmitPlainAmount(row, sources, writer, totals)) return;
   std::string_view source = sources.Get(row.source, row.index);
   // Only numbers that are used are read: most rows are texts or flags. A row that only
   // asks whether its plain decimal source is above 0 needs no reading at all.
@@ -321,9 +322,7 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
 void EmitElements(std::span<const ElementRow> table, ElementSources& sources,
                   TelematicWriter& writer, ReportTotals& totals) {
   for (const ElementRow& row : table) {
-    if (sources.watch != nullptr || !EmitPlainAmount(row, sources, writer, totals)) {
-      EmitElement(row, sources, writer, totals);
-    }
+    if (!EmitPlainAmount(row, sources, writer, totals)) EmitElement(row, sources, writer, totals);
   }
 }
 
