@@ -9,16 +9,20 @@ namespace {
 
 std::string U8(const QString& s) { return s.toStdString(); }
 
-// The argument as typed that gave the option `name` (the parser names options without dashes).
+// The name of the option that the argument `a` gives, as the parser names it: without its
+// dashes and without a value after "=" (an empty name for an argument that is no option).
+QString OptionName(const QString& a) {
+  if (!a.startsWith(QLatin1Char('-'))) return {};
+  QString name = a.section(QLatin1Char('='), 0, 0);
+  while (name.startsWith(QLatin1Char('-'))) name.remove(0, 1);
+  return name;
+}
+
+// The argument as typed that gave the option `name`.
 QString AsTyped(const QStringList& arguments, const QString& name) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
-    QString a = arguments[i];
-    if (a == QLatin1String("--")) break;
-    if (!a.startsWith(QLatin1Char('-'))) continue;
-    const QString bare = a.section(QLatin1Char('='), 0, 0);
-    QString stripped = bare;
-    while (stripped.startsWith(QLatin1Char('-'))) stripped.remove(0, 1);
-    if (stripped == name) return bare;
+    if (arguments[i] == QLatin1String("--")) break;
+    if (OptionName(arguments[i]) == name) return arguments[i].section(QLatin1Char('='), 0, 0);
   }
   return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
@@ -26,19 +30,38 @@ QString AsTyped(const QStringList& arguments, const QString& name) {
 // The options that QGuiApplication and QApplication take out of the command line themselves.
 // They are accepted here, hidden from the help, so that the parser does not refuse them; the
 // whole command line then goes to Qt as it was.
+constexpr const char* kQtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                           "qwindowgeometry", "qwindowicon", "qwindowtitle", "qmljsdebugger",
+                                           "session", "display", "geometry", "style", "stylesheet"};
+constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
 void AddQtOptions(QCommandLineParser& parser) {
-  for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-                           "qwindowicon", "qwindowtitle", "qmljsdebugger", "session", "display", "geometry",
-                           "style", "stylesheet"}) {
+  for (const char* name : kQtValueOptions) {
     QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
   }
-  for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+  for (const char* name : kQtFlagOptions) {
     QCommandLineOption option(QString::fromLatin1(name));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
   }
+}
+
+// The first argument that gives a value to an option that takes none (--version=1), as typed
+// up to its "=", or an empty string.
+QString ValueForFlag(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (a == QLatin1String("--")) break;
+    if (!a.contains(QLatin1Char('='))) continue;
+    const QString name = OptionName(a);
+    bool flag = name == QLatin1String("h") || name == QLatin1String("help") || name == QLatin1String("v") ||
+                name == QLatin1String("version");
+    for (const char* qt : kQtFlagOptions) flag = flag || name == QLatin1String(qt);
+    if (flag) return a.section(QLatin1Char('='), 0, 0);
+  }
+  return {};
 }
 
 CommandLineOutcome Refused(const std::string& what) {
@@ -88,7 +111,11 @@ CommandLineOutcome ReadCommandLine(const QStringList& arguments) {
     if (!parser.unknownOptionNames().isEmpty()) {
       return Refused("opzione sconosciuta: " + U8(AsTyped(arguments, parser.unknownOptionNames().first())));
     }
-    // The only other refusal is an option that takes a value given as the last argument.
+    // The other refusals: a value given to an option that takes none, or an option that takes
+    // a value given as the last argument.
+    if (const QString flag = ValueForFlag(arguments); !flag.isEmpty()) {
+      return Refused("l'opzione " + U8(flag) + " non prevede un valore");
+    }
     return Refused("manca il valore dopo " + U8(arguments.isEmpty() ? QString() : arguments.last()));
   }
   CommandLineOutcome o;

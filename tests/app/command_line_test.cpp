@@ -14,6 +14,9 @@ struct Case {
   std::string err;  // the first line of standard error
 };
 
+// A case shows as its command line.
+void PrintTo(const Case& c, std::ostream* os) { *os << "movara " << c.arguments.join(' ').toStdString(); }
+
 class CommandLine : public testing::TestWithParam<Case> {};
 
 TEST_P(CommandLine, AnswersRefusesOrStarts) {
@@ -44,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{{"-platformx", "offscreen"}, false, 2, "", "movara: opzione sconosciuta: -platformx"},
                     Case{{"--colour=red"}, false, 2, "", "movara: opzione sconosciuta: --colour"},
                     Case{{"-platform"}, false, 2, "", "movara: manca il valore dopo -platform"},
+                    Case{{"--version=1"}, false, 2, "", "movara: l'opzione --version non prevede un valore"},
+                    Case{{"-reverse=yes"}, false, 2, "", "movara: l'opzione -reverse non prevede un valore"},
                     Case{{"dati.txt"}, false, 2, "", "movara: argomento non previsto: dati.txt"},
                     Case{{"--", "-v"}, false, 2, "", "movara: argomento non previsto: -v"},
                     // Qt's options start the program; Qt takes them out of the command line.

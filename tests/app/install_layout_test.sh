@@ -65,7 +65,8 @@ gzip_plain() {  # file
   [ "${head:8:8}" = 00000000 ] || fail "$1 keeps a time stamp"
 }
 
-# The manual page renders without a warning and says what the issue of a user would ask.
+# The manual page renders without a warning and names the options, the data folder, the display
+# and the exit statuses.
 man1=$u/share/man/man1/movara.1.gz
 gzip_plain "$man1"
 out=$(zcat "$man1" | LC_ALL=C.UTF-8 groff -man -ww -z 2>&1)
