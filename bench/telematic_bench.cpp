@@ -116,7 +116,10 @@ std::string FullEmployee(int k) {
       if (row->source == telematic::Source::Front) continue;
       switch (telematic::FormOfRow(*row).form) {
         case telematic::Form::TaxCode: put(row->source, row->index, "RSSMRA80A01H501U"); break;
-        case telematic::Form::Digits: case telematic::Form::DayCount: put(row->source, row->index, "1"); break;
+        case telematic::Form::Digits:  // every digit of the code: some are sent as stored
+          put(row->source, row->index, std::string(static_cast<size_t>(telematic::FormOfRow(*row).width) - 1, '0') + "1");
+          break;
+        case telematic::Form::DayCount: put(row->source, row->index, "1"); break;
         case telematic::Form::DayMonth: put(row->source, row->index, "01"); put(row->source, row->index + 1, "01"); break;
         case telematic::Form::Listed: put(row->source, row->index, "M"); break;
         default: break;

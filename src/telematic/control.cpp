@@ -61,6 +61,8 @@ constexpr ElementForm kElementForms[] = {
     {"DF001814", Form::Date},
     {"DF001815", Form::Date},
     {"DB001432", Form::Digits, 2},
+    {"DB001A89", Form::Digits, 2},
+    {"DA002044", Form::Digits, 3},
     {"DC001073", Form::DayMonth},
     {"DC001074", Form::DayMonth},
     {"DB60?005", Form::Months},
@@ -98,6 +100,12 @@ const ElementForm* NamedForm(std::string_view code) {
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Right-aligned digits: blanks, then at least one digit.
+bool RightDigits(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first != std::string_view::npos && AllDigits(text.substr(first));
 }
 
 // Whether the number reading takes the whole text: blanks around it, an optional sign,
@@ -214,9 +222,18 @@ std::string RowFault(const ElementForm& form, std::string_view stored, std::stri
         return "numero di giorni non valido: da 1 a 3 cifre (oltre 365 vale 365)";
       }
       return {};
-    case Form::Digits:
-      if (trimmed.empty() || (AllDigits(trimmed) && trimmed.size() <= static_cast<size_t>(form.width))) return {};
-      return "codice non valido: da 1 a " + std::to_string(form.width) + " cifre";
+    case Form::Digits: {
+      const auto w = static_cast<size_t>(form.width);
+      if (!trimmed.empty() && !(AllDigits(trimmed) && trimmed.size() <= w)) {
+        return "codice non valido: da 1 a " + std::to_string(form.width) + " cifre";
+      }
+      // A code sent as stored keeps a blank that follows its digits.
+      if (due && value != nullptr && !RightDigits(std::string_view(value + kValueLength - w, w))) {
+        return "codice non valido: le cifre vanno allineate a destra (per esempio " +
+               std::string(w - trimmed.size(), '0') + std::string(trimmed) + ")";
+      }
+      return {};
+    }
     case Form::Months:
       if (trimmed.empty() || (AllDigits(trimmed) && trimmed.size() <= 2 && TextToNumber(trimmed) <= 12)) return {};
       return "numero di mesi non valido: da 1 a 12";
@@ -325,29 +342,24 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
   const ElementForm form = FormOfRow(row);
   const std::string_view head = value.substr(0, 13);
   auto blanks = [](std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; };
-  // Right-aligned digits: blanks, then at least one digit.
-  auto rightDigits = [&](std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    return first != std::string_view::npos && AllDigits(text.substr(first));
-  };
   switch (form.form) {
     case Form::Text:
       return {};
     case Form::Amount:
-      if ((head == "0000000000000" || rightDigits(head)) && value[13] == ',' && AllDigits(value.substr(14)) &&
+      if ((head == "0000000000000" || RightDigits(head)) && value[13] == ',' && AllDigits(value.substr(14)) &&
           ValueCents(value) >= 0) {
         return {};
       }
       return "importo non valido";
     case Form::WholeNumber:
-      return blanks(value) || rightDigits(value) ? std::string() : "numero non valido";
+      return blanks(value) || RightDigits(value) ? std::string() : "numero non valido";
     case Form::DayCount:
       return blanks(head) && AllDigits(value.substr(13)) && TextToNumber(value) >= 1 && TextToNumber(value) <= 365
                  ? std::string()
                  : "numero di giorni non valido";
     case Form::Digits: {
       const auto w = static_cast<size_t>(form.width);
-      return blanks(value.substr(0, 16 - w)) && rightDigits(value.substr(16 - w)) ? std::string() : "codice non valido";
+      return blanks(value.substr(0, 16 - w)) && RightDigits(value.substr(16 - w)) ? std::string() : "codice non valido";
     }
     case Form::Months:
       return blanks(value.substr(0, 14)) && AllDigits(value.substr(14)) && TwoDigits(value.substr(14)) <= 12
