@@ -51,6 +51,7 @@ constexpr ElementForm kElementForms[] = {
     {"DA001002", Form::RequiredName},
     {"DA002001", Form::TaxCode, 0, {}, "", 0, Carried::Composed, false, "codice fiscale (DA002001)"},
     {"DA002002", Form::RequiredName},
+    {"DA002003", Form::RequiredName},
     {"DA002004", Form::Listed, 0, "M|F|", "M (maschile) o F (femminile)"},
     {"DA002005", Form::Date},
     {"DA003001", Form::Date, 0, {}, "", 0, Carried::Composed, true, "data di consegna (DA003001)"},

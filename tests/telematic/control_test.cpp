@@ -193,6 +193,7 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       {"surname +", {{"2", "+ROSSI"}}, {}, "Dipendente record 1 (RSSMRA80A01H501U +ROSSI), campo 2 DA002002 = \"+ROSSI\": " + kPlus},
       {"surname blank", {{"2", ""}}, {}, "Dipendente record 1 (RSSMRA80A01H501U), campo 2 DA002002 = \"\": " + kMissing},
       {"first name +", {{"3", "+MARIO"}}, {}, Line("3 DA002003", "+MARIO", kPlus)},
+      {"first name blank", {{"3", ""}}, {}, Line("3 DA002003", "", kMissing)},
       {"birthplace +", {{"6", "+ROMA"}}, {}, Line("6 DA002006", "+ROMA", kPlus)},
       {"residence +", {{"11", "+ROMA"}}, {}, Line("11 DA002020", "+ROMA", kPlus)},
       {"address +", {{"14", "+VIA ROMA 1"}}, {}, Line("14 DA002024", "+VIA ROMA 1", kPlus)},
