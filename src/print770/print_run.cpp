@@ -39,11 +39,35 @@ using recordfiles::TrimRight;
 constexpr long kIntermediaryRecordLength = 500;
 constexpr long kLongestScan = 9999;  // the archive table's four digits
 
-std::string ReadRecordAt(int fd, long number, long length) {
-  std::string bytes(static_cast<std::size_t>(length), '\0');
-  const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(number - 1) * length);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return bytes;
+std::function<ssize_t(int, void*, std::size_t, off_t)>& PaymentRead() {
+  static std::function<ssize_t(int, void*, std::size_t, off_t)> read;
+  return read;
+}
+
+// `size` bytes of the withholding-payment file from `offset` into `buffer`, fewer (`got`)
+// only at the file's end. 0, or the read's error: a failed read is never the file's end.
+int ReadPayments(int fd, char* buffer, std::size_t size, off_t offset, std::size_t& got) {
+  got = 0;
+  while (got < size) {
+    const off_t at = offset + static_cast<off_t>(got);
+    const ssize_t n = PaymentRead() ? PaymentRead()(fd, buffer + got, size - got, at)
+                                    : ::pread(fd, buffer + got, size - got, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Record `number` of the withholding-payment file into `record`, short or empty at the
+// file's end. 0, or the read's error.
+int ReadRecordAt(int fd, long number, long length, std::string& record) {
+  record.assign(static_cast<std::size_t>(length), '\0');
+  std::size_t got = 0;
+  const int err = ReadPayments(fd, record.data(), record.size(), static_cast<off_t>(number - 1) * length, got);
+  record.resize(err == 0 ? got : 0);
+  return err;
 }
 
 std::string Utf8(std::string_view cp1252) { return platform::Cp1252ToUtf8(cp1252); }
@@ -415,8 +439,13 @@ bool OpenPayments(const PrintSet& set, PaymentFile& payments, std::string* messa
   for (long first = 1; first <= bound; first += kBlock) {
     const long n = std::min(kBlock, bound - first + 1);
     block.assign(static_cast<std::size_t>(n * kWithholdingRecordLength), '\0');
-    const ssize_t got = ::pread(fd, block.data(), block.size(), static_cast<off_t>(first - 1) * kWithholdingRecordLength);
-    const std::size_t have = got > 0 ? static_cast<std::size_t>(got) : 0;
+    std::size_t have = 0;
+    if (const int err = ReadPayments(fd, block.data(), block.size(),
+                                     static_cast<off_t>(first - 1) * kWithholdingRecordLength, have);
+        err != 0) {
+      *message = NotReadMessage(payments.path, err) + "\n" + kNothingWritten;
+      return false;
+    }
     for (long i = 0; i < n; ++i) {
       const std::size_t at = static_cast<std::size_t>(i * kWithholdingRecordLength);
       const bool live = at < have && block[at] == '$';
@@ -557,18 +586,21 @@ char WantedMark(char code) { return code >= '1' && code <= '3' ? 'X' : ' '; }
 
 // How many live records of the run from index `from` on do not carry the mark the run
 // gives them, as the file holds them now: the ones a cancelled wait leaves unmarked. Read
-// without their locks, for the closing words only.
-int MarksLeft(int fd, const PaymentIndex& index, std::size_t from) {
-  int left = 0;
+// without their locks, for the closing words only. 0, or the error of a read.
+int MarksLeft(int fd, const PaymentIndex& index, std::size_t from, int& left) {
+  left = 0;
+  std::string now;
   for (std::size_t i = from; i < index.code.size(); ++i) {
     if (index.code[i] == 0) continue;
-    const std::string now = ReadRecordAt(fd, static_cast<long>(i) + 1, kWithholdingRecordLength);
+    if (const int err = ReadRecordAt(fd, static_cast<long>(i) + 1, kWithholdingRecordLength, now); err != 0) {
+      return err;
+    }
     if (now.size() < static_cast<std::size_t>(kPrintMarkPosition) ||
         now[kPrintMarkPosition - 1] != WantedMark(index.code[i])) {
       ++left;
     }
   }
-  return left;
+  return 0;
 }
 
 // After the document is complete: "X" on the printed records, " " on the other live ones.
@@ -583,6 +615,10 @@ bool WriteMarks(PaymentFile& payments, PrintOutcome& outcome) {
   const std::string notRecorded = "Il documento e' stato scritto, ma i segni di stampa non sono stati registrati";
   const std::string replaced = notRecorded + ": il file " + Utf8(payments.path) +
                                " e' stato sostituito o rimosso da un altro programma durante la stampa.";
+  const auto failed = [&](int error) {
+    outcome.message = notRecorded + " nel file " + Utf8(payments.path) + " (" + std::strerror(error) + ").";
+    return false;
+  };
   // Marks go only into the file that is at the path now: one that another program replaced
   // (or removed) while the document was made keeps its own records as they are.
   if (!platform::IsFileAtPath(fd, payments.path)) {
@@ -603,14 +639,12 @@ bool WriteMarks(PaymentFile& payments, PrintOutcome& outcome) {
                   "di stampa che mancano.");
     });
     if (lock.Error() == ECANCELED) {
-      outcome.marksInUse = MarksLeft(fd, index, i);
+      if (const int err = MarksLeft(fd, index, i, outcome.marksInUse); err != 0) return failed(err);
       break;
     }
-    if (!lock && lock.Error() != ENOLCK) {
-      outcome.message = notRecorded + " nel file " + Utf8(payments.path) + " (" + std::strerror(lock.Error()) + ").";
-      return false;
-    }
-    const std::string now = ReadRecordAt(fd, number, kWithholdingRecordLength);
+    if (!lock && lock.Error() != ENOLCK) return failed(lock.Error());
+    std::string now;
+    if (const int err = ReadRecordAt(fd, number, kWithholdingRecordLength, now); err != 0) return failed(err);
     if (!StillTheRecordRead(now, index.seen[i], code)) {
       ++outcome.marksChanged;
       continue;
@@ -620,10 +654,7 @@ bool WriteMarks(PaymentFile& payments, PrintOutcome& outcome) {
       outcome.message = replaced;
       return false;
     }
-    if (::pwrite(fd, &want, 1, at + kPrintMarkPosition - 1) != 1) {
-      outcome.message = notRecorded + " nel file " + Utf8(payments.path) + " (" + std::strerror(errno) + ").";
-      return false;
-    }
+    if (::pwrite(fd, &want, 1, at + kPrintMarkPosition - 1) != 1) return failed(errno);
     ++outcome.marksWritten;
   }
   outcome.note = MarksNotUpdated(outcome.marksChanged, "modificat", " da un altro programma durante la stampa.");
@@ -835,6 +866,10 @@ void SetDocumentOpenerForTests(DocumentOpener opener) { Opener() = std::move(ope
 void SetBeforeMarksForTests(std::function<void()> step) { BeforeMarks() = std::move(step); }
 
 void SetBeforePaymentPagesForTests(std::function<void()> step) { BeforePaymentPages() = std::move(step); }
+
+void SetPaymentReadForTests(std::function<ssize_t(int, void*, std::size_t, off_t)> read) {
+  PaymentRead() = std::move(read);
+}
 
 bool OpenDocument(const std::filesystem::path& document, std::string* error) {
   if (Opener()) return Opener()(document, error);

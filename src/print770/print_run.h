@@ -9,6 +9,8 @@
 // load) with a message, nothing written. Every run first checks
 // the set, the templates and the files it will update, and stops at its first failure with
 // a message (UTF-8) that names the file; a failed run leaves every file as it was.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -115,6 +117,9 @@ void SetBeforeMarksForTests(std::function<void()> step);
 // Tests: called by Print770 once the withholding payments are read and their sections
 // chosen, before the pages that list them are drawn.
 void SetBeforePaymentPagesForTests(std::function<void()> step);
+// Tests: the reads of the withholding-payment file in its scan and at the marks go through
+// `read`, with pread's arguments and result (errno set when it fails). Empty: pread.
+void SetPaymentReadForTests(std::function<ssize_t(int, void*, std::size_t, off_t)> read);
 bool OpenDocument(const std::filesystem::path& document, std::string* error);
 
 }  // namespace print770

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <unistd.h>
@@ -844,6 +846,75 @@ TEST_F(PrintRun, APaymentKeptLockedWhenThePrintReadsIsAskedAbout) {
       EXPECT_EQ(o.marksWritten, 3);
     }
     for (const auto& e : fs::directory_iterator(tree.Year())) EXPECT_FALSE(e.path().filename().string().ends_with(".tmp"));
+  }
+}
+
+// A read of the payments file that fails (EIO, as on a network share) is never taken for
+// the file's end. In the scan the print is refused, nothing written; when the marks are
+// written, or counted after a cancelled wait, the document stays and the message says the
+// marks were not recorded. Reads that come in pieces lose nothing.
+TEST_F(PrintRun, AFailedReadOfThePaymentsIsNotTakenForTheirEnd) {
+  const ShortLockWait shortWait;
+  enum class Fail { Never, InTheScan, AtTheMarks, AfterACancelledWait };
+  const std::string rcu = "C:\\tevo\\brask\\2018\\DATI\\RCU7.018";
+  const std::string eio = std::string(" (") + std::strerror(EIO) + ").";
+  const std::string notRecorded =
+      "Il documento e' stato scritto, ma i segni di stampa non sono stati registrati nel file " + rcu + eio;
+  struct Case {
+    const char* name;
+    Fail fail;
+    std::string message;  // empty: the print is done
+    std::string marks;    // of the four payments afterwards
+  };
+  const Case cases[] = {
+      {"reads in pieces", Fail::Never, "", "XXXX"},
+      {"in the scan", Fail::InTheScan,
+       "Il file " + rcu + " non puo' essere letto" + eio + "\nStampa annullata: nessun file e' stato modificato.",
+       "    "},
+      {"at the marks", Fail::AtTheMarks, notRecorded, "    "},
+      {"counting the marks left after a cancelled wait", Fail::AfterACancelledWait, notRecorded, "X   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tree.WriteFrontFile(FrontRecord(), ArchiveTable(4));
+    tree.WritePayments(Payments(4, '1'));
+    fs::remove(tree.Year() / kPrintOutput);
+    const std::string before = tf::ReadAll(tree.Data("RCU7.018"));
+    bool failing = c.fail == Fail::InTheScan;
+    SetPaymentReadForTests([&](int fd, void* buffer, std::size_t size, off_t at) -> ssize_t {
+      if (failing) {
+        errno = EIO;
+        return -1;
+      }
+      return ::pread(fd, buffer, std::min<std::size_t>(size, 100), at);
+    });
+    std::unique_ptr<test_support::HeldLock> other;
+    SetBeforeMarksForTests([&] {
+      if (c.fail == Fail::AtTheMarks) failing = true;
+      if (c.fail != Fail::AfterACancelledWait) return;
+      other = std::make_unique<test_support::HeldLock>(tree.Data("RCU7.018").string(), 300, 300);
+      EXPECT_TRUE(other->held());
+    });
+    boxes->log.clear();
+    boxes->answers = {platform::kAnswerCancel};
+    boxes->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) { failing = true; };
+    const PrintOutcome o = Print770(Load(), PrintChoice{});
+    SetPaymentReadForTests({});
+    SetBeforeMarksForTests({});
+    boxes->onShow = nullptr;
+    other.reset();
+    EXPECT_EQ(o.done, c.message.empty());
+    EXPECT_EQ(InDriveForm(o.message), c.message);
+    EXPECT_EQ(fs::exists(tree.Year() / kPrintOutput), c.fail != Fail::InTheScan);
+    std::string now = tf::ReadAll(tree.Data("RCU7.018"));
+    ASSERT_EQ(now.size(), before.size());
+    std::string marks;
+    for (std::size_t i = 0; i < 4; ++i) {
+      marks += now[i * 300 + 126];
+      now[i * 300 + 126] = before[i * 300 + 126];
+    }
+    EXPECT_EQ(marks, c.marks);
+    EXPECT_EQ(now, before);  // nothing but the marks
   }
 }
 
