@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/msgbox/msgbox.h"
-
 namespace recordfiles {
 
 int ReadLocks::Take(std::span<const ReadRange> ranges) {
@@ -32,11 +30,7 @@ int ReadLocks::Take(std::span<const ReadRange> ranges) {
     if (busy == ranges.size()) return 0;
     Release();
     if (RangeLock::HeldByThisProgram() > 0) return EAGAIN;
-    const ReadRange& range = ranges[busy];
-    if (platform::MsgBox(range.busyPrompt ? range.busyPrompt() : std::string(),
-                         platform::kRetryCancel | platform::kIconExclamation, "movara") != platform::kAnswerRetry) {
-      return ECANCELED;
-    }
+    if (!RetryBusyLock(ranges[busy].busyPrompt)) return ECANCELED;
   }
 }
 

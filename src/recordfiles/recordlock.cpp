@@ -103,6 +103,11 @@ int RangeLock::HeldByThisProgram() { return HeldCount(); }
 
 LockWait SetLockWait(LockWait wait) { return std::exchange(Wait(), wait); }
 
+bool RetryBusyLock(const std::function<std::string()>& busyPrompt) {
+  return platform::MsgBox(busyPrompt ? busyPrompt() : std::string(),
+                          platform::kRetryCancel | platform::kIconExclamation, "movara") == platform::kAnswerRetry;
+}
+
 RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::function<std::string()>& busyPrompt,
                            LockKind kind) {
   for (;;) {
@@ -117,9 +122,7 @@ RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::functi
     RangeLock busy;
     busy.error_ = EAGAIN;
     if (HeldCount() > 0) return busy;
-    const int answer = platform::MsgBox(busyPrompt ? busyPrompt() : std::string(),
-                                        platform::kRetryCancel | platform::kIconExclamation, "movara");
-    if (answer != platform::kAnswerRetry) {
+    if (!RetryBusyLock(busyPrompt)) {
       busy.error_ = ECANCELED;
       return busy;
     }

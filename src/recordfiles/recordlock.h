@@ -81,4 +81,8 @@ LockWait SetLockWait(LockWait wait);
 RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::function<std::string()>& busyPrompt,
                            LockKind kind = LockKind::kExclusive);
 
+// The box of a wait that ran out: `busyPrompt()` (UTF-8) with Riprova and Annulla. True for
+// Riprova. The caller holds no lock of its own while it asks.
+bool RetryBusyLock(const std::function<std::string()>& busyPrompt);
+
 }  // namespace recordfiles
