@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "support/child_process.h"
@@ -24,30 +25,60 @@ inline struct flock WriteLockOf(off_t start, off_t length) {
   return lock;
 }
 
+// A child process that acts as another program holding a classic write lock: it opens
+// `path`, waits for the lock on [start, start + length) (F_SETLKW), runs `beforeReady(fd)`,
+// tells the parent through a pipe that it holds the lock, then runs `afterReady(fd)` and
+// ends, with status 0 when both steps gave true. The parent returns once told, or once the
+// child failed before it could say so (`ready` false).
+struct LockingChild {
+  pid_t pid = -1;
+  bool ready = false;
+};
+
+inline LockingChild ForkLockingChild(const std::string& path, off_t start, off_t length,
+                                     const std::function<bool(int fd)>& beforeReady,
+                                     const std::function<bool(int fd)>& afterReady) {
+  LockingChild child;
+  int ready[2];
+  if (::pipe(ready) != 0) return child;
+  child.pid = ::fork();
+  if (child.pid == 0) {
+    ::close(ready[0]);
+    const int fd = ::open(path.c_str(), O_RDWR);
+    struct flock lock = WriteLockOf(start, length);
+    if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) std::_Exit(2);
+    if (!beforeReady(fd)) std::_Exit(3);
+    if (::write(ready[1], "L", 1) != 1) std::_Exit(4);
+    std::_Exit(afterReady(fd) ? 0 : 5);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  child.ready = child.pid > 0 && ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  return child;
+}
+
 class HeldLock {
  public:
   // A lock on [start, start + length) of `path` (length 0: to the end and past it); on
   // Release the child writes `bytes` at `at` (nothing when empty) before it lets go.
   HeldLock(const std::string& path, off_t start, off_t length, std::string bytes = {}, off_t at = 0) {
-    int ready[2];
-    if (::pipe(ready) != 0 || ::pipe(go_) != 0) return;
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::close(ready[0]);
-      ::close(go_[1]);
-      const int fd = ::open(path.c_str(), O_RDWR);
-      struct flock lock = WriteLockOf(start, length);
-      if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0 || ::write(ready[1], "L", 1) != 1) std::_Exit(2);
-      char byte = 0;
-      (void)!::read(go_[0], &byte, 1);  // the word to go, or the test process gone
-      const bool wrote = bytes.empty() || ::pwrite(fd, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size());
-      std::_Exit(wrote ? 0 : 3);
-    }
-    ::close(ready[1]);
+    if (::pipe(go_) != 0) return;
+    const LockingChild child = ForkLockingChild(
+        path, start, length,
+        [this](int) {
+          ::close(go_[1]);
+          return true;
+        },
+        [this, &bytes, at](int fd) {
+          char byte = 0;
+          (void)!::read(go_[0], &byte, 1);  // the word to go, or the test process gone
+          return bytes.empty() || ::pwrite(fd, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size());
+        });
+    child_ = child.pid;
+    held_ = child.ready;
     ::close(go_[0]);
-    char byte = 0;
-    held_ = child_ > 0 && ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
+    if (child_ <= 0) ::close(go_[1]);  // no child to tell
   }
   ~HeldLock() { Release(); }
   HeldLock(const HeldLock&) = delete;
