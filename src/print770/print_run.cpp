@@ -104,6 +104,13 @@ int ReadRecordsShared(int fd, const std::string& path, long first, long count, l
   return err;
 }
 
+// Record `number` of `length` bytes, read under its shared lock; short or empty at the
+// file's end. 0, or the error as ReadShared gives it.
+int ReadRecordShared(int fd, const std::string& path, long number, long length, std::string& record) {
+  return recordfiles::ReadShared(fd, static_cast<off_t>(number - 1) * length, static_cast<std::size_t>(length), record,
+                                 PrintBusyPrompt(path));
+}
+
 DocumentOpener& Opener() {
   static DocumentOpener opener;
   return opener;
@@ -530,13 +537,11 @@ bool PaymentSection(Document& doc, const SectionLayout& s, const PrintSet& set, 
       while (next < payments.index.code.size() && payments.index.code[next] != s.code) ++next;
       if (next >= payments.index.code.size()) break;
       const long number = static_cast<long>(next) + 1;
-      std::vector<std::string> record;
-      if (const int err = ReadRecordsShared(payments.file.Descriptor(), payments.path, number, 1,
-                                            kWithholdingRecordLength, record);
+      if (const int err = ReadRecordShared(payments.file.Descriptor(), payments.path, number, kWithholdingRecordLength,
+                                           payments.index.seen[next]);
           err != 0) {
         return doc.Stop(NotReadMessage(payments.path, err));
       }
-      payments.index.seen[next] = record[0];
       DrawRow(doc, s, row, SplitWithholdingPaymentRecord(payments.index.seen[next]));
       ++printed;
       ++next;
@@ -834,11 +839,9 @@ std::optional<CommitmentSheet> LoadCommitmentSheet(int code, std::string* messag
     if (!file) {
       *message = "La tabella degli intermediari " + Utf8(table) + " non e' disponibile: il nome dell'intermediario resta vuoto.";
     } else {
-      std::vector<std::string> read;
-      if (const int err = ReadRecordsShared(file.Descriptor(), table, n, 1, kIntermediaryRecordLength, read); err != 0) {
+      if (const int err = ReadRecordShared(file.Descriptor(), table, n, kIntermediaryRecordLength, intermediary);
+          err != 0) {
         *message = NotReadMessage(table, err) + " Il nome dell'intermediario resta vuoto.";
-      } else {
-        intermediary = std::move(read[0]);
       }
     }
   }
