@@ -374,7 +374,9 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
       return blanks(value) || (blanks(value.substr(0, 8)) && IsRealDate(value.substr(8))) ? std::string() : kNoDate;
     case Form::TaxCode: {
       const std::string_view code16 = TrimRight(value);
-      const bool valid = code16.size() == 16 ? CheckFiscalCode(code16) : code16.size() == 11 && CheckVatNumber(code16);
+      // The record layer's checks without their message box.
+      const bool valid = (code16.size() == 16 && FiscalCodeFault(code16).empty()) ||
+                         (code16.size() == 11 && VatNumberFault(code16).empty());
       return valid ? std::string() : "codice fiscale non valido";
     }
     case Form::Listed:
