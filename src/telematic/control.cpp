@@ -131,21 +131,15 @@ bool ReadsWhole(std::string_view text, size_t& wholeDigits) {
   return digits > 0 && at == text.size();
 }
 
-int DaysInMonth(int month) {
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month >= 1 && month <= 12 ? kDays[month - 1] : 0;
-}
-
 int TwoDigits(std::string_view two) { return (two[0] - '0') * 10 + (two[1] - '0'); }
 
-// A day and a month as ggmm: each of 1 or 2 digits, a day the month has (29 February too).
+// A day and a month as ggmm: each of 1 or 2 digits, a day the month has (29 February too:
+// the date is checked in a leap year).
 bool RealDayMonth(std::string_view day, std::string_view month) {
   day = TrimBoth(day);
   month = TrimBoth(month);
   if (!AllDigits(day) || !AllDigits(month) || day.size() > 2 || month.size() > 2) return false;
-  const int d = std::stoi(std::string(day));
-  const int m = std::stoi(std::string(month));
-  return d >= 1 && d <= DaysInMonth(m);
+  return IsRealDate(ZeroFill(day, 2) + ZeroFill(month, 2) + "2000");
 }
 
 constexpr const char* kNoDate = "data non valida (formato ggmmaaaa)";
