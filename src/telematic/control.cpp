@@ -456,12 +456,12 @@ class PreWriteChecks::Watch : public CompositionWatch {
     if ((row.source == Source::Front) != frontPass_) return;
     const ElementForm& form = FormOf(row);
     if (form.form == Form::Text) return;
-    const std::string_view stored = Stored(row.source, row.index);
-    const std::string_view next = form.form == Form::DayMonth ? Stored(row.source, row.index + 1) : std::string_view();
+    const std::string_view stored = stored_.Get(row.source, row.index);
+    const std::string_view next =
+        form.form == Form::DayMonth ? stored_.Get(row.source, row.index + 1) : std::string_view();
     // A byte the file cannot carry is listed once, by the byte check.
     if (HasUntransmittable(stored) || HasUntransmittable(next)) return;
-    const std::string_view composed =
-        row.source == Source::Front ? stored : composed_.Get(row.source, row.index);
+    const std::string_view composed = composed_.Get(row.source, row.index);
     const std::string why = RowFault(form, stored, next, composed, due, value);
     if (why.empty()) return;
     // A front-page field that records C and D both carry is listed once.
@@ -498,15 +498,10 @@ class PreWriteChecks::Watch : public CompositionWatch {
     return scratchForm_;
   }
 
-  std::string_view Stored(Source source, int index) {
-    if (source == Source::Front) return composed_.front[static_cast<size_t>(index >= 1 && index <= 50 ? index : 0)];
-    return stored_.Get(source, index);
-  }
-
   PreWriteChecks& checks_;
   NoSink sink_;
   ElementSources composed_;  // the composition's, with its replacements
-  ElementSources stored_;    // the record as stored
+  ElementSources stored_;    // the record as stored (the same front page)
   std::string where_;
   bool frontPass_ = false;
   std::vector<int> reported_;  // the front-page fields listed
