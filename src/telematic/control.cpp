@@ -131,21 +131,15 @@ bool ReadsWhole(std::string_view text, size_t& wholeDigits) {
   return digits > 0 && at == text.size();
 }
 
-int DaysInMonth(int month) {
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month >= 1 && month <= 12 ? kDays[month - 1] : 0;
-}
-
 int TwoDigits(std::string_view two) { return (two[0] - '0') * 10 + (two[1] - '0'); }
 
-// A day and a month as ggmm: each of 1 or 2 digits, a day the month has (29 February too).
+// A day and a month as ggmm: each of 1 or 2 digits, a day the month has (29 February too:
+// the date is checked in a leap year).
 bool RealDayMonth(std::string_view day, std::string_view month) {
   day = TrimBoth(day);
   month = TrimBoth(month);
   if (!AllDigits(day) || !AllDigits(month) || day.size() > 2 || month.size() > 2) return false;
-  const int d = std::stoi(std::string(day));
-  const int m = std::stoi(std::string(month));
-  return d >= 1 && d <= DaysInMonth(m);
+  return IsRealDate(ZeroFill(day, 2) + ZeroFill(month, 2) + "2000");
 }
 
 constexpr const char* kNoDate = "data non valida (formato ggmmaaaa)";
@@ -374,7 +368,9 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
       return blanks(value) || (blanks(value.substr(0, 8)) && IsRealDate(value.substr(8))) ? std::string() : kNoDate;
     case Form::TaxCode: {
       const std::string_view code16 = TrimRight(value);
-      const bool valid = code16.size() == 16 ? CheckFiscalCode(code16) : code16.size() == 11 && CheckVatNumber(code16);
+      // The record layer's checks without their message box.
+      const bool valid = (code16.size() == 16 && FiscalCodeFault(code16).empty()) ||
+                         (code16.size() == 11 && VatNumberFault(code16).empty());
       return valid ? std::string() : "codice fiscale non valido";
     }
     case Form::Listed:
@@ -460,12 +456,12 @@ class PreWriteChecks::Watch : public CompositionWatch {
     if ((row.source == Source::Front) != frontPass_) return;
     const ElementForm& form = FormOf(row);
     if (form.form == Form::Text) return;
-    const std::string_view stored = Stored(row.source, row.index);
-    const std::string_view next = form.form == Form::DayMonth ? Stored(row.source, row.index + 1) : std::string_view();
+    const std::string_view stored = stored_.Get(row.source, row.index);
+    const std::string_view next =
+        form.form == Form::DayMonth ? stored_.Get(row.source, row.index + 1) : std::string_view();
     // A byte the file cannot carry is listed once, by the byte check.
     if (HasUntransmittable(stored) || HasUntransmittable(next)) return;
-    const std::string_view composed =
-        row.source == Source::Front ? stored : composed_.Get(row.source, row.index);
+    const std::string_view composed = composed_.Get(row.source, row.index);
     const std::string why = RowFault(form, stored, next, composed, due, value);
     if (why.empty()) return;
     // A front-page field that records C and D both carry is listed once.
@@ -502,15 +498,10 @@ class PreWriteChecks::Watch : public CompositionWatch {
     return scratchForm_;
   }
 
-  std::string_view Stored(Source source, int index) {
-    if (source == Source::Front) return composed_.front[static_cast<size_t>(index >= 1 && index <= 50 ? index : 0)];
-    return stored_.Get(source, index);
-  }
-
   PreWriteChecks& checks_;
   NoSink sink_;
   ElementSources composed_;  // the composition's, with its replacements
-  ElementSources stored_;    // the record as stored
+  ElementSources stored_;    // the record as stored (the same front page)
   std::string where_;
   bool frontPass_ = false;
   std::vector<int> reported_;  // the front-page fields listed

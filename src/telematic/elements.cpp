@@ -303,12 +303,9 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
     case Encoding::DayCount:
       composed = DayCountChars(source, chars);
       if (composed) {
-        // The watch sees the count as stored, before it is capped.
-        if (watch != nullptr) watch->Row(row, true, chars.data());
         // A count above 365 stays 365 for the rest of the employee.
         if (TextToNumber(source) > 365) sources.Replace(row.source, row.index, "365");
         Put(row, chars, writer, totals);
-        return;
       }
       break;
     case Encoding::Computed:

@@ -294,6 +294,17 @@ TEST_F(TelematicControl, AFileThatPassesHoldsOnlyValuesOfTheirForms) {
   EXPECT_EQ(ComposedValueFault("DB001006", "             12A", false), "numero di giorni non valido");
   EXPECT_EQ(ComposedValueFault("DA002002", "+ROSSI          ", false), kPlus);
   EXPECT_EQ(ComposedValueFault("DA002002", "+ROSSI          ", true), "");
+  // A wrong code is a fault of the value, with no box of the record layer's check.
+  boxes_->log.clear();
+  EXPECT_EQ(ComposedValueFault("DA002001", "RSSMRA80A01H501A", false), "codice fiscale non valido");
+  EXPECT_EQ(ComposedValueFault("DA002001", "12345678901     ", false), "codice fiscale non valido");
+  EXPECT_TRUE(boxes_->log.empty());
+  // A day and a month: 29 February, not 30 February, a day 0 or a 13th month.
+  EXPECT_EQ(ComposedValueFault("DC001073", "            2902", false), "");
+  EXPECT_EQ(ComposedValueFault("DC001073", "            3112", false), "");
+  for (const char* wrong : {"            3002", "            3104", "            0005", "            0113"}) {
+    EXPECT_EQ(ComposedValueFault("DC001073", wrong, false), "data non valida") << wrong;
+  }
 }
 
 // Every element the table names is one the records carry; every front-page row names a
