@@ -39,25 +39,10 @@ using recordfiles::TrimRight;
 constexpr long kIntermediaryRecordLength = 500;
 constexpr long kLongestScan = 9999;  // the archive table's four digits
 
-std::function<ssize_t(int, void*, std::size_t, off_t)>& PaymentRead() {
-  static std::function<ssize_t(int, void*, std::size_t, off_t)> read;
+// The reads of the withholding-payment file (pread, or the tests' stand-in).
+recordfiles::PositionalRead& PaymentRead() {
+  static recordfiles::PositionalRead read;
   return read;
-}
-
-// `size` bytes of the withholding-payment file from `offset` into `buffer`, fewer (`got`)
-// only at the file's end. 0, or the read's error: a failed read is never the file's end.
-int ReadPayments(int fd, char* buffer, std::size_t size, off_t offset, std::size_t& got) {
-  got = 0;
-  while (got < size) {
-    const off_t at = offset + static_cast<off_t>(got);
-    const ssize_t n = PaymentRead() ? PaymentRead()(fd, buffer + got, size - got, at)
-                                    : ::pread(fd, buffer + got, size - got, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return 0;
 }
 
 // Record `number` of the withholding-payment file into `record`, short or empty at the
@@ -65,7 +50,8 @@ int ReadPayments(int fd, char* buffer, std::size_t size, off_t offset, std::size
 int ReadRecordAt(int fd, long number, long length, std::string& record) {
   record.assign(static_cast<std::size_t>(length), '\0');
   std::size_t got = 0;
-  const int err = ReadPayments(fd, record.data(), record.size(), static_cast<off_t>(number - 1) * length, got);
+  const int err = recordfiles::ReadFullyAt(fd, record.data(), record.size(), static_cast<off_t>(number - 1) * length,
+                                           got, PaymentRead());
   record.resize(err == 0 ? got : 0);
   return err;
 }
@@ -447,8 +433,9 @@ bool OpenPayments(const PrintSet& set, PaymentFile& payments, std::string* messa
     const long n = std::min(kBlock, bound - first + 1);
     block.assign(static_cast<std::size_t>(n * kWithholdingRecordLength), '\0');
     std::size_t have = 0;
-    if (const int err = ReadPayments(fd, block.data(), block.size(),
-                                     static_cast<off_t>(first - 1) * kWithholdingRecordLength, have);
+    if (const int err = recordfiles::ReadFullyAt(fd, block.data(), block.size(),
+                                                 static_cast<off_t>(first - 1) * kWithholdingRecordLength, have,
+                                                 PaymentRead());
         err != 0) {
       *message = NotReadMessage(payments.path, err) + "\n" + kNothingWritten;
       return false;

@@ -39,6 +39,19 @@ void ReadLocks::Release() {
   while (!locks_.empty()) locks_.pop_back();
 }
 
+int ReadFullyAt(int fd, char* buffer, std::size_t size, off_t offset, std::size_t& got, const PositionalRead& read) {
+  got = 0;
+  while (got < size) {
+    const off_t at = offset + static_cast<off_t>(got);
+    const ssize_t n = read ? read(fd, buffer + got, size - got, at) : ::pread(fd, buffer + got, size - got, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 int ReadShared(int fd, off_t offset, std::size_t length, std::string& bytes,
                const std::function<std::string()>& busyPrompt) {
   bytes.clear();
@@ -49,16 +62,9 @@ int ReadShared(int fd, off_t offset, std::size_t length, std::string& bytes,
   }
   bytes.resize(length);
   std::size_t got = 0;
-  while (got < length) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, length - got, offset + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      bytes.clear();
-      return err;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+  if (const int err = ReadFullyAt(fd, bytes.data(), length, offset, got); err != 0) {
+    bytes.clear();
+    return err;
   }
   bytes.resize(got);
   return 0;

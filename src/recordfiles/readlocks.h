@@ -52,6 +52,16 @@ class ReadLocks {
   std::vector<RangeLock> locks_;
 };
 
+// The positional read that ReadFullyAt makes: pread's arguments and result.
+using PositionalRead = std::function<ssize_t(int, void*, std::size_t, off_t)>;
+
+// Reads `size` bytes of `fd` from `offset` into `buffer`, again after an interruption or a
+// part read, until all are read or the file ends; `got` tells how many were read (fewer only
+// at the file's end). Gives 0, or the read's errno: a failed read is never taken for the
+// file's end. `read`, when given, stands in for pread.
+int ReadFullyAt(int fd, char* buffer, std::size_t size, off_t offset, std::size_t& got,
+                const PositionalRead& read = {});
+
 // Reads bytes [offset, offset + length) of `fd` under a shared lock on them, taken and
 // waited for as ReadLocks takes it and released once they are read: the bytes are whole,
 // never half of another writer's save. Short, or empty, at the file's end. Gives 0, or

@@ -539,7 +539,7 @@ class BuildRun {
     ++progressive_;
     const std::string_view employeeCode = sources_.Get(Source::Field, 1);
     // The annulment or replacement was confirmed before the build (AskBeforeBuilding).
-    EmployeeExport employee{*writer_, sources_, result_.totals, kind_, progressive_, familyKindLetter_, {}};
+    EmployeeExport employee{*writer_, sources_, result_.totals, kind_, progressive_, familyKindLetter_};
     writer_->BeginElementRecord(DHeader(front_, employeeCode, progressive_, protocol_, number_, kind_));
     AppendElementsD(employee);
     writer_->CloseRecord();

@@ -444,7 +444,7 @@ class PreWriteChecks::Watch : public CompositionWatch {
     TelematicWriter writer(sink_);
     ReportTotals totals{};
     std::string letter;
-    EmployeeExport e{writer, composed_, totals, kind, 1, letter, {}};
+    EmployeeExport e{writer, composed_, totals, kind, 1, letter};
     writer.BeginElementRecord(DHeader(composed_.front, "", 1, "", "", kind));
     AppendElementsD(e);
     if (kind == 'A') return;

@@ -2,7 +2,6 @@
 // The element parts of records C, D and G. The build run opens each record with its
 // header, calls these to append the elements, and closes the record; the writer opens
 // continuation records by itself.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,16 +17,13 @@ struct EmployeeExport {
   char supplyKind = 'N';        // 'N', 'A' or 'S'
   long progressive = 0;         // the employee's number in this file
   std::string& familyKindLetter;  // the kind of the last dependants' row of this employee
-  // Kinds A and S: asks the user to confirm the annulment or replacement of this
-  // employee; false (the answer No) ends the run.
-  std::function<bool()> confirmAnnulReplace;
 };
 
 // Record C: the quadro CT elements of the front page (seen by `watch`, when given).
 void AppendElementsC(TelematicWriter& writer, FrontFields& front, CompositionWatch* watch = nullptr);
-// Record D: the DA elements. In kinds A and S it asks confirmAnnulReplace after element
-// DA002004; false when the answer is No (the run then ends at once).
-bool AppendElementsD(EmployeeExport& employee);
+// Record D: the DA elements. (In kinds A and S the run asks to confirm the employee before
+// it builds.)
+void AppendElementsD(EmployeeExport& employee);
 // Record G: the DB, DC, DF and DN elements.
 void AppendElementsG(EmployeeExport& employee);
 

@@ -4,9 +4,8 @@
 namespace telematic {
 namespace {
 
-// The agent (front page) and the employee up to the sex; then, in kinds A and S, the
-// user confirms the employee.
-constexpr ElementRow kDaBeforeConfirmRows[] = {
+// The agent (front page) and the employee.
+constexpr ElementRow kDaRows[] = {
     {"DA001001", Source::Front, 3, Encoding::Text, 0, When::Always},
     {"DA001002", Source::Front, 5, Encoding::LongText, 0, When::Always},
     {"DA001003", Source::Front, 6, Encoding::LongText, 0, When::NotBlank},
@@ -22,9 +21,6 @@ constexpr ElementRow kDaBeforeConfirmRows[] = {
     {"DA002002", Source::Field, 2, Encoding::LongText, 0, When::Always},
     {"DA002003", Source::Field, 3, Encoding::LongText, 0, When::Always},
     {"DA002004", Source::Field, 4, Encoding::Text, 0, When::Always},
-};
-
-constexpr ElementRow kDaBirthRows[] = {
     {"DA002005", Source::Field, 5, Encoding::RightAligned, 8, When::Always},
     {"DA002006", Source::Field, 6, Encoding::LongText, 0, When::Always},
     {"DA002007", Source::Field, 7, Encoding::Text, 0, When::Always},
@@ -55,25 +51,19 @@ constexpr ElementRow kDaDeliveryRows[] = {
 
 }  // namespace
 
-bool AppendElementsD(EmployeeExport& employee) {
+void AppendElementsD(EmployeeExport& employee) {
   ReportTotals unused{};  // no DA element feeds a total
-  EmitElements(kDaBeforeConfirmRows, employee.sources, employee.writer, unused);
-  if ((employee.supplyKind == 'A' || employee.supplyKind == 'S') && employee.confirmAnnulReplace &&
-      !employee.confirmAnnulReplace()) {
-    return false;
-  }
-  EmitElements(kDaBirthRows, employee.sources, employee.writer, unused);
+  EmitElements(kDaRows, employee.sources, employee.writer, unused);
   if (TextToNumber(employee.sources.Get(Source::Field, 21)) > 0) {
     EmitElements(kDaForeignRows, employee.sources, employee.writer, unused);
   }
   EmitElements(kDaDeliveryRows, employee.sources, employee.writer, unused);
-  return true;
 }
 
 std::vector<const ElementRow*> RecordDRows() {
   std::vector<const ElementRow*> rows;
-  for (auto table : {std::span<const ElementRow>(kDaBeforeConfirmRows), std::span<const ElementRow>(kDaBirthRows),
-                     std::span<const ElementRow>(kDaForeignRows), std::span<const ElementRow>(kDaDeliveryRows)}) {
+  for (auto table : {std::span<const ElementRow>(kDaRows), std::span<const ElementRow>(kDaForeignRows),
+                     std::span<const ElementRow>(kDaDeliveryRows)}) {
     for (const ElementRow& row : table) rows.push_back(&row);
   }
   return rows;

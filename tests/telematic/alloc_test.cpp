@@ -56,10 +56,10 @@ TEST(TelematicAllocations, NoneWhileAnEmployeesElementsAreComposed) {
   long perEmployee[3] = {};
   for (long& count : perEmployee) {
     sources.SetRecord(record);
-    EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
+    EmployeeExport e{writer, sources, totals, 'N', 1, letter};
     const long before = allocations.load();
     writer.BeginElementRecord(dHeader);
-    ASSERT_TRUE(AppendElementsD(e));
+    AppendElementsD(e);
     writer.CloseRecord();
     writer.BeginElementRecord(gHeader);
     AppendElementsG(e);

@@ -8,14 +8,14 @@
 
 namespace telematic {
 
-// False when record D was cut short or a write failed.
+// False when a write failed.
 inline bool ComposeEmployee(ElementSources& sources, const FrontFields& front, std::string_view employeeCode,
                             RecordSink& sink, ReportTotals& totals) {
   std::string letter;
   TelematicWriter writer(sink);
-  EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
+  EmployeeExport e{writer, sources, totals, 'N', 1, letter};
   writer.BeginElementRecord(DHeader(front, employeeCode, 1, "", "", 'N'));
-  if (!AppendElementsD(e)) return false;
+  AppendElementsD(e);
   writer.CloseRecord();
   writer.BeginElementRecord(GHeader(front, employeeCode, 1));
   AppendElementsG(e);

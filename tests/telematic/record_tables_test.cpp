@@ -69,7 +69,7 @@ struct GRun {
     sink.bytes.clear();
     TelematicWriter writer(sink);
     ElementSources sources{fields, extras, front};
-    EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
+    EmployeeExport e{writer, sources, totals, 'N', 1, letter};
     writer.BeginElementRecord("G");
     AppendElementsG(e);
     writer.CloseRecord();
@@ -250,7 +250,7 @@ TEST(TelematicTables, RowsWithLogicOfTheirOwn) {
     TelematicWriter writer(sink);
     ReportTotals totals{};
     std::string letter;
-    EmployeeExport employee{writer, fromRecord, totals, 'N', 1, letter, {}};
+    EmployeeExport employee{writer, fromRecord, totals, 'N', 1, letter};
     writer.BeginElementRecord("G");
     AppendElementsG(employee);
     writer.CloseRecord();
@@ -358,36 +358,31 @@ TEST(TelematicTables, PersonalDataElements) {
     ReportTotals totals{};
     std::string letter;
     ElementSources sources{fields, extras, front};
-    EmployeeExport e{writer, sources, totals, 'N', 1, letter, {}};
+    EmployeeExport e{writer, sources, totals, 'N', 1, letter};
     writer.BeginElementRecord("D");
-    ASSERT_TRUE(AppendElementsD(e));
+    AppendElementsD(e);
     writer.CloseRecord();
     const Elements elements = ElementsOf(sink.bytes);
     for (const auto& [code, value] : c.expect) EXPECT_EQ(ValueOf(elements, code), value) << code;
   }
-  // Kinds A and S: the answer No stops after the sex, before the birth date.
-  std::vector<std::string> fields, extras;
-  Fill(fields, {{5, "01011980"}}, false);
-  Fill(extras, {}, true);
-  FrontFields front;
-  StringSink sink;
-  TelematicWriter writer(sink);
-  ReportTotals totals{};
-  std::string letter;
-  ElementSources sources{fields, extras, front};
-  int asked = 0;
-  EmployeeExport e{writer, sources, totals, 'S', 1, letter, [&] { return ++asked > 1; }};
-  writer.BeginElementRecord("D");
-  EXPECT_FALSE(AppendElementsD(e));
-  writer.CloseRecord();
-  const Elements refused = ElementsOf(sink.bytes);
-  ASSERT_FALSE(refused.empty());
-  EXPECT_EQ(refused.back().first, "DA002004");
-  writer.BeginElementRecord("D");
-  EXPECT_TRUE(AppendElementsD(e));
-  writer.CloseRecord();
-  EXPECT_EQ(ValueOf(ElementsOf(sink.bytes), "DA002005"), B(8) + "01011980");
-  EXPECT_EQ(asked, 2);
+  // Kinds A and S: record D is whole, the birth date after the sex (the employee was
+  // confirmed before the build).
+  for (const char kind : {'A', 'S'}) {
+    std::vector<std::string> fields, extras;
+    Fill(fields, {{5, "01011980"}}, false);
+    Fill(extras, {}, true);
+    FrontFields front;
+    StringSink sink;
+    TelematicWriter writer(sink);
+    ReportTotals totals{};
+    std::string letter;
+    ElementSources sources{fields, extras, front};
+    EmployeeExport e{writer, sources, totals, kind, 1, letter};
+    writer.BeginElementRecord("D");
+    AppendElementsD(e);
+    writer.CloseRecord();
+    EXPECT_EQ(ValueOf(ElementsOf(sink.bytes), "DA002005"), B(8) + "01011980") << kind;
+  }
 }
 
 // Record C: the sections of the quadro CT.
