@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` of the build into a temporary DESTDIR with the prefix /usr lays out a Debian
 # desktop program: exactly the files listed below, the program without a run path, a desktop
-# entry that desktop-file-validate accepts, the icon in every size, a manual page that man and
+# entry that desktop-file-validate accepts, AppStream metainfo that appstreamcli accepts without
+# a remark and that launches that entry, the icon in every size, a manual page that man and
 # groff render without a warning, and the documentation, gzipped reproducibly.
 #   install_layout_test.sh <build folder> <source folder> <version> <cmake>
 set -u
@@ -17,8 +18,8 @@ rm -f "$dest.log"
 u=$dest/usr
 sizes="16 22 24 32 48 64 128 256"
 
-expected=(bin/movara share/applications/movara.desktop share/icons/hicolor/scalable/apps/movara.svg
-  share/man/man1/movara.1.gz share/doc/movara/README.md share/doc/movara/copyright
+expected=(bin/movara share/applications/movara.desktop share/metainfo/org.example.movara.metainfo.xml
+  share/icons/hicolor/scalable/apps/movara.svg share/man/man1/movara.1.gz share/doc/movara/README.md share/doc/movara/copyright
   share/doc/movara/changelog.gz)
 for s in $sizes; do expected+=("share/icons/hicolor/${s}x${s}/apps/movara.png"); done
 want=$(printf '%s\n' "${expected[@]}" | sort)
@@ -44,6 +45,32 @@ for line in 'Type=Application' 'Name=Movara' 'GenericName=Certificazione Unica e
   grep -qxF "$line" "$entry" || fail "the desktop entry lacks the line $line"
 done
 grep -q "^Comment=.*sostituti d'imposta" "$entry" || fail "the desktop entry lacks its Italian comment"
+
+# The metainfo: valid without network access, not even a pedantic remark, alone and with the
+# installed tree (which holds the desktop entry it launches); its id is its file name, it speaks
+# Italian, and its newest release is this version, dated as the changelog's first entry.
+meta=$u/share/metainfo/org.example.movara.metainfo.xml
+appstream_clean() {  # what (file or tree)
+  local out
+  if ! out=$(LC_ALL=C.UTF-8 appstreamcli "$@" 2>&1); then
+    fail "appstreamcli $1 refuses the metainfo: $out"
+  elif grep -Eq '^ *[EWIP]: ' <<<"$out"; then
+    fail "appstreamcli $1 remarks on the metainfo: $(grep -E '^ *[EWIP]: ' <<<"$out" | tr '\n' ' ')"
+  fi
+}
+appstream_clean validate --no-net --pedantic "$meta"
+appstream_clean validate-tree --no-net --pedantic "$dest"
+meta_value() { xmllint --xpath "string($1)" "$meta" 2>/dev/null; }
+[ "$(meta_value /component/id)" = org.example.movara ] || fail "the metainfo's id is '$(meta_value /component/id)'"
+[ "$(meta_value /component/summary)" = "Certificazione Unica e Modello 770 per i sostituti d'imposta" ] ||
+  fail "the metainfo's summary is '$(meta_value /component/summary)'"
+grep -qF "sostituti d'imposta e gli intermediari" <<<"$(meta_value /component/description)" ||
+  fail "the metainfo lacks its Italian description"
+release=$(meta_value '/component/releases/release[1]/@version') released=$(meta_value '/component/releases/release[1]/@date')
+[ "$release" = "$version" ] || fail "the metainfo's newest release is '$release', not $version"
+stamp=$(sed -n '0,/^ -- /s/^ -- .*>  //p' "$source/packaging/changelog")
+[ "$released" = "$(date -u -d "$stamp" +%F 2>/dev/null)" ] ||
+  fail "the metainfo's newest release is dated '$released', the changelog's first entry '$stamp'"
 
 # The icon: the SVG is well-formed, each PNG is a PNG of its size.
 out=$(xmllint --noout "$u/share/icons/hicolor/scalable/apps/movara.svg" 2>&1) || fail "movara.svg: $out"
@@ -87,5 +114,5 @@ gzip_plain "$doc/changelog.gz"
 first=$(zcat "$doc/changelog.gz" | head -1)
 case $first in "movara ($version) "*) ;; *) fail "the changelog starts with '$first', not version $version" ;; esac
 
-[ $failed -eq 0 ] && echo "install layout: ${#expected[@]} files in place, entry, icons, manual page and documentation sound"
+[ $failed -eq 0 ] && echo "install layout: ${#expected[@]} files in place, entry, metainfo, icons, manual page and documentation sound"
 exit $failed
