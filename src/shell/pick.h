@@ -4,6 +4,7 @@
 // PickFromList, then reads Answers().outcome (0 a line was confirmed, 1 cancelled) and
 // Pick().pickedItem (the confirmed line exactly as listed; blanks after a cancel).
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,9 @@ class ScopedScriptedPicks {
 
   std::deque<int> answers;
   std::vector<std::vector<std::string>> offered;
+  // Runs as each pick is answered, before the window reads the set picked (another program
+  // acting while the user picks).
+  std::function<void()> onPick;
 
  private:
   ScopedScriptedPicks* previous_;

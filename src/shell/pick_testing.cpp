@@ -21,6 +21,7 @@ void RunScriptedPick() {
     answer = script.answers.front();
     script.answers.pop_front();
   }
+  if (script.onPick) script.onPick();
   if (answer >= 1 && answer <= static_cast<int>(lines.size())) {
     ChoosePickLine(lines[static_cast<std::size_t>(answer - 1)]);
     if (ConfirmPick()) return;

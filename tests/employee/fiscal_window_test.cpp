@@ -430,6 +430,37 @@ TEST_F(FiscalWindowTest, WithoutCapacityStepsAreOffAndNothingIsWritten) {
   EXPECT_EQ(Stored(), Original());
 }
 
+// The set's front page is not there while the page opens (another program is putting it
+// back): the page has no capacity. Once the file is there again, a save and a typed record
+// number take the capacity again rather than repeat that the set has no room.
+TEST_F(FiscalWindowTest, ACapacityReadRefusedAtTheShowIsTakenAgain) {
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save);
+    WriteFile(EmployeeFile(), Original());
+    const std::filesystem::path away = FrontPageFile().string() + ".away";
+    std::filesystem::rename(FrontPageFile(), away);
+    auto& page = Show<datifiscali1>();
+    EXPECT_EQ(page.employeeCapacity(), 0);
+    std::filesystem::rename(away, FrontPageFile());
+    boxes_->log.clear();
+    if (save) {
+      t::TypeInto(page.Tx(1), "1500.5");
+      t::PressKey(page.Tx(1), platform::kKeyF10);
+      EXPECT_EQ(Stored().substr(233, 12), "1500.5      ");
+    } else {
+      page.reco.SetText("");
+      t::TypeInto(page.reco, "2");
+      t::PressKey(page.reco, platform::kKeyReturn);
+      EXPECT_EQ(page.shownRecord(), 2);
+    }
+    EXPECT_EQ(boxes_->Prompts(), std::vector<std::string>{});
+    EXPECT_EQ(page.Text2.Text(), "3");
+    EXPECT_TRUE(page.recs.Enabled());
+    page.Unload();
+    t::ProcessEvents();
+  }
+}
+
 TEST_F(FiscalWindowTest, ABlankRecordIsNotMadeLive) {
   WriteFile(EmployeeFile(), first_ + BlankEmployeeRecord());
   auto& page = Show<datifiscali1>();

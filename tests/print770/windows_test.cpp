@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@
 #include "print770/windows/vqsx.h"
 #include "print_fixtures.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/short_lock_wait.h"
 #include "shell/registry.h"
 #include "support/child_process.h"
+#include "support/held_lock.h"
 #include "support/label_overlap.h"
 
 namespace print770 {
@@ -273,6 +277,67 @@ TEST_F(PrintWindows, APrintWithNoViewerSaysSo) {
     EXPECT_TRUE(fs::exists(tree.Year() / "impt.pdf"));
   }
   platform::SetDesktopHandlerForTests({});
+}
+
+// Another program holds the front-page file while a print window opens, past the wait, and
+// the user answers Annulla: the window opens without a set. Once the file is free, its
+// print button reads the set again and prints it; the refusal is not said a second time.
+// While the file is still held, the print asks again, and Annulla prints nothing.
+TEST_F(PrintWindows, APrintAfterARefusedReadReadsAgain) {
+  const ShortLockWait shortWait;
+  const std::string inUse = "Il file C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma.";
+  struct Case {
+    const char* window;
+    fs::path document;
+    std::function<platform::CommandButton&(platform::Form&)> print;
+    std::function<bool(platform::Form&)> hasSet;
+  };
+  const Case cases[] = {
+      {"ImpeCU", tree.Year() / "impt.pdf",
+       [](platform::Form& f) -> platform::CommandButton& { return static_cast<ImpeCU&>(f).Command1; },
+       [](platform::Form& f) { return !static_cast<ImpeCU&>(f).Tx(3).Text().empty(); }},
+      {"laser770", tree.Year() / "770out.pdf",
+       [](platform::Form& f) -> platform::CommandButton& { return static_cast<laser770&>(f).Command1; },
+       [](platform::Form& f) { return static_cast<laser770&>(f).Set().has_value(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    for (const bool freed : {true, false}) {
+      SCOPED_TRACE(freed);
+      opened.clear();
+      boxes->log.clear();
+      fs::remove(c.document);
+      auto other = std::make_unique<test_support::HeldLock>(tree.Data("FCU7.018").string(), 0, 0);
+      ASSERT_TRUE(other->held());
+      bool shown = false;
+      t::OnNextModal([&](platform::Form& f) {
+        shown = true;
+        EXPECT_FALSE(c.hasSet(f));
+        std::vector<std::string> prompts = boxes->Prompts();
+        ASSERT_FALSE(prompts.empty());
+        EXPECT_NE(prompts.front().find("in uso"), std::string::npos) << prompts.front();  // Riprova or Annulla
+        if (freed) other->Release();
+        boxes->log.clear();
+        t::ClickButton(c.print(f));
+        if (freed) {
+          EXPECT_FALSE(f.IsLoaded());
+          for (const std::string& prompt : boxes->Prompts()) EXPECT_EQ(prompt.find("in uso"), std::string::npos) << prompt;
+        } else {
+          // Asked again (Riprova or Annulla), then told; the window stays, nothing printed.
+          ASSERT_EQ(boxes->log.size(), 2u);
+          EXPECT_EQ(boxes->log[0].style & 7, platform::kRetryCancel);
+          EXPECT_EQ(boxes->log[1].prompt.substr(0, inUse.size()), inUse);
+          EXPECT_TRUE(f.IsLoaded());
+          f.Unload();
+        }
+      });
+      EXPECT_TRUE(shell::OpenRegisteredWindow(c.window));
+      EXPECT_TRUE(shown);
+      other.reset();
+      EXPECT_EQ(fs::exists(c.document), freed);
+      EXPECT_EQ(opened.size(), freed ? 1u : 0u);
+    }
+  }
 }
 
 // The print windows keep their labels whole and beside their boxes, and every control

@@ -1,10 +1,12 @@
 // The shell's windows driven headlessly: the main window and its menus, the pick dialog,
 // creating a set, its archive table, the section menus with the hand-over file and the
 // sibling programs, deleting the set, and the windows no menu opens.
+#include <filesystem>
 #include <functional>
 #include <cstdlib>
 
 #include "platform/forms/forms.h"
+#include "platform/paths/paths.h"
 #include "recordfiles/fields.h"
 #include "shell/windows/DeleteCuForm.h"
 #include "shell/archives.h"
@@ -419,6 +421,46 @@ TEST_F(ShellWindowTest, ArchiveTableShowsPicksAndSaves) {
 
   t::PressKey(w.Tx(4), platform::kKeyUp);
   EXPECT_EQ(w.StatusBar1.SimpleText(), " Numero Max versamenti ritenute in F24");
+}
+
+// A set the window could not read is not taken: a pick whose set is gone by the time the
+// window reads it leaves the window, and the save, on the set it shows; a set missing when
+// the window opened and created since is read by the next save, which saves nothing then.
+TEST_F(ShellWindowTest, ArchiveTableTakesOnlyASetItRead) {
+  Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+  Put(Fcu(9), FrontPage("BIANCHI", "") + "$1");
+  Context().currentCuCode = "7";
+  tabella& w = Open<tabella>();
+  picks_->answers = {2};
+  picks_->onPick = [&] { std::filesystem::remove(platform::HostPath(Fcu(9))); };
+  t::ClickButton(w.Command1);
+  picks_->onPick = nullptr;
+  EXPECT_EQ(Context().currentCuCode, "7");
+  EXPECT_EQ(w.Tx(0).Text(), "7");
+  EXPECT_EQ(w.Tx(2).Text(), "50  ");
+  w.Tx(2).SetText("20");
+  boxes_->answers = {platform::kAnswerYes};
+  t::ClickButton(w.conferma);
+  EXPECT_EQ(Get(Fcu(7)).substr(1200), "$320  50  100 ");
+  EXPECT_FALSE(Exists(Fcu(9)));
+  w.Unload();
+  t::ProcessEvents();
+
+  Context().currentCuCode = "8";
+  tabella& fresh = Open<tabella>();
+  EXPECT_EQ(fresh.Tx(0).Text(), "");
+  Put(Fcu(8), FrontPage("VERDI", "ANNA") + "$150  50  100 ");
+  fresh.Tx(2).SetText("30");
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes, platform::kAnswerYes};
+  t::ClickButton(fresh.conferma);
+  EXPECT_EQ(Prompts(), std::vector<std::string>{});
+  EXPECT_EQ(fresh.Tx(0).Text(), "8");
+  EXPECT_EQ(fresh.Tx(2).Text(), "50  ");
+  EXPECT_EQ(Get(Fcu(8)).substr(1200), "$150  50  100 ");
+  fresh.Tx(2).SetText("30");
+  t::ClickButton(fresh.conferma);
+  EXPECT_EQ(Get(Fcu(8)).substr(1200), "$130  50  100 ");
 }
 
 // The values show their stored blanks, which fill a box to its field's width: entering a box

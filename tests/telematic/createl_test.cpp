@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -212,6 +213,37 @@ TEST_F(TelematicWindow, NothingIsBuiltBeforeASetIsPicked) {
     EXPECT_TRUE(w.IsLoaded());
     EXPECT_EQ(boxes_->log.back().prompt, "Manca il nome del file telematico ");
     EXPECT_EQ(t::FocusedControl(), &w.Combo1);
+    t::ClickButton(w.command3);
+  });
+  OpenCreatel();
+  EXPECT_FALSE(Exists(kDati + "TCU7.019"));
+}
+
+// The picked set's front page cannot be read when the window reads it (another program
+// deleted the set while the list was open): the pick is not taken, with no boxes of a set
+// that was not read and no build; a pick that reads its set shows it.
+TEST_F(TelematicWindow, APickWhoseReadIsRefusedIsNotTaken) {
+  const std::string front = Read(kDati + "FCU7.018");
+  t::OnNextModal([&](platform::Form& f) {
+    auto& w = static_cast<createl&>(f);
+    picks_.answers = {1};
+    picks_.onPick = [&] { std::filesystem::remove(root_ / kDati / "FCU7.018"); };
+    t::ClickButton(w.Command4);
+    picks_.onPick = nullptr;
+    EXPECT_FALSE(w.Frame1.Visible());
+    EXPECT_EQ(w.Tx(0).Text(), "");
+    EXPECT_EQ(w.Tx(7).Text(), "");
+    EXPECT_EQ(w.StatusBar1.SimpleText(), "La CU 7 non e' stata letta: selezionarla di nuovo dall'elenco.");
+    ASSERT_FALSE(boxes_->log.empty());
+    EXPECT_EQ(boxes_->log.back().prompt, "La certificazione 7 non esiste");
+    t::ClickButton(w.Command2);
+    EXPECT_EQ(boxes_->log.back().prompt, "Selezionare la CU dall'elenco per continuare.");
+    Write(kDati + "FCU7.018", front);
+    picks_.answers = {1};
+    t::ClickButton(w.Command4);
+    EXPECT_TRUE(w.Frame1.Visible());
+    EXPECT_EQ(w.Tx(0).Text(), "7");
+    EXPECT_EQ(w.Tx(7).Text(), "VRDGPP60C10F205Z");
     t::ClickButton(w.command3);
   });
   OpenCreatel();

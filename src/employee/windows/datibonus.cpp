@@ -99,7 +99,7 @@ std::vector<BonusEdit> datibonus::Edits() const {
 bool datibonus::SaveEmployeeRecord() {
   if (!opened_) return false;
   const std::vector<BonusEdit> edits = Edits();
-  const BonusSaveOutcome outcome = SaveBonusEdits(shownRecord(), employeeCapacity(), edits, copy_);
+  const BonusSaveOutcome outcome = SaveBonusEdits(shownRecord(), CapacityFor(shownRecord()), edits, copy_);
   if (outcome.result == BonusSaveResult::kChanged) {
     ShowRecord(shownRecord());  // as the file holds it now
     return false;

@@ -7,6 +7,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/numbers.h"
 
 namespace employee {
 
@@ -85,7 +86,10 @@ void FiscalDataWindow::OnRecordShown() {
 }
 
 void FiscalDataWindow::GoToTypedRecord() {
-  const std::optional<long> n = ParseRecordNumber(platform::Utf8ToCp1252(reco.Text()), employeeCapacity());
+  const std::string typed = platform::Utf8ToCp1252(reco.Text());
+  std::optional<long> n = ParseRecordNumber(typed, employeeCapacity());
+  // A number past the page's capacity is checked against the capacity as it is now.
+  if (!n) n = ParseRecordNumber(typed, CapacityFor(recordfiles::ReadWholeNumber(typed)));
   if (!n) {
     platform::MsgBox(RecordNumberMessage(employeeCapacity()), platform::kOkOnly | platform::kIconExclamation);
     OnRecordShown();

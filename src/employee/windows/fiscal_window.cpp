@@ -199,6 +199,14 @@ void FiscalRecordWindow::TakeCapacity() {
   recs.SetEnabled(RecordSteppingOn(capacity_));
 }
 
+int FiscalRecordWindow::CapacityFor(long record) {
+  if (record < 1 || record > capacity_) {
+    TakeCapacity();
+    OnRecordShown();
+  }
+  return capacity_;
+}
+
 void FiscalRecordWindow::ShowRecord(long number) {
   shownRecord_ = number;
   ReadEmployeeCopy(number, copy_);
@@ -215,7 +223,7 @@ bool FiscalRecordWindow::SaveBoxes() {
   std::vector<FiscalEdit> edits;
   edits.reserve(boxes_.size());
   for (const FiscalBox& b : boxes_) edits.push_back({b, shown_[b.box], platform::Utf8ToCp1252(Tx(b.box).Text())});
-  switch (SaveFiscalEdits(shownRecord_, capacity_, edits, copy_)) {
+  switch (SaveFiscalEdits(shownRecord_, CapacityFor(shownRecord_), edits, copy_)) {
     case FiscalSaveResult::kSaved: break;
     case FiscalSaveResult::kChanged: ShowRecord(shownRecord_); return false;  // as the file holds it now
     case FiscalSaveResult::kPastCapacity:  // the typing stays; the number boxes follow the new capacity

@@ -108,6 +108,10 @@ class FiscalRecordWindow : public FiscalWindow {
   // Reads the set's capacity (at the load, and after a save refused past the capacity as
   // it is now) for the record steps; the next OnRecordShown gives it to the number boxes.
   void TakeCapacity();
+  // The capacity for an action on record `record` that the user asks (a save, a typed record
+  // number): the page's, taken again first when it would refuse that record, so that a
+  // capacity read refused at the show, or one raised since, is not held against the record.
+  int CapacityFor(long record);
   // Saves the edited boxes into the shown record (nothing for a page that does not save).
   bool SaveBoxes();
 

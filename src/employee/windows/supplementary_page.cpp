@@ -96,6 +96,11 @@ void SupplementaryPage::TakeCapacity() {
   OnRecordShown();
 }
 
+int SupplementaryPage::CapacityFor(long record) {
+  if (record < 1 || record > capacity_) TakeCapacity();
+  return capacity_;
+}
+
 void SupplementaryPage::StepRecord(std::string_view recordBoxText, int delta) {
   const std::optional<long> to = SteppedRecord(recordBoxText, shownRecord_, delta, capacity_);
   if (!to || !opened_) return;

@@ -46,6 +46,10 @@ class SupplementaryPage : public platform::Form {
   // After a save refused past the set's capacity as it is now: the capacity read again,
   // and the record controls after it (OnRecordShown); the boxes keep their typing.
   void TakeCapacity();
+  // The capacity for a save into record `record`: the page's, taken again first when it
+  // would refuse that record, so that a capacity read refused at the show, or one raised
+  // since, is not held against the record.
+  int CapacityFor(long record);
   // One record back (-1) or forward (+1) from `recordBoxText` (see SteppedRecord).
   void StepRecord(std::string_view recordBoxText, int delta);
   // The record buttons step one record back and forward: from the number typed in

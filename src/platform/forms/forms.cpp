@@ -36,6 +36,7 @@
 #include <optional>
 
 #include "platform/forms/forms_internal.h"
+#include "platform/msgbox/msgbox.h"
 
 namespace platform {
 
@@ -269,6 +270,10 @@ class ClientWidget : public QWidget {
 // ---------------------------------------------------------------------------------------------
 // Form
 
+namespace {
+AskingWindow AskingFormWindow();
+}  // namespace
+
 FormWindow::FormWindow(Form* form) : form_(form) { setAttribute(Qt::WA_DeleteOnClose, false); }
 
 void FormWindow::closeEvent(QCloseEvent* e) {
@@ -292,6 +297,7 @@ bool FormWindow::event(QEvent* e) {
 
 Form::Form() : impl_(std::make_unique<Impl>()) {
   RegisterCleanup();
+  SetAskingWindowSource(AskingFormWindow);
   impl_->state->form = this;
   impl_->window = new FormWindow(this);  // owned by this form, deleted in ~Form
   impl_->layout = new QVBoxLayout(impl_->window);
@@ -310,6 +316,8 @@ Form::Form() : impl_(std::make_unique<Impl>()) {
 Form::~Form() {
   BeginTeardown();
   if (G().lastActive == this) G().lastActive = nullptr;
+  if (G().lastShown == this) G().lastShown = nullptr;
+  std::replace(G().dispatching.begin(), G().dispatching.end(), static_cast<Form*>(this), static_cast<Form*>(nullptr));
   impl_->state->form = nullptr;
   impl_->state->loaded = false;
   for (QEventLoop* loop : {impl_->state->loop, impl_->state->appLoop})
@@ -454,15 +462,57 @@ void Form::Activate() {
   impl_->window->activateWindow();
 }
 
+namespace {
+
+// The form whose handler runs, for the message boxes it asks, for as long as the handler runs;
+// handlers that run inside it (a modal show, a box's own events) stack on top of it.
+class DispatchScope {
+ public:
+  explicit DispatchScope(Form* form) : at_(G().dispatching.size()) { G().dispatching.push_back(form); }
+  ~DispatchScope() { G().dispatching.resize(at_); }
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+
+ private:
+  std::size_t at_;
+};
+
+AskingWindow AskingWindowOf(QWidget* window) {
+  auto* formWindow = dynamic_cast<FormWindow*>(window);
+  if (formWindow != nullptr && formWindow->form_ != nullptr) return {formWindow->form_->Caption(), window};
+  return {S(window->windowTitle()), window};
+}
+
+// The window a message box belongs to: the innermost form on screen whose handler is running
+// (a form being loaded is not on screen yet: the one that opens it asks), else the active
+// window, else the form shown last.
+AskingWindow AskingFormWindow() {
+  const auto& running = G().dispatching;
+  for (auto it = running.rbegin(); it != running.rend(); ++it) {
+    if (*it != nullptr && (*it)->IsVisible()) return AskingWindowOf((*it)->window());
+  }
+  if (QCoreApplication::instance() == nullptr) return {};
+  if (QWidget* active = QApplication::activeWindow(); active != nullptr && active->isVisible()) {
+    return AskingWindowOf(active);
+  }
+  if (Form* shown = G().lastShown; shown != nullptr && shown->IsVisible()) return AskingWindowOf(shown->window());
+  return {};
+}
+
+}  // namespace
+
 void Form::Dispatch(const std::function<void()>& handler) {
   if (!handler || !impl_->state->loaded || impl_->teardown) return;
   ++impl_->depth;
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "movara: error in a window handler: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "movara: unknown error in a window handler\n");
+  {
+    const DispatchScope scope(this);
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "movara: error in a window handler: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "movara: unknown error in a window handler\n");
+    }
   }
   --impl_->depth;
   if (impl_->depth == 0 && !impl_->state->loaded && impl_->isDefault) ScheduleReap();
@@ -511,6 +561,7 @@ void ShowWindow(Form::Impl& im) {
   PlaceOnFirstShow(im);
   const bool wasVisible = im.window->isVisible();
   im.window->show();
+  if (im.state->form != nullptr) G().lastShown = im.state->form;
   if (!wasVisible && im.state->form != nullptr) FormAccess::Activated(*im.state->form);
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) im.window->raise();
   im.window->activateWindow();
@@ -613,6 +664,7 @@ void Form::Show(ShowMode mode) {
 void Form::Hide() {
   if (!impl_->window) return;
   if (G().lastActive == this) G().lastActive = nullptr;
+  if (G().lastShown == this) G().lastShown = nullptr;
   impl_->window->hide();
   if (impl_->state->loop != nullptr) impl_->state->loop->quit();  // a modal show ends
 }
@@ -634,6 +686,7 @@ bool Form::DoUnload(UnloadMode mode) {
   auto& loaded = G().loaded;
   loaded.erase(std::remove(loaded.begin(), loaded.end(), this), loaded.end());
   if (G().lastActive == this) G().lastActive = nullptr;
+  if (G().lastShown == this) G().lastShown = nullptr;
   impl_->focus = nullptr;
   if (impl_->window) impl_->window->hide();
   for (QEventLoop* loop : {impl_->state->loop, impl_->state->appLoop})

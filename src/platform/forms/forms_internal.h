@@ -102,6 +102,8 @@ struct Globals {
   std::vector<ModalFrame*> frames;                       // running modal shows, innermost last
   std::deque<std::function<void(Form&)>> modalHandlers;  // queued by test::OnNextModal
   Form* lastActive = nullptr;  // the form that last became active (message boxes do not count)
+  Form* lastShown = nullptr;   // the form whose window was shown last, while it stays loaded
+  std::vector<Form*> dispatching;  // forms whose handlers run now, innermost last (null: destroyed)
   bool reapScheduled = false;
   bool cleanupRegistered = false;
 };

@@ -27,7 +27,16 @@ std::unique_ptr<MessageBoxService>& Installed() {
   return service;
 }
 
+AskingWindowSource& Source() {
+  static AskingWindowSource source = nullptr;
+  return source;
+}
+
 }  // namespace
+
+void SetAskingWindowSource(AskingWindowSource source) { Source() = source; }
+
+AskingWindow CurrentAskingWindow() { return Source() != nullptr ? Source()() : AskingWindow{}; }
 
 std::unique_ptr<MessageBoxService> SetMessageBoxService(std::unique_ptr<MessageBoxService> service) {
   return std::exchange(Installed(), std::move(service));

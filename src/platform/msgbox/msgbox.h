@@ -38,6 +38,19 @@ enum MsgAnswer : int {
   kAnswerNo = 7,
 };
 
+// The window that asks: a box belongs to it and opens over it. The forms layer tells which
+// window that is (the form whose event is being handled, else the active window, else the
+// form shown last); with no window around both members are empty.
+struct AskingWindow {
+  std::string caption;     // UTF-8
+  void* handle = nullptr;  // the window system's own handle of the window (for the Qt boxes, its widget)
+};
+using AskingWindowSource = AskingWindow (*)();
+// Installs who tells the asking window (the forms layer does, once it makes a form).
+void SetAskingWindowSource(AskingWindowSource source);
+// The asking window now, as the installed source tells it; empty without one.
+AskingWindow CurrentAskingWindow();
+
 class MessageBoxService {
  public:
   virtual ~MessageBoxService() = default;
@@ -59,13 +72,15 @@ int UnansweredReply(int style);
 
 // For tests (target movara_platform_msgbox_testing, which the program does not link):
 // answers from a queue; when the queue is empty, a box answers as UnansweredReply says (an OK
-// box OK, a Yes/No box No, an OK/Cancel or Retry/Cancel box Cancel). Every box is logged.
+// box OK, a Yes/No box No, an OK/Cancel or Retry/Cancel box Cancel). Every box is logged,
+// with the caption of the window that asked.
 class ScriptedMessageBoxes : public MessageBoxService {
  public:
   struct Entry {
     std::string prompt;
     int style = 0;
     std::string title;
+    std::string asker;  // the asking window's caption (CurrentAskingWindow), "" for none
   };
   int Show(const std::string& prompt, int style, const std::string& title) override;
 
@@ -86,7 +101,8 @@ class ScriptedMessageBoxes : public MessageBoxService {
 using ScopedScriptedMessageBoxes = ScopedService<ScriptedMessageBoxes, MessageBoxService, SetMessageBoxService>;
 
 // The Qt implementation (target platform_msgbox_qt): Esc and the close box of a Yes/No
-// box answer No, of a box with a Cancel button Cancel.
+// box answer No, of a box with a Cancel button Cancel. A box's parent is the asking window
+// (CurrentAskingWindow), else the application's active window.
 std::unique_ptr<MessageBoxService> MakeQtMessageBoxes();
 
 }  // namespace platform

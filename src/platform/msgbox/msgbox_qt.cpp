@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -87,7 +88,9 @@ QString WrapAtBlanks(const QString& text, const QFontMetrics& fm, int width) {
 class QtMessageBoxes : public MessageBoxService {
  public:
   int Show(const std::string& prompt, int style, const std::string& title) override {
-    QMessageBox box(QApplication::activeWindow());
+    // Over the window that asks, so that with two windows open it is plain which one it is.
+    QWidget* parent = static_cast<QWidget*>(CurrentAskingWindow().handle);
+    QMessageBox box(parent != nullptr ? parent : QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(title));
     box.setTextFormat(Qt::PlainText);
     {

@@ -5,7 +5,7 @@
 namespace platform {
 
 int ScriptedMessageBoxes::Show(const std::string& prompt, int style, const std::string& title) {
-  log.push_back(Entry{prompt, style, title});
+  log.push_back(Entry{prompt, style, title, CurrentAskingWindow().caption});
   if (onShow) onShow(log.back());
   if (answers.empty()) return UnansweredReply(style);
   const int answer = answers.front();

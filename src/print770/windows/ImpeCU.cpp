@@ -13,6 +13,17 @@ constexpr platform::Color kDarkGrey = platform::Rgb(64, 64, 64);
 constexpr platform::Color kTeal = platform::Rgb(0, 128, 128);
 constexpr platform::Color kDarkBlue = platform::Rgb(0, 0, 128);
 constexpr const char* kTitle = "Impegno alla presentazione telematica";
+
+// The sheet of the set the hand-over file names.
+std::optional<CommitmentSheet> ReadNamedSheet(std::string* message) {
+  const std::optional<int> code = recordfiles::ParseCuCode(shell::ReadHandOverCode());
+  if (!code) {
+    *message = "Nessuna CU indicata nel file di passaggio: scegliere prima la CU dal menu.";
+    return std::nullopt;
+  }
+  recordfiles::SetCurrentCuCode(*code);
+  return LoadCommitmentSheet(*code, message);
+}
 }  // namespace
 
 platform::Label& ImpeCU::AddLabel(platform::Container* in, const std::string& caption, int left, int top, int width) {
@@ -25,7 +36,7 @@ platform::Label& ImpeCU::AddLabel(platform::Container* in, const std::string& ca
   return label;
 }
 
-ImpeCU::ImpeCU() {
+ImpeCU::ImpeCU() : sheet_(ReadNamedSheet) {
   SetCaption(kTitle);
   SetClientSize(7965, 6210);
   SetStartPosition(platform::StartPosition::SystemDefault);
@@ -85,25 +96,20 @@ ImpeCU::ImpeCU() {
 
 void ImpeCU::OnLoad() {
   PrepareContext(false);
-  loaded_ = false;
-  loadMessage_.clear();
   for (int i = 1; i <= 7; ++i) Tx(i).SetText("");
-  const std::optional<int> code = recordfiles::ParseCuCode(shell::ReadHandOverCode());
-  if (!code) {
-    loadMessage_ = "Nessuna CU indicata nel file di passaggio: scegliere prima la CU dal menu.";
-    platform::MsgBox(loadMessage_, platform::kOkOnly | platform::kIconCritical, kTitle);
-    return;
+  sheet_.Read();
+  ShowSheet();
+}
+
+bool ImpeCU::ShowSheet() {
+  const std::optional<CommitmentSheet>& sheet = sheet_.value();
+  if (!sheet_.message().empty()) {
+    platform::MsgBox(sheet_.message(), platform::kOkOnly | (sheet ? platform::kIconExclamation : platform::kIconCritical),
+                     kTitle);
   }
-  recordfiles::SetCurrentCuCode(*code);
-  std::string message;
-  const std::optional<CommitmentSheet> sheet = LoadCommitmentSheet(*code, &message);
-  if (!message.empty()) platform::MsgBox(message, platform::kOkOnly | platform::kIconExclamation, kTitle);
-  if (!sheet) {
-    loadMessage_ = message;
-    return;
-  }
+  if (!sheet) return false;
   for (int i = 1; i <= 7; ++i) Tx(i).SetText(platform::Cp1252ToUtf8(sheet->box[static_cast<std::size_t>(i)]));
-  loaded_ = true;
+  return true;
 }
 
 void ImpeCU::KeyInBox(int index, int& keyCode) {
@@ -124,9 +130,10 @@ void ImpeCU::KeyInBox(int index, int& keyCode) {
 }
 
 void ImpeCU::Print() {
-  if (!loaded_) {
-    platform::MsgBox(loadMessage_, platform::kOkOnly | platform::kIconCritical, kTitle);
-    return;
+  // After a refused read the boxes are empty: the set is read again now, shown, and printed.
+  if (sheet_.Refused()) {
+    sheet_.Read();
+    if (!ShowSheet()) return;
   }
   CommitmentSheet sheet;
   for (int i = 1; i <= 7; ++i) sheet.box[static_cast<std::size_t>(i)] = platform::Utf8ToCp1252(Tx(i).Text());

@@ -9,6 +9,7 @@
 
 #include "platform/forms/forms.h"
 #include "print770/print_run.h"
+#include "recordfiles/window_read.h"
 
 namespace print770 {
 
@@ -28,12 +29,15 @@ class ImpeCU : public platform::Form {
 
  private:
   void Print();
+  // Fills the boxes from a read of the sheet and shows its message; false when it was refused.
+  bool ShowSheet();
   void KeyInBox(int index, int& keyCode);
   platform::Label& AddLabel(platform::Container* in, const std::string& caption, int left, int top, int width);
 
   std::vector<std::unique_ptr<platform::Label>> labels_;
-  bool loaded_ = false;  // the set's records were read
-  std::string loadMessage_;
+  // The set named by the hand-over file, read at the load; a print after a refused read
+  // reads again.
+  recordfiles::WindowRead<CommitmentSheet> sheet_;
 };
 
 void OpenImpeCU();

@@ -12,9 +12,20 @@ namespace {
 constexpr platform::Color kWhite = platform::Rgb(255, 255, 255);
 constexpr platform::Color kTeal = 0x00808000u;
 constexpr platform::Color kNavy = 0x00800000u;
+
+// The set the hand-over file names, with its front-page file's records.
+std::optional<PrintSet> ReadNamedSet(std::string* message) {
+  const std::optional<int> code = recordfiles::ParseCuCode(shell::ReadHandOverCode());
+  if (!code) {
+    *message = "Nessuna CU indicata nel file di passaggio: scegliere prima la CU dal menu.";
+    return std::nullopt;
+  }
+  recordfiles::SetCurrentCuCode(*code);
+  return LoadPrintSet(*code, message);
+}
 }  // namespace
 
-laser770::laser770() {
+laser770::laser770() : set_(ReadNamedSet) {
   SetCaption("Stampa modello 770");
   SetClientSize(9000, 8700);
   SetBorderStyle(platform::BorderStyle::FixedSingle);
@@ -65,27 +76,21 @@ laser770::laser770() {
 void laser770::OnLoad() {
   for (int i = 1; i <= 3; ++i) Check(i).SetValue(1);
   PrepareContext(true);
-  set_.reset();
-  loadMessage_.clear();
-  const std::optional<int> code = recordfiles::ParseCuCode(shell::ReadHandOverCode());
-  if (!code) {
-    loadMessage_ = "Nessuna CU indicata nel file di passaggio: scegliere prima la CU dal menu.";
-    return;
-  }
-  recordfiles::SetCurrentCuCode(*code);
-  set_ = LoadPrintSet(*code, &loadMessage_);
+  set_.Read();
 }
 
 void laser770::Print() {
-  if (!set_) {
-    platform::MsgBox(loadMessage_, platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
+  // A set whose read was refused at the load is read again now.
+  const std::optional<PrintSet>& set = set_.Take();
+  if (!set) {
+    platform::MsgBox(set_.message(), platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
     return;
   }
   PrintChoice choice;
   choice.frontPage = Check(1).Value() == 1;
   choice.quadriStSv = Check(2).Value() == 1;
   choice.quadroSx = Check(3).Value() == 1;
-  const PrintOutcome outcome = Print770(*set_, choice);
+  const PrintOutcome outcome = Print770(*set, choice);
   if (!outcome.done) {
     platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
     return;

@@ -7,6 +7,7 @@
 
 #include "platform/forms/forms.h"
 #include "print770/print_run.h"
+#include "recordfiles/window_read.h"
 
 namespace print770 {
 
@@ -26,8 +27,9 @@ class laser770 : public platform::Form {
   platform::CommandButton Command1{this};
   platform::CommandButton Esci{this};
 
-  // The set read on load, or nothing (with the reason) when it cannot be printed.
-  const std::optional<PrintSet>& Set() const { return set_; }
+  // The set read on load (or again by a print after a refused read), or nothing when it
+  // cannot be printed.
+  const std::optional<PrintSet>& Set() const { return set_.value(); }
 
  protected:
   void OnLoad() override;
@@ -35,8 +37,7 @@ class laser770 : public platform::Form {
  private:
   void Print();
 
-  std::optional<PrintSet> set_;
-  std::string loadMessage_;
+  recordfiles::WindowRead<PrintSet> set_;
 };
 
 void OpenLaser770();

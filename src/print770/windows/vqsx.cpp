@@ -6,7 +6,18 @@
 
 namespace print770 {
 
-vqsx::vqsx() {
+namespace {
+
+// The page's set as the hand-over file names it.
+std::optional<StandaloneSxSet> ReadNamedSet(std::string* message) {
+  std::string handOver;
+  if (!platform::ReadWholeFile(shell::HandOverPath(), handOver, nullptr, 8)) handOver.clear();
+  return LoadStandaloneSxSet(handOver, message);
+}
+
+}  // namespace
+
+vqsx::vqsx() : set_(ReadNamedSet) {
   SetCaption("Quadro SX");
   SetClientSize(4560, 3030);
   SetPosition(120, 450);
@@ -15,18 +26,15 @@ vqsx::vqsx() {
 
 void vqsx::OnLoad() {
   PrepareContext(false);
-  set_.reset();
-  loadMessage_.clear();
-  std::string handOver;
-  if (!platform::ReadWholeFile(shell::HandOverPath(), handOver, nullptr, 8)) handOver.clear();
-  set_ = LoadStandaloneSxSet(handOver, &loadMessage_);
+  set_.Read();
 }
 
 void vqsx::stampamodulo() {
-  if (!set_) {
-    platform::MsgBox(loadMessage_, platform::kOkOnly | platform::kIconCritical, "Stampa quadro SX");
+  // The page prints at once after its load: a refused read is not asked again.
+  if (const std::optional<StandaloneSxSet>& set = set_.value(); !set) {
+    platform::MsgBox(set_.message(), platform::kOkOnly | platform::kIconCritical, "Stampa quadro SX");
   } else {
-    const PrintOutcome outcome = PrintStandaloneSx(*set_);
+    const PrintOutcome outcome = PrintStandaloneSx(*set);
     std::string error;
     if (!outcome.done) {
       platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, "Stampa quadro SX");

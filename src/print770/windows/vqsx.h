@@ -7,6 +7,7 @@
 
 #include "platform/forms/forms.h"
 #include "print770/print_run.h"
+#include "recordfiles/window_read.h"
 
 namespace print770 {
 
@@ -15,14 +16,13 @@ class vqsx : public platform::Form {
   vqsx();
   // Writes the document from what the load prepared, opens it and unloads the window.
   void stampamodulo();
-  const std::optional<StandaloneSxSet>& Set() const { return set_; }
+  const std::optional<StandaloneSxSet>& Set() const { return set_.value(); }
 
  protected:
   void OnLoad() override;
 
  private:
-  std::optional<StandaloneSxSet> set_;
-  std::string loadMessage_;
+  recordfiles::WindowRead<StandaloneSxSet> set_;
 };
 
 // Loads the window (which prepares the page) and runs stampamodulo; the window is never seen.

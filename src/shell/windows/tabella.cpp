@@ -72,7 +72,10 @@ tabella::tabella() {
   Text2.SetLocked(true);
 
   Command1.Click = [this] {
-    if (PickCuIntoCurrent()) ShowSet(ReadCuSet(Context().currentCuCode));
+    const std::string previous = Context().currentCuCode;
+    if (!PickCuIntoCurrent()) return;
+    // A set whose records were not read is not taken: the window keeps the set it shows.
+    if (!ShowSet(ReadCuSet(Context().currentCuCode))) Context().currentCuCode = previous;
   };
   Tx.Change = [this](int index) {
     if (index != 1) return;
@@ -88,6 +91,12 @@ tabella::tabella() {
   conferma.Click = [this] {
     // Nothing is asked while there is no set to save into.
     if (!ArchiveTableCanBeSaved(Context().currentCuCode)) return;
+    // A set the window has not shown (its read was refused) is read now and shown; the
+    // save comes with the next press, from what the boxes then show.
+    if (shownCode_ != Context().currentCuCode) {
+      ShowSet(ReadCuSet(Context().currentCuCode));
+      return;
+    }
     auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
     const ArchiveTable table{box(1), box(2), box(3), box(4)};
     if (RefusedArchiveType(table, "Tipologia")) {
@@ -131,8 +140,8 @@ void tabella::OnLoad() {
   if (recordfiles::CurrentCuCode()) ShowSet(ReadCuSet(Context().currentCuCode));
 }
 
-void tabella::ShowSet(const CuSetView& view) {
-  if (!view.found) return;
+bool tabella::ShowSet(const CuSetView& view) {
+  if (!view.found) return false;
   shownCode_ = Context().currentCuCode;
   shownFile_ = view.file;
   Text2.SetText(Utf8(view.surname + view.forename));
@@ -143,6 +152,7 @@ void tabella::ShowSet(const CuSetView& view) {
   r.fieldValues[4] = view.table.maxWithholdingPayments;
   Tx(0).SetText(Context().currentCuCode);
   ShowValues();
+  return true;
 }
 
 void tabella::ShowValues() {

@@ -29,7 +29,8 @@ class tabella : public platform::Form {
   void OnLoad() override;
 
  private:
-  void ShowSet(const CuSetView& view);
+  // Shows the set read; false when it was not read (the window then shows what it showed).
+  bool ShowSet(const CuSetView& view);
   // The boxes' values as shown, or as last saved: a save puts in only the boxes changed.
   void ShowValues();
 

@@ -219,11 +219,21 @@ void createl::PickCertificationSet() {
     c.currentCuCode = previous;
     return;
   }
+  // A set whose front page is not read (another program holds it and the user cancelled
+  // the wait, or it is gone or damaged) is not taken: the window keeps what it showed, and
+  // the next pick reads it again.
+  const std::optional<std::string> record = frontpage::ReadLiveFrontPage(*picked);
+  if (!record) {
+    c.currentCuCode = previous;
+    c.workPath = year;
+    Messaggio("La CU " + std::to_string(*picked) + " non e' stata letta: selezionarla di nuovo dall'elenco.");
+    return;
+  }
   recordfiles::SetCurrentCuCode(*picked);
   const std::string code = c.currentCuCode;
   c.workPath = year;
   picked_ = true;
-  const FrontPageFields fields = SplitFrontPageFields(frontpage::ReadFrontPageFileRecord(*picked, 1).value_or(std::string()));
+  const FrontPageFields fields = SplitFrontPageFields(*record);
 
   // Without their padding blanks, so that a box the front page leaves empty takes typing
   // up to its length.

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,43 @@ TEST_F(PlatformFormsTest, ScriptedYesNoAnswersReachTheHandler) {
   EXPECT_EQ(boxes->log[0].prompt, "Confermi le modifiche?");
   EXPECT_EQ(boxes->log[0].style, kYesNo + kIconQuestion);
   EXPECT_EQ(boxes->log[0].title, "Modifica dei dati");
+}
+
+// A box belongs to the window whose event asks it, whichever window is active: the log names
+// that window's caption. A box asked with no handler running belongs to the active window;
+// one asked while a window loads, to the window that opens it.
+TEST_F(PlatformFormsTest, ABoxNamesTheWindowThatAsks) {
+  ScopedScriptedMessageBoxes boxes;
+  TestForm first;
+  TestForm second;
+  second.SetCaption("Seconda finestra");
+  first.Show();
+  second.Show();
+  first.Activate();
+  test::ClickButton(second.conferma);
+  test::ClickButton(first.conferma);
+  second.Activate();
+  test::ClickButton(second.conferma);
+  struct Loading : Form {
+    Loading() { SetCaption("In apertura"); }
+    void OnLoad() override { MsgBox("Caricamento"); }
+  };
+  std::unique_ptr<Loading> loading;
+  first.conferma.Click = [&] {
+    loading = std::make_unique<Loading>();
+    loading->Show();
+    MsgBox("Aperta");
+  };
+  test::ClickButton(first.conferma);
+  std::vector<std::string> askers;
+  for (const auto& e : boxes->log) askers.push_back(e.asker);
+  EXPECT_EQ(askers, (std::vector<std::string>{"Seconda finestra", "Prova finestra", "Seconda finestra",
+                                              "Prova finestra", "Prova finestra"}));
+  loading->Activate();
+  test::ProcessEvents();
+  MsgBox("Nessun evento");
+  EXPECT_EQ(boxes->log.back().asker, "In apertura");
+  loading.reset();
 }
 
 TEST_F(PlatformFormsTest, CloseBoxUnloadsUnlessTheHookRefuses) {

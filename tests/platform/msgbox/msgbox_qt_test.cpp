@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
+#include "platform/forms/forms.h"
 #include "platform/msgbox/msgbox.h"
 
 namespace {
@@ -132,6 +135,48 @@ TEST(QtMessageBoxes, ALongMessageNeverBreaksInsideAPath) {
   EXPECT_TRUE(text.split(QLatin1Char('\n')).filter(path).size() == 1) << text.toStdString();
   // Joined again at its breaks, the text is the message.
   EXPECT_EQ(text.split(QLatin1Char('\n')).join(QLatin1Char(' ')), QString::fromStdString(prompt));
+}
+
+// Two windows side by side: a box that the right one's button asks has that window as its
+// parent widget and opens over it, whichever window is active.
+TEST(QtMessageBoxes, ABoxOpensOverTheWindowThatAsks) {
+  class Asking : public Form {
+   public:
+    Asking(const std::string& caption, int left) {
+      SetCaption(caption);
+      SetClientSize(4500, 3000);
+      SetPosition(left, 600);
+      ask.Move(120, 120, 1200, 400);
+      ask.SetCaption("Chiedi");
+      ask.Click = [this] { MsgBox("Dalla finestra " + Caption()); };
+    }
+    CommandButton ask{this};
+  };
+  std::unique_ptr<MessageBoxService> previous = SetMessageBoxService(MakeQtMessageBoxes());
+  Asking left("Sinistra", 150);
+  Asking right("Destra", 7500);
+  left.Show();
+  right.Show();
+  for (Asking* asker : {&right, &left}) {
+    (asker == &right ? left : right).Activate();
+    QWidget* parent = nullptr;
+    QRect box;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (shown == nullptr || !shown->isVisible()) return;
+      watcher.stop();
+      parent = shown->parentWidget();
+      box = shown->frameGeometry();
+      Key(shown, Qt::Key_Return);
+    });
+    watcher.start();
+    test::ClickButton(asker->ask);
+    EXPECT_EQ(parent, asker->window()) << asker->Caption();
+    EXPECT_TRUE(asker->window()->frameGeometry().contains(box.center())) << asker->Caption();
+  }
+  SetMessageBoxService(std::move(previous));
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// What a window read from the archives for its later actions (a print's set, a sheet's
+// boxes). A read can be refused for a while: another program holds the records past the
+// wait and the user answers Annulla, or the set is not there yet. A refused read keeps
+// nothing but its message, so the window's next action reads again rather than repeat a
+// refusal that may no longer hold; only a read that succeeded is kept and used.
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace recordfiles {
+
+template <class T>
+class WindowRead {
+ public:
+  // The read: the value, or nothing with the reason in the message (UTF-8). A read that
+  // succeeds may leave a message too (a warning the window shows once).
+  using Reader = std::function<std::optional<T>(std::string* message)>;
+
+  explicit WindowRead(Reader reader) : reader_(std::move(reader)) {}
+
+  // Reads now (the window's load, or a new choice of set): what was kept goes first.
+  const std::optional<T>& Read() {
+    value_.reset();
+    message_.clear();
+    value_ = reader_(&message_);
+    return value_;
+  }
+  // Whether the last read was refused, so that Take reads again.
+  bool Refused() const { return !value_.has_value(); }
+  // What the last read gave: the value, read again first when the last read was refused.
+  const std::optional<T>& Take() {
+    if (!value_) Read();
+    return value_;
+  }
+  const std::optional<T>& value() const { return value_; }
+  // The last read's message: why it was refused, or its warning; empty when there is none.
+  const std::string& message() const { return message_; }
+
+ private:
+  Reader reader_;
+  std::optional<T> value_;
+  std::string message_;
+};
+
+}  // namespace recordfiles
