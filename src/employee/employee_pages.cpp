@@ -181,6 +181,8 @@ recordfiles::ShownRecord ShownEmployeeRecord(long number, std::string_view recor
     const EmployeeField& f = *FindEmployeeField(field);
     shown.names.push_back({f.position, f.width});
   }
+  const EmployeeField& code = *FindEmployeeField(1);
+  shown.fiscalCode = {code.position, code.width};
   return shown;
 }
 

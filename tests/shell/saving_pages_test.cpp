@@ -406,7 +406,7 @@ std::vector<StaleCase> StaleCases() {
       {"the employee deleted", true, false, OtherAct::kWritesRecord, std::string(6000, ' '),
        fixed(DeletedRecordMessage(1)), true},
       {"the employee replaced by another", true, false, OtherAct::kWritesRecord, rossi,
-       fixed(ReplacedRecordMessage(1, RecordAct::kSave, "ROSSI MARIO")), true},
+       fixed(ReplacedRecordMessage(1, RecordAct::kSave, "ROSSI MARIO", "RSSMRA80A01H501U")), true},
       // A page that keeps the employee file open holds the deleted file: the record layer
       // refuses the write into it; a front page opens the set again and finds another file.
       {"the set deleted and created again", false, false, OtherAct::kRecreatesSet, {},
