@@ -134,7 +134,8 @@ struct RecordSaveOutcome {
   std::string refusal;  // the message of a refusal, which the caller shows
   std::string written;  // the record as written
   // The changes the user chose not to write (No to the question), as the file keeps
-  // another writer's value there: the page keeps its boxes' typing.
+  // another writer's value there: the page shows that value in their boxes, which then
+  // count as shown with it, so a later save writes only what is typed there afterwards.
   std::vector<RecordPlace> kept;
   std::vector<std::string> keptNames;  // their boxes' names
 };
