@@ -181,6 +181,8 @@ recordfiles::ShownRecord ShownEmployeeRecord(long number, std::string_view recor
     const EmployeeField& f = *FindEmployeeField(field);
     shown.names.push_back({f.position, f.width});
   }
+  const EmployeeField& code = *FindEmployeeField(1);
+  shown.fiscalCode = {code.position, code.width};
   return shown;
 }
 
@@ -298,6 +300,12 @@ EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes
   ApplySupplementaryPensionRule(fresh.fieldValues);
   fresh.read = true;
   fresh.shown = ShownEmployeeRecord(record, outcome.written);
+  for (const RecordPlace& place : outcome.kept) {
+    for (const BoxEdit& b : boxes) {
+      const EmployeeField* f = FindEmployeeField(b.field);
+      if (f != nullptr && f->position == place.position && f->width == place.width) fresh.leftFields.push_back(b.field);
+    }
+  }
   saved = std::move(fresh);
   return EmployeeSaveResult::kSaved;
 }

@@ -106,6 +106,9 @@ struct EmployeeRecordCopy {
   std::vector<std::string> moreFieldValues = std::vector<std::string>(kExtraFieldCount + 1);
   bool read = false;  // the read succeeded (a record beyond the file's end reads blank)
   recordfiles::ShownRecord shown;  // what the save checks is still the record (ShownEmployeeRecord)
+  // After a save: the fields whose change the user chose not to write (No to the question
+  // about another writer's value), which hold that writer's value as saved.
+  std::vector<int> leftFields;
 };
 
 // What a page shows when it shows record `number` as `record` (the bytes read from channel
@@ -146,7 +149,8 @@ enum class EmployeeSaveResult { kSaved, kRefused, kChanged, kPastCapacity, kFail
 // refusal shows its message and writes nothing. A channel whose file did not open
 // at the show is opened again first, without creating the file: one that still does not
 // open has had its one box. On success `saved` holds the record as written, split, with the
-// pension rule applied for the show, and what the page now shows of it.
+// pension rule applied for the show, what the page now shows of it, and the fields left as
+// another writer saved them: their boxes show the field as saved.
 EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes, const EmployeeSaveRules& rules,
                                      const recordfiles::ShownRecord& shown, EmployeeRecordCopy& saved);
 

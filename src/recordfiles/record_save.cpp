@@ -63,8 +63,12 @@ std::string NamesInRecord(std::string_view record, std::span<const RecordPlace> 
   return who;
 }
 
-std::string ReplacedRecordMessage(long record, RecordAct act, std::string_view who) {
-  const std::string named = TrimBoth(who).empty() ? std::string(",") : ", " + std::string(TrimBoth(who)) + ",";
+std::string ReplacedRecordMessage(long record, RecordAct act, std::string_view who, std::string_view fiscalCode) {
+  std::string named(TrimBoth(who));
+  if (const std::string_view code = TrimBoth(fiscalCode); !code.empty()) {
+    named += named.empty() ? "codice fiscale " + std::string(code) : " (codice fiscale " + std::string(code) + ")";
+  }
+  named = named.empty() ? std::string(",") : ", " + named + ",";
   return ChangedRecordMessage(
       record, " contiene ora un altro dipendente" + named + " scritto da un altro programma dopo che la pagina lo ha mostrato",
       act == RecordAct::kDelete ? NotDeleted()
@@ -82,7 +86,9 @@ std::optional<std::string> ChangedSinceShown(std::string_view record, long numbe
   // changes the fiscal code or the surname changes them on its own record only.
   for (const FieldChange& field : shown.identity) {
     if (TrimBoth(CutField(record, field.position, field.width)) != TrimBoth(field.text)) {
-      return ReplacedRecordMessage(number, shown.act, NamesInRecord(record, shown.names));
+      const std::string_view code =
+          shown.fiscalCode.width > 0 ? CutField(record, shown.fiscalCode.position, shown.fiscalCode.width) : "";
+      return ReplacedRecordMessage(number, shown.act, NamesInRecord(record, shown.names), code);
     }
   }
   return std::nullopt;

@@ -71,6 +71,9 @@ struct ShownRecord {
   // file holds them at the save.
   std::string subject;
   std::vector<RecordPlace> names;
+  // The field of the fiscal code (width 0: none), which the message of a record that holds
+  // another employee names too: two employees may share surname and name.
+  RecordPlace fiscalCode;
 };
 
 // The texts of `names` in `record`, blanks around each aside, joined with one blank.
@@ -80,8 +83,10 @@ std::string NamesInRecord(std::string_view record, std::span<const RecordPlace> 
 // happened to it, then that the save or the delete `act` was not made.
 std::string TakenRecordMessage(long record, RecordAct act = RecordAct::kSave);
 std::string DeletedRecordMessage(long record, RecordAct act = RecordAct::kSave);
-// `who`: who stands in the record now (e.g. "ROSSI MARIO"), which the message names.
-std::string ReplacedRecordMessage(long record, RecordAct act = RecordAct::kSave, std::string_view who = {});
+// `who`: who stands in the record now (e.g. "ROSSI MARIO"), and `fiscalCode` that
+// employee's fiscal code, which the message names.
+std::string ReplacedRecordMessage(long record, RecordAct act = RecordAct::kSave, std::string_view who = {},
+                                  std::string_view fiscalCode = {});
 
 // Whether `record` (number `number`) as the file holds it now is still the record `shown`
 // describes; else the refusal's message.
@@ -129,7 +134,8 @@ struct RecordSaveOutcome {
   std::string refusal;  // the message of a refusal, which the caller shows
   std::string written;  // the record as written
   // The changes the user chose not to write (No to the question), as the file keeps
-  // another writer's value there: the page keeps its boxes' typing.
+  // another writer's value there: the page shows that value in their boxes, which then
+  // count as shown with it, so a later save writes only what is typed there afterwards.
   std::vector<RecordPlace> kept;
   std::vector<std::string> keptNames;  // their boxes' names
 };

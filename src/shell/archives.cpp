@@ -59,6 +59,12 @@ constexpr ArchiveTableField kValueFields[] = {ArchiveTableField::kCertificationT
                                               ArchiveTableField::kMaxSelfEmployed,
                                               ArchiveTableField::kMaxWithholdingPayments};
 
+// The four values in record order, and the words of their boxes in the window.
+constexpr std::string ArchiveTable::*kTableValues[] = {&ArchiveTable::certificationType, &ArchiveTable::maxEmployees,
+                                                       &ArchiveTable::maxSelfEmployed,
+                                                       &ArchiveTable::maxWithholdingPayments};
+constexpr const char* kTypeBoxName = "Tipologia";
+
 // Whether the save puts `value` of `table` into record 2: every value when nothing was
 // shown, else only one whose box the user changed; one left as shown keeps the file's.
 bool SavesValue(const std::string ArchiveTable::*value, const ArchiveTable& table,
@@ -102,6 +108,8 @@ constexpr ArchiveSize kArchiveSizes[] = {
     {&ArchiveTable::maxWithholdingPayments, "Ritenute ST\\SV", &recordfiles::kWithholdingPaymentFile, "versamenti",
      "versamenti"},
 };
+constexpr const char* kTableBoxNames[] = {kTypeBoxName, kArchiveSizes[0].boxName, kArchiveSizes[1].boxName,
+                                          kArchiveSizes[2].boxName};
 
 // What a scan of a file past a size found: the number of its last live record ("$" first)
 // past record `size`, 0 when there is none or no file; nothing when the file cannot be
@@ -483,41 +491,80 @@ std::string ArchiveTableQuestion(int code, const ArchiveTable& table) {
     const std::string_view t = TrimBoth(text);
     return t.empty() ? std::string("0") : std::string(t);
   };
+  // Each value under the words of its box in the window.
   std::string question = "Conferma dimensioni della certificazione " + std::to_string(code) + ":";
   const char* separator = " ";
   for (const ArchiveSize& size : kArchiveSizes) {
-    question += separator + std::string(size.recordsName) + " " + value(table.*size.value);
+    question += separator + std::string(size.boxName) + " " + value(table.*size.value);
     separator = ", ";
   }
-  return question + ", tipologia " + value(table.certificationType);
+  return question + ", " + kTypeBoxName + " " + value(table.certificationType);
 }
 
-std::string ArchiveTableSavedMessage(int code, std::span<const std::string> keptNames) {
-  const std::string saved = "Tabella archivi della certificazione " + std::to_string(code) + " memorizzata";
+std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const ArchiveTable& table,
+                                                         const ArchiveTable& shown) {
+  bool missing = false;
+  if (!OpenFrontPageFile(code, &missing)) {
+    CloseChannel(1);
+    return std::nullopt;  // the save says why
+  }
+  Channels().currentChannel = 1;
+  Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
+  const bool read = ReadRecord();
+  const std::string record = read ? Channels().readBuffer[1] : std::string();
+  CloseChannel(1);
+  if (!read) return std::nullopt;
+  const ArchiveTable now = SplitArchiveTableRecord(record);
+  ArchiveTableAtSave atSave;
+  atSave.now = now;
+  atSave.written = now;
+  for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {
+    std::string ArchiveTable::*const value = kTableValues[i];
+    if (!SavesValue(value, table, shown)) continue;
+    atSave.written.*value = table.*value;
+    const std::string_view file = TrimBoth(now.*value);
+    if (file == TrimBoth(shown.*value) || file == TrimBoth(table.*value)) {
+      atSave.othersChanged = true;
+      continue;
+    }
+    atSave.conflicts.push_back({i, {kTableBoxNames[i], std::string(file), std::string(TrimBoth(table.*value))}});
+  }
+  return atSave;
+}
+
+std::string ArchiveTableChangedQuestion(int code, const ArchiveTableAtSave& atSave) {
+  std::vector<recordfiles::ChangedBox> boxes;
+  for (const ArchiveTableConflict& c : atSave.conflicts) boxes.push_back(c.box);
+  std::string question = ArchiveTableQuestion(code, atSave.written) + "\n" +
+                         recordfiles::ChangedBoxesQuestion("della tabella archivi", boxes);
+  if (atSave.othersChanged) {
+    question += std::string("\nSi: memorizza i valori indicati; No: lascia ") +
+                (boxes.size() == 1 ? "il valore" : "i valori") +
+                " dell'altro programma e memorizza il resto; Annulla: non memorizza nulla";
+  }
+  return question;
+}
+
+std::string ArchiveTableSavedMessage(int code, std::span<const std::string> keptNames, bool nothingSaved) {
+  const std::string set = "della certificazione " + std::to_string(code);
   const std::string note = recordfiles::KeptBoxesNote(keptNames);
+  if (nothingSaved) return "Nella tabella archivi " + set + " non e' stato memorizzato nulla" + (note.empty() ? "" : ": " + note);
+  const std::string saved = "Tabella archivi " + set + " memorizzata";
   return note.empty() ? saved : saved + ", ma " + note;
 }
 
 bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const std::optional<ArchiveTable>& shown,
-                      const recordfiles::ShownFile& shownFile, std::vector<int>* kept,
-                      std::vector<std::string>* keptNames) {
+                      const recordfiles::ShownFile& shownFile, ArchiveTableKept* kept) {
   const std::optional<int> number = SetToSaveInto(code);
   if (!number || RefusedArchiveSizeBelowRecords(*number, table, shown)) return false;
   // The live mark, and each value the user changed (every value when nothing was shown).
-  constexpr std::string ArchiveTable::*kValues[] = {&ArchiveTable::certificationType, &ArchiveTable::maxEmployees,
-                                                    &ArchiveTable::maxSelfEmployed,
-                                                    &ArchiveTable::maxWithholdingPayments};
-  // The boxes' names, in record order, for the question about a value another writer
-  // changed too.
-  constexpr const char* kBoxNames[] = {"Tipologia", kArchiveSizes[0].boxName, kArchiveSizes[1].boxName,
-                                       kArchiveSizes[2].boxName};
   std::vector<FieldChange> changes{{1, 1, "$"}};
   std::vector<recordfiles::ShownValue> shownValues;
   for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {
-    if (!SavesValue(kValues[i], table, shown)) continue;
+    if (!SavesValue(kTableValues[i], table, shown)) continue;
     const recordfiles::ArchiveTablePlace place = recordfiles::ArchiveTableFieldPlace(kValueFields[i]);
-    changes.push_back({place.position, place.width, std::string(TrimBoth(table.*kValues[i]))});
-    if (shown) shownValues.push_back({{place.position, place.width}, (*shown).*kValues[i], kBoxNames[i]});
+    changes.push_back({place.position, place.width, std::string(TrimBoth(table.*kTableValues[i]))});
+    if (shown) shownValues.push_back({{place.position, place.width}, (*shown).*kTableValues[i], kTableBoxNames[i]});
   }
   for (;;) {
     // Opened without creating it: a set deleted since the check stays deleted.
@@ -558,14 +605,17 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const st
     if (!outcome.refusal.empty()) platform::MsgBox(outcome.refusal);
     if (outcome.result != RecordSaveOutcome::Result::kSaved) return false;
     PutArchiveTableFieldValues(outcome.written);
-    std::vector<int> keptValues;
-    for (const recordfiles::RecordPlace& place : outcome.kept) {
-      for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {
-        if (recordfiles::ArchiveTableFieldPlace(kValueFields[i]).position == place.position) keptValues.push_back(i);
+    if (kept != nullptr) {
+      *kept = {};
+      for (const recordfiles::RecordPlace& place : outcome.kept) {
+        for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {
+          if (recordfiles::ArchiveTableFieldPlace(kValueFields[i]).position == place.position) kept->values.push_back(i);
+        }
       }
+      kept->names = outcome.keptNames;
+      // The live mark aside, every change was left as the file holds it.
+      kept->nothingSaved = changes.size() > 1 && outcome.kept.size() == changes.size() - 1;
     }
-    if (kept != nullptr) *kept = std::move(keptValues);
-    if (keptNames != nullptr) *keptNames = outcome.keptNames;
     return true;
   }
 }

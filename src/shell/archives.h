@@ -13,6 +13,7 @@
 
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
+#include "recordfiles/record_save.h"
 
 namespace shell {
 
@@ -119,20 +120,49 @@ CuSetView ReadCuSet(std::string_view code);
 // recordfiles::RecreatedSetMessage. Returns whether the record was written.
 // A value changed in the window that another writer changed too since the show is asked
 // about before it is replaced (recordfiles::SaveRecordChanges, naming the set's archive
-// table); the values the user chose to leave as the file holds them (0 type, 1 to 3 the
-// sizes) go into `kept` (when given), and their box names into `keptNames`.
+// table); the values the user chose to leave as the file holds them go into `kept` (when
+// given).
+struct ArchiveTableKept {
+  std::vector<int> values;         // 0 the type, 1 to 3 the sizes
+  std::vector<std::string> names;  // their boxes' names
+  bool nothingSaved = false;       // every value the window changed was left so
+};
 bool SaveArchiveTable(std::string_view code, const ArchiveTable& table,
                       const std::optional<ArchiveTable>& shown = std::nullopt,
-                      const recordfiles::ShownFile& shownFile = nullptr, std::vector<int>* kept = nullptr,
-                      std::vector<std::string>* keptNames = nullptr);
+                      const recordfiles::ShownFile& shownFile = nullptr, ArchiveTableKept* kept = nullptr);
 
-// The question before the window saves `table` into set `code` (code page 1252):
-// "Conferma dimensioni della certificazione 7: dipendenti 8, lavoratori autonomi 50,
-// versamenti 100, tipologia 3".
+// The question before the window saves `table` into set `code` (code page 1252), each
+// value under the words of its box: "Conferma dimensioni della certificazione 7:
+// Lavoratori Dipendenti 8, Lavoratori Autonomi 50, Ritenute ST\SV 100, Tipologia 3".
 std::string ArchiveTableQuestion(int code, const ArchiveTable& table);
+
+// A value the window changed that another writer changed too since the show: which (0
+// the type, 1 to 3 the sizes), with its box's name, the file's value now and the window's.
+struct ArchiveTableConflict {
+  int value = 0;
+  recordfiles::ChangedBox box;
+};
+// What a save of the window's `table` over the values it showed meets in record 2 of set
+// `code` as the file holds it now.
+struct ArchiveTableAtSave {
+  ArchiveTable now;      // the values as the file holds them
+  ArchiveTable written;  // each value the window changed, the file's for the others
+  std::vector<ArchiveTableConflict> conflicts;
+  bool othersChanged = false;  // the window changed a value no other writer changed
+};
+// Reads record 2 of set `code` (channel 1, closed again) to find that; nothing when the
+// file is missing or cannot be read, which the save then says.
+std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const ArchiveTable& table, const ArchiveTable& shown);
+// The one question of a save that would replace values another writer changed: the
+// confirmation of the values it writes, then each such value as the file holds it and as
+// the window does (recordfiles::ChangedBoxesQuestion). Si writes the window's values. When
+// the window changed other values too, the box has Annulla as well, and the question says
+// that No leaves the other writer's values and saves the rest, Annulla nothing.
+std::string ArchiveTableChangedQuestion(int code, const ArchiveTableAtSave& atSave);
+
 // The text after a save of set `code`'s table, naming the values left as the file holds
-// them (recordfiles::KeptBoxesNote).
-std::string ArchiveTableSavedMessage(int code, std::span<const std::string> keptNames);
+// them (recordfiles::KeptBoxesNote); with `nothingSaved`, it says that nothing was saved.
+std::string ArchiveTableSavedMessage(int code, std::span<const std::string> keptNames, bool nothingSaved = false);
 // The check SaveArchiveTable makes first, for a window to make before it asks anything:
 // false, with the same message, when `code` names no existing set.
 bool ArchiveTableCanBeSaved(std::string_view code);

@@ -374,8 +374,8 @@ TEST_F(PageTest, Page1DeleteNamesTheEmployeeAndBlanksOnlyTheOneShown) {
   };
   const Case cases[] = {
       {"replaced by another employee", &nuovo,
-       "Il record 2 contiene ora un altro dipendente, NUOVO, scritto da un altro programma dopo che la pagina lo "
-       "ha mostrato: il dipendente non e' stato eliminato. La pagina mostra ora il record come e' nel file: "
+       "Il record 2 contiene ora un altro dipendente, NUOVO (codice fiscale NVONNA90A41F205X), scritto da un altro "
+       "programma dopo che la pagina lo ha mostrato: il dipendente non e' stato eliminato. La pagina mostra ora il record come e' nel file: "
        "controllare il dipendente e ripetere l'eliminazione se serve",
        nuovo},
       {"deleted", &blank,

@@ -330,7 +330,7 @@ TEST_F(OtherInstanceTest, ADeleteOrAnIdentityChangeActsOnlyOnTheEmployeeShown) {
   };
   const std::vector<Case> cases = {
       {"delete over a replacement", OtherInstance::kReplaces, {}, EmployeeSaveResult::kChanged, nuovo,
-       {ReplacedRecordMessage(2, RecordAct::kDelete, "NUOVO ANNA")}},
+       {ReplacedRecordMessage(2, RecordAct::kDelete, "NUOVO ANNA", "NVONNA90A41F205X")}},
       {"delete over a deleted record", OtherInstance::kDeletes, {}, EmployeeSaveResult::kChanged,
        BlankEmployeeRecord(), {DeletedRecordMessage(2, RecordAct::kDelete)}},
       {"delete of the employee shown", OtherInstance::kChangesTheName, {}, EmployeeSaveResult::kSaved,
@@ -338,11 +338,11 @@ TEST_F(OtherInstanceTest, ADeleteOrAnIdentityChangeActsOnlyOnTheEmployeeShown) {
       {"delete in a set created again", OtherInstance::kRecreatesTheSet, {}, EmployeeSaveResult::kFailed, nuovo,
        {ReplacedFileBox(EmployeeFilePath(), 2)}},
       {"fiscal code over a replacement", OtherInstance::kReplaces, code, EmployeeSaveResult::kChanged, nuovo,
-       {ReplacedRecordMessage(2, RecordAct::kSave, "NUOVO ANNA")}},
+       {ReplacedRecordMessage(2, RecordAct::kSave, "NUOVO ANNA", "NVONNA90A41F205X")}},
       {"surname over a replacement", OtherInstance::kReplaces, surname, EmployeeSaveResult::kChanged, nuovo,
-       {ReplacedRecordMessage(2, RecordAct::kSave, "NUOVO ANNA")}},
+       {ReplacedRecordMessage(2, RecordAct::kSave, "NUOVO ANNA", "NVONNA90A41F205X")}},
       {"both over a replacement", OtherInstance::kReplaces, both, EmployeeSaveResult::kChanged, nuovo,
-       {ReplacedRecordMessage(2, RecordAct::kSave, "NUOVO ANNA")}},
+       {ReplacedRecordMessage(2, RecordAct::kSave, "NUOVO ANNA", "NVONNA90A41F205X")}},
       {"both over a deleted record", OtherInstance::kDeletes, both, EmployeeSaveResult::kChanged,
        BlankEmployeeRecord(), {DeletedRecordMessage(2)}},
       {"fiscal code of the page's own employee", OtherInstance::kNothing, code, EmployeeSaveResult::kSaved,

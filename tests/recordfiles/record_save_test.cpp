@@ -62,6 +62,12 @@ TEST(RecordSaveTest, ARecordIsStillTheOneShownOnlyWhenItsMarkAndWhoseItIsAgree) 
   for (const Case& c : cases) {
     EXPECT_EQ(ChangedSinceShown(c.now, 4, c.shown), c.refusal) << c.name;
   }
+  // Who stands in the record now: the names and the fiscal code, which alone tells two
+  // namesakes apart.
+  ShownRecord named = Shown(State::kLive, "B2", "ROSSI");
+  named.names = {{7, 10}};
+  named.fiscalCode = {2, 5};
+  EXPECT_EQ(ChangedSinceShown(live, 4, named), ReplacedRecordMessage(4, RecordAct::kSave, "ROSSI", "A1"));
   // A page that showed another record has shown nothing of this one.
   EXPECT_EQ(ChangedSinceShown(live, 5, Shown(State::kFree)), std::nullopt);
   // A delete's refusal says so.
@@ -94,6 +100,25 @@ TEST(RecordSaveTest, TheRefusalsNameTheRecordAndSayWhatToDo) {
     EXPECT_EQ(c.text.rfind(std::string(c.start) + c.notDone + ". La pagina mostra ora il record come e' nel file", 0),
               0u)
         << c.text;
+  }
+}
+
+TEST(RecordSaveTest, TheRecordOfAnotherEmployeeNamesItsFiscalCode) {
+  const std::string start = "Il record 2 contiene ora un altro dipendente";
+  const std::string after = ", scritto da un altro programma";
+  struct Case {
+    const char* who;
+    const char* code;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"ROSSI MARIO", "RSSMRA80A01H501U ", ", ROSSI MARIO (codice fiscale RSSMRA80A01H501U)"},
+      {"", "RSSMRA80A01H501U", ", codice fiscale RSSMRA80A01H501U"},
+      {"ROSSI MARIO", "  ", ", ROSSI MARIO"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplacedRecordMessage(2, RecordAct::kSave, c.who, c.code).rfind(start + c.named + after, 0), 0u) << c.named;
   }
 }
 

@@ -61,8 +61,11 @@ Put FrontPagePut(int field, const std::string& text) {
   return {FrontPageFieldPosition(field), FrontPageFieldWidth(field), FitField(text, FrontPageFieldWidth(field))};
 }
 
-// The question before a save ("Conferma ", and for an employee the record and the name).
-bool IsQuestion(const std::string& prompt) { return prompt.rfind("Conferma ", 0) == 0; }
+// The question before a save ("Conferma ", and for an employee the record and the name),
+// on one line: one that also asks about another writer's change has more.
+bool IsQuestion(const std::string& prompt) {
+  return prompt.rfind("Conferma ", 0) == 0 && prompt.find('\n') == std::string::npos;
+}
 
 // The boxes a save showed but its "Conferma " question: what the user was told or asked.
 std::vector<std::string> Told(const platform::ScriptedMessageBoxes& boxes) {
@@ -406,7 +409,7 @@ std::vector<StaleCase> StaleCases() {
       {"the employee deleted", true, false, OtherAct::kWritesRecord, std::string(6000, ' '),
        fixed(DeletedRecordMessage(1)), true},
       {"the employee replaced by another", true, false, OtherAct::kWritesRecord, rossi,
-       fixed(ReplacedRecordMessage(1, RecordAct::kSave, "ROSSI MARIO")), true},
+       fixed(ReplacedRecordMessage(1, RecordAct::kSave, "ROSSI MARIO", "RSSMRA80A01H501U")), true},
       // A page that keeps the employee file open holds the deleted file: the record layer
       // refuses the write into it; a front page opens the set again and finds another file.
       {"the set deleted and created again", false, false, OtherAct::kRecreatesSet, {},
@@ -540,6 +543,10 @@ struct Page {
   std::function<void(platform::Form&)> click;
   // How the question names the record, from the record as the file holds it at the save.
   std::function<std::string(const std::string& record)> subject;
+  // The page's one question when another writer changed a box it changes too, from the
+  // record as Si writes it and the boxes asked about; none: the page asks "Conferma " first,
+  // then ChangedBoxesQuestion.
+  std::function<std::string(const std::string& record, const std::vector<ChangedBox>& boxes)> oneQuestion;
   std::string saved;  // the text after a save; empty: none
   Box first;
   Box second;
@@ -548,7 +555,7 @@ struct Page {
 template <class Form>
 Page Entry(const char* name, RecordKind kind, std::size_t recordStart, bool asks,
            std::function<std::string(const std::string&)> subject, std::string saved, Box first, Box second) {
-  Page p{name, kind, recordStart, asks, {}, {}, {}, std::move(subject), std::move(saved), std::move(first),
+  Page p{name, kind, recordStart, asks, {}, {}, {}, std::move(subject), {}, std::move(saved), std::move(first),
          std::move(second)};
   p.show = ShowForm<Form>;
   p.box = FormBox<Form>;
@@ -572,6 +579,20 @@ std::vector<Page> Pages() {
   const auto front = [](const std::string&) { return std::string("del frontespizio della certificazione 7 - ROSSI MARIO"); };
   const auto table = [](const std::string&) { return std::string("della tabella archivi della certificazione 7"); };
   using recordfiles::ArchiveTableField;
+  Page tabellaPage = Entry<tabella>("tabella", kF, 1200, true, table, "Tabella archivi della certificazione 7 memorizzata",
+                                    {2, "20", size(ArchiveTableField::kMaxEmployees, "20"),
+                                     size(ArchiveTableField::kMaxEmployees, "8"), "Lavoratori Dipendenti"},
+                                    {3, "30", size(ArchiveTableField::kMaxSelfEmployed, "30"),
+                                     size(ArchiveTableField::kMaxSelfEmployed, "9"), "Lavoratori Autonomi"});
+  // The confirmation names the values as Si writes them, then the boxes asked about.
+  tabellaPage.oneQuestion = [](const std::string& record, const std::vector<ChangedBox>& boxes) {
+    const std::string sizes = "Lavoratori Dipendenti " + std::string(TrimBoth(CutField(record, 3, 4))) +
+                              ", Lavoratori Autonomi " + std::string(TrimBoth(CutField(record, 7, 4))) +
+                              ", Ritenute ST\\SV " + std::string(TrimBoth(CutField(record, 11, 4))) + ", Tipologia " +
+                              std::string(TrimBoth(CutField(record, 2, 1)));
+    return "Conferma dimensioni della certificazione 7: " + sizes + "\n" +
+           ChangedBoxesQuestion("della tabella archivi", boxes);
+  };
   return {
       Entry<anagrafica1>("anagrafica1", kE, 0, true, employee, "",
                          {6, "PAVIA", e(6, "PAVIA"), e(6, "PARMA"), "Comune di nascita"},
@@ -597,18 +618,14 @@ std::vector<Page> Pages() {
       Entry<quact>("quact", kF, 0, false, front, "Memorizzazione effettuata",
                    {34, "3470000000", f(34, "3470000000"), f(34, "3471111111"), "Cellulare D.L."},
                    {8, "nuovo@example.it", f(8, "nuovo@example.it"), f(8, "altro@example.it"), "Indirizzo email"}),
-      Entry<tabella>("tabella", kF, 1200, true, table, "Tabella archivi della certificazione 7 memorizzata",
-                     {2, "20", size(ArchiveTableField::kMaxEmployees, "20"), size(ArchiveTableField::kMaxEmployees, "8"),
-                      "Lavoratori Dipendenti"},
-                     {3, "30", size(ArchiveTableField::kMaxSelfEmployed, "30"),
-                      size(ArchiveTableField::kMaxSelfEmployed, "9"), "Lavoratori Autonomi"}),
+      tabellaPage,
   };
 }
 
 // What the user types and what the other writer changes meanwhile.
 enum class Case {
   kSameBoxSi,       // both change the first box (the other writer also the second): asked, Si
-  kSameBoxNo,       // the same, No: the file keeps the other writer's value, the box the typing
+  kSameBoxNo,       // the same, No: the file keeps the other writer's value, and the box shows it
   kBothBoxes,       // both change both boxes: one question for the two, Si
   kDifferentBoxes,  // the page changes the first box, the other writer the second: merged unasked
 };
@@ -639,41 +656,53 @@ TEST_F(SavingPagesTest, ABoxChangedByAnotherWriterSinceTheShowIsNeverOverwritten
       }
       const std::string record = ReadFile(file).substr(page.recordStart, length);
 
+      const bool conflict = c != Case::kDifferentBoxes;
       const int answer = c == Case::kSameBoxNo ? platform::kAnswerNo : platform::kAnswerYes;
       boxes->answers.clear();
-      if (page.asks) boxes->answers.push_back(platform::kAnswerYes);
-      if (c != Case::kDifferentBoxes) boxes->answers.push_back(answer);
+      if (page.asks && !(conflict && page.oneQuestion)) boxes->answers.push_back(platform::kAnswerYes);
+      if (conflict) boxes->answers.push_back(answer);
       page.click(form);
 
       std::vector<ChangedBox> asked;
       const auto value = [](const Put& p) { return std::string(TrimBoth(p.text)); };
-      if (c != Case::kDifferentBoxes) asked.push_back({page.first.name, value(page.first.other), value(page.first.page)});
+      if (conflict) asked.push_back({page.first.name, value(page.first.other), value(page.first.page)});
       if (typesBoth) asked.push_back({page.second.name, value(page.second.other), value(page.second.page)});
       // Listed in record order.
       if (typesBoth && page.second.page.position < page.first.page.position) std::swap(asked[0], asked[1]);
+      std::vector<Put> ifSi = others;
+      ifSi.push_back(page.first.page);
+      if (typesBoth) ifSi.push_back(page.second.page);
       std::vector<std::string> expected;
-      if (!asked.empty()) expected.push_back(platform::Cp1252ToUtf8(ChangedBoxesQuestion(page.subject(record), asked)));
+      if (!asked.empty()) {
+        expected.push_back(platform::Cp1252ToUtf8(
+            page.oneQuestion ? page.oneQuestion(Patched(before, page.recordStart, ifSi).substr(page.recordStart, length), asked)
+                             : ChangedBoxesQuestion(page.subject(record), asked)));
+      }
       if (!page.saved.empty()) {
         const std::string kept = "il campo " + page.first.name + " non e' stato sostituito";
-        expected.push_back(platform::Cp1252ToUtf8(c == Case::kSameBoxNo ? page.saved + ", ma " + kept : page.saved));
+        // The archive table says so when No left nothing to write.
+        const std::string left = page.oneQuestion
+                                     ? "Nella tabella archivi della certificazione 7 non e' stato memorizzato nulla: " + kept
+                                     : page.saved + ", ma " + kept;
+        expected.push_back(platform::Cp1252ToUtf8(c == Case::kSameBoxNo ? left : page.saved));
       }
       EXPECT_EQ(Told(*boxes), expected);
 
-      std::vector<Put> written = others;
-      if (c != Case::kSameBoxNo) written.push_back(page.first.page);
-      if (typesBoth) written.push_back(page.second.page);
+      std::vector<Put> written = c == Case::kSameBoxNo ? others : ifSi;
       EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(before, page.recordStart, written)), std::vector<std::size_t>{});
-      const std::string firstBox(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.first.box).Text())));
       if (c == Case::kSameBoxNo) {
-        // The typing stays, and still counts as typing: the next save writes it, unasked,
-        // over the value the user has now seen.
-        EXPECT_EQ(firstBox, page.first.typed);
+        // The box asked about shows the value the file keeps, and counts as shown with it:
+        // a later save of another box writes only that box, and the other writer's value
+        // stays, unasked.
+        EXPECT_EQ(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.first.box).Text())), value(page.first.other));
+        EXPECT_EQ(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.second.box).Text())), value(page.second.other));
+        page.box(form, page.second.box).SetText(platform::Cp1252ToUtf8(page.second.typed));
         boxes->log.clear();
         boxes->answers.clear();
         if (page.asks) boxes->answers.push_back(platform::kAnswerYes);
         page.click(form);
         EXPECT_EQ(Told(*boxes), page.saved.empty() ? std::vector<std::string>{} : std::vector<std::string>{page.saved});
-        written.push_back(page.first.page);
+        written.push_back(page.second.page);
         EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(before, page.recordStart, written)),
                   std::vector<std::size_t>{})
             << "after the second save";
@@ -711,25 +740,83 @@ TEST_F(SavingPagesTest, ABoxChangedAgainWhileTheQuestionIsOpenIsAskedAgain) {
     if (name == "bascu") again.text = FitField("0655555555", again.width);
     bool changedAgain = false;
     boxes->onShow = [&](const platform::ScriptedMessageBoxes::Entry& entry) {
-      if (changedAgain || entry.prompt.rfind("Il campo ", 0) != 0) return;
+      if (changedAgain || entry.prompt.find("Il campo ") == std::string::npos) return;
       changedAgain = true;
       OtherWriter other(file, start, length, {again}, 0);
       EXPECT_TRUE(other.Wait());
     };
     boxes->answers.clear();
-    if (page.asks) boxes->answers.push_back(platform::kAnswerYes);
+    if (page.asks && !page.oneQuestion) boxes->answers.push_back(platform::kAnswerYes);
     boxes->answers.insert(boxes->answers.end(), {platform::kAnswerYes, platform::kAnswerYes});
     page.click(form);
-    const auto asked = [&](const Put& other) {
-      const std::vector<ChangedBox> one{{page.first.name, std::string(TrimBoth(other.text)),
-                                         std::string(TrimBoth(page.first.page.text))}};
-      return platform::Cp1252ToUtf8(ChangedBoxesQuestion(page.subject(record), one));
+    const auto one = [&](const Put& other) {
+      return std::vector<ChangedBox>{
+          {page.first.name, std::string(TrimBoth(other.text)), std::string(TrimBoth(page.first.page.text))}};
     };
-    std::vector<std::string> expected{asked(page.first.other), asked(again)};
+    const auto asked = [&](const Put& other) {
+      return platform::Cp1252ToUtf8(ChangedBoxesQuestion(page.subject(record), one(other)));
+    };
+    const std::string first =
+        page.oneQuestion ? platform::Cp1252ToUtf8(page.oneQuestion(
+                               Patched(record, 0, {page.first.page}), one(page.first.other)))
+                         : asked(page.first.other);
+    std::vector<std::string> expected{first, asked(again)};
     if (!page.saved.empty()) expected.push_back(page.saved);
     EXPECT_EQ(Told(*boxes), expected);
     EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(before, page.recordStart, {page.first.page})),
               std::vector<std::size_t>{});
+    form.Unload();
+    t::ProcessEvents();
+    CloseAllChannels();
+  }
+}
+
+// The archive table asks its confirmation and the question about another writer's value
+// as one: the values Si writes, and the box both changed with the file's value and the
+// window's. With another change besides, No writes that change only, Annulla nothing.
+TEST_F(SavingPagesTest, TheArchiveTableAsksOneQuestionNamingBothValues) {
+  const changed_boxes::Page page = changed_boxes::Pages().back();
+  ASSERT_EQ(std::string(page.name), "tabella");
+  const std::string question =
+      "Conferma dimensioni della certificazione 7: Lavoratori Dipendenti 20, Lavoratori Autonomi 0, Ritenute ST\\SV "
+      "70, Tipologia 1\nIl campo Lavoratori Dipendenti della tabella archivi e' stato cambiato da un altro programma "
+      "in 8: sostituirlo con 20?\nSi: memorizza i valori indicati; No: lascia il valore dell'altro programma e "
+      "memorizza il resto; Annulla: non memorizza nulla";
+  struct Case {
+    int answer;
+    std::string table;  // record 2's values afterwards
+    std::string said;   // the box after the question; empty: none
+    const char* employees;  // the boxes afterwards
+    const char* payments;
+  };
+  const Case cases[] = {
+      {platform::kAnswerYes, "$120  0   70  ", "Tabella archivi della certificazione 7 memorizzata", "20", "70"},
+      {platform::kAnswerNo, "$18   0   70  ",
+       "Tabella archivi della certificazione 7 memorizzata, ma il campo Lavoratori Dipendenti non e' stato sostituito",
+       "8", "70"},
+      {platform::kAnswerCancel, "$18   0   0   ", "", "20", "70"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Fresh();
+    platform::ScopedScriptedMessageBoxes boxes;
+    platform::Form& form = page.show();
+    page.box(form, 2).SetText("20");
+    page.box(form, 4).SetText("70");
+    {
+      OtherWriter other(FrontPageFile(), 1200, 1200, {page.first.other}, 0);
+      ASSERT_TRUE(other.Wait());
+    }
+    boxes->answers = {c.answer};
+    page.click(form);
+    std::vector<std::string> expected{question};
+    if (!c.said.empty()) expected.push_back(c.said);
+    EXPECT_EQ(boxes->Prompts(), expected);
+    ASSERT_FALSE(boxes->log.empty());
+    EXPECT_EQ(boxes->log.front().style & 7, platform::kYesNoCancel);
+    EXPECT_EQ(ReadFile(FrontPageFile()).substr(1200, 14), c.table);
+    EXPECT_EQ(TrimBoth(page.box(form, 2).Text()), c.employees);
+    EXPECT_EQ(TrimBoth(page.box(form, 4).Text()), c.payments);
     form.Unload();
     t::ProcessEvents();
     CloseAllChannels();

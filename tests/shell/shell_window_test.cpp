@@ -373,8 +373,8 @@ TEST_F(ShellWindowTest, ArchiveTableRefusesASizeBelowTheStoredRecords) {
   w.Tx(2).SetText("3");
   t::ClickButton(w.conferma);
   EXPECT_EQ(Prompts(), (std::vector<std::string>{
-                           "Conferma dimensioni della certificazione 7: dipendenti 3, lavoratori autonomi 50, "
-                           "versamenti 100, tipologia 3",
+                           "Conferma dimensioni della certificazione 7: Lavoratori Dipendenti 3, Lavoratori Autonomi 50, "
+                           "Ritenute ST\\SV 100, Tipologia 3",
                            "Tabella archivi della certificazione 7 memorizzata"}));
   EXPECT_EQ(Get(Fcu(7)).substr(1200), "$33   50  100 ");
 }
@@ -406,8 +406,8 @@ TEST_F(ShellWindowTest, ArchiveTableShowsPicksAndSaves) {
   // The question names the set and the sizes as typed; the save says it is done.
   ASSERT_EQ(boxes_->log.size(), 3u);
   EXPECT_EQ(boxes_->log[1].prompt,
-            "Conferma dimensioni della certificazione 7: dipendenti 10, lavoratori autonomi 0, versamenti 7, "
-            "tipologia 2");
+            "Conferma dimensioni della certificazione 7: Lavoratori Dipendenti 10, Lavoratori Autonomi 0, Ritenute ST\\SV 7, "
+            "Tipologia 2");
   EXPECT_EQ(boxes_->log[1].title, "Modifica dei dati");
   EXPECT_EQ(boxes_->log[2].prompt, "Tabella archivi della certificazione 7 memorizzata");
 
@@ -584,8 +584,8 @@ TEST_F(ShellWindowTest, SaveAndDeleteWithoutASetSayItAndAskNothing) {
   boxes_->answers = {platform::kAnswerNo};
   Context().currentCuCode = "7";
   t::ClickButton(Open<tabella>().conferma);
-  EXPECT_EQ(Prompts(), std::vector<std::string>{"Conferma dimensioni della certificazione 7: dipendenti 50, "
-                                                "lavoratori autonomi 50, versamenti 100, tipologia 3"});
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"Conferma dimensioni della certificazione 7: Lavoratori Dipendenti 50, "
+                                                "Lavoratori Autonomi 50, Ritenute ST\\SV 100, Tipologia 3"});
 }
 
 // A data folder that cannot be made is said once, naming the host folder, before the main
@@ -887,8 +887,8 @@ TEST_F(ShellWindowTest, ASetFromCreationToDeletionThroughTheMainMenu) {
   EXPECT_TRUE(Exists(Archive("RCU", 7)));
   EXPECT_EQ(Prompts(), (std::vector<std::string>{
                            "Archivi correttamente creati",
-                           "Conferma dimensioni della certificazione 7: dipendenti 20, lavoratori autonomi 50, "
-                           "versamenti 100, tipologia 3",
+                           "Conferma dimensioni della certificazione 7: Lavoratori Dipendenti 20, Lavoratori Autonomi 50, "
+                           "Ritenute ST\\SV 100, Tipologia 3",
                            "Tabella archivi della certificazione 7 memorizzata",
                            "Il programma sib15 non è installato nella cartella C:\\tevo\\brask\\2018",
                            "Eliminazione della certificazione 7 - nome del sostituto non ancora indicato\nConferma ",

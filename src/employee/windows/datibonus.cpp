@@ -115,7 +115,7 @@ bool datibonus::SaveEmployeeRecord() {
   // What is saved is what the boxes count as shown with from now on.
   std::map<int, std::string> asSaved;
   for (const SupplementaryBox& b : BonusBoxes()) asSaved[b.box] = SupplementaryBoxText(copy_, b);
-  ShowSavedRecord(Tx, shown_, asSaved);
+  ShowSavedRecord(Tx, shown_, asSaved, LeftBoxes(BonusBoxes(), copy_.leftFields));
   return true;
 }
 

@@ -235,7 +235,7 @@ bool FiscalRecordWindow::SaveBoxes() {
   // What is saved is what the boxes count as shown with from now on.
   std::map<int, std::string> asSaved;
   for (const FiscalBox& b : boxes_) asSaved[b.box] = copy_.fieldValues[static_cast<std::size_t>(b.field)];
-  ShowSavedRecord(Tx, shown_, asSaved);
+  ShowSavedRecord(Tx, shown_, asSaved, LeftBoxes(boxes_, copy_.leftFields));
   OnRecordShown();
   return true;
 }

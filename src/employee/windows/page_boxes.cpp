@@ -112,7 +112,7 @@ bool PageBoxes::Save() {
   std::map<int, std::string> asSaved;
   for (const PageBox& b : edited_) asSaved[b.box] = areas.fieldValues[static_cast<std::size_t>(b.field)];
   for (const PageBox& e : echoes_) asSaved[e.box] = areas.fieldValues[static_cast<std::size_t>(e.field)];
-  ShowSavedRecord(boxes_, shown_, asSaved);
+  ShowSavedRecord(boxes_, shown_, asSaved, LeftBoxes(edited_, saved.leftFields));
   return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The look the employee pages share: Tahoma 12 on the form, field boxes in
 // Consolas 11.25 with dark grey text, labels in dark blue on a transparent background.
+#include <algorithm>
 #include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/codepage/codepage.h"
 #include "platform/forms/forms.h"
@@ -81,18 +83,32 @@ inline void ShowInBox(platform::TextBox& box, std::string_view text) {
 // another writer put there meanwhile): a box the user left as it was shown shows it now,
 // a box typed into keeps its text, and `saved` becomes what every box counts as shown
 // with. Were an untouched box to keep its old text, the next save would take that text
-// for an edit and write it over the other writer's value.
+// for an edit and write it over the other writer's value. The boxes of `left`, whose
+// typing the user chose not to write over another writer's value, show that value too:
+// the window shows what is stored, and a later save writes only what is typed afterwards.
 inline void ShowSavedRecord(platform::ControlArray<platform::TextBox>& boxes, std::map<int, std::string>& shown,
-                            const std::map<int, std::string>& saved) {
+                            const std::map<int, std::string>& saved, std::span<const int> left = {}) {
   for (const auto& [box, text] : saved) {
     const auto before = shown.find(box);
     const std::string now = platform::Utf8ToCp1252(boxes(box).Text());
-    if (before != shown.end() && recordfiles::TrimBoth(before->second) == recordfiles::TrimBoth(now) &&
-        recordfiles::TrimBoth(now) != recordfiles::TrimBoth(text)) {
+    const bool untouched = before != shown.end() && recordfiles::TrimBoth(before->second) == recordfiles::TrimBoth(now);
+    const bool leftAsStored = std::find(left.begin(), left.end(), box) != left.end();
+    if ((untouched || leftAsStored) && recordfiles::TrimBoth(now) != recordfiles::TrimBoth(text)) {
       ShowInBox(boxes(box), text);
     }
     shown[box] = text;
   }
+}
+
+// The boxes of `boxes` (each with its box index and field) whose field a save left as
+// another writer saved it (EmployeeRecordCopy::leftFields).
+template <class Box>
+std::vector<int> LeftBoxes(std::span<const Box> boxes, const std::vector<int>& leftFields) {
+  std::vector<int> left;
+  for (const Box& b : boxes) {
+    if (std::find(leftFields.begin(), leftFields.end(), b.field) != leftFields.end()) left.push_back(b.box);
+  }
+  return left;
 }
 
 // A box taking the focus: its text trimmed of blanks at both ends, and all of it selected.

@@ -384,7 +384,6 @@ bool bascu::Save() {
   if (!editing_->Save(kOwnFields, text, {{17, "X"}})) return false;
   recordfiles::SetCurrentCuCode(editing_->code());
   ShowSet(editing_->code());
-  editing_->RestoreKept();
   return true;
 }
 

@@ -153,32 +153,21 @@ bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std
   std::vector<int> kept;
   if (!SaveFrontPageFields(code_, edits, &written, file_, shown, &kept)) return false;
   std::vector<std::string> keptNames;
-  keptTyping_.clear();
-  for (int f : kept) {
-    keptNames.push_back(FrontPageFieldName(f));
-    keptTyping_[f] = BoxText(boxes_(f));
-  }
+  for (int f : kept) keptNames.push_back(FrontPageFieldName(f));
   const std::string note = KeptBoxesNote(keptNames);
   platform::MsgBox(platform::Cp1252ToUtf8(note.empty() ? "Memorizzazione effettuata"
                                                        : "Memorizzazione effettuata, ma " + note));
   // A box the user left alone shows its field as saved, with what another writer put there
   // meanwhile: kept with its old text, the next save would take it for typing and write
-  // it back over that value.
+  // it back over that value. So does a box whose typing the user chose not to write over
+  // that writer's value: the page shows what is stored.
   const FrontPageFields saved = SplitFrontPageFields(written);
   for (int f : untouched) {
     if (BoxChanged(stored_[f], saved[f])) SetBoxText(boxes_(f), saved[f]);
   }
+  for (int f : kept) SetBoxText(boxes_(f), saved[f]);
   Shown(code_, saved, file_);
-  RestoreKept();
   return true;
-}
-
-void FrontPageEditing::RestoreKept() {
-  // A box left as the file holds it keeps the typing, which is still to be saved.
-  for (const auto& [f, typed] : keptTyping_) {
-    SetBoxText(boxes_(f), typed);
-    shown_.Set(f, stored_[f]);
-  }
 }
 
 bool FrontPageEditing::MayLeave() const {

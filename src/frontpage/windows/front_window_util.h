@@ -39,8 +39,6 @@ class ShownBoxes {
   void Remember(platform::ControlArray<platform::TextBox>& boxes, std::span<const int> fields);
   // Whether a remembered box holds other than it showed (blanks around aside).
   bool Edited(platform::ControlArray<platform::TextBox>& boxes) const;
-  // Box `field` counts as shown with `text`.
-  void Set(int field, const std::string& text) { texts_[field] = text; }
 
  private:
   std::map<int, std::string> texts_;
@@ -71,15 +69,11 @@ class FrontPageEditing {
   // keeps what the file holds now, in the file the page showed only. Without a set, says
   // one must be chosen first. Says "Memorizzazione effettuata"; the record as written is
   // then what the page counts as shown. A field that another writer changed too since the
-  // show is asked about first; one the user leaves as the file holds it keeps its typing
-  // in its box, still counted as typing, and the success text names it. False when
-  // nothing was saved.
+  // show is asked about first; one the user leaves as the file holds it shows that value
+  // in its box, counted as shown, and the success text names it. False when nothing was
+  // saved.
   bool Save(std::span<const int> fields, const std::function<std::string(int field)>& text,
             const std::vector<FrontPageEdit>& always = {});
-
-  // After a page shows its set again once saved: the boxes the last save left as the file
-  // holds them get their typing back, still counted as typing.
-  void RestoreKept();
 
   // Whether the page may be left: at once without a set or without typing not saved,
   // else after asking Yes (save, and leave once saved), No (leave) or Cancel (stay).
@@ -95,7 +89,6 @@ class FrontPageEditing {
   recordfiles::ShownFile file_;
   recordfiles::FrontPageFields stored_{};
   ShownBoxes shown_;
-  std::map<int, std::string> keptTyping_;  // the last save's boxes left as in the file: their typing
 };
 
 // The rounded plate behind a page's buttons, at `left`, `top`.

@@ -114,19 +114,16 @@ tabella::tabella() {
       return;
     }
     const int number = ParseCuCode(Context().currentCuCode).value_or(0);
-    ConfirmChange(ArchiveTableQuestion(number, table));
-    if (Answers().confirmAnswer != 6) return;
-    // Only the boxes changed since the show go in; the boxes then show the record as saved,
-    // but for those the user left as the file holds them, which keep the typing.
     const std::string& code = Context().currentCuCode;
-    std::vector<int> kept;
-    std::vector<std::string> keptNames;
-    if (SaveArchiveTable(code, table, shown_, code == shownCode_ ? shownFile_ : nullptr, &kept, &keptNames)) {
-      ShowValues();
-      const std::string* typed[] = {&table.certificationType, &table.maxEmployees, &table.maxSelfEmployed,
-                                    &table.maxWithholdingPayments};
-      for (int i : kept) Tx(1 + i).SetText(Utf8(*typed[i]));
-      platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, keptNames)));
+    if (Confirmed(number, table)) {
+      // Only the boxes changed since the show go in; the boxes then show the record as
+      // saved, those the user left as another writer saved them too.
+      ArchiveTableKept kept;
+      if (SaveArchiveTable(code, toSave_, basis_, code == shownCode_ ? shownFile_ : nullptr, &kept)) {
+        ShowValues();
+        left_.insert(left_.end(), kept.names.begin(), kept.names.end());
+        platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, left_, kept.nothingSaved)));
+      }
     }
     // A second Enter does not ask again: the focus goes back to the type box.
     Tx(1).SetFocus();
@@ -161,6 +158,45 @@ void tabella::ShowValues() {
   shown_ = ArchiveTable{r.fieldValues[1], r.fieldValues[2], r.fieldValues[3], r.fieldValues[4]};
   const std::string name = CertificationTypeName(recordfiles::TextToNumber(r.fieldValues[1]));
   if (!name.empty()) Text1.SetText(name);
+}
+
+bool tabella::Confirmed(int number, const ArchiveTable& table) {
+  toSave_ = table;
+  basis_ = shown_;
+  left_.clear();
+  // What the save would meet in the file now: the question names the values as they would
+  // be written, and a value another writer changed too since the show in the same box,
+  // both as the file holds it and as the window does.
+  std::optional<ArchiveTableAtSave> atSave;
+  if (shown_ && Context().currentCuCode == shownCode_) atSave = ReadArchiveTableAtSave(number, table, *shown_);
+  if (!atSave || atSave->conflicts.empty()) {
+    ConfirmChange(ArchiveTableQuestion(number, atSave ? atSave->written : table));
+    return Answers().confirmAnswer == platform::kAnswerYes;
+  }
+  const int buttons = atSave->othersChanged ? platform::kYesNoCancel : platform::kYesNo;
+  const int answer = platform::MsgBox(Utf8(ArchiveTableChangedQuestion(number, *atSave)),
+                                      buttons | platform::kIconQuestion | platform::kDefaultButton2, "Modifica dei dati");
+  if (answer != platform::kAnswerYes && answer != platform::kAnswerNo) return false;  // nothing saved, typing kept
+  constexpr std::string ArchiveTable::*kValues[] = {&ArchiveTable::certificationType, &ArchiveTable::maxEmployees,
+                                                    &ArchiveTable::maxSelfEmployed,
+                                                    &ArchiveTable::maxWithholdingPayments};
+  for (const ArchiveTableConflict& c : atSave->conflicts) {
+    std::string ArchiveTable::*const value = kValues[c.value];
+    if (answer == platform::kAnswerYes) {
+      (*basis_).*value = c.box.file;  // replaced while the file still holds the value asked about
+    } else {
+      toSave_.*value = (*shown_).*value;  // not written: the file keeps the other writer's value
+      left_.push_back(c.box.name);
+    }
+  }
+  if (answer == platform::kAnswerYes || atSave->othersChanged) return true;
+  // No, and nothing else to write: every box shows the value the file holds, those asked
+  // about too, and counts as shown with it.
+  RecordAreas& r = Record();
+  for (int i = 0; i < 4; ++i) r.fieldValues[static_cast<std::size_t>(1 + i)] = atSave->now.*kValues[i];
+  ShowValues();
+  platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, left_, true)));
+  return false;
 }
 
 void tabella::messaggi(const std::string& text) { StatusBar1.SetSimpleText(text); }

@@ -2,6 +2,7 @@
 // The archive table window: shows and saves the type and the three sizes of a set.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/forms/forms.h"
 #include "shell/archives.h"
@@ -33,11 +34,18 @@ class tabella : public platform::Form {
   bool ShowSet(const CuSetView& view);
   // The boxes' values as shown, or as last saved: a save puts in only the boxes changed.
   void ShowValues();
+  // The question before a save of `table` into set `number`; whether to save, and then
+  // toSave_ and basis_ are what the save takes, and left_ names the values the user chose
+  // to leave as another writer saved them.
+  bool Confirmed(int number, const ArchiveTable& table);
 
   std::optional<ArchiveTable> shown_;
   // The set shown and the file it was read from: a save goes only into that file.
   std::string shownCode_;
   recordfiles::ShownFile shownFile_;
+  ArchiveTable toSave_;
+  std::optional<ArchiveTable> basis_;
+  std::vector<std::string> left_;
 };
 
 }  // namespace shell

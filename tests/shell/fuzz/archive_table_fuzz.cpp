@@ -5,8 +5,9 @@
 // box, each size taken as the readers take it from the table as stored, so that a save it
 // lets through leaves every record inside its size; with the table the window showed, only
 // the sizes changed since are judged. The deletion's question must name the
-// set as its front page says, ask nothing and create nothing; the save writes only record
-// 2's table.
+// set as its front page says, ask nothing and create nothing; the read before a save's
+// question writes nothing and finds each value another writer changed too; the save writes
+// only record 2's table.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -219,6 +220,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   Check(question == (named ? "Eliminazione della certificazione 7 - " + name + "\nConferma " : "Conferma "));
   Check(boxes->log.empty());
   Check(entries[3] != Entry::kMissing || !fs::exists(fs::symlink_status(front)));
+
+  // What a save would meet in record 2 now: read only, at most the record layer's one box;
+  // the values as the file holds them, the window's changed ones for the table it would
+  // write, and a conflict for each changed value the file holds neither as shown nor as typed.
+  boxes->log.clear();
+  const std::optional<shell::ArchiveTableAtSave> atSave = shell::ReadArchiveTableAtSave(kCode, table, shownTable);
+  Check(boxes->log.size() <= 1u);
+  Check(entries[3] != Entry::kMissing || (!atSave && boxes->log.empty() && !fs::exists(fs::symlink_status(front))));
+  if (entries[3] == Entry::kFile) Check(Get(front) == page);
+  if (atSave) {
+    Check(entries[3] == Entry::kFile);
+    const ArchiveTable stored =
+        shell::SplitArchiveTableRecord(page.size() > 1200 ? std::string_view(page).substr(1200, 1200) : "");
+    std::string ArchiveTable::* const values[] = {&ArchiveTable::certificationType, &ArchiveTable::maxEmployees,
+                                                  &ArchiveTable::maxSelfEmployed, &ArchiveTable::maxWithholdingPayments};
+    std::size_t conflicts = 0;
+    for (int i = 0; i < 4; ++i) {
+      const auto v = values[i];
+      Check(Trim(atSave->now.*v) == Trim(stored.*v));
+      const bool changed = Trim(table.*v) != Trim(shownTable.*v);
+      Check(atSave->written.*v == (changed ? table.*v : atSave->now.*v));
+      const bool conflict = changed && Trim(stored.*v) != Trim(shownTable.*v) && Trim(stored.*v) != Trim(table.*v);
+      if (conflict) {
+        Check(conflicts < atSave->conflicts.size() && atSave->conflicts[conflicts].value == i);
+        Check(atSave->conflicts[conflicts].box.file == Trim(stored.*v));
+        ++conflicts;
+      }
+    }
+    Check(conflicts == atSave->conflicts.size());
+    if (conflicts > 0) {
+      const std::string asked = shell::ArchiveTableChangedQuestion(kCode, *atSave);
+      Check(asked.rfind("Conferma dimensioni della certificazione 7: ", 0) == 0);
+      Check(asked.find(atSave->conflicts.front().box.name) != std::string::npos);
+    }
+  }
 
   // The save: refused for a set that is not whole or a size without room; otherwise record
   // 2 takes the table and every other byte stays.
