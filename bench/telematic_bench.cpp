@@ -103,7 +103,8 @@ std::string FullEmployee(int k) {
     r.replace(static_cast<size_t>(f.position - 1), text.size(), text);
   }
   // Each field an element carries holds a value of its element's form, as the run's
-  // control asks: fiscal codes, codes of digits, months, days and months, the sex.
+  // control asks: fiscal codes, codes of digits, months, days and months, the sex, and
+  // values within their bounds (shares, days of the year, the months beside years).
   auto put = [&r](telematic::Source source, int index, const std::string& value) {
     const employee::EmployeeField* f = source == telematic::Source::Extra ? employee::FindExtraEmployeeField(index)
                                                                            : employee::FindEmployeeField(index);
@@ -119,14 +120,17 @@ std::string FullEmployee(int k) {
         case telematic::Form::Digits:  // every digit of the code: some are sent as stored
           put(row->source, row->index, std::string(static_cast<size_t>(telematic::FormOfRow(*row).width) - 1, '0') + "1");
           break;
-        case telematic::Form::DayCount: put(row->source, row->index, "1"); break;
+        case telematic::Form::DayCount:
+        case telematic::Form::YearDays: put(row->source, row->index, "1"); break;
+        case telematic::Form::PairMonths: put(row->source, row->index, "6"); break;
+        case telematic::Form::Percentage: put(row->source, row->index, "50"); break;
         case telematic::Form::DayMonth: put(row->source, row->index, "01"); put(row->source, row->index + 1, "01"); break;
         case telematic::Form::Listed: put(row->source, row->index, "M"); break;
         default: break;
       }
     }
   }
-  // The dependants: fiscal codes, months and shares.
+  // The dependants: fiscal codes, months and shares, and the large-family share.
   for (int row = 0; row < 8; ++row) {
     const int first = row == 0 ? 295 : row == 1 ? 298 : 305 + 8 * (row - 2);
     const int code = row == 0 ? 296 : first + (row == 1 ? 2 : 3);
@@ -135,6 +139,7 @@ std::string FullEmployee(int k) {
     if (row > 0) put(telematic::Source::Field, code + 2, "6");
     if (row > 0) put(telematic::Source::Field, code + 3, "50");
   }
+  put(telematic::Source::Field, 361, "100");
   r.replace(1, 16, "RSSMRA80A01H501U");
   r.replace(66, 8, "01011980");
   return r;

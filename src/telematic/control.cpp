@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <iterator>
+#include <span>
 #include <utility>
 
 #include "employee/employee_record.h"
@@ -53,7 +54,7 @@ constexpr ElementForm kElementForms[] = {
     {"DA002002", Form::RequiredName},
     {"DA002003", Form::RequiredName},
     {"DA002004", Form::Listed, 0, "M|F|", "M (maschile) o F (femminile)"},
-    {"DA002005", Form::Date},
+    {"DA002005", Form::BirthDate},
     {"DA003001", Form::Date, 0, {}, "", 0, Carried::Composed, true, "data di consegna (DA003001)"},
     {"CT002001", Form::Listed, 0, " |X|", "X (utente Fisconline) o vuoto"},
     {"DB001008", Form::Date},
@@ -68,7 +69,27 @@ constexpr ElementForm kElementForms[] = {
     {"DC001074", Form::DayMonth},
     {"DB60?005", Form::Months},
     {"DB60?006", Form::Months},
+
+    // Elements bounded by what they mean: shares and rates in per cent, the days of the
+    // income year, the months that go with a number of years.
+    {"DB60?A07", Form::Percentage},  // a dependant's share of the deduction
+    {"DB610001", Form::Percentage},  // the large-family deduction's share
+    {"DF001838", Form::Percentage},  // part time
+    {"DF001847", Form::Percentage},  // the share of the severance pay sent to a fund
+    {"DF001A96", Form::Percentage},  // the tax rates
+    {"DF001A97", Form::Percentage},
+    {"DB001462", Form::YearDays},    // seafarers' deduction days
+    {"DF001B35", Form::PairMonths},
+    {"DF001B36", Form::PairMonths},
+    {"DF001B37", Form::PairMonths},
+    {"DF001B57", Form::PairMonths},
+    {"DF001B58", Form::PairMonths},
+    {"DF001B59", Form::PairMonths},
 };
+
+// The year whose incomes the file certifies, and its days.
+constexpr int kIncomeYear = 2018;
+constexpr int kYearDays = 365;
 
 // The element rows of the table by code, each "?" spelled out as a digit, sorted: the
 // control looks up every element it comes to.
@@ -133,25 +154,38 @@ bool ReadsWhole(std::string_view text, size_t& wholeDigits) {
 
 int TwoDigits(std::string_view two) { return (two[0] - '0') * 10 + (two[1] - '0'); }
 
-// A day and a month as ggmm: each of 1 or 2 digits, a day the month has (29 February too:
-// the date is checked in a leap year).
-bool RealDayMonth(std::string_view day, std::string_view month) {
+// The year of a date ddmmyyyy of digits.
+int YearOf(std::string_view date) { return static_cast<int>(TextToNumber(date.substr(4, 4))); }
+
+// A day and a month as ggmm: each of 1 or 2 digits, a day the month has in `year`.
+bool RealDayMonth(std::string_view day, std::string_view month, int year = kIncomeYear) {
   day = TrimBoth(day);
   month = TrimBoth(month);
   if (!AllDigits(day) || !AllDigits(month) || day.size() > 2 || month.size() > 2) return false;
-  return IsRealDate(ZeroFill(day, 2) + ZeroFill(month, 2) + "2000");
+  return IsRealDate(ZeroFill(day, 2) + ZeroFill(month, 2) + std::to_string(year));
 }
 
 constexpr const char* kNoDate = "data non valida (formato ggmmaaaa)";
 constexpr const char* kNoDayMonth = "data non valida (giorno e mese, ggmm)";
+constexpr const char* kNoFebruary29 = "data non valida (giorno e mese, ggmm): il 2018 non ha il 29 febbraio";
+constexpr const char* kBornAfter = "data di nascita successiva al 2018, l'anno dei redditi certificati";
+constexpr const char* kNoPercentage = "percentuale non valida: da 0 a 100";
+constexpr const char* kNoYearDays = "numero di giorni non valido: da 1 a 3 cifre, al massimo 365 (i giorni del 2018)";
+constexpr const char* kNoPairMonths =
+    "numero di mesi non valido: da 0 a 11 accanto agli anni (dodici mesi sono un anno)";
 constexpr const char* kPlus =
     "il testo non puo' iniziare con \"+\", che nel file segna la continuazione di un elemento";
 
 // A fiscal code as the record layer checks it: 16 characters with their check character,
 // or an 11-digit number with its check digit. Empty when valid, else why not. A code the
-// record may carry empty passes when it is blank.
+// record may carry empty passes when it is blank. The code is checked in capitals, as the
+// file carries it: a check character computed over small letters does not pass.
 std::string TaxCodeFault(std::string_view stored, bool blankPasses) {
-  const std::string_view code = TrimBoth(stored);
+  std::string capitals(TrimBoth(stored));
+  for (char& c : capitals) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  const std::string_view code = capitals;
   if (blankPasses && code.empty()) return {};
   if (!blankPasses && (code.empty() || code == "0")) return "codice fiscale mancante";
   std::string fault;
@@ -232,13 +266,31 @@ std::string RowFault(const ElementForm& form, std::string_view stored, std::stri
     case Form::Months:
       if (trimmed.empty() || (AllDigits(trimmed) && trimmed.size() <= 2 && TextToNumber(trimmed) <= 12)) return {};
       return "numero di mesi non valido: da 1 a 12";
+    case Form::PairMonths:
+      if (trimmed.empty() || (AllDigits(trimmed) && trimmed.size() <= 2 && TextToNumber(trimmed) <= 11)) return {};
+      return kNoPairMonths;
+    case Form::YearDays:
+      if (trimmed.empty() || (AllDigits(trimmed) && trimmed.size() <= 3 && TextToNumber(trimmed) <= kYearDays)) {
+        return {};
+      }
+      return kNoYearDays;
+    case Form::Percentage: {
+      std::string why = NumberFault(stored, composed, 13, due, value);
+      if (!why.empty() || trimmed.empty()) return why;
+      const double share = TextToNumber(stored);
+      return share >= 0 && share <= 100 ? std::string() : kNoPercentage;
+    }
     case Form::DayMonth:
       // Composed only when the first field reads above 0.
       if (value == nullptr) return trimmed.empty() || AllDigits(trimmed) ? std::string() : kNoDayMonth;
-      return RealDayMonth(stored, next) ? std::string() : kNoDayMonth;
+      if (RealDayMonth(stored, next)) return {};
+      // A day and month that only a leap year has.
+      return RealDayMonth(stored, next, 2000) ? kNoFebruary29 : kNoDayMonth;
     case Form::Date:
-      if (!due || (form.blankPasses && trimmed.empty()) || IsRealDate(stored)) return {};
-      return kNoDate;
+    case Form::BirthDate:
+      if (!due || (form.blankPasses && trimmed.empty())) return {};
+      if (!IsRealDate(stored)) return kNoDate;
+      return form.form == Form::BirthDate && YearOf(stored) > kIncomeYear ? kBornAfter : std::string();
     case Form::TaxCode:
       return TaxCodeFault(stored, form.blankPasses);
     case Form::Listed:
@@ -288,6 +340,20 @@ class NoSink : public RecordSink {
  public:
   bool Put(long, std::string_view) override { return true; }
 };
+
+// The amount rows of the tables whose form is narrower than an amount's.
+std::span<const ElementRow* const> BoundedAmountRows() {
+  static const std::vector<const ElementRow*> kRows = [] {
+    std::vector<const ElementRow*> rows;
+    for (const auto& table : {RecordDRows(), RecordGRows()}) {
+      for (const ElementRow* r : table) {
+        if (r->encoding == Encoding::Amount && FormOfRow(*r).form != Form::Amount) rows.push_back(r);
+      }
+    }
+    return rows;
+  }();
+  return kRows;
+}
 
 std::string FieldLabel(Source source, int index) {
   return std::string(source == Source::Extra ? "x" : "") + std::to_string(index);
@@ -341,14 +407,16 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
     case Form::Text:
       return {};
     case Form::Amount:
+    case Form::Percentage:
       if ((head == "0000000000000" || RightDigits(head)) && value[13] == ',' && AllDigits(value.substr(14)) &&
-          ValueCents(value) >= 0) {
+          ValueCents(value) >= 0 && (form.form == Form::Amount || ValueCents(value) <= 100 * 100 /* 100% */)) {
         return {};
       }
-      return "importo non valido";
+      return form.form == Form::Amount ? "importo non valido" : "percentuale non valida";
     case Form::WholeNumber:
       return blanks(value) || RightDigits(value) ? std::string() : "numero non valido";
     case Form::DayCount:
+    case Form::YearDays:
       return blanks(head) && AllDigits(value.substr(13)) && TextToNumber(value) >= 1 && TextToNumber(value) <= 365
                  ? std::string()
                  : "numero di giorni non valido";
@@ -357,7 +425,9 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
       return blanks(value.substr(0, 16 - w)) && RightDigits(value.substr(16 - w)) ? std::string() : "codice non valido";
     }
     case Form::Months:
-      return blanks(value.substr(0, 14)) && AllDigits(value.substr(14)) && TwoDigits(value.substr(14)) <= 12
+    case Form::PairMonths:
+      return blanks(value.substr(0, 14)) && AllDigits(value.substr(14)) &&
+                     TwoDigits(value.substr(14)) <= (form.form == Form::Months ? 12 : 11)
                  ? std::string()
                  : "numero di mesi non valido";
     case Form::DayMonth:
@@ -366,11 +436,16 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
                  : "data non valida";
     case Form::Date:
       return blanks(value) || (blanks(value.substr(0, 8)) && IsRealDate(value.substr(8))) ? std::string() : kNoDate;
+    case Form::BirthDate:
+      return blanks(value.substr(0, 8)) && IsRealDate(value.substr(8)) && YearOf(value.substr(8)) <= kIncomeYear
+                 ? std::string()
+                 : kNoDate;
     case Form::TaxCode: {
       const std::string_view code16 = TrimRight(value);
-      // The record layer's checks without their message box.
-      const bool valid = (code16.size() == 16 && FiscalCodeFault(code16).empty()) ||
-                         (code16.size() == 11 && VatNumberFault(code16).empty());
+      // The record layer's checks without their message box, on capitals and digits only.
+      const bool valid = std::none_of(code16.begin(), code16.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+                         ((code16.size() == 16 && FiscalCodeFault(code16).empty()) ||
+                          (code16.size() == 11 && VatNumberFault(code16).empty()));
       return valid ? std::string() : "codice fiscale non valido";
     }
     case Form::Listed:
@@ -413,6 +488,7 @@ class PreWriteChecks::Watch : public CompositionWatch {
  public:
   Watch(PreWriteChecks& checks, FrontFields& front) : checks_(checks), composed_(front), stored_(front) {
     composed_.watch = this;
+    boundedAmounts = BoundedAmountRows();
   }
 
   // The front page: its rows of records C and D.

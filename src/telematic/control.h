@@ -29,9 +29,15 @@ enum class Form : std::uint8_t {
   DayCount,      // digits only; a count above 365 is sent as 365
   Digits,        // a code of 1 to `width` digits
   Months,        // a number of months: 1 or 2 digits, at most 12
-  DayMonth,      // a day and a month that exist (ggmm), from a field and the next one
+  DayMonth,      // a day and a month of the income year (ggmm), from a field and the next one
   Date,          // a real date ddmmyyyy
-  TaxCode,       // a fiscal code with its check character, or a VAT number with its check digit
+  TaxCode,       // a fiscal code with its check character, or a VAT number with its check digit,
+                 // checked and sent in capitals
+  // Values bounded by what they mean:
+  Percentage,    // an amount read whole, 0 to 100
+  YearDays,      // days of the income year: 1 to 3 digits, at most 365
+  PairMonths,    // the months of a years-and-months pair: 1 or 2 digits, at most 11
+  BirthDate,     // a real date ddmmyyyy not after the income year
   Listed,        // one of the values of a list
   LongText,      // a text whose first piece does not begin with "+"
   RequiredName,  // a long text that is not blank

@@ -164,6 +164,10 @@ void Put(const ElementRow& row, const ValueChars& chars, TelematicWriter& writer
 inline bool EmitPlainAmount(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                             ReportTotals& totals) {
   if (row.encoding != Encoding::Amount || row.when != When::ByEncoding) return false;
+  if (sources.watch != nullptr) [[unlikely]] {
+    const auto& bounded = sources.watch->boundedAmounts;
+    if (std::find(bounded.begin(), bounded.end(), &row) != bounded.end()) return false;
+  }
   std::int64_t cents = 0;
   bool written = false;
   // Composed where the record keeps it: a value made aside and copied in would be read
@@ -181,7 +185,7 @@ inline bool EmitPlainAmount(const ElementRow& row, ElementSources& sources, Tele
 
 void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                  ReportTotals& totals) {
-  // A plain decimal amount is of its element's form: the watch need not see it.
+  // A plain decimal amount is of its element's form, unless the watch bounds it.
   if (EmitPlainAmount(row, sources, writer, totals)) return;
   CompositionWatch* const watch = sources.watch;
   std::string_view source = sources.Get(row.source, row.index);

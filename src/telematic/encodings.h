@@ -45,7 +45,9 @@ std::optional<std::string> AmountValue(double number);
 std::optional<std::string> WholeNumberValue(double number);
 
 // Tax code: the trimmed text when it has 16 characters, or 11 characters followed by five
-// blanks; nothing for any other length.
+// blanks; nothing for any other length. Its small letters are sent as capitals: the
+// receiver's form of a fiscal code is capital letters and digits, and the pages store the
+// code as it was typed.
 std::optional<std::string> TaxCodeValue(std::string_view text);
 
 // Text: left-aligned, cut to 16, blank-padded.

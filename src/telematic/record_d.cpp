@@ -17,7 +17,7 @@ constexpr ElementRow kDaRows[] = {
     {"DA001009", Source::Front, 8, Encoding::TrimmedLongText, 0, When::NotBlank},
     {"DA001010", Source::Front, 27, Encoding::Text, 0, When::Positive},
     {"DA001011", Source::Front, 32, Encoding::Text, 0, When::Positive},
-    {"DA002001", Source::Field, 1, Encoding::Text, 0, When::Always},
+    {"DA002001", Source::Field, 1, Encoding::TaxCode, 0, When::Always},
     {"DA002002", Source::Field, 2, Encoding::LongText, 0, When::Always},
     {"DA002003", Source::Field, 3, Encoding::LongText, 0, When::Always},
     {"DA002004", Source::Field, 4, Encoding::Text, 0, When::Always},

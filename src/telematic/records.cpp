@@ -23,6 +23,11 @@ std::string ElementHeaderStart(char type, const FrontFields& front) {
   return header;
 }
 
+void PutEmployeeTaxCode(std::string& header, std::string_view code) {
+  ValueChars value;
+  PutField(header, 26, 16, TaxCodeChars(code, value) ? std::string_view(value.data(), value.size()) : code);
+}
+
 }  // namespace
 
 FieldPlace FrontFieldPlace(int n) {
@@ -132,7 +137,7 @@ std::string CHeader(const FrontFields& front) { return ElementHeaderStart('C', f
 std::string DHeader(const FrontFields& front, std::string_view employeeTaxCode, long progressive,
                     std::string_view protocolBox, std::string_view numberBox, char supplyKind) {
   std::string header = ElementHeaderStart('D', front);
-  PutField(header, 26, 16, employeeTaxCode);
+  PutEmployeeTaxCode(header, employeeTaxCode);
   PutField(header, 42, 5, CounterText(progressive, 5));
   PutField(header, 47, 17, ZeroFill(protocolBox.substr(0, 17), 17));
   PutField(header, 64, 6, ZeroFill(numberBox.substr(0, 6), 6));
@@ -143,7 +148,7 @@ std::string DHeader(const FrontFields& front, std::string_view employeeTaxCode, 
 
 std::string GHeader(const FrontFields& front, std::string_view employeeTaxCode, long progressive) {
   std::string header = ElementHeaderStart('G', front);
-  PutField(header, 26, 16, employeeTaxCode);
+  PutEmployeeTaxCode(header, employeeTaxCode);
   PutField(header, 42, 5, CounterText(progressive, 5));
   return header;
 }

@@ -45,8 +45,11 @@ std::string RecordZ(const RecordCounts& counts);
 
 // 89-byte headers.
 std::string CHeader(const FrontFields& front);
-// `protocolBox` and `numberBox` are the window's texts: cut to 17 and 6, trimmed and
-// zero-filled. Position 84 carries the kind letter, a blank for 'N'.
+// The headers of records D and G carry the employee's code as its element DA002001 does,
+// in the tax-code encoding (small letters as capitals); a code of another length, which the
+// run's control refuses, as stored. `protocolBox` and `numberBox` are the window's texts:
+// cut to 17 and 6, trimmed and zero-filled. Position 84 carries the kind letter, a blank
+// for 'N'.
 std::string DHeader(const FrontFields& front, std::string_view employeeTaxCode, long progressive,
                     std::string_view protocolBox, std::string_view numberBox, char supplyKind);
 std::string GHeader(const FrontFields& front, std::string_view employeeTaxCode, long progressive);

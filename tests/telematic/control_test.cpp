@@ -91,6 +91,11 @@ const std::string kMissing = "dato obbligatorio mancante";
 std::string Digits(int w) { return "codice non valido: da 1 a " + std::to_string(w) + " cifre"; }
 std::string Listed(const std::string& values) { return "valore non ammesso: valori ammessi " + values; }
 const std::string kSex = Listed("M (maschile) o F (femminile)");
+const std::string kPercentage = "percentuale non valida: da 0 a 100";
+const std::string kYearDays = "numero di giorni non valido: da 1 a 3 cifre, al massimo 365 (i giorni del 2018)";
+const std::string kPairMonths = "numero di mesi non valido: da 0 a 11 accanto agli anni (dodici mesi sono un anno)";
+const std::string kBornAfter = "data di nascita successiva al 2018, l'anno dei redditi certificati";
+const std::string kFebruary29 = kDayMonth + ": il 2018 non ha il 29 febbraio";
 const std::string kSupplier =
     Listed("01 (soggetto che invia le proprie comunicazioni) o 10 (intermediario); si indica in Tipo Fornitore, "
            "pagina 2 del frontespizio");
@@ -106,6 +111,32 @@ struct StoredCase {
   std::string box8 = "";
 };
 
+// What in the employees' records of a written file the receiver would refuse: an element
+// value not of its element's form, or a D or G header whose employee code is not the one
+// DA002001 carries.
+std::vector<std::string> FileFaults(const std::string& file) {
+  std::vector<std::string> faults;
+  std::string employeeCode;
+  for (size_t at = 0; at + 1900 <= file.size(); at += 1900) {
+    const char type = file[at];
+    if (type != 'D' && type != 'G') continue;
+    std::string last;
+    for (size_t slot = 0; slot < 75; ++slot) {
+      const std::string code = file.substr(at + 89 + 24 * slot, 8), value = file.substr(at + 97 + 24 * slot, 16);
+      if (code == std::string(8, ' ')) break;
+      if (const std::string why = ComposedValueFault(code, value, code == last); !why.empty()) {
+        faults.push_back(code + " " + value + ": " + why);
+      }
+      if (code == "DA002001") employeeCode = value;
+      last = code;
+    }
+    if (file.substr(at + 25, 16) != employeeCode) {
+      faults.push_back(std::string(1, type) + " header " + file.substr(at + 25, 16) + ", DA002001 " + employeeCode);
+    }
+  }
+  return faults;
+}
+
 std::string Line(const std::string& field, const std::string& value, const std::string& why) {
   return kRossi + "campo " + field + " = \"" + value + "\": " + why;
 }
@@ -114,7 +145,7 @@ std::string FrontLine(const std::string& field, const std::string& value, const 
 }
 
 TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
-  const StoredCase cases[] = {
+  std::vector<StoredCase> cases = {
       // Amounts: read whole, at most 13 integer digits.
       {"amount with an exponent", {{"22", "1E13"}}, {}, Line("22 DB001001", "1E13", kNotNumber)},
       {"amount beyond any double", {{"22", "1e308"}}, {}, Line("22 DB001001", "1e308", kNotNumber)},
@@ -210,7 +241,89 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       // A byte the file cannot carry, named as stored.
       {"byte 255", {}, {{5, "CAFF\xFF"}},
        FrontLine("5", "CAFF\xFF", "lettera accentata o simbolo (codice 255) non ammesso nel file telematico")},
+
+      // Values bounded by what they mean: shares and rates in per cent, the days of 2018,
+      // the months beside a number of years, a birth date, a day and month of 2018.
+      {"child's share 999999", {{"301", "12"}, {"303", "999999"}}, {}, Line("303 DB602A07", "999999", kPercentage)},
+      {"child's share 100.5", {{"301", "12"}, {"303", "100.5"}}, {}, Line("303 DB602A07", "100.5", kPercentage)},
+      {"child's share -5", {{"301", "12"}, {"303", "-5"}}, {}, Line("303 DB602A07", "-5", kPercentage)},
+      {"other child's share 100.5", {{"305", "X"}, {"309", "12"}, {"311", "100.5"}}, {},
+       Line("311 DB603A07", "100.5", kPercentage)},
+      {"child's share 100", {{"301", "12"}, {"303", "100"}}, {}, "", "DB602A07          100,00"},
+      {"child's share 0", {{"301", "12"}, {"303", "0"}}, {}, "", "DB602005              12"},
+      {"large-family share 150", {{"361", "150"}}, {}, Line("361 DB610001", "150", kPercentage)},
+      {"large-family share 100", {{"361", "100"}}, {}, "", "DB610001          100,00"},
+      {"part time 101", {{"488", "1000"}, {"486", "101"}}, {}, Line("486 DF001838", "101", kPercentage)},
+      {"part time 100", {{"488", "1000"}, {"486", "100"}}, {}, "", "DF001838          100,00"},
+      {"fund share 100.01", {{"488", "1000"}, {"500", "100.01"}}, {}, Line("500 DF001847", "100.01", kPercentage)},
+      {"tax rate 230", {{"x17", "1000"}, {"x54", "230"}}, {}, Line("x54 DF001A96", "230", kPercentage)},
+      {"tax rate 23", {{"x17", "1000"}, {"x54", "23"}}, {}, "", "DF001A96           23,00"},
+      {"old members' tax rate 200", {{"x17", "1000"}, {"x56", "200"}}, {}, Line("x56 DF001A97", "200", kPercentage)},
+      {"seafarers' days 366", {{"216", "366"}}, {}, Line("216 DB001462", "366", kYearDays)},
+      {"seafarers' days 999", {{"216", "999"}}, {}, Line("216 DB001462", "999", kYearDays)},
+      {"seafarers' days 36A", {{"216", "36A"}}, {}, Line("216 DB001462", "36A", kYearDays)},
+      {"seafarers' days 365", {{"216", "365"}}, {}, "", "DB001462             365"},
+      {"seafarers' days 7", {{"216", "7"}}, {}, "", "DB001462             007"},
+      {"seafarers' days 0", {{"216", "0"}}, {}, ""},
+      {"months beside years 12", {{"488", "1000"}, {"482", "3"}, {"483", "12"}}, {},
+       Line("483 DF001B35", "12", kPairMonths)},
+      {"part-time months 12", {{"488", "1000"}, {"485", "12"}}, {}, Line("485 DF001B37", "12", kPairMonths)},
+      {"months beside years 11", {{"488", "1000"}, {"482", "3"}, {"483", "11"}}, {}, "", "DF001B35              11"},
+      {"later months beside years 99", {{"x17", "1000"}, {"x11", "99"}}, {}, Line("x11 DF001B57", "99", kPairMonths)},
+      {"later months beside years 12", {{"x17", "1000"}, {"x15", "12"}}, {}, Line("x15 DF001B59", "12", kPairMonths)},
+      {"born in 2019", {{"5", "01012019"}}, {}, Line("5 DA002005", "01012019", kBornAfter)},
+      {"born on the last day of 2018", {{"5", "31122018"}}, {}, "", "DA002005        31122018"},
+      {"INAIL start 29 February", {{"441", "12345678901"}, {"442", "29"}, {"443", "02"}}, {},
+       kRossi + "campi 442 e 443 DC001073 = \"2902\": " + kFebruary29},
+      {"INAIL end 29 February", {{"441", "12345678901"}, {"444", "29"}, {"445", "02"}}, {},
+       kRossi + "campi 444 e 445 DC001074 = \"2902\": " + kFebruary29},
+      {"INAIL start 28 February", {{"441", "12345678901"}, {"442", "28"}, {"443", "2"}}, {}, "", "DC001073            2802"},
+      {"INAIL end 31 December", {{"441", "12345678901"}, {"444", "31"}, {"445", "12"}}, {}, "", "DC001074            3112"},
+
+      // Fiscal codes: the file carries them in capitals, the front page's as every field of
+      // the page.
+      {"intermediary's code in small letters", {}, {{33, "B"}, {20, "vrdgpp60c10f205z"}}, "",
+       "CT003001VRDGPP60C10F205Z"},
   };
+  // Every fiscal-code element the run composes from an employee's record: a code typed in
+  // small letters is sent in capitals; one whose check character fits only its small
+  // letters is refused, checked in capitals.
+  struct FiscalCodeElement {
+    std::string code, field;
+    std::vector<Field> with;  // what makes the run compose the element
+  };
+  const FiscalCodeElement kFiscalCodeElements[] = {
+      {"DB001399", "175", {}},
+      {"DB001425", "190", {}},
+      {"DB001443", "205", {}},
+      {"DB001492", "244", {}},
+      {"DB001522", "262", {}},
+      {"DB001536", "268", {}},
+      {"DB001611", "293", {}},
+      {"DB601004", "296", {{"295", "X"}, {"297", "12"}}},
+      {"DB602004", "300", {{"301", "12"}}},
+      {"DB603004", "308", {{"305", "X"}, {"309", "12"}}},
+      {"DB608004", "348", {{"345", "X"}, {"349", "12"}}},
+      {"DF001819", "466", {}},
+      {"DF001853", "x6", {{"488", "1000"}}},
+      {"DF001856", "x9", {{"x17", "1000"}}},
+      {"DF001873", "x29", {{"x17", "1000"}}},
+      {"DF001914", "x72", {{"x17", "1000"}}},
+      {"DF001915", "x73", {{"x17", "1000"}}},
+  };
+  for (const FiscalCodeElement& e : kFiscalCodeElements) {
+    std::vector<Field> written = e.with, refused = e.with;
+    written.push_back({e.field, "vrdlgu75c12f205g"});
+    refused.push_back({e.field, "vrdlgu75c12f205X"});
+    cases.push_back({e.code + " in small letters", written, {}, "", e.code + "VRDLGU75C12F205G"});
+    cases.push_back({e.code + " with a check character of its small letters", refused, {},
+                     Line(e.field + " " + e.code, "vrdlgu75c12f205X", "codice fiscale non valido: Codice errato: il cin e' G")});
+  }
+  // The employee's own code: in DA002001 and in the headers of records D and G.
+  cases.push_back({"employee's code in small letters", {{"1", "rssmra80a01h501u"}}, {}, "", "DA002001RSSMRA80A01H501U"});
+  cases.push_back({"employee's code with a check character of its small letters", {{"1", "rssmra80a01h501T"}}, {},
+                   "Dipendente record 1 (rssmra80a01h501T ROSSI), campo 1 codice fiscale (DA002001) = "
+                   "\"rssmra80a01h501T\": codice fiscale non valido: Codice errato: il cin e' U"});
   const std::string good = [&] {
     Run({}, {Rossi()});
     return Read(kDati + "TCU7.019");
@@ -229,6 +342,7 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       } else {
         EXPECT_EQ(file.size(), good.size());
       }
+      EXPECT_EQ(FileFaults(file), std::vector<std::string>{});
       continue;
     }
     EXPECT_FALSE(r.done);
@@ -273,7 +387,9 @@ TEST_F(TelematicControl, AFileThatPassesHoldsOnlyValuesOfTheirForms) {
   std::string rossi = Rossi();
   for (const Field& f : std::vector<Field>{{"27", "200"}, {"194", "7"}, {"295", "X"}, {"296", "VRDLGU75C12F205G"},
                                            {"297", "12"}, {"301", "3"}, {"302", "2"}, {"303", "50"}, {"441", "1"},
-                                           {"442", "29"}, {"443", "2"}, {"111", "3"}}) {
+                                           {"442", "28"}, {"443", "2"}, {"111", "3"}, {"216", "365"},
+                                           {"1", "rssmra80a01h501u"}, {"488", "1000"}, {"486", "100"},
+                                           {"483", "11"}}) {
     Put(rossi, f);
   }
   ASSERT_TRUE(Run({{33, "B"}, {41, "mail@x.it"}}, {rossi}).done);
@@ -291,6 +407,8 @@ TEST_F(TelematicControl, AFileThatPassesHoldsOnlyValuesOfTheirForms) {
     }
   }
   EXPECT_GT(elements, 30);
+  EXPECT_EQ(FileFaults(file), std::vector<std::string>{});
+  EXPECT_EQ(file.find("rssmra"), std::string::npos);
   EXPECT_EQ(ComposedValueFault("DB001006", "             12A", false), "numero di giorni non valido");
   EXPECT_EQ(ComposedValueFault("DA002002", "+ROSSI          ", false), kPlus);
   EXPECT_EQ(ComposedValueFault("DA002002", "+ROSSI          ", true), "");
@@ -299,12 +417,20 @@ TEST_F(TelematicControl, AFileThatPassesHoldsOnlyValuesOfTheirForms) {
   EXPECT_EQ(ComposedValueFault("DA002001", "RSSMRA80A01H501A", false), "codice fiscale non valido");
   EXPECT_EQ(ComposedValueFault("DA002001", "12345678901     ", false), "codice fiscale non valido");
   EXPECT_TRUE(boxes_->log.empty());
-  // A day and a month: 29 February, not 30 February, a day 0 or a 13th month.
-  EXPECT_EQ(ComposedValueFault("DC001073", "            2902", false), "");
+  // A day and a month of 2018: not 29 or 30 February, a day 0 or a 13th month.
+  EXPECT_EQ(ComposedValueFault("DC001073", "            2802", false), "");
   EXPECT_EQ(ComposedValueFault("DC001073", "            3112", false), "");
-  for (const char* wrong : {"            3002", "            3104", "            0005", "            0113"}) {
+  for (const char* wrong : {"            2902", "            3002", "            3104", "            0005", "            0113"}) {
     EXPECT_EQ(ComposedValueFault("DC001073", wrong, false), "data non valida") << wrong;
   }
+  // A fiscal code in the file has no small letters; bounded values stay within their bounds.
+  EXPECT_EQ(ComposedValueFault("DA002001", "rssmra80a01h501U", false), "codice fiscale non valido");
+  EXPECT_EQ(ComposedValueFault("DB602004", "RSSMRA80a01H501U", false), "codice fiscale non valido");
+  EXPECT_EQ(ComposedValueFault("DB602A07", "          100,00", false), "");
+  EXPECT_EQ(ComposedValueFault("DB605A07", "          100,01", false), "percentuale non valida");
+  EXPECT_EQ(ComposedValueFault("DB001462", "             366", false), "numero di giorni non valido");
+  EXPECT_EQ(ComposedValueFault("DF001B57", "              12", false), "numero di mesi non valido");
+  EXPECT_EQ(ComposedValueFault("DA002005", "        01012019", false), "data non valida (formato ggmmaaaa)");
 }
 
 // Every element the table names is one the records carry; every front-page row names a

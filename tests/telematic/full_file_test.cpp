@@ -81,13 +81,15 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   std::string full = ReadFixture("full_employee.rec");
   ASSERT_EQ(full.size(), 6000u);
   // The fixture fills every field with a value of its width; the run's control takes only
-  // what the receiver takes: fiscal codes with their check character, months up to 12, a
-  // real day and month, numbers where the element is a number.
+  // what the receiver takes: fiscal codes with their check character, months up to 12 (up to
+  // 11 beside a number of years), a real day and month, numbers where the element is a number.
   for (int f : {175, 190, 205, 244, 262, 268, 293, 296, 300, 308, 316, 324, 332, 340, 348, 466}) {
     Set(full, f, "VRDLGU75C12F205G");
   }
   for (int f : {6, 9, 29, 72, 73}) Set(full, f, "VRDLGU75C12F205G", true);
   for (int f : {297, 301, 302, 309, 310, 317, 318, 325, 326, 333, 334, 341, 342, 349, 350}) Set(full, f, "12");
+  for (int f : {483, 485, 495}) Set(full, f, "11");
+  for (int f : {11, 13, 15}) Set(full, f, "11", true);
   Set(full, 194, "12");
   Set(full, 444, "31");
   Set(full, 445, "12");

@@ -1,8 +1,8 @@
 // Any bytes as an employee record: the run's control never reads outside it, and a
 // record that passes it composes D and G records that are whole, framed, in printable
-// ASCII, with a real birth date, and whose every element value is of its element's form
-// (no file is written that the control would refuse); plain amounts compose as through
-// their number.
+// ASCII, with a real birth date, the employee's code in the headers as in its element, and
+// whose every element value is of its element's form (no file is written that the control
+// would refuse); plain amounts compose as through their number.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -106,6 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (bytes.compare(slot, kCodeLength, "DA002005") == 0) at = slot;
     }
     Check(at != std::string::npos && IsRealDate(std::string_view(bytes).substr(at + 16, 8)));
+    // The headers of records D and G carry the employee's code as DA002001 does.
+    std::size_t code = std::string::npos;
+    for (std::size_t slot = kHeaderLength; slot + kElementLength <= kRecordLength - 11; slot += kElementLength) {
+      if (bytes.compare(slot, kCodeLength, "DA002001") == 0) code = slot + kCodeLength;
+    }
+    Check(code != std::string::npos);
+    for (std::size_t record = 0; record < bytes.size(); record += kRecordLength) {
+      Check(bytes.compare(record + 25, 16, bytes, code, 16) == 0);
+    }
     // Every element the records carry is of its element's form; a long text's later
     // pieces follow its first under the same code.
     for (std::size_t record = 0; record < bytes.size(); record += kRecordLength) {
