@@ -24,6 +24,7 @@
 #include "recordfiles/readlocks.h"
 #include "recordfiles/recordlock.h"
 #include "recordfiles/sharedareas.h"
+#include "shell/handover.h"
 #include "shell/startup.h"
 
 namespace print770 {
@@ -112,6 +113,7 @@ std::function<void()>& BeforePaymentPages() {
   return step;
 }
 
+constexpr const char* kNoHandOverSet = "Nessuna CU indicata nel file di passaggio: scegliere prima la CU dal menu.";
 constexpr const char* kNothingWritten = "Stampa annullata: nessun file e' stato modificato.";
 
 bool CheckTemplates(pdf::Quire& q, const std::vector<std::string>& names, std::string* message);
@@ -767,12 +769,22 @@ PrintOutcome Print770(const PrintSet& set, const PrintChoice& choice) {
   return outcome;
 }
 
+std::optional<int> HandOverCuCode(std::string* message) {
+  const std::optional<int> code = recordfiles::ParseCuCode(shell::ReadHandOverCode());
+  if (!code) {
+    *message = kNoHandOverSet;
+    return std::nullopt;
+  }
+  recordfiles::SetCurrentCuCode(*code);
+  return code;
+}
+
 std::optional<StandaloneSxSet> LoadStandaloneSxSet(std::string_view handOverRecord, std::string* message) {
   const double value = ReadAmount(CutField(handOverRecord, 2, 3));
   const std::optional<int> code =
       value >= 1 && value <= 499 && value == std::floor(value) ? std::optional<int>(static_cast<int>(value)) : std::nullopt;
   if (!code) {
-    *message = "Nessuna CU indicata nel file di passaggio: scegliere prima la CU dal menu.";
+    *message = kNoHandOverSet;
     return std::nullopt;
   }
   std::array<std::string, 5> records;

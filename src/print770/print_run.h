@@ -40,6 +40,10 @@ std::string StandaloneSxOutputName(int code);
 // created.
 void PrepareContext(bool keepDriveChannelOpen);
 
+// The set the hand-over file names, made the current set; refused with a message when the
+// file names none.
+std::optional<int> HandOverCuCode(std::string* message);
+
 // The set a 770 print works on, read once on load.
 struct PrintSet {
   int code = 0;

@@ -3,9 +3,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
-#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
-#include "shell/handover.h"
 
 namespace print770 {
 namespace {
@@ -16,12 +14,8 @@ constexpr const char* kTitle = "Impegno alla presentazione telematica";
 
 // The sheet of the set the hand-over file names.
 std::optional<CommitmentSheet> ReadNamedSheet(std::string* message) {
-  const std::optional<int> code = recordfiles::ParseCuCode(shell::ReadHandOverCode());
-  if (!code) {
-    *message = "Nessuna CU indicata nel file di passaggio: scegliere prima la CU dal menu.";
-    return std::nullopt;
-  }
-  recordfiles::SetCurrentCuCode(*code);
+  const std::optional<int> code = HandOverCuCode(message);
+  if (!code) return std::nullopt;
   return LoadCommitmentSheet(*code, message);
 }
 }  // namespace

@@ -3,8 +3,6 @@
 #include "platform/msgbox/msgbox.h"
 #include "print770/windows/ImpeCU.h"
 #include "print770/windows/vqsx.h"
-#include "recordfiles/certset.h"
-#include "shell/handover.h"
 #include "shell/registry.h"
 
 namespace print770 {
@@ -15,12 +13,8 @@ constexpr platform::Color kNavy = 0x00800000u;
 
 // The set the hand-over file names, with its front-page file's records.
 std::optional<PrintSet> ReadNamedSet(std::string* message) {
-  const std::optional<int> code = recordfiles::ParseCuCode(shell::ReadHandOverCode());
-  if (!code) {
-    *message = "Nessuna CU indicata nel file di passaggio: scegliere prima la CU dal menu.";
-    return std::nullopt;
-  }
-  recordfiles::SetCurrentCuCode(*code);
+  const std::optional<int> code = HandOverCuCode(message);
+  if (!code) return std::nullopt;
   return LoadPrintSet(*code, message);
 }
 }  // namespace
