@@ -343,14 +343,6 @@ const Drawn kFr03[] = {
     {5.0f, 6.4f, 86, 1, 'a'},  {5.0f, 7.1f, 86, 2, 'a'},  {5.0f, 8.0f, 86, 3, 'a'},
 };
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string DatePart(const std::string& date, int part) {
   const std::string d = FitField(date, 8);
   return part == 1 ? d.substr(0, 2) : part == 2 ? d.substr(2, 2) : d.substr(4, 4);
@@ -360,7 +352,7 @@ void DrawTable(Document& doc, const FrontPageFieldArray& f, const Drawn* rows, s
   for (std::size_t i = 0; i < count; ++i) {
     const Drawn& r = rows[i];
     const std::string& value = f[static_cast<std::size_t>(r.field)];
-    const std::string letter = Upper(value);
+    const std::string letter = recordfiles::AsciiCapitals(value);
     bool draw = true;
     std::string text = r.part == 0 ? value : DatePart(value, r.part);
     switch (r.kind) {

@@ -37,4 +37,10 @@ std::string_view TrimBoth(std::string_view text) {
   return first == std::string_view::npos ? std::string_view{} : text.substr(first);
 }
 
+std::string AsciiCapitals(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiCapital(c);
+  return out;
+}
+
 }  // namespace recordfiles

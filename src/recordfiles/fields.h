@@ -20,6 +20,11 @@ void PutField(std::string& record, int position, int width, std::string_view tex
 std::string_view TrimRight(std::string_view text);
 std::string_view TrimBoth(std::string_view text);
 
+// The letters a to z in capitals, every other byte as it stands: the form of fiscal codes
+// and of the texts the prints write in capitals.
+inline char AsciiCapital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string AsciiCapitals(std::string_view text);
+
 // A record is in use when it begins with "$".
 inline bool IsLiveRecord(std::string_view record) { return !record.empty() && record[0] == '$'; }
 

@@ -181,10 +181,7 @@ constexpr const char* kPlus =
 // record may carry empty passes when it is blank. The code is checked in capitals, as the
 // file carries it: a check character computed over small letters does not pass.
 std::string TaxCodeFault(std::string_view stored, bool blankPasses) {
-  std::string capitals(TrimBoth(stored));
-  for (char& c : capitals) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string capitals = recordfiles::AsciiCapitals(TrimBoth(stored));
   const std::string_view code = capitals;
   if (blankPasses && code.empty()) return {};
   if (!blankPasses && (code.empty() || code == "0")) return "codice fiscale mancante";

@@ -156,9 +156,7 @@ bool TaxCodeChars(std::string_view text, ValueChars& value) {
   std::string_view trimmed = TrimBoth(text);
   if (trimmed.size() != 16 && trimmed.size() != 11) return false;
   TextChars(trimmed, value);
-  for (char& c : value) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : value) c = AsciiCapital(c);
   return true;
 }
 

@@ -87,7 +87,7 @@ std::string RecordB(const FrontFields& front, char supplyKind, std::string_view 
   PutField(record, 1, 1, "B");
   PutField(record, 2, 16, front[3]);
   PutField(record, 18, 8, "00000001");
-  PutField(record, 74, 16, producerTaxCode);
+  PutField(record, 74, 16, AsciiCapitals(producerTaxCode));
   PutField(record, 91, 1, supplyKind == 'A' ? "1" : "0");
   PutField(record, 92, 1, supplyKind == 'S' ? "1" : "0");
   if (person) {

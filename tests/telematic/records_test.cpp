@@ -136,6 +136,11 @@ TEST(TelematicRecords, ShortCommitmentFromTheWindowKeepsPositions) {
   CheckRecord(rec, {{74, B(16)}, {428, " 1502    1"}}, "short");
 }
 
+TEST(TelematicRecords, TheProducersCodeIsSentInCapitals) {
+  const FrontFields front = MakeFront({"c", false, true, "01"});
+  CheckRecord(Framed(RecordB(front, 'N', "prdcod00a00a000a")), {{74, "PRDCOD00A00A000A"}}, "producer");
+}
+
 TEST(TelematicRecords, RecordZCountsAndHeaders) {
   CheckRecord(Framed(RecordZ({1, 0, 1, 1})),
               {{1, "Z" + B(14) + "000000001000000000000000001000000001000000000000000000"}, {70, B(1828)}}, "Z");
