@@ -244,7 +244,7 @@ std::string RowFault(const ElementForm& form, std::string_view stored, std::stri
       return NumberFault(stored, composed, 16, due, value);
     case Form::DayCount:
       if (trimmed.empty()) return {};
-      if (!AllDigits(trimmed) || (trimmed.size() > 3 && TextToNumber(trimmed) <= 365)) {
+      if (!AllDigits(trimmed) || (trimmed.size() > 3 && TextToNumber(trimmed) <= kYearDays)) {
         return "numero di giorni non valido: da 1 a 3 cifre (oltre 365 vale 365)";
       }
       return {};
@@ -414,7 +414,7 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
       return blanks(value) || RightDigits(value) ? std::string() : "numero non valido";
     case Form::DayCount:
     case Form::YearDays:
-      return blanks(head) && AllDigits(value.substr(13)) && TextToNumber(value) >= 1 && TextToNumber(value) <= 365
+      return blanks(head) && AllDigits(value.substr(13)) && TextToNumber(value) >= 1 && TextToNumber(value) <= kYearDays
                  ? std::string()
                  : "numero di giorni non valido";
     case Form::Digits: {
@@ -434,9 +434,8 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
     case Form::Date:
       return blanks(value) || (blanks(value.substr(0, 8)) && IsRealDate(value.substr(8))) ? std::string() : kNoDate;
     case Form::BirthDate:
-      return blanks(value.substr(0, 8)) && IsRealDate(value.substr(8)) && YearOf(value.substr(8)) <= kIncomeYear
-                 ? std::string()
-                 : kNoDate;
+      if (!blanks(value.substr(0, 8)) || !IsRealDate(value.substr(8))) return kNoDate;
+      return YearOf(value.substr(8)) <= kIncomeYear ? std::string() : kBornAfter;
     case Form::TaxCode: {
       const std::string_view code16 = TrimRight(value);
       // The record layer's checks without their message box, on capitals and digits only.
@@ -485,7 +484,11 @@ class PreWriteChecks::Watch : public CompositionWatch {
  public:
   Watch(PreWriteChecks& checks, FrontFields& front) : checks_(checks), composed_(front), stored_(front) {
     composed_.watch = this;
-    boundedAmounts = BoundedAmountRows();
+  }
+
+  bool SeesPlainAmount(const ElementRow& row) const override {
+    const std::span<const ElementRow* const> bounded = BoundedAmountRows();
+    return std::find(bounded.begin(), bounded.end(), &row) != bounded.end();
   }
 
   // The front page: its rows of records C and D.

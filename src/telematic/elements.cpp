@@ -164,9 +164,8 @@ void Put(const ElementRow& row, const ValueChars& chars, TelematicWriter& writer
 inline bool EmitPlainAmount(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                             ReportTotals& totals) {
   if (row.encoding != Encoding::Amount || row.when != When::ByEncoding) return false;
-  if (sources.watch != nullptr) [[unlikely]] {
-    const auto& bounded = sources.watch->boundedAmounts;
-    if (std::find(bounded.begin(), bounded.end(), &row) != bounded.end()) return false;
+  if (sources.watch != nullptr && sources.watch->SeesPlainAmount(row)) [[unlikely]] {
+    return false;
   }
   std::int64_t cents = 0;
   bool written = false;

@@ -69,9 +69,9 @@ class CompositionWatch {
  public:
   virtual ~CompositionWatch() = default;
   virtual void Row(const ElementRow& row, bool due, const char* value) = 0;
-  // The amount rows whose plain decimals the watch sees too (amounts bounded by what they
-  // mean); a plain decimal of any other amount row is of its form and goes unseen.
-  std::span<const ElementRow* const> boundedAmounts;
+  // Whether the watch sees the plain decimals of an amount row too (amounts bounded by what
+  // they mean); a plain decimal of any other amount row is of its form and goes unseen.
+  virtual bool SeesPlainAmount(const ElementRow& row) const = 0;
 };
 
 // The sources an element row reads: the employee's fields and the front page. In the

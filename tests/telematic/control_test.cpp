@@ -111,15 +111,17 @@ struct StoredCase {
   std::string box8 = "";
 };
 
-// What in the employees' records of a written file the receiver would refuse: an element
-// value not of its element's form, or a D or G header whose employee code is not the one
-// DA002001 carries.
-std::vector<std::string> FileFaults(const std::string& file) {
+// What in the element records of a written file the receiver would refuse: an element value
+// not of its element's form, or a D or G header whose employee code is not the one DA002001
+// carries. `types` names the records read: a C record only when its front page has no coded
+// value sent other than stored (the Fisconline mark, stored "X", is sent as "1");
+// `elements` counts the elements read.
+std::vector<std::string> FileFaults(const std::string& file, std::string_view types = "DG", int* elements = nullptr) {
   std::vector<std::string> faults;
   std::string employeeCode;
   for (size_t at = 0; at + 1900 <= file.size(); at += 1900) {
     const char type = file[at];
-    if (type != 'D' && type != 'G') continue;
+    if (types.find(type) == std::string_view::npos) continue;
     std::string last;
     for (size_t slot = 0; slot < 75; ++slot) {
       const std::string code = file.substr(at + 89 + 24 * slot, 8), value = file.substr(at + 97 + 24 * slot, 16);
@@ -129,8 +131,9 @@ std::vector<std::string> FileFaults(const std::string& file) {
       }
       if (code == "DA002001") employeeCode = value;
       last = code;
+      if (elements != nullptr) ++*elements;
     }
-    if (file.substr(at + 25, 16) != employeeCode) {
+    if (type != 'C' && file.substr(at + 25, 16) != employeeCode) {
       faults.push_back(std::string(1, type) + " header " + file.substr(at + 25, 16) + ", DA002001 " + employeeCode);
     }
   }
@@ -395,19 +398,8 @@ TEST_F(TelematicControl, AFileThatPassesHoldsOnlyValuesOfTheirForms) {
   ASSERT_TRUE(Run({{33, "B"}, {41, "mail@x.it"}}, {rossi}).done);
   const std::string file = Read(kDati + "TCU7.019");
   int elements = 0;
-  for (size_t at = 0; at + 1900 <= file.size(); at += 1900) {
-    if (file[at] != 'C' && file[at] != 'D' && file[at] != 'G') continue;
-    std::string last;
-    for (size_t slot = 0; slot < 75; ++slot) {
-      const std::string code = file.substr(at + 89 + 24 * slot, 8), value = file.substr(at + 97 + 24 * slot, 16);
-      if (code == std::string(8, ' ')) break;
-      EXPECT_EQ(ComposedValueFault(code, value, code == last), "") << code << " " << value;
-      last = code;
-      ++elements;
-    }
-  }
+  EXPECT_EQ(FileFaults(file, "CDG", &elements), std::vector<std::string>{});
   EXPECT_GT(elements, 30);
-  EXPECT_EQ(FileFaults(file), std::vector<std::string>{});
   EXPECT_EQ(file.find("rssmra"), std::string::npos);
   EXPECT_EQ(ComposedValueFault("DB001006", "             12A", false), "numero di giorni non valido");
   EXPECT_EQ(ComposedValueFault("DA002002", "+ROSSI          ", false), kPlus);
@@ -430,7 +422,7 @@ TEST_F(TelematicControl, AFileThatPassesHoldsOnlyValuesOfTheirForms) {
   EXPECT_EQ(ComposedValueFault("DB605A07", "          100,01", false), "percentuale non valida");
   EXPECT_EQ(ComposedValueFault("DB001462", "             366", false), "numero di giorni non valido");
   EXPECT_EQ(ComposedValueFault("DF001B57", "              12", false), "numero di mesi non valido");
-  EXPECT_EQ(ComposedValueFault("DA002005", "        01012019", false), "data non valida (formato ggmmaaaa)");
+  EXPECT_EQ(ComposedValueFault("DA002005", "        01012019", false), kBornAfter);
 }
 
 // Every element the table names is one the records carry; every front-page row names a
