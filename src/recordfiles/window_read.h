@@ -20,9 +20,8 @@ class WindowRead {
 
   explicit WindowRead(Reader reader) : reader_(std::move(reader)) {}
 
-  // Reads now (the window's load, or a new choice of set): what was kept goes first.
+  // Reads now (the window's load, or a new choice of set), in place of what was kept.
   const std::optional<T>& Read() {
-    value_.reset();
     message_.clear();
     value_ = reader_(&message_);
     return value_;

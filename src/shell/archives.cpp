@@ -59,10 +59,7 @@ constexpr ArchiveTableField kValueFields[] = {ArchiveTableField::kCertificationT
                                               ArchiveTableField::kMaxSelfEmployed,
                                               ArchiveTableField::kMaxWithholdingPayments};
 
-// The four values in record order, and the words of their boxes in the window.
-constexpr std::string ArchiveTable::*kTableValues[] = {&ArchiveTable::certificationType, &ArchiveTable::maxEmployees,
-                                                       &ArchiveTable::maxSelfEmployed,
-                                                       &ArchiveTable::maxWithholdingPayments};
+// The words of the type's box in the window.
 constexpr const char* kTypeBoxName = "Tipologia";
 
 // Whether the save puts `value` of `table` into record 2: every value when nothing was
@@ -501,12 +498,21 @@ std::string ArchiveTableQuestion(int code, const ArchiveTable& table) {
   return question + ", " + kTypeBoxName + " " + value(table.certificationType);
 }
 
-std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const ArchiveTable& table,
-                                                         const ArchiveTable& shown) {
+std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const ArchiveTable& table, const ArchiveTable& shown,
+                                                         const recordfiles::ShownFile& shownFile) {
   bool missing = false;
   if (!OpenFrontPageFile(code, &missing)) {
     CloseChannel(1);
     return std::nullopt;  // the save says why
+  }
+  if (shownFile) {
+    // A set deleted and created again since the show: its values are not the ones to ask about.
+    const std::optional<platform::FileIdentity> then = platform::IdentityOf(shownFile->Descriptor());
+    const std::optional<platform::FileIdentity> now = recordfiles::ChannelFileIdentity(1);
+    if (then && now && *now != *then) {
+      CloseChannel(1);
+      return std::nullopt;
+    }
   }
   Channels().currentChannel = 1;
   Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;

@@ -25,6 +25,11 @@ struct ArchiveTable {
   std::string maxSelfEmployed;
   std::string maxWithholdingPayments;
 };
+// The four values in record order (ArchiveTableConflict::value indexes them).
+inline constexpr std::string ArchiveTable::*kTableValues[] = {&ArchiveTable::certificationType,
+                                                              &ArchiveTable::maxEmployees,
+                                                              &ArchiveTable::maxSelfEmployed,
+                                                              &ArchiveTable::maxWithholdingPayments};
 
 // The three sizes take 1 to 4 digits, nothing else. Returns which size is not so (0
 // maxEmployees, 1 maxSelfEmployed, 2 maxWithholdingPayments), after a message naming its
@@ -150,9 +155,12 @@ struct ArchiveTableAtSave {
   std::vector<ArchiveTableConflict> conflicts;
   bool othersChanged = false;  // the window changed a value no other writer changed
 };
-// Reads record 2 of set `code` (channel 1, closed again) to find that; nothing when the
-// file is missing or cannot be read, which the save then says.
-std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const ArchiveTable& table, const ArchiveTable& shown);
+// Reads record 2 of set `code` (channel 1, closed again) to find that, without its lock: the
+// question's preview, which the save checks again under the lock. Nothing when the file is
+// missing, cannot be read or is no longer the file `shownFile` the window showed, which the
+// save then says.
+std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const ArchiveTable& table, const ArchiveTable& shown,
+                                                         const recordfiles::ShownFile& shownFile);
 // The one question of a save that would replace values another writer changed: the
 // confirmation of the values it writes, then each such value as the file holds it and as
 // the window does (recordfiles::ChangedBoxesQuestion). Si writes the window's values. When

@@ -450,6 +450,10 @@ TEST_F(SavingPagesTest, ASaveIntoARecordThatIsNoLongerTheOneShownIsRefused) {
       EXPECT_EQ(DifferingOffsets(ReadFile(file), before), std::vector<std::size_t>{}) << "nothing written";
       EXPECT_EQ(ReadFile(other), otherBefore);
       EXPECT_EQ(Told(*boxes), std::vector<std::string>{c.box(page)});
+      // Nothing is asked about the values of another record or another file.
+      for (const std::string& prompt : boxes->Prompts()) {
+        EXPECT_EQ(prompt.find("cambiato da un altro programma"), std::string::npos) << prompt;
+      }
       const std::string shown(TrimBoth(platform::Utf8ToCp1252(page.box(form, page.editedBox).Text())));
       if (c.showsTheFile) {
         EXPECT_EQ(shown, TrimBoth(CutField(before, page.edit.position, page.edit.width))) << "the file's record";
@@ -821,6 +825,29 @@ TEST_F(SavingPagesTest, TheArchiveTableAsksOneQuestionNamingBothValues) {
     t::ProcessEvents();
     CloseAllChannels();
   }
+}
+
+// A set deleted and created again since the show: the archive table's confirmation names
+// the window's values, nothing of the new file's, and the save is refused.
+TEST_F(SavingPagesTest, TheArchiveTableAsksNothingOfASetCreatedAgain) {
+  const changed_boxes::Page page = changed_boxes::Pages().back();
+  ASSERT_EQ(std::string(page.name), "tabella");
+  Fresh();
+  platform::ScopedScriptedMessageBoxes boxes;
+  platform::Form& form = page.show();
+  page.box(form, 2).SetText("20");
+  const std::string newSet = "$" + std::string(1199, ' ') + "$3  50  50 100";
+  ASSERT_EQ(ActAsOtherInstance(OtherAct::kRecreatesSet, FrontPageFile(), newSet, EmployeeFile(), std::string()), 0);
+  boxes->answers = {platform::kAnswerYes};
+  page.click(form);
+  EXPECT_EQ(boxes->Prompts(),
+            (std::vector<std::string>{"Conferma dimensioni della certificazione 7: Lavoratori Dipendenti 20, Lavoratori "
+                                      "Autonomi 0, Ritenute ST\\SV 0, Tipologia 1",
+                                      RecreatedSetMessage(7)}));
+  EXPECT_EQ(ReadFile(FrontPageFile()), newSet);
+  form.Unload();
+  t::ProcessEvents();
+  CloseAllChannels();
 }
 
 }  // namespace

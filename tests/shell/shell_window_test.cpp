@@ -457,6 +457,8 @@ TEST_F(ShellWindowTest, ArchiveTableTakesOnlyASetItRead) {
   EXPECT_EQ(Prompts(), std::vector<std::string>{});
   EXPECT_EQ(fresh.Tx(0).Text(), "8");
   EXPECT_EQ(fresh.Tx(2).Text(), "50  ");
+  EXPECT_EQ(fresh.StatusBar1.SimpleText(),
+            "Tabella archivi della certificazione 8 letta ora: controllare i valori e memorizzare di nuovo.");
   EXPECT_EQ(Get(Fcu(8)).substr(1200), "$150  50  100 ");
   fresh.Tx(2).SetText("30");
   t::ClickButton(fresh.conferma);

@@ -155,18 +155,18 @@ bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std
   std::vector<std::string> keptNames;
   for (int f : kept) keptNames.push_back(FrontPageFieldName(f));
   const std::string note = KeptBoxesNote(keptNames);
-  platform::MsgBox(platform::Cp1252ToUtf8(note.empty() ? "Memorizzazione effettuata"
-                                                       : "Memorizzazione effettuata, ma " + note));
   // A box the user left alone shows its field as saved, with what another writer put there
   // meanwhile: kept with its old text, the next save would take it for typing and write
   // it back over that value. So does a box whose typing the user chose not to write over
-  // that writer's value: the page shows what is stored.
+  // that writer's value: the page shows what is stored, before the box that tells of it.
   const FrontPageFields saved = SplitFrontPageFields(written);
   for (int f : untouched) {
     if (BoxChanged(stored_[f], saved[f])) SetBoxText(boxes_(f), saved[f]);
   }
   for (int f : kept) SetBoxText(boxes_(f), saved[f]);
   Shown(code_, saved, file_);
+  platform::MsgBox(platform::Cp1252ToUtf8(note.empty() ? "Memorizzazione effettuata"
+                                                       : "Memorizzazione effettuata, ma " + note));
   return true;
 }
 

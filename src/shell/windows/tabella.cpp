@@ -95,6 +95,10 @@ tabella::tabella() {
     // save comes with the next press, from what the boxes then show.
     if (shownCode_ != Context().currentCuCode) {
       ShowSet(ReadCuSet(Context().currentCuCode));
+      if (shownCode_ == Context().currentCuCode) {
+        messaggi("Tabella archivi della certificazione " + std::string(TrimBoth(shownCode_)) +
+                 " letta ora: controllare i valori e memorizzare di nuovo.");
+      }
       return;
     }
     auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
@@ -168,7 +172,7 @@ bool tabella::Confirmed(int number, const ArchiveTable& table) {
   // be written, and a value another writer changed too since the show in the same box,
   // both as the file holds it and as the window does.
   std::optional<ArchiveTableAtSave> atSave;
-  if (shown_ && Context().currentCuCode == shownCode_) atSave = ReadArchiveTableAtSave(number, table, *shown_);
+  if (shown_ && Context().currentCuCode == shownCode_) atSave = ReadArchiveTableAtSave(number, table, *shown_, shownFile_);
   if (!atSave || atSave->conflicts.empty()) {
     ConfirmChange(ArchiveTableQuestion(number, atSave ? atSave->written : table));
     return Answers().confirmAnswer == platform::kAnswerYes;
@@ -177,11 +181,8 @@ bool tabella::Confirmed(int number, const ArchiveTable& table) {
   const int answer = platform::MsgBox(Utf8(ArchiveTableChangedQuestion(number, *atSave)),
                                       buttons | platform::kIconQuestion | platform::kDefaultButton2, "Modifica dei dati");
   if (answer != platform::kAnswerYes && answer != platform::kAnswerNo) return false;  // nothing saved, typing kept
-  constexpr std::string ArchiveTable::*kValues[] = {&ArchiveTable::certificationType, &ArchiveTable::maxEmployees,
-                                                    &ArchiveTable::maxSelfEmployed,
-                                                    &ArchiveTable::maxWithholdingPayments};
   for (const ArchiveTableConflict& c : atSave->conflicts) {
-    std::string ArchiveTable::*const value = kValues[c.value];
+    std::string ArchiveTable::*const value = kTableValues[c.value];
     if (answer == platform::kAnswerYes) {
       (*basis_).*value = c.box.file;  // replaced while the file still holds the value asked about
     } else {
@@ -193,7 +194,7 @@ bool tabella::Confirmed(int number, const ArchiveTable& table) {
   // No, and nothing else to write: every box shows the value the file holds, those asked
   // about too, and counts as shown with it.
   RecordAreas& r = Record();
-  for (int i = 0; i < 4; ++i) r.fieldValues[static_cast<std::size_t>(1 + i)] = atSave->now.*kValues[i];
+  for (int i = 0; i < 4; ++i) r.fieldValues[static_cast<std::size_t>(1 + i)] = atSave->now.*kTableValues[i];
   ShowValues();
   platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, left_, true)));
   return false;

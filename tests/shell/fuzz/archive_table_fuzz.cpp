@@ -225,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // the values as the file holds them, the window's changed ones for the table it would
   // write, and a conflict for each changed value the file holds neither as shown nor as typed.
   boxes->log.clear();
-  const std::optional<shell::ArchiveTableAtSave> atSave = shell::ReadArchiveTableAtSave(kCode, table, shownTable);
+  const std::optional<shell::ArchiveTableAtSave> atSave = shell::ReadArchiveTableAtSave(kCode, table, shownTable, nullptr);
   Check(boxes->log.size() <= 1u);
   Check(entries[3] != Entry::kMissing || (!atSave && boxes->log.empty() && !fs::exists(fs::symlink_status(front))));
   if (entries[3] == Entry::kFile) Check(Get(front) == page);
