@@ -439,7 +439,7 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
     case Form::TaxCode: {
       const std::string_view code16 = TrimRight(value);
       // The record layer's checks without their message box, on capitals and digits only.
-      const bool valid = std::none_of(code16.begin(), code16.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+      const bool valid = std::none_of(code16.begin(), code16.end(), [](char c) { return AsciiCapital(c) != c; }) &&
                          ((code16.size() == 16 && FiscalCodeFault(code16).empty()) ||
                           (code16.size() == 11 && VatNumberFault(code16).empty()));
       return valid ? std::string() : "codice fiscale non valido";

@@ -119,14 +119,14 @@ tabella::tabella() {
     }
     const int number = ParseCuCode(Context().currentCuCode).value_or(0);
     const std::string& code = Context().currentCuCode;
-    if (Confirmed(number, table)) {
+    if (std::optional<AgreedSave> agreed = Confirmed(number, table)) {
       // Only the boxes changed since the show go in; the boxes then show the record as
       // saved, those the user left as another writer saved them too.
       ArchiveTableKept kept;
-      if (SaveArchiveTable(code, toSave_, basis_, code == shownCode_ ? shownFile_ : nullptr, &kept)) {
+      if (SaveArchiveTable(code, agreed->table, agreed->basis, code == shownCode_ ? shownFile_ : nullptr, &kept)) {
         ShowValues();
-        left_.insert(left_.end(), kept.names.begin(), kept.names.end());
-        platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, left_, kept.nothingSaved)));
+        agreed->left.insert(agreed->left.end(), kept.names.begin(), kept.names.end());
+        platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, agreed->left, kept.nothingSaved)));
       }
     }
     // A second Enter does not ask again: the focus goes back to the type box.
@@ -164,10 +164,8 @@ void tabella::ShowValues() {
   if (!name.empty()) Text1.SetText(name);
 }
 
-bool tabella::Confirmed(int number, const ArchiveTable& table) {
-  toSave_ = table;
-  basis_ = shown_;
-  left_.clear();
+std::optional<tabella::AgreedSave> tabella::Confirmed(int number, const ArchiveTable& table) {
+  AgreedSave agreed{table, shown_, {}};
   // What the save would meet in the file now: the question names the values as they would
   // be written, and a value another writer changed too since the show in the same box,
   // both as the file holds it and as the window does.
@@ -175,29 +173,30 @@ bool tabella::Confirmed(int number, const ArchiveTable& table) {
   if (shown_ && Context().currentCuCode == shownCode_) atSave = ReadArchiveTableAtSave(number, table, *shown_, shownFile_);
   if (!atSave || atSave->conflicts.empty()) {
     ConfirmChange(ArchiveTableQuestion(number, atSave ? atSave->written : table));
-    return Answers().confirmAnswer == platform::kAnswerYes;
+    if (Answers().confirmAnswer != platform::kAnswerYes) return std::nullopt;
+    return agreed;
   }
   const int buttons = atSave->othersChanged ? platform::kYesNoCancel : platform::kYesNo;
   const int answer = platform::MsgBox(Utf8(ArchiveTableChangedQuestion(number, *atSave)),
                                       buttons | platform::kIconQuestion | platform::kDefaultButton2, "Modifica dei dati");
-  if (answer != platform::kAnswerYes && answer != platform::kAnswerNo) return false;  // nothing saved, typing kept
+  if (answer != platform::kAnswerYes && answer != platform::kAnswerNo) return std::nullopt;  // nothing saved, typing kept
   for (const ArchiveTableConflict& c : atSave->conflicts) {
     std::string ArchiveTable::*const value = kTableValues[c.value];
     if (answer == platform::kAnswerYes) {
-      (*basis_).*value = c.box.file;  // replaced while the file still holds the value asked about
+      (*agreed.basis).*value = c.box.file;  // replaced while the file still holds the value asked about
     } else {
-      toSave_.*value = (*shown_).*value;  // not written: the file keeps the other writer's value
-      left_.push_back(c.box.name);
+      agreed.table.*value = (*shown_).*value;  // not written: the file keeps the other writer's value
+      agreed.left.push_back(c.box.name);
     }
   }
-  if (answer == platform::kAnswerYes || atSave->othersChanged) return true;
+  if (answer == platform::kAnswerYes || atSave->othersChanged) return agreed;
   // No, and nothing else to write: every box shows the value the file holds, those asked
   // about too, and counts as shown with it.
   RecordAreas& r = Record();
   for (int i = 0; i < 4; ++i) r.fieldValues[static_cast<std::size_t>(1 + i)] = atSave->now.*kTableValues[i];
   ShowValues();
-  platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, left_, true)));
-  return false;
+  platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, agreed.left, true)));
+  return std::nullopt;
 }
 
 void tabella::messaggi(const std::string& text) { StatusBar1.SetSimpleText(text); }

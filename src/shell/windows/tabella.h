@@ -34,18 +34,20 @@ class tabella : public platform::Form {
   bool ShowSet(const CuSetView& view);
   // The boxes' values as shown, or as last saved: a save puts in only the boxes changed.
   void ShowValues();
-  // The question before a save of `table` into set `number`; whether to save, and then
-  // toSave_ and basis_ are what the save takes, and left_ names the values the user chose
-  // to leave as another writer saved them.
-  bool Confirmed(int number, const ArchiveTable& table);
+  // A save the user agreed to: the values to write over the values taken as shown, and the
+  // boxes the user chose to leave as another writer saved them.
+  struct AgreedSave {
+    ArchiveTable table;
+    std::optional<ArchiveTable> basis;
+    std::vector<std::string> left;
+  };
+  // The question before a save of `table` into set `number`; nothing when no save follows.
+  std::optional<AgreedSave> Confirmed(int number, const ArchiveTable& table);
 
   std::optional<ArchiveTable> shown_;
   // The set shown and the file it was read from: a save goes only into that file.
   std::string shownCode_;
   recordfiles::ShownFile shownFile_;
-  ArchiveTable toSave_;
-  std::optional<ArchiveTable> basis_;
-  std::vector<std::string> left_;
 };
 
 }  // namespace shell
