@@ -3,6 +3,7 @@
 // field, the record navigation bounds, and show, save and delete on channel 1 of the set's
 // employee file. Record texts are code page 1252.
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -126,6 +127,9 @@ struct EmployeeSaveRules {
   // (kNoEmployeeMessage). Else a record that is not live is refused with this message, and
   // only the changed fields' bytes are written.
   std::string freeRecordRefusal;
+  // The name of a field's box in the save's question (code page 1252): the label the
+  // window shows beside it. Null, or empty for a field: the field's caption.
+  std::function<std::string(int field)> boxName;
 };
 
 // The record as the file holds it made ready for the changes under `rules`: its live mark

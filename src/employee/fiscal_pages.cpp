@@ -145,7 +145,7 @@ void ReadEmployeeCopy(long record, EmployeeRecordCopy& copy) {
 }
 
 FiscalSaveResult SaveFiscalEdits(long shown, int capacity, std::span<const FiscalEdit> edits,
-                                 EmployeeRecordCopy& copy) {
+                                 EmployeeRecordCopy& copy, const std::function<std::string(int box)>& boxName) {
   const auto refuse = [](std::string_view message, FiscalSaveResult result) {
     platform::MsgBox(std::string(message), platform::kOkOnly | platform::kIconExclamation);
     return result;
@@ -160,7 +160,16 @@ FiscalSaveResult SaveFiscalEdits(long shown, int capacity, std::span<const Fisca
   std::vector<BoxEdit> boxEdits;
   boxEdits.reserve(edits.size());
   for (const FiscalEdit& e : edits) boxEdits.push_back({e.box.field, e.shown, e.now});
-  switch (SaveEmployeeBoxes(shown, boxEdits, {}, copy.shown, copy)) {
+  EmployeeSaveRules rules;
+  if (boxName) {
+    rules.boxName = [edits, &boxName](int field) {
+      for (const FiscalEdit& e : edits) {
+        if (e.box.field == field) return boxName(e.box.box);
+      }
+      return std::string();
+    };
+  }
+  switch (SaveEmployeeBoxes(shown, boxEdits, rules, copy.shown, copy)) {
     case EmployeeSaveResult::kSaved: return FiscalSaveResult::kSaved;
     case EmployeeSaveResult::kRefused: return FiscalSaveResult::kNoEmployee;
     case EmployeeSaveResult::kChanged: return FiscalSaveResult::kChanged;

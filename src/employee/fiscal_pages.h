@@ -5,6 +5,7 @@
 // shows in a copy of its own; the shared field areas are not touched. Record texts are code
 // page 1252.
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -111,7 +112,9 @@ enum class FiscalSaveResult { kSaved, kOutsideTheSet, kBadNumber, kNoEmployee, k
 // every other byte stays as the file holds it; a record that names no employee is not
 // written, nor one that is no longer the record `copy` shows (copy.shown). Each refusal
 // shows its message. On success `copy` holds the record as written.
+// `boxName` gives the name a box (by its number) has in the save's question: the label
+// beside it in the window; null or empty, the field's caption.
 FiscalSaveResult SaveFiscalEdits(long shown, int capacity, std::span<const FiscalEdit> edits,
-                                 EmployeeRecordCopy& copy);
+                                 EmployeeRecordCopy& copy, const std::function<std::string(int box)>& boxName = {});
 
 }  // namespace employee

@@ -98,6 +98,16 @@ const Tables& Boxes() {
   return tables;
 }
 
+}  // namespace
+
+const char* BonusBoxLabel(int box) {
+  for (const BonusBoxInfo& b : kBonusInfo)
+    if (b.box.box == box) return b.label;
+  return "";
+}
+
+namespace {
+
 const BonusBoxInfo* FindBonusBox(int box) {
   for (const BonusBoxInfo& b : kBonusInfo)
     if (b.box.box == box) return &b;
@@ -270,6 +280,13 @@ BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusE
 
   EmployeeSaveRules rules;
   rules.freeRecordRefusal = NotLiveMessage(shown);
+  // The question names a box as the page's label does, as the refusals above do.
+  rules.boxName = [](int field) {
+    for (const BonusBoxInfo& b : kBonusInfo) {
+      if (b.box.field == field) return std::string(b.label);
+    }
+    return std::string();
+  };
   switch (SaveEmployeeBoxes(shown, BonusFieldEdits(edits), rules, copy.shown, copy)) {
     case EmployeeSaveResult::kSaved: return {BonusSaveResult::kSaved};
     case EmployeeSaveResult::kRefused: return {BonusSaveResult::kNotLive};

@@ -82,6 +82,9 @@ int RecordBoxLength(int capacity);
 
 // The status help of the work-period and bonus page's box `box` (1-14), or null.
 const char* BonusHelp(int box);
+// The label of the page's box `box` (1 to 14), by which its refusals and its save's question
+// name it; "" for any other.
+const char* BonusBoxLabel(int box);
 
 // The number of days in the tax year (365, or 366 for a leap year; 365 when the text is no year).
 int DaysInTaxYear(std::string_view taxYear);

@@ -33,11 +33,31 @@ std::string NotDeleted() {
          ": controllare il dipendente e ripetere l'eliminazione se serve";
 }
 
+// Who stands in a record, as the messages name that employee: "ROSSI MARIO (codice fiscale
+// RSSMRA80A01H501U)", either part alone, or nothing.
+std::string Named(std::string_view who, std::string_view fiscalCode) {
+  std::string named(TrimBoth(who));
+  if (const std::string_view code = TrimBoth(fiscalCode); !code.empty()) {
+    named += named.empty() ? "codice fiscale " + std::string(code) : " (codice fiscale " + std::string(code) + ")";
+  }
+  return named;
+}
+
+// The ending of a save refused on a record whose employee is not the one shown now.
+std::string NotSavedCheckEmployee(RecordAct act) {
+  return act == RecordAct::kDelete ? NotDeleted()
+                                   : "le modifiche non sono state memorizzate. " + std::string(kShownAsInFile) +
+                                         ": controllare il dipendente e ripetere le modifiche se servono";
+}
+
 }  // namespace
 
-std::string TakenRecordMessage(long record, RecordAct act) {
+std::string TakenRecordMessage(long record, RecordAct act, std::string_view who, std::string_view fiscalCode) {
+  const std::string named = Named(who, fiscalCode);
   return ChangedRecordMessage(
-      record, " e' stato occupato da un altro programma dopo che la pagina lo ha mostrato libero",
+      record,
+      " e' stato occupato da un altro programma" + (named.empty() ? std::string() : " con il dipendente " + named) +
+          " dopo che la pagina lo ha mostrato libero",
       act == RecordAct::kDelete
           ? NotDeleted()
           : "i dati digitati non sono stati memorizzati. " + std::string(kShownAsInFile) +
@@ -64,34 +84,49 @@ std::string NamesInRecord(std::string_view record, std::span<const RecordPlace> 
 }
 
 std::string ReplacedRecordMessage(long record, RecordAct act, std::string_view who, std::string_view fiscalCode) {
-  std::string named(TrimBoth(who));
-  if (const std::string_view code = TrimBoth(fiscalCode); !code.empty()) {
-    named += named.empty() ? "codice fiscale " + std::string(code) : " (codice fiscale " + std::string(code) + ")";
-  }
-  named = named.empty() ? std::string(",") : ", " + named + ",";
+  const std::string named = Named(who, fiscalCode);
   return ChangedRecordMessage(
-      record, " contiene ora un altro dipendente" + named + " scritto da un altro programma dopo che la pagina lo ha mostrato",
-      act == RecordAct::kDelete ? NotDeleted()
-                                : "le modifiche non sono state memorizzate. " + std::string(kShownAsInFile) +
-                                      ": controllare il dipendente e ripetere le modifiche se servono");
+      record,
+      " contiene ora un altro dipendente" + (named.empty() ? std::string(",") : ", " + named + ",") +
+          " scritto da un altro programma dopo che la pagina lo ha mostrato",
+      NotSavedCheckEmployee(act));
+}
+
+std::string RenamedRecordMessage(long record, RecordAct act, std::string_view who, std::string_view fiscalCode) {
+  const std::string_view now = TrimBoth(who);
+  return ChangedRecordMessage(
+      record,
+      " e' ancora del dipendente con codice fiscale " + std::string(TrimBoth(fiscalCode)) +
+          ", ma un altro programma ne ha cambiato il cognome o il nome" +
+          (now.empty() ? std::string() : " in " + std::string(now)) + " dopo che la pagina lo ha mostrato",
+      NotSavedCheckEmployee(act));
 }
 
 std::optional<std::string> ChangedSinceShown(std::string_view record, long number, const ShownRecord& shown) {
   if (shown.record != number) return std::nullopt;
   const bool live = IsLiveRecord(record);
-  if (shown.state == ShownRecord::State::kFree && live) return TakenRecordMessage(number, shown.act);
+  const std::string_view code =
+      shown.fiscalCode.width > 0 ? CutField(record, shown.fiscalCode.position, shown.fiscalCode.width) : "";
+  if (shown.state == ShownRecord::State::kFree && live) {
+    return TakenRecordMessage(number, shown.act, NamesInRecord(record, shown.names), code);
+  }
   if (shown.state != ShownRecord::State::kLive) return std::nullopt;
   if (!live) return DeletedRecordMessage(number, shown.act);
   // Whose record it is, as the file holds it, against what the page showed: a page that
   // changes the fiscal code or the surname changes them on its own record only.
+  bool sameCode = false;  // the fiscal code shown, not blank, is the one in the file
+  bool changed = false;
   for (const FieldChange& field : shown.identity) {
-    if (TrimBoth(CutField(record, field.position, field.width)) != TrimBoth(field.text)) {
-      const std::string_view code =
-          shown.fiscalCode.width > 0 ? CutField(record, shown.fiscalCode.position, shown.fiscalCode.width) : "";
-      return ReplacedRecordMessage(number, shown.act, NamesInRecord(record, shown.names), code);
+    const bool same = TrimBoth(CutField(record, field.position, field.width)) == TrimBoth(field.text);
+    if (field.position == shown.fiscalCode.position && field.width == shown.fiscalCode.width && shown.fiscalCode.width > 0) {
+      sameCode = same && !TrimBoth(field.text).empty();
     }
+    changed = changed || !same;
   }
-  return std::nullopt;
+  if (!changed) return std::nullopt;
+  // The same fiscal code is the same employee, whose surname another program corrected.
+  if (sameCode) return RenamedRecordMessage(number, shown.act, NamesInRecord(record, shown.names), code);
+  return ReplacedRecordMessage(number, shown.act, NamesInRecord(record, shown.names), code);
 }
 
 namespace {

@@ -72,7 +72,9 @@ struct ShownRecord {
   std::string subject;
   std::vector<RecordPlace> names;
   // The field of the fiscal code (width 0: none), which the message of a record that holds
-  // another employee names too: two employees may share surname and name.
+  // another employee names too: two employees may share surname and name. When it is one
+  // of `identity` and the file still holds its (not blank) text, a changed surname is the
+  // same employee's, corrected by another program, and its message says so.
   RecordPlace fiscalCode;
 };
 
@@ -81,12 +83,16 @@ std::string NamesInRecord(std::string_view record, std::span<const RecordPlace> 
 
 // The messages of a record that is no longer the one shown (number `record`): what
 // happened to it, then that the save or the delete `act` was not made.
-std::string TakenRecordMessage(long record, RecordAct act = RecordAct::kSave);
-std::string DeletedRecordMessage(long record, RecordAct act = RecordAct::kSave);
 // `who`: who stands in the record now (e.g. "ROSSI MARIO"), and `fiscalCode` that
-// employee's fiscal code, which the message names.
+// employee's fiscal code, which the messages name.
+std::string TakenRecordMessage(long record, RecordAct act = RecordAct::kSave, std::string_view who = {},
+                               std::string_view fiscalCode = {});
+std::string DeletedRecordMessage(long record, RecordAct act = RecordAct::kSave);
 std::string ReplacedRecordMessage(long record, RecordAct act = RecordAct::kSave, std::string_view who = {},
                                   std::string_view fiscalCode = {});
+// The record still holds the employee of fiscal code `fiscalCode`, whose surname or name
+// another program changed (to `who`).
+std::string RenamedRecordMessage(long record, RecordAct act, std::string_view who, std::string_view fiscalCode);
 
 // Whether `record` (number `number`) as the file holds it now is still the record `shown`
 // describes; else the refusal's message.

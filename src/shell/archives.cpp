@@ -108,6 +108,12 @@ constexpr ArchiveSize kArchiveSizes[] = {
 constexpr const char* kTableBoxNames[] = {kTypeBoxName, kArchiveSizes[0].boxName, kArchiveSizes[1].boxName,
                                           kArchiveSizes[2].boxName};
 
+}  // namespace
+
+const char* ArchiveTableBoxName(int value) { return value >= 0 && value < 4 ? kTableBoxNames[value] : ""; }
+
+namespace {
+
 // What a scan of a file past a size found: the number of its last live record ("$" first)
 // past record `size`, 0 when there is none or no file; nothing when the file cannot be
 // read. `busy`: another program kept a lock on those records past the wait.

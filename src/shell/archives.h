@@ -53,6 +53,10 @@ std::optional<int> RefusedArchiveSizeBelowRecords(int code, const ArchiveTable& 
 // message naming the box (`boxName`, its label in the window), when it is not so.
 bool RefusedArchiveType(const ArchiveTable& table, const char* boxName);
 
+// The name the messages give the box of the table's value `value` (0 the type, 1 to 3 the
+// sizes of the employees', the self-employed's and the payments' archives): its label.
+const char* ArchiveTableBoxName(int value);
+
 // The values proposed for a new set: "3", "50", "50", "100".
 ArchiveTable DefaultArchiveTable();
 

@@ -64,10 +64,26 @@ TEST(RecordSaveTest, ARecordIsStillTheOneShownOnlyWhenItsMarkAndWhoseItIsAgree) 
   }
   // Who stands in the record now: the names and the fiscal code, which alone tells two
   // namesakes apart.
-  ShownRecord named = Shown(State::kLive, "B2", "ROSSI");
-  named.names = {{7, 10}};
-  named.fiscalCode = {2, 5};
-  EXPECT_EQ(ChangedSinceShown(live, 4, named), ReplacedRecordMessage(4, RecordAct::kSave, "ROSSI", "A1"));
+  // The same fiscal code, not blank, with another surname is the employee shown, renamed.
+  const auto named = [](ShownRecord shown) {
+    shown.names = {{7, 10}};
+    shown.fiscalCode = {2, 5};
+    return shown;
+  };
+  const std::vector<Case> whoNow = {
+      {"another code", named(Shown(State::kLive, "B2", "ROSSI")), live,
+       ReplacedRecordMessage(4, RecordAct::kSave, "ROSSI", "A1")},
+      {"another code and name", named(Shown(State::kLive, "B2", "BIANCHI")), live,
+       ReplacedRecordMessage(4, RecordAct::kSave, "ROSSI", "A1")},
+      {"the same code, another name", named(Shown(State::kLive, "A1 ", "BIANCHI")), live,
+       RenamedRecordMessage(4, RecordAct::kSave, "ROSSI", "A1")},
+      {"no code then or now, another name", named(Shown(State::kLive, "", "BIANCHI")), Record('$', "", "ROSSI"),
+       ReplacedRecordMessage(4, RecordAct::kSave, "ROSSI", "")},
+      {"free and taken", named(Shown(State::kFree)), live, TakenRecordMessage(4, RecordAct::kSave, "ROSSI", "A1")},
+  };
+  for (const Case& c : whoNow) {
+    EXPECT_EQ(ChangedSinceShown(c.now, 4, c.shown), c.refusal) << c.name;
+  }
   // A page that showed another record has shown nothing of this one.
   EXPECT_EQ(ChangedSinceShown(live, 5, Shown(State::kFree)), std::nullopt);
   // A delete's refusal says so.
@@ -88,6 +104,12 @@ TEST(RecordSaveTest, TheRefusalsNameTheRecordAndSayWhatToDo) {
   const std::string deleted = "Il record 2 e' stato eliminato da un altro programma dopo che la pagina lo ha mostrato: ";
   const std::string replaced =
       "Il record 2 contiene ora un altro dipendente, scritto da un altro programma dopo che la pagina lo ha mostrato: ";
+  const std::string renamed =
+      "Il record 2 e' ancora del dipendente con codice fiscale RSSMRA80A01H501U, ma un altro programma ne ha cambiato "
+      "il cognome o il nome in BIANCO LUIGI dopo che la pagina lo ha mostrato: ";
+  const std::string takenBy =
+      "Il record 6 e' stato occupato da un altro programma con il dipendente BIANCO LUIGI (codice fiscale "
+      "RSSMRA80A01H501U) dopo che la pagina lo ha mostrato libero: ";
   const Case cases[] = {
       {TakenRecordMessage(6), taken.c_str(), "i dati digitati non sono stati memorizzati"},
       {DeletedRecordMessage(2), deleted.c_str(), "le modifiche non sono state memorizzate"},
@@ -95,6 +117,12 @@ TEST(RecordSaveTest, TheRefusalsNameTheRecordAndSayWhatToDo) {
       {TakenRecordMessage(6, RecordAct::kDelete), taken.c_str(), "il dipendente non e' stato eliminato"},
       {DeletedRecordMessage(2, RecordAct::kDelete), deleted.c_str(), "non c'e' piu' nulla da eliminare"},
       {ReplacedRecordMessage(2, RecordAct::kDelete), replaced.c_str(), "il dipendente non e' stato eliminato"},
+      {RenamedRecordMessage(2, RecordAct::kSave, "BIANCO LUIGI", " RSSMRA80A01H501U"), renamed.c_str(),
+       "le modifiche non sono state memorizzate"},
+      {RenamedRecordMessage(2, RecordAct::kDelete, "BIANCO LUIGI", "RSSMRA80A01H501U"), renamed.c_str(),
+       "il dipendente non e' stato eliminato"},
+      {TakenRecordMessage(6, RecordAct::kSave, "BIANCO LUIGI ", "RSSMRA80A01H501U"), takenBy.c_str(),
+       "i dati digitati non sono stati memorizzati"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.text.rfind(std::string(c.start) + c.notDone + ". La pagina mostra ora il record come e' nel file", 0),

@@ -395,7 +395,8 @@ struct StaleCase {
   bool showsTheFile;  // the page then shows the record as the file holds it; else it keeps the typing
 };
 
-std::vector<StaleCase> StaleCases() {
+// `shown`: record 1 as the page shows it.
+std::vector<StaleCase> StaleCases(const std::string& shown) {
   // A new employee another instance saved into the record shown free.
   std::string rossi(6000, ' ');
   for (const Put& p : {EmployeePut(1, "RSSMRA80A01H501U"), EmployeePut(2, "ROSSI"), EmployeePut(3, "MARIO"),
@@ -403,9 +404,18 @@ std::vector<StaleCase> StaleCases() {
     rossi.replace(static_cast<std::size_t>(p.position - 1), p.text.size(), p.text);
   }
   rossi[0] = '$';
+  // The employee shown, whose surname and name another instance corrected.
+  std::string renamed = shown;
+  for (const Put& p : {EmployeePut(2, "BIANCO"), EmployeePut(3, "LUIGI")}) {
+    renamed.replace(static_cast<std::size_t>(p.position - 1), p.text.size(), p.text);
+  }
+  const std::string shownCode(TrimBoth(CutField(shown, 2, 16)));
   const auto fixed = [](std::string text) { return [text](const SavingPage&) { return text; }; };
   return {
-      {"a free record taken", true, true, OtherAct::kWritesRecord, rossi, fixed(TakenRecordMessage(1)), true},
+      {"a free record taken", true, true, OtherAct::kWritesRecord, rossi,
+       fixed(TakenRecordMessage(1, RecordAct::kSave, "ROSSI MARIO", "RSSMRA80A01H501U")), true},
+      {"the employee's surname corrected", true, false, OtherAct::kWritesRecord, renamed,
+       fixed(RenamedRecordMessage(1, RecordAct::kSave, "BIANCO LUIGI", shownCode)), true},
       {"the employee deleted", true, false, OtherAct::kWritesRecord, std::string(6000, ' '),
        fixed(DeletedRecordMessage(1)), true},
       {"the employee replaced by another", true, false, OtherAct::kWritesRecord, rossi,
@@ -425,7 +435,7 @@ std::vector<StaleCase> StaleCases() {
 // the save writes nothing, gives one box that says what happened, and the page shows the
 // record as the file holds it (or, for another file, keeps what was typed).
 TEST_F(SavingPagesTest, ASaveIntoARecordThatIsNoLongerTheOneShownIsRefused) {
-  for (const StaleCase& c : StaleCases()) {
+  for (const StaleCase& c : StaleCases(LiveRecord(51))) {
     for (const SavingPage& page : SavingPages()) {
       const bool employee = page.kind == RecordKind::kEmployee;
       if (c.employeePagesOnly && !employee) continue;
@@ -605,8 +615,8 @@ std::vector<Page> Pages() {
                          {18, "parigi", e(18, "PARIGI"), e(18, "LIONE"), "Localit\xE0 di residenza estera"},
                          {19, "via nuova 1", e(19, "VIA NUOVA 1"), e(19, "RUE NEUVE 2"), "Via e n\xB0 civico"}),
       Entry<datifiscali1>("datifiscali1", kE, 0, true, employee, "",
-                          {2, "1234.56", e(23, "1234.56"), e(23, "2222.22"), "Redditi di lavoro a tempo determinato"},
-                          {1, "777.00", e(22, "777.00"), e(22, "3333.33"), "Redditi di lavoro a tempo indeterminato"}),
+                          {2, "1234.56", e(23, "1234.56"), e(23, "2222.22"), "Redditi tempo det."},
+                          {1, "777.00", e(22, "777.00"), e(22, "3333.33"), "Redditi tempo ind."}),
       Entry<datifiscali2>("datifiscali2", kE, 0, true, employee, "",
                           {25, "500", e(150, "500"), e(150, "600"), "Imposta lorda"},
                           {26, "44.00", e(151, "44.00"), e(151, "43.00"), "Detrazione carichi di famiglia"}),
@@ -614,7 +624,7 @@ std::vector<Page> Pages() {
                        {8, "150.00", e(169, "150.00"), e(169, "175.00"), "Bonus erogato"},
                        {7, "A", e(168, "A"), e(168, "B"), "Codice Bonus"}),
       Entry<bascu>("bascu", kF, 0, false, front, "Memorizzazione effettuata",
-                   {7, "0611111111", f(7, "0611111111"), f(7, "0698765432"), "Telefono"},
+                   {7, "0611111111", f(7, "0611111111"), f(7, "0698765432"), "N\xB0 Telefono"},
                    {8, "nuova@example.it", f(8, "nuova@example.it"), f(8, "altra@example.it"), "Indirizzo email"}),
       Entry<inter>("inter", kF, 0, false, front, "Memorizzazione effettuata",
                    {39, "3339998888", f(39, "3339998888"), f(39, "3330000000"), "Cellulare Intermediario"},

@@ -14,7 +14,7 @@ class anagrafica1 : public platform::Form {
 
   // Puts a text (UTF-8) into the status bar.
   void Messaggio(const std::string& text);
-  // Shows the help text of box `index`; an index without one shows the last help text again.
+  // Shows the help text of box `index`; an index without one shows an empty line.
   void messaggi(int index);
 
   // The controls, public for the tests that drive the page.

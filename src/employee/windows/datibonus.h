@@ -13,7 +13,7 @@ class datibonus : public SupplementaryPage {
   datibonus();
 
   // Puts the help text of box `index` into statusText and shows it; a box without one shows
-  // the last help text again.
+  // an empty line.
   void messaggi(int index);
   // Saves the edited boxes into the record shown; true when written.
   bool SaveEmployeeRecord();

@@ -218,12 +218,16 @@ void FiscalRecordWindow::ShowRecord(long number) {
   OnRecordShown();
 }
 
+std::string FiscalRecordWindow::BoxName(int box) const {
+  return Labels.Exists(box) ? platform::Utf8ToCp1252(Labels(box).Caption()) : std::string();
+}
+
 bool FiscalRecordWindow::SaveBoxes() {
   if (!saves_) return false;
   std::vector<FiscalEdit> edits;
   edits.reserve(boxes_.size());
   for (const FiscalBox& b : boxes_) edits.push_back({b, shown_[b.box], platform::Utf8ToCp1252(Tx(b.box).Text())});
-  switch (SaveFiscalEdits(shownRecord_, CapacityFor(shownRecord_), edits, copy_)) {
+  switch (SaveFiscalEdits(shownRecord_, CapacityFor(shownRecord_), edits, copy_, [this](int box) { return BoxName(box); })) {
     case FiscalSaveResult::kSaved: break;
     case FiscalSaveResult::kChanged: ShowRecord(shownRecord_); return false;  // as the file holds it now
     case FiscalSaveResult::kPastCapacity:  // the typing stays; the number boxes follow the new capacity

@@ -89,13 +89,16 @@ class FiscalRecordWindow : public FiscalWindow {
   long shownRecord() const { return shownRecord_; }
   // The page's own copy of the record on show.
   const EmployeeRecordCopy& recordCopy() const { return copy_; }
+  // The name the save's question gives box `box` (code page 1252): the caption of the
+  // label beside it, or empty (the field's caption then).
+  std::string BoxName(int box) const;
 
-  // Shows the help text of box `index` in the status bar; an index without one shows the
-  // last help text again.
+  // Shows the help text of box `index` in the status bar; an index without one shows an
+  // empty line.
   void messaggi(int index);
 
  protected:
-  // `help` gives a box's help text (null: none, the status bar keeps its text).
+  // `help` gives a box's help text (null: none, the status line is empty).
   FiscalRecordWindow(std::string_view caption, bool captionWithAgent, int width, int height, std::string_view back,
                      std::string_view next, std::span<const FiscalBox> boxes, bool saves,
                      const char* (*help)(int box) = nullptr);

@@ -93,7 +93,8 @@ void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platf
                          std::function<void(int index)> help, int saveKey, std::function<void()> save,
                          std::function<bool()> mayLeave = {});
 
-// Shows a page's help text in its status bar; with none (nullptr), the last help text again.
+// Shows a page's help text in its status bar; with none (nullptr), an empty line, not the
+// help text another box or window showed last.
 void ShowPageHelp(platform::StatusBar& bar, const char* help);
 
 // "<caption> Ditta <agent's name>".

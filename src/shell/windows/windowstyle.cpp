@@ -10,7 +10,8 @@ namespace shell {
 namespace style {
 
 void ShowHelp(platform::StatusBar& bar, const char* help) {
-  if (help != nullptr) recordfiles::Answers().statusText = help;
+  // A box without a help of its own shows none: never a text another box or window left.
+  recordfiles::Answers().statusText = help != nullptr ? help : "";
   bar.SetSimpleText(platform::Cp1252ToUtf8(recordfiles::Answers().statusText));
 }
 

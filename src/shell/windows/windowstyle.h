@@ -68,8 +68,8 @@ inline void PlaceArchiveRows(platform::ControlArray<platform::Label>& labels, in
   }
 }
 
-// A box's help on the status line: `help` (code page 1252; nullptr for a box without one)
-// replaces the shared status text, which the line then shows.
+// A box's help on the status line: `help` (code page 1252; nullptr for a box without one,
+// which shows an empty line) replaces the shared status text, which the line then shows.
 void ShowHelp(platform::StatusBar& bar, const char* help);
 
 // GotFocus of a value box: the text without surrounding blanks, all of it selected.
