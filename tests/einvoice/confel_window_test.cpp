@@ -93,7 +93,7 @@ TEST_F(ConfelWindow, FocusTrimsInvoiceBoxesSelectsThemAndShowsHelp) {
     t::ProcessEvents();
     EXPECT_EQ(w.Tx(5).Text(), "07100");
     EXPECT_EQ(w.Tx(5).SelLength(), 5);
-    EXPECT_EQ(w.StatusBar1.SimpleText(), " Descrizione aggiuntiva numero 3 caratteri ");
+    EXPECT_EQ(w.StatusBar1.SimpleText(), "") << "a box without help of its own shows none";
     w.Tx(84).SetText(" X ");
     w.Tx(84).SetFocus();
     t::ProcessEvents();

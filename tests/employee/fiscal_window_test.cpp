@@ -372,8 +372,8 @@ TEST_F(FiscalWindowTest, Page2SaveWritesOnlyTheEditedFields) {
     EXPECT_EQ(Text(page.Tx(43)), first_.substr(2314, 12));  // field 227
     t::ClickButton(page.recs);
     t::TypeInto(page.Tx(25), "100");
-    // No box of page 2 has a help text of its own: the last one stays.
-    EXPECT_EQ(page.StatusBar1.SimpleText(), " Giorni personale marittimi");
+    // No box of page 2 has a help text of its own: the status line shows none, not page 1's.
+    EXPECT_EQ(page.StatusBar1.SimpleText(), "");
     t::TypeInto(page.Tx(40), "20x17");  // the year takes digits only
     EXPECT_EQ(page.Tx(40).Text(), "2017");
     t::TypeInto(page.Tx(44), "0.5");

@@ -236,14 +236,58 @@ TEST_F(WindowWordsTest, EveryBoxIsNamedWithItsWindowsLabel) {
   }
 }
 
+// The refusals that quote a box: typed into on its window and saved, the refusal quotes
+// the label beside the box.
+TEST_F(WindowWordsTest, ARefusalQuotesTheBoxByItsLabel) {
+  using employee::anagrafica1;
+  using shell::crearchivio;
+  using shell::tabella;
+  struct Refusal {
+    const char* window;
+    std::function<platform::Form&()> show;
+    std::function<platform::TextBox&(platform::Form&)> box;
+    const char* typed;
+    std::function<void(platform::Form&)> save;
+  };
+  const auto conferma = [](auto* page) {
+    return [](platform::Form& f) { t::ClickButton(static_cast<std::remove_pointer_t<decltype(page)>&>(f).conferma); };
+  };
+  const auto create = [](platform::Form& f) { t::ClickButton(static_cast<crearchivio&>(f).Command3); };
+  const std::vector<Refusal> refusals = {
+      {"anagrafica1 birth date", ShowForm<anagrafica1>, [](platform::Form& f) -> platform::TextBox& { return Box<anagrafica1>(f, 5); },
+       "31021980", conferma(static_cast<anagrafica1*>(nullptr))},
+      {"anagrafica1 fund date", ShowForm<anagrafica1>, [](platform::Form& f) -> platform::TextBox& { return Box<anagrafica1>(f, 13); },
+       "99", conferma(static_cast<anagrafica1*>(nullptr))},
+      {"tabella type", ShowForm<tabella>, [](platform::Form& f) -> platform::TextBox& { return Box<tabella>(f, 1); }, "9",
+       conferma(static_cast<tabella*>(nullptr))},
+      {"tabella size", ShowForm<tabella>, [](platform::Form& f) -> platform::TextBox& { return Box<tabella>(f, 2); }, "x",
+       conferma(static_cast<tabella*>(nullptr))},
+      {"crearchivio type", ShowForm<crearchivio>, [](platform::Form& f) -> platform::TextBox& { return Box<crearchivio>(f, 2); },
+       "9", create},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.window);
+    platform::ScopedScriptedMessageBoxes boxes;
+    platform::Form& form = r.show();
+    r.box(form).SetText(r.typed);
+    r.save(form);
+    ASSERT_FALSE(boxes->log.empty());
+    const std::string& prompt = boxes->log.front().prompt;
+    const std::size_t open = prompt.find('"');
+    const std::size_t close = open == std::string::npos ? open : prompt.find('"', open + 1);
+    ASSERT_NE(close, std::string::npos) << prompt;
+    EXPECT_EQ(prompt.substr(open + 1, close - open - 1), LabelOf(r.box(form))) << prompt;
+    form.Unload();
+    t::ProcessEvents();
+  }
+}
+
 // A box that takes the focus shows its own help on the status line, or none: never the
 // help another window chose last (the personal page's help of its Sesso box, here).
 TEST_F(WindowWordsTest, ABoxShowsNoOtherWindowsHelp) {
   const std::string foreign = " M = Maschile     F = Femminile";
   platform::ScopedScriptedMessageBoxes boxes;
   for (const WindowBoxes& w : Windows()) {
-    // Its boxes take the focus here without their GotFocus firing: left for a later look.
-    if (std::string_view(w.window) == "datifiscali2") continue;
     platform::Form& form = w.show();
     for (const NamedBox& b : w.boxes(form)) {
       recordfiles::Answers().statusText = foreign;

@@ -381,7 +381,9 @@ void confel::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text)
 
 void confel::messaggi(int index) {
   auto& answers = recordfiles::Answers();
-  if (const char* help = BoxHelpText(index)) answers.statusText = help;
+  // A box without a help of its own shows none: never a text another box or window left.
+  const char* help = BoxHelpText(index);
+  answers.statusText = help != nullptr ? help : "";
   Messaggio(Cp1252ToUtf8(answers.statusText));
 }
 

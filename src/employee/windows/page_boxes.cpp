@@ -191,7 +191,8 @@ void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platf
 }
 
 void ShowPageHelp(platform::StatusBar& bar, const char* help) {
-  if (help != nullptr) Answers().statusText = help;
+  // A box without a help of its own shows none: never a text another box or window left.
+  Answers().statusText = help != nullptr ? help : "";
   bar.SetSimpleText(platform::Cp1252ToUtf8(Answers().statusText));
 }
 
