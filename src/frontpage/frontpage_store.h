@@ -48,8 +48,8 @@ bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std:
                          const recordfiles::ShownFile& shownFile = nullptr,
                          const std::vector<FrontPageEdit>& shown = {}, std::vector<int>* kept = nullptr);
 
-// A field's name in the messages (code page 1252): the caption of its box, or its number
-// for a field no window edits.
+// A field's name in the messages (code page 1252): the label beside its box in the window
+// that edits it, or its number for a field no window edits.
 std::string FrontPageFieldName(int field);
 
 // The archive table (record 2): the numeric values of its certificationType and

@@ -114,12 +114,14 @@ std::optional<std::string> ChangedSinceShown(std::string_view record, long numbe
   if (!live) return DeletedRecordMessage(number, shown.act);
   // Whose record it is, as the file holds it, against what the page showed: a page that
   // changes the fiscal code or the surname changes them on its own record only.
-  bool sameCode = false;  // the fiscal code shown, not blank, is the one in the file
+  bool sameCode = false;  // the fiscal code shown, a real one, is the one in the file
   bool changed = false;
   for (const FieldChange& field : shown.identity) {
-    const bool same = TrimBoth(CutField(record, field.position, field.width)) == TrimBoth(field.text);
+    const std::string_view text = TrimBoth(field.text);
+    const bool same = TrimBoth(CutField(record, field.position, field.width)) == text;
     if (field.position == shown.fiscalCode.position && field.width == shown.fiscalCode.width && shown.fiscalCode.width > 0) {
-      sameCode = same && !TrimBoth(field.text).empty();
+      // Blank, or zeros for a code missing or wrong, tells no employee from another.
+      sameCode = same && text.find_first_not_of('0') != std::string_view::npos;
     }
     changed = changed || !same;
   }

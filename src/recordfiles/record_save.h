@@ -73,8 +73,9 @@ struct ShownRecord {
   std::vector<RecordPlace> names;
   // The field of the fiscal code (width 0: none), which the message of a record that holds
   // another employee names too: two employees may share surname and name. When it is one
-  // of `identity` and the file still holds its (not blank) text, a changed surname is the
-  // same employee's, corrected by another program, and its message says so.
+  // of `identity` and the file still holds its text (neither blank nor zeros, which stand
+  // for a code missing), a changed surname is the same employee's, corrected by another
+  // program, and its message says so.
   RecordPlace fiscalCode;
 };
 

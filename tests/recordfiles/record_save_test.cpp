@@ -79,6 +79,8 @@ TEST(RecordSaveTest, ARecordIsStillTheOneShownOnlyWhenItsMarkAndWhoseItIsAgree) 
        RenamedRecordMessage(4, RecordAct::kSave, "ROSSI", "A1")},
       {"no code then or now, another name", named(Shown(State::kLive, "", "BIANCHI")), Record('$', "", "ROSSI"),
        ReplacedRecordMessage(4, RecordAct::kSave, "ROSSI", "")},
+      {"code missing (0) then and now, another name", named(Shown(State::kLive, "0", "BIANCHI")),
+       Record('$', "0", "ROSSI"), ReplacedRecordMessage(4, RecordAct::kSave, "ROSSI", "0")},
       {"free and taken", named(Shown(State::kFree)), live, TakenRecordMessage(4, RecordAct::kSave, "ROSSI", "A1")},
   };
   for (const Case& c : whoNow) {
