@@ -20,6 +20,8 @@
 #include "employee/supplementary_pages.h"
 #include "employee/windows/anagrafica1.h"
 #include "employee/windows/anagrafica2.h"
+#include "employee/windows/asfiscale1.h"
+#include "employee/windows/asfiscale2.h"
 #include "employee/windows/datibonus.h"
 #include "employee/windows/datifiscali1.h"
 #include "employee/windows/datifiscali2.h"
@@ -55,11 +57,23 @@ struct WindowBoxes {
   std::function<platform::Form&()> show;
   std::function<std::vector<NamedBox>(platform::Form&)> boxes;
   std::function<platform::StatusBar&(platform::Form&)> status;
+  // Every box the window shows, whether it edits it or not.
+  std::function<std::vector<platform::TextBox*>(platform::Form&)> shown;
 };
 
 template <class Form>
 platform::StatusBar& StatusOf(platform::Form& form) {
   return static_cast<Form&>(form).StatusBar1;
+}
+
+template <class Form>
+std::vector<platform::TextBox*> VisibleBoxes(platform::Form& form) {
+  std::vector<platform::TextBox*> out;
+  auto& tx = static_cast<Form&>(form).Tx;
+  for (const int i : tx.Indices()) {
+    if (tx(i).Visible()) out.push_back(&tx(i));
+  }
+  return out;
 }
 
 template <class Form>
@@ -133,7 +147,7 @@ WindowBoxes FrontPage(const char* window) {
             }
             return out;
           },
-          StatusOf<Form>};
+          StatusOf<Form>, VisibleBoxes<Form>};
 }
 
 // An employee page's boxes from its table of {box, field}, named as the save names them:
@@ -161,7 +175,7 @@ WindowBoxes EmployeePage(const char* window, std::function<Table()> table) {
             }
             return out;
           },
-          StatusOf<Form>};
+          StatusOf<Form>, VisibleBoxes<Form>};
 }
 
 // The archive-table windows: their value boxes from `first` on, named as their refusals
@@ -174,7 +188,7 @@ WindowBoxes ArchiveTablePage(const char* window, int first, std::string typeName
             for (int i = 1; i < 4; ++i) out.push_back({&Box<Form>(form, first + i), shell::ArchiveTableBoxName(i)});
             return out;
           },
-          StatusOf<Form>};
+          StatusOf<Form>, VisibleBoxes<Form>};
 }
 
 std::vector<WindowBoxes> Windows() {
@@ -196,6 +210,13 @@ std::vector<WindowBoxes> Windows() {
       ArchiveTablePage<shell::tabella>("tabella", 1, shell::ArchiveTableBoxName(0)),
       ArchiveTablePage<shell::crearchivio>("crearchivio", 2, "Tipologia Certificazione"),
   };
+}
+
+// A window that shows its boxes only, and names none.
+template <class Form>
+WindowBoxes ShowingPage(const char* window) {
+  return {window, ShowForm<Form>, [](platform::Form&) { return std::vector<NamedBox>{}; }, StatusOf<Form>,
+          VisibleBoxes<Form>};
 }
 
 class WindowWordsTest : public employee::fixtures::EmployeeSetTest {
@@ -287,20 +308,23 @@ TEST_F(WindowWordsTest, ARefusalQuotesTheBoxByItsLabel) {
 TEST_F(WindowWordsTest, ABoxShowsNoOtherWindowsHelp) {
   const std::string foreign = " M = Maschile     F = Femminile";
   platform::ScopedScriptedMessageBoxes boxes;
-  for (const WindowBoxes& w : Windows()) {
+  std::vector<WindowBoxes> windows = Windows();
+  windows.push_back(ShowingPage<employee::asfiscale1>("asfiscale1"));
+  windows.push_back(ShowingPage<employee::asfiscale2>("asfiscale2"));
+  for (const WindowBoxes& w : windows) {
     platform::Form& form = w.show();
-    for (const NamedBox& b : w.boxes(form)) {
+    for (platform::TextBox* box : w.shown(form)) {
       recordfiles::Answers().statusText = foreign;
       w.status(form).SetSimpleText(foreign);
-      b.box->SetFocus();
+      box->SetFocus();
       t::ProcessEvents();
       const std::string line = platform::Utf8ToCp1252(w.status(form).SimpleText());
       // The Sesso box alone has that help as its own.
-      if (std::string_view(w.window) == "anagrafica1" && b.box->Index() == 4) {
+      if (std::string_view(w.window) == "anagrafica1" && box->Index() == 4) {
         EXPECT_EQ(line, foreign);
         continue;
       }
-      EXPECT_NE(line, foreign) << w.window << " box " << b.box->Index() << " (" << b.name << ")";
+      EXPECT_NE(line, foreign) << w.window << " box " << box->Index();
     }
     form.Unload();
     t::ProcessEvents();
