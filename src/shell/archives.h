@@ -103,9 +103,11 @@ struct CuSetView {
 };
 
 // Reads records 1 and 2 of set `code`'s front-page file, without creating it when it is
-// missing (then found is false and nothing is shown). A file that holds no set
-// (recordfiles::IsWholeFrontPage) is named as damaged in a box, and nothing of it is
-// shown. Channel 1 is closed afterwards.
+// missing (then found is false and nothing is shown). The two records are read under a
+// shared lock on their bytes: another writer's save under way is waited for, a few
+// seconds, then a box offers Riprova or Annulla, and Annulla reads nothing and says
+// nothing more. A file that holds no set (recordfiles::IsWholeFrontPage) is named as
+// damaged in a box, and nothing of it is shown. Channel 1 is closed afterwards.
 CuSetView ReadCuSet(std::string_view code);
 
 // Writes record 2 of set `code` from `table` (positions 15 on and the other records are

@@ -815,7 +815,7 @@ TEST_F(PrintRun, APrintReadsARecordOnlyWholeAfterASaveUnderWay) {
 
 // A payment another program keeps locked past the wait when the print reads it: the box
 // names the file; Riprova once the other program is done prints, Annulla ends the print
-// with nothing written.
+// with nothing written and no message (the box answered was the last word).
 TEST_F(PrintRun, APaymentKeptLockedWhenThePrintReadsIsAskedAbout) {
   const ShortLockWait shortWait;
   tree.WriteFrontFile(FrontRecord(), ArchiveTable(3));
@@ -837,8 +837,7 @@ TEST_F(PrintRun, APaymentKeptLockedWhenThePrintReadsIsAskedAbout) {
                                        "Annulla per non stampare."});
     if (answer == platform::kAnswerCancel) {
       EXPECT_FALSE(o.done);
-      EXPECT_EQ(InDriveForm(o.message), "Il file C:\\tevo\\brask\\2018\\DATI\\RCU7.018 e' in uso da un altro "
-                                        "programma.\nStampa annullata: nessun file e' stato modificato.");
+      EXPECT_EQ(o.message, "");
       EXPECT_FALSE(fs::exists(tree.Year() / kPrintOutput));
       EXPECT_EQ(tf::ReadAll(tree.Data("RCU7.018")), before);
     } else {
