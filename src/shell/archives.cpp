@@ -532,14 +532,30 @@ std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const Archive
       return std::nullopt;
     }
   }
-  Channels().currentChannel = 1;
-  Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
-  const bool read = ReadRecord();
-  const std::string record = read ? Channels().readBuffer[1] : std::string();
+  // Record 2 under its shared lock, as the window's show reads it: a save under way in
+  // another program is waited for, and the question never names a value half written.
+  const recordfiles::ShownFile held = HoldChannelFile(1);
   CloseChannel(1);
-  if (!read) return std::nullopt;
-  const ArchiveTable now = SplitArchiveTableRecord(record);
+  if (!held) return std::nullopt;
+  const std::size_t length = static_cast<std::size_t>(recordfiles::kFrontPageFile.recordLength);
+  const std::string path = FrontPagePath(code);
+  std::string record;
+  const int err = recordfiles::ReadShared(
+      held->Descriptor(), static_cast<off_t>((recordfiles::kArchiveTableRecordNumber - 1) * length), length, record,
+      [&path, code] {
+        return platform::Cp1252ToUtf8("Il file binario " + path +
+                                      " e' in uso da un altro programma: la tabella archivi della certificazione " +
+                                      std::to_string(code) +
+                                      " non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non "
+                                      "memorizzare nulla.");
+      });
   ArchiveTableAtSave atSave;
+  if (err == ECANCELED) {
+    atSave.cancelled = true;
+    return atSave;
+  }
+  if (err != 0) return std::nullopt;  // the save reads again, and says why it cannot
+  const ArchiveTable now = SplitArchiveTableRecord(record);
   atSave.now = now;
   atSave.written = now;
   for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {

@@ -156,11 +156,13 @@ struct ArchiveTableAtSave {
   ArchiveTable written;  // each value the window changed, the file's for the others
   std::vector<ArchiveTableConflict> conflicts;
   bool othersChanged = false;  // the window changed a value no other writer changed
+  bool cancelled = false;      // Annulla on the wait for the record: no question, nothing saved
 };
-// Reads record 2 of set `code` (channel 1, closed again) to find that, without its lock: the
-// question's preview, which the save checks again under the lock. Nothing when the file is
-// missing, cannot be read or is no longer the file `shownFile` the window showed, which the
-// save then says.
+// Reads record 2 of set `code` (channel 1, closed again) to find that, under a shared lock
+// on it (a save under way in another program is waited for, a few seconds, then a box
+// offers Riprova or Annulla): the question's preview, which the save checks again under
+// its own lock. Nothing when the file is missing, cannot be read or is no longer the file
+// `shownFile` the window showed, which the save then says.
 std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const ArchiveTable& table, const ArchiveTable& shown,
                                                          const recordfiles::ShownFile& shownFile);
 // The one question of a save that would replace values another writer changed: the

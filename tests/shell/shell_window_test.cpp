@@ -3,6 +3,7 @@
 // sibling programs, deleting the set, and the windows no menu opens.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <cstdlib>
 
 #include "platform/forms/forms.h"
@@ -470,12 +471,16 @@ TEST_F(ShellWindowTest, ArchiveTableTakesOnlyASetItRead) {
 // Another program holds the whole front-page file while the archive table reads the set:
 // the window waits for it, then asks Riprova or Annulla. Annulla shows nothing of the set
 // and says nothing more; Riprova, once the other program has written its sizes and let go,
-// shows the sizes it wrote, never those from before its save.
+// shows the sizes it wrote, never those from before its save. The save's read before its
+// question waits in the same way.
 TEST_F(ShellWindowTest, ArchiveTableReadsTheSetUnderItsLock) {
   const ShortLockWait shortWait;
   const std::string busy =
       "Il file binario C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma: la certificazione 7 "
       "non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non leggerla.";
+  const std::string previewBusy =
+      "Il file binario C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma: la tabella archivi della "
+      "certificazione 7 non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non memorizzare nulla.";
   for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
     SCOPED_TRACE(answer);
     Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
@@ -497,6 +502,18 @@ TEST_F(ShellWindowTest, ArchiveTableReadsTheSetUnderItsLock) {
     if (answer == platform::kAnswerRetry) {
       const char* shown[] = {"7", "1", "20  ", "30  ", "40  "};
       for (int i = 0; i <= 4; ++i) EXPECT_EQ(w.Tx(i).Text(), shown[i]) << i;
+      // So does the save's read before its question: Annulla there asks nothing more and
+      // saves nothing.
+      test_support::HeldLock again(Host(Fcu(7)).string(), 0, 0);
+      ASSERT_TRUE(again.held());
+      w.Tx(2).SetText("25");
+      boxes_->log.clear();
+      boxes_->answers = {platform::kAnswerCancel};
+      t::ClickButton(w.conferma);
+      EXPECT_EQ(Prompts(), std::vector<std::string>{previewBusy});
+      EXPECT_EQ(again.Release(), 0);
+      EXPECT_EQ(Get(Fcu(7)).substr(1200), "$120  30  40  ");
+      EXPECT_EQ(w.Tx(2).Text(), "25");
     } else {
       for (int i = 0; i <= 4; ++i) EXPECT_EQ(w.Tx(i).Text(), "") << i;
     }
@@ -522,17 +539,22 @@ TEST_F(ShellWindowTest, ArchiveTableSaveWhileTheTableIsHeldNamesTheTable) {
     Context().currentCuCode = "7";
     tabella& w = Open<tabella>();
     w.Tx(2).SetText("20");
-    test_support::HeldLock other(Host(Fcu(7)).string(), 1200, 1200);
-    ASSERT_TRUE(other.held());
+    // The other program takes the record while the question is open.
+    std::unique_ptr<test_support::HeldLock> other;
     boxes_->log.clear();
     boxes_->answers = {platform::kAnswerYes, answer};
     boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry& entry) {
+      if (entry.prompt == question) {
+        other = std::make_unique<test_support::HeldLock>(Host(Fcu(7)).string(), 1200, 1200);
+        EXPECT_TRUE(other->held());
+      }
       if (answer == platform::kAnswerRetry && entry.prompt == busy) {
-        EXPECT_EQ(other.Release(), 0);
+        EXPECT_EQ(other->Release(), 0);
       }
     };
     t::ClickButton(w.conferma);
     boxes_->onShow = nullptr;
+    other.reset();
     if (answer == platform::kAnswerRetry) {
       EXPECT_EQ(Prompts(), (std::vector<std::string>{question, busy, "Tabella archivi della certificazione 7 memorizzata"}));
       EXPECT_EQ(Get(Fcu(7)).substr(1200), "$320  50  100 ");
