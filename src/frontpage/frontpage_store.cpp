@@ -7,6 +7,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "platform/paths/safefile.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/record_save.h"
@@ -139,17 +140,30 @@ std::string FrontPageFieldName(int field) {
   return std::to_string(field);
 }
 
-bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written,
-                         const recordfiles::ShownFile& shownFile, const std::vector<FrontPageEdit>& shown,
-                         std::vector<int>* kept) {
+namespace {
+
+// SaveFrontPageFields; without `tellGone`, a set gone meanwhile (deleted, or another file
+// at its name than `shownFile`) is not saved into and gets no box.
+bool SaveFields(int code, const std::vector<FrontPageEdit>& edits, const recordfiles::ShownFile& shownFile,
+                const std::vector<FrontPageEdit>& shown, FrontPageSaved* saved, bool tellGone) {
   if (code <= 0) return false;
   // Opened without creating it: a set deleted since the page was shown stays deleted.
-  SetChannel(kFrontPageChannel, FrontPagePath(code), recordfiles::kFrontPageFile.recordLength);
+  const std::string path = FrontPagePath(code);
+  SetChannel(kFrontPageChannel, path, recordfiles::kFrontPageFile.recordLength);
   bool missing = false;
   if (!OpenExistingChannel(&missing)) {
     CloseChannel(kFrontPageChannel);
-    if (missing) platform::MsgBox(recordfiles::MissingSetMessage(code));
+    if (missing && tellGone) platform::MsgBox(recordfiles::MissingSetMessage(code));
     return false;
+  }
+  if (!tellGone && shownFile) {
+    // Another set under the same name: not the one the page counted for.
+    const std::optional<platform::FileIdentity> then = platform::IdentityOf(shownFile->Descriptor());
+    const std::optional<platform::FileIdentity> now = recordfiles::ChannelFileIdentity(kFrontPageChannel);
+    if (then && now && *now != *then) {
+      CloseChannel(kFrontPageChannel);
+      return false;
+    }
   }
   Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
   if (!ReadRecord()) {
@@ -162,6 +176,12 @@ bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std:
   rules.shown.set = code;
   rules.shown.file = shownFile;
   rules.shown.subject = "del frontespizio della certificazione " + std::to_string(code);
+  rules.busyPrompt = [path, code] {
+    return platform::Cp1252ToUtf8("Il file binario " + path + " e' in uso da un altro programma: il frontespizio della "
+                                  "certificazione " + std::to_string(code) +
+                                  " non puo' essere scritto ora. Riprova per tentare di nuovo, Annulla per non "
+                                  "scriverlo.");
+  };
   for (const int field : {5, 6}) rules.shown.names.push_back({FrontPageFieldPosition(field), FrontPageFieldWidth(field)});
   for (const auto& [field, text] : shown) {
     if (field < 1 || field > kFrontPageFieldCount) continue;
@@ -178,16 +198,24 @@ bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std:
   CloseChannel(kFrontPageChannel);
   if (!outcome.refusal.empty()) platform::MsgBox(outcome.refusal);
   if (outcome.result != RecordSaveOutcome::Result::kSaved) return false;
-  if (written != nullptr) *written = outcome.written;
-  if (kept != nullptr) {
-    kept->clear();
+  if (saved != nullptr) {
+    *saved = {};
+    saved->written = outcome.written;
+    saved->unchanged = outcome.unchanged;
     for (const RecordPlace& place : outcome.kept) {
       for (int field = 1; field <= kFrontPageFieldCount; ++field) {
-        if (FrontPageFieldPosition(field) == place.position) kept->push_back(field);
+        if (FrontPageFieldPosition(field) == place.position) saved->kept.push_back(field);
       }
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, const recordfiles::ShownFile& shownFile,
+                         const std::vector<FrontPageEdit>& shown, FrontPageSaved* saved) {
+  return SaveFields(code, edits, shownFile, shown, saved, true);
 }
 
 ArchiveTableValues ReadArchiveTableValues(int code) {
@@ -219,14 +247,14 @@ long CountLiveEmployees(int code, long maxEmployees) {
   return live;
 }
 
-bool RecountEmployeeCertifications(int code, const recordfiles::ShownFile& shownFile) {
+bool RecountEmployeeCertifications(int code, const recordfiles::ShownFile& shownFile, bool tellGone) {
   if (code <= 0) return false;
   const ArchiveTableValues table = ReadArchiveTableValues(code);
   long count = 0;
   if (table.certificationType == 1 || table.certificationType == 3) {
     count = CountLiveEmployees(code, table.maxEmployees);
   }
-  return SaveFrontPageFields(code, {{14, std::to_string(count)}}, nullptr, shownFile);
+  return SaveFields(code, {{14, std::to_string(count)}}, shownFile, {}, nullptr, tellGone);
 }
 
 std::string AgentDisplayName(const FrontPageFields& fields) {

@@ -30,6 +30,13 @@ std::string OverlayFrontPageFields(std::string_view stored, const std::vector<Fr
 std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber,
                                                    recordfiles::ShownFile* file = nullptr);
 
+// What a save of record 1 did, for the page that made it.
+struct FrontPageSaved {
+  std::string written;    // the record as written
+  std::vector<int> kept;  // the edited fields the user chose to leave as the file holds them
+  bool unchanged = false; // the file holds the same bytes as before: nothing of the save went in
+};
+
 // Writes `edits` into record 1 of set `code` as the file holds it at the save: every field
 // not edited keeps what is stored now, also what another writer changed since the page
 // read it. Refuses, with a message, a set whose file does not exist ("La certificazione N
@@ -37,16 +44,17 @@ std::optional<std::string> ReadFrontPageFileRecord(int code, long recordNumber,
 // damaged-file box). The file is opened without creating it, so a deleted set never comes
 // back. With `shownFile`, the file the page showed, a file deleted and created again since
 // then (another set now) is refused with recordfiles::RecreatedSetMessage. Returns true when
-// the record was written, and then puts it into `written` when given; shows no success
-// text itself.
+// the record was written, and then says in `saved` (when given) what went in; shows no
+// success text itself. While another program holds the record past the wait, the
+// Riprova/Annulla box names the front page of the set.
 //
 // `shown` gives, for edited fields, the text the page showed: a field that another writer
 // changed too since then is asked about before it is replaced (recordfiles::
 // SaveRecordChanges), naming the front page of the set and its agent; the fields the user
-// chose to leave as the file holds them go into `kept` (when given).
-bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits, std::string* written = nullptr,
+// chose to leave as the file holds them go into `saved->kept`.
+bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits,
                          const recordfiles::ShownFile& shownFile = nullptr,
-                         const std::vector<FrontPageEdit>& shown = {}, std::vector<int>* kept = nullptr);
+                         const std::vector<FrontPageEdit>& shown = {}, FrontPageSaved* saved = nullptr);
 
 // A field's name in the messages (code page 1252): the label beside its box in the window
 // that edits it, or its number for a field no window edits.
@@ -67,8 +75,11 @@ long CountLiveEmployees(int code, long maxEmployees);
 // The recount of page 1's back button: field 14 := the live employees of a set whose type
 // is 1 or 3 (else 0), written as digits and blanks. Only field 14 changes, saved as
 // SaveFrontPageFields saves: with `shownFile`, the file the page showed, a set deleted and
-// created again since gets recordfiles::RecreatedSetMessage and no count.
-bool RecountEmployeeCertifications(int code, const recordfiles::ShownFile& shownFile = nullptr);
+// created again since gets recordfiles::RecreatedSetMessage and no count. With `tellGone`
+// false (the user has just chosen to leave without saving), a set that is gone meanwhile
+// (deleted, or deleted and created again) gets no count and no box either; a damaged file
+// or a failed read or write has its message.
+bool RecountEmployeeCertifications(int code, const recordfiles::ShownFile& shownFile = nullptr, bool tellGone = true);
 
 // The agent's name as the pages show it: field 5, a blank, field 6; "Nuova
 // Certificazione" when field 5 is all blanks.

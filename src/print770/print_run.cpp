@@ -70,10 +70,15 @@ std::function<std::string()> PrintBusyPrompt(const std::string& path) {
   };
 }
 
-// Why a print could not read `path` under its lock (`error` as ReadShared gives it).
-std::string NotReadMessage(const std::string& path, int error) {
-  if (error == ECANCELED || error == EAGAIN) return "Il file " + Utf8(path) + " e' in uso da un altro programma.";
-  return "Il file " + Utf8(path) + " non puo' essere letto (" + std::strerror(error) + ").";
+// Why a print could not read `path` under its lock (`error` as ReadShared gives it), with
+// `rest` on a line of its own when given. Nothing after Annulla (ECANCELED): the user's
+// answer to the wait's box ends the print, and no second box tells it again.
+std::string NotReadMessage(const std::string& path, int error, std::string_view rest = {}) {
+  if (error == ECANCELED) return {};
+  std::string message = error == EAGAIN ? "Il file " + Utf8(path) + " e' in uso da un altro programma."
+                                        : "Il file " + Utf8(path) + " non puo' essere letto (" + std::strerror(error) + ").";
+  if (!rest.empty()) message += "\n" + std::string(rest);
+  return message;
 }
 
 // `count` records of `length` bytes from record `first` on, read under one shared lock;
@@ -200,8 +205,12 @@ class Document {
     return true;
   }
 
-  // Ends the document with `message` (UTF-8), as a failed step would.
-  bool Stop(std::string message) { return Fail(std::move(message)); }
+  // Ends the document with `message` (UTF-8), as a failed step would; an empty one (the
+  // user answered Annulla) ends it without a message.
+  bool Stop(std::string message) {
+    if (message.empty()) return ok_ = false;
+    return Fail(std::move(message));
+  }
 
   bool ok() const { return ok_; }
   const std::string& message() const { return message_; }
@@ -418,7 +427,7 @@ bool OpenPayments(const PrintSet& set, PaymentFile& payments, std::string* messa
                                        PrintBusyPrompt(payments.path)};
   recordfiles::ReadLocks lock;
   if (const int err = lock.Take({&scanned, 1}); err != 0) {
-    *message = NotReadMessage(payments.path, err) + "\n" + kNothingWritten;
+    *message = NotReadMessage(payments.path, err, kNothingWritten);
     return false;
   }
   constexpr long kBlock = 64;
@@ -431,7 +440,7 @@ bool OpenPayments(const PrintSet& set, PaymentFile& payments, std::string* messa
                                                  static_cast<off_t>(first - 1) * kWithholdingRecordLength, have,
                                                  PaymentRead());
         err != 0) {
-      *message = NotReadMessage(payments.path, err) + "\n" + kNothingWritten;
+      *message = NotReadMessage(payments.path, err, kNothingWritten);
       return false;
     }
     for (long i = 0; i < n; ++i) {
@@ -671,7 +680,7 @@ std::optional<std::string> ReadSetRecords(int code, std::array<std::string, 5>& 
   std::vector<std::string> read;
   if (const int err = ReadRecordsShared(file.Descriptor(), path, 1, 4, recordfiles::kFrontPageRecordLength, read);
       err != 0) {
-    *message = NotReadMessage(path, err) + "\n" + kNothingWritten;
+    *message = NotReadMessage(path, err, kNothingWritten);
     return std::nullopt;
   }
   for (std::size_t n = 1; n <= 4; ++n) records[n] = std::move(read[n - 1]);
@@ -831,7 +840,9 @@ std::optional<CommitmentSheet> LoadCommitmentSheet(int code, std::string* messag
       *message = "La tabella degli intermediari " + Utf8(table) + " non e' disponibile: il nome dell'intermediario resta vuoto.";
     } else {
       if (const int err = ReadRecordShared(file.Descriptor(), table, n, kIntermediaryRecordLength, intermediary);
-          err != 0) {
+          err == ECANCELED) {
+        return std::nullopt;  // Annulla: no sheet, nothing printed
+      } else if (err != 0) {
         *message = NotReadMessage(table, err) + " Il nome dell'intermediario resta vuoto.";
       }
     }

@@ -6,9 +6,10 @@
 // under a shared lock on its bytes (the payments' scan under one over all it scans), so that
 // no record is read halfway through another writer's save: a save under way is waited for a
 // few seconds, then a box offers Riprova or Annulla, and Annulla ends the print (or the
-// load) with a message, nothing written. Every run first checks
-// the set, the templates and the files it will update, and stops at its first failure with
-// a message (UTF-8) that names the file; a failed run leaves every file as it was.
+// load) with nothing written and no message of its own: the box the user answered was the
+// last word. Every run first checks the set, the templates and the files it will update,
+// and stops at its first failure with a message (UTF-8) that names the file; a failed run
+// leaves every file as it was.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -62,7 +63,7 @@ struct PrintChoice {
 };
 struct PrintOutcome {
   bool done = false;
-  std::string message;             // why the run stopped (UTF-8); empty when done
+  std::string message;             // why the run stopped (UTF-8); empty when done or after Annulla
   std::filesystem::path document;  // host path of the finished file
   int pages = 0;
   int marksWritten = 0;            // print-mark bytes that changed
@@ -107,7 +108,8 @@ inline constexpr const char* kCertificationLine = "Certificazione Art.4,c.6-ter/
 // give blanks; a company's name is joined where the front page split it.
 CommitmentSheet MakeCommitmentSheet(std::string_view record1, std::string_view record3,
                                     std::string_view intermediary);
-// Reads the set's records and the intermediary table (never creating them).
+// Reads the set's records and the intermediary table (never creating them). Annulla on a
+// wait for either gives no sheet and no message.
 std::optional<CommitmentSheet> LoadCommitmentSheet(int code, std::string* message);
 // Prints boxes 1, 2, 6, 3, 4 and 7 (code page 1252) over impegno.pdf into impt.pdf.
 PrintOutcome PrintCommitmentSheet(const CommitmentSheet& sheet);

@@ -414,7 +414,8 @@ std::function<void()>& BeforeRollback() {
 // The question of a lock that another program holds longer than the wait: the file, and
 // what is not written unless the user tries again.
 std::string BusyPrompt(bool newRecord) {
-  const std::string what = newRecord ? std::string("il nuovo record") : "il record " + Number(Channels().currentRecord);
+  const std::string what =
+      newRecord ? std::string("il nuovo record") : "il record " + std::to_string(Channels().currentRecord);
   return platform::Cp1252ToUtf8("Il file binario " + CurrentPath() + " e' in uso da un altro programma: " + what +
                                 " non puo' essere scritto ora. Riprova per tentare di nuovo, Annulla per non "
                                 "scriverlo.");
@@ -427,15 +428,18 @@ std::string BusyPrompt(bool newRecord) {
 // write and its rollback. The length is measured again once the lock is held; when the
 // file has meanwhile shrunk below what the lock covers, the lock is taken again.
 // A lock held by another program is waited for as WaitForRangeLock waits (ECANCELED when
-// the user gives up). A file system that keeps no locks (ENOLCK) is written without one.
-int LockForWrite(int fd, off_t offset, off_t size, RangeLock& lock, off_t& fileLength) {
+// the user gives up), asking `busyPrompt` (empty: BusyPrompt). A file system that keeps no
+// locks (ENOLCK) is written without one.
+int LockForWrite(int fd, off_t offset, off_t size, RangeLock& lock, off_t& fileLength,
+                 const std::function<std::string()>& busyPrompt = {}) {
+  const std::function<std::string()> prompt = busyPrompt ? busyPrompt : [] { return BusyPrompt(false); };
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
   for (;;) {
     const bool lengthens = offset + size > st.st_size;
     const off_t start = lengthens ? std::min(offset, st.st_size) : offset;
     RangeLock taken =
-        WaitForRangeLock(fd, start, lengthens ? RangeLock::kToEnd : size, [] { return BusyPrompt(false); });
+        WaitForRangeLock(fd, start, lengthens ? RangeLock::kToEnd : size, prompt);
     if (!taken && taken.Error() != ENOLCK) return taken.Error();
     if (::fstat(fd, &st) != 0) return errno;
     const bool nowLengthens = offset + size > st.st_size;
@@ -558,7 +562,8 @@ bool WriteRecords(std::string_view records) {
   return WriteAt(fd, offset, records.data(), records.size());
 }
 
-bool UpdateRecord(const std::function<bool(std::string& record)>& merge, const GuardLock* guard) {
+bool UpdateRecord(const std::function<bool(std::string& record)>& merge, const GuardLock* guard,
+                  const std::function<std::string()>& busyPrompt) {
   int fd = -1;
   off_t offset = 0;
   long length = 0;
@@ -580,7 +585,7 @@ bool UpdateRecord(const std::function<bool(std::string& record)>& merge, const G
       RangeLock lock;
       off_t fileLength = 0;
       std::string record;
-      const int err = LockForWrite(fd, offset, length, lock, fileLength);
+      const int err = LockForWrite(fd, offset, length, lock, fileLength, busyPrompt);
       if (err == EAGAIN && guardLock) {
         busy = true;
       } else if (err != 0) {
@@ -608,7 +613,8 @@ bool UpdateRecord(const std::function<bool(std::string& record)>& merge, const G
       ShowRecordError(kWriteText, kErrAccess);
       return false;
     }
-    if (platform::MsgBox(BusyPrompt(false), platform::kRetryCancel | platform::kIconExclamation, "movara") !=
+    if (platform::MsgBox(busyPrompt ? busyPrompt() : BusyPrompt(false),
+                         platform::kRetryCancel | platform::kIconExclamation, "movara") !=
         platform::kAnswerRetry) {
       return false;
     }

@@ -122,7 +122,11 @@ struct GuardLock {
   off_t length = 0;
   std::function<std::string()> busyPrompt;  // UTF-8: the guard's file is in use by another program
 };
-bool UpdateRecord(const std::function<bool(std::string& record)>& merge, const GuardLock* guard = nullptr);
+//
+// `busyPrompt` (UTF-8), when given, is the box of the record's lock held past the wait in
+// place of the record layer's, which names the record's number: a page names what it saves.
+bool UpdateRecord(const std::function<bool(std::string& record)>& merge, const GuardLock* guard = nullptr,
+                  const std::function<std::string()>& busyPrompt = {});
 
 // A new record of currentChannel whose place depends on what the file holds (a register's
 // first free record, or its end), so that two instances of this program never choose the

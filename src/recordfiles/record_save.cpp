@@ -257,6 +257,7 @@ RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const 
       // A Riprova runs the steps again: what an earlier round refused no longer stands.
       outcome = {};
       merged = false;
+      const std::string asRead = record;
       conflicts.clear();
       if (std::optional<std::string> changed = ChangedSinceShown(record, number, rules.shown)) {
         outcome.result = RecordSaveOutcome::Result::kChanged;
@@ -288,8 +289,9 @@ RecordSaveOutcome SaveRecordChanges(std::span<const FieldChange> changes, const 
       if (length > 0 && record.size() > static_cast<std::size_t>(length)) record.resize(static_cast<std::size_t>(length));
       merged = true;
       outcome.written = record;
+      outcome.unchanged = record == asRead;
       return true;
-    }, rules.guard);
+    }, rules.guard, rules.busyPrompt);
     if (conflicts.empty()) {
       if (written) {
         outcome.result = RecordSaveOutcome::Result::kSaved;

@@ -127,6 +127,9 @@ struct RecordSaveRules {
   // Bytes of another file that `prepare` or `check` read (UpdateRecord's guard), locked
   // shared before the record and held until it is written; none when null.
   const GuardLock* guard = nullptr;
+  // The box (UTF-8) of the record's lock held by another program past the wait, naming
+  // what the save writes; empty: the record layer's, which names the record's number.
+  std::function<std::string()> busyPrompt;
   // What the page showed in the fields it changes (a change with none is written as it is):
   // a field whose value in the file, after the re-read under the lock, is neither the one
   // shown nor the page's is asked about (ChangedBoxesQuestion) before it is replaced.
@@ -145,6 +148,9 @@ struct RecordSaveOutcome {
   // count as shown with it, so a later save writes only what is typed there afterwards.
   std::vector<RecordPlace> kept;
   std::vector<std::string> keptNames;  // their boxes' names
+  // Whether the record as written holds the bytes the file held at the re-read: the save
+  // changed nothing in the file (a mark the page rewrites as it stands is no change).
+  bool unchanged = false;
 };
 
 // Saves `changes` into record currentRecord of channel currentChannel. First, when the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/frontpage_record.h"
 #include "recordfiles/numbers.h"
+#include "recordfiles/readlocks.h"
 #include "recordfiles/recordlock.h"
 #include "recordfiles/record_save.h"
 #include "recordfiles/sharedareas.h"
@@ -123,10 +125,12 @@ struct LastLive {
 };
 
 // The question of a file whose records another program keeps locked past the wait.
-std::string TableBusyPrompt(const std::string& path) {
-  return platform::Cp1252ToUtf8("Il file binario " + path +
-                                " e' in uso da un altro programma: la tabella archivi non puo' essere scritta ora. "
-                                "Riprova per tentare di nuovo, Annulla per non scriverla.");
+std::string TableBusyPrompt(const std::string& path, int code = 0) {
+  const std::string table =
+      code > 0 ? "la tabella archivi della certificazione " + std::to_string(code) : std::string("la tabella archivi");
+  return platform::Cp1252ToUtf8("Il file binario " + path + " e' in uso da un altro programma: " + table +
+                                " non puo' essere scritta ora. Riprova per tentare di nuovo, Annulla per non "
+                                "scriverla.");
 }
 
 // The last live record of the file at `path` that lies past record `size`. The readers of
@@ -432,24 +436,38 @@ CuSetView ReadCuSet(std::string_view code) {
     return view;
   }
   view.file = HoldChannelFile(1);
-  Channels().currentRecord = 1;
-  if (ReadRecord()) {
-    const std::string record1 = Channels().readBuffer[1];
-    Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
-    if (ReadRecord()) {
-      const std::string& record2 = Channels().readBuffer[1];
-      if (recordfiles::IsWholeFrontPage(record1, record2)) {
-        view.surname = std::string(FrontPageField(record1, 5));
-        view.forename = std::string(FrontPageField(record1, 6));
-        view.table = SplitArchiveTableRecord(record2);
-        view.found = true;
-      } else {
-        view.damaged = true;
-      }
-    }
-  }
   CloseChannel(1);
-  if (view.damaged) Show(recordfiles::DamagedFrontPageMessage(*number));
+  const std::string path = FrontPagePath(*number);
+  // Records 1 and 2 under a shared lock, as every reader of the archives takes it: a save
+  // under way is waited for, a few seconds, then the user may retry or give up the read,
+  // and no record is shown halfway through another writer's save.
+  const std::size_t length = static_cast<std::size_t>(recordfiles::kFrontPageFile.recordLength);
+  std::string bytes;
+  const int err = view.file ? recordfiles::ReadShared(view.file->Descriptor(), 0, 2 * length, bytes, [&path, &number] {
+    return platform::Cp1252ToUtf8("Il file binario " + path + " e' in uso da un altro programma: la certificazione " +
+                                  std::to_string(*number) +
+                                  " non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non leggerla.");
+  })
+                            : EMFILE;
+  if (err == ECANCELED) return {};  // the user gave up the wait: nothing shown, nothing more to say
+  if (err != 0) {
+    Show(err == EAGAIN ? "Il file binario " + path + " e' in uso da un altro programma: la certificazione " +
+                             std::to_string(*number) + " non e' stata letta"
+                       : "Il file binario " + path + " non puo' essere letto (" + std::strerror(err) +
+                             "): la certificazione " + std::to_string(*number) + " non e' stata letta");
+    return {};
+  }
+  const std::string record1 = bytes.substr(0, std::min(bytes.size(), length));
+  const std::string record2 = bytes.size() > length ? bytes.substr(length) : std::string();
+  if (recordfiles::IsWholeFrontPage(record1, record2)) {
+    view.surname = std::string(FrontPageField(record1, 5));
+    view.forename = std::string(FrontPageField(record1, 6));
+    view.table = SplitArchiveTableRecord(record2);
+    view.found = true;
+  } else {
+    view.damaged = true;
+    Show(recordfiles::DamagedFrontPageMessage(*number));
+  }
   return view;
 }
 
@@ -520,14 +538,30 @@ std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const Archive
       return std::nullopt;
     }
   }
-  Channels().currentChannel = 1;
-  Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
-  const bool read = ReadRecord();
-  const std::string record = read ? Channels().readBuffer[1] : std::string();
+  // Record 2 under its shared lock, as the window's show reads it: a save under way in
+  // another program is waited for, and the question never names a value half written.
+  const recordfiles::ShownFile held = HoldChannelFile(1);
   CloseChannel(1);
-  if (!read) return std::nullopt;
-  const ArchiveTable now = SplitArchiveTableRecord(record);
+  if (!held) return std::nullopt;
+  const std::size_t length = static_cast<std::size_t>(recordfiles::kFrontPageFile.recordLength);
+  const std::string path = FrontPagePath(code);
+  std::string record;
+  const int err = recordfiles::ReadShared(
+      held->Descriptor(), static_cast<off_t>((recordfiles::kArchiveTableRecordNumber - 1) * length), length, record,
+      [&path, code] {
+        return platform::Cp1252ToUtf8("Il file binario " + path +
+                                      " e' in uso da un altro programma: la tabella archivi della certificazione " +
+                                      std::to_string(code) +
+                                      " non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non "
+                                      "memorizzare nulla.");
+      });
   ArchiveTableAtSave atSave;
+  if (err == ECANCELED) {
+    atSave.cancelled = true;
+    return atSave;
+  }
+  if (err != 0) return std::nullopt;  // the save reads again, and says why it cannot
+  const ArchiveTable now = SplitArchiveTableRecord(record);
   atSave.now = now;
   atSave.written = now;
   for (int i = 0; i < recordfiles::kArchiveTableFieldCount; ++i) {
@@ -592,6 +626,8 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const st
     rules.shown.file = shownFile;
     rules.shown.subject = "della tabella archivi della certificazione " + std::to_string(*number);
     rules.shownValues = shownValues;
+    const std::string frontPath = FrontPagePath(*number);
+    rules.busyPrompt = [&frontPath, &number] { return TableBusyPrompt(frontPath, *number); };
     // Under the table's lock, on the sizes as they are to be written: the records each
     // file holds now, which another writer may have added since the check above (an
     // employee save takes this lock before its record's, so none is added meanwhile).
@@ -604,7 +640,7 @@ bool SaveArchiveTable(std::string_view code, const ArchiveTable& table, const st
     const RecordSaveOutcome outcome = SaveRecordChanges(changes, rules);
     CloseChannel(1);
     if (below && !below->busyPath.empty()) {
-      if (platform::MsgBox(TableBusyPrompt(below->busyPath), platform::kRetryCancel | platform::kIconExclamation,
+      if (platform::MsgBox(TableBusyPrompt(below->busyPath, *number), platform::kRetryCancel | platform::kIconExclamation,
                            "movara") == platform::kAnswerRetry) {
         continue;  // everything again, from the record as the file holds it then
       }

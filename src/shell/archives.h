@@ -107,9 +107,11 @@ struct CuSetView {
 };
 
 // Reads records 1 and 2 of set `code`'s front-page file, without creating it when it is
-// missing (then found is false and nothing is shown). A file that holds no set
-// (recordfiles::IsWholeFrontPage) is named as damaged in a box, and nothing of it is
-// shown. Channel 1 is closed afterwards.
+// missing (then found is false and nothing is shown). The two records are read under a
+// shared lock on their bytes: another writer's save under way is waited for, a few
+// seconds, then a box offers Riprova or Annulla, and Annulla reads nothing and says
+// nothing more. A file that holds no set (recordfiles::IsWholeFrontPage) is named as
+// damaged in a box, and nothing of it is shown. Channel 1 is closed afterwards.
 CuSetView ReadCuSet(std::string_view code);
 
 // Writes record 2 of set `code` from `table` (positions 15 on and the other records are
@@ -158,11 +160,13 @@ struct ArchiveTableAtSave {
   ArchiveTable written;  // each value the window changed, the file's for the others
   std::vector<ArchiveTableConflict> conflicts;
   bool othersChanged = false;  // the window changed a value no other writer changed
+  bool cancelled = false;      // Annulla on the wait for the record: no question, nothing saved
 };
-// Reads record 2 of set `code` (channel 1, closed again) to find that, without its lock: the
-// question's preview, which the save checks again under the lock. Nothing when the file is
-// missing, cannot be read or is no longer the file `shownFile` the window showed, which the
-// save then says.
+// Reads record 2 of set `code` (channel 1, closed again) to find that, under a shared lock
+// on it (a save under way in another program is waited for, a few seconds, then a box
+// offers Riprova or Annulla): the question's preview, which the save checks again under
+// its own lock. Nothing when the file is missing, cannot be read or is no longer the file
+// `shownFile` the window showed, which the save then says.
 std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const ArchiveTable& table, const ArchiveTable& shown,
                                                          const recordfiles::ShownFile& shownFile);
 // The one question of a save that would replace values another writer changed: the

@@ -171,7 +171,7 @@ TEST_F(FrontWindows, PageOneSaveIntoAFileReplacedSinceTheShowIsRefused) {
 }
 
 // Another program holds record 1 longer than the wait when page 1 saves: the page asks,
-// and Annulla writes nothing, keeps what the user typed in the box and says nothing more;
+// naming the front page of the set, and Annulla writes nothing, keeps what the user typed in the box and says nothing more;
 // the next save, answered Riprova once the other has let go, saves it.
 TEST_F(FrontWindows, PageOneSaveWhileAnotherProgramHoldsTheRecordRetriesOrKeepsTheEdits) {
   const ShortLockWait shortWait;
@@ -181,8 +181,8 @@ TEST_F(FrontWindows, PageOneSaveWhileAnotherProgramHoldsTheRecordRetriesOrKeepsT
   test_support::HeldLock other((home_ / DatiRel("FCU7.018")).string(), 0, 1200);
   ASSERT_TRUE(other.held());
   const std::string inUse = "Il file binario C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma: "
-                            "il record  1 non puo' essere scritto ora. Riprova per tentare di nuovo, Annulla per non "
-                            "scriverlo.";
+                            "il frontespizio della certificazione 7 non puo' essere scritto ora. Riprova per tentare "
+                            "di nuovo, Annulla per non scriverlo.";
   page.Tx(12).SetText(" VERDI ");
   ft::ClickButton(page.conferma);
   EXPECT_EQ(ReadSet(7), before);

@@ -767,6 +767,41 @@ TEST_F(PrintRun, CommitmentSheetOverItsTemplate) {
   for (const Word& w : pages[0]) EXPECT_GT(std::fabs(w.yMax - 14.7 * kCm), 3) << w.text;  // blank date: nothing
 }
 
+// Another program keeps the intermediary's record of SOGGETO locked past the wait when the
+// commitment sheet is read: the box offers Riprova or Annulla for not printing. Annulla
+// gives no sheet and no message of its own (the print reads again later); Riprova once the
+// other program is done gives the sheet with the intermediary's name.
+TEST_F(PrintRun, CommitmentSheetWhileTheIntermediaryIsHeld) {
+  const ShortLockWait shortWait;
+  std::string r1 = FrontRecord("RSSMRA70C15H501Z", "ROSSI", "MARIO", 'D');
+  Put(r1, 203, "3");
+  tree.WriteFrontFile(r1, ArchiveTable(0));
+  std::string table(1500, ' ');
+  table[1000] = '$';
+  Put(table, 1020, "STUDIO VERDI");
+  home.Write("drive_c/tevo/tabcom/SOGGETO", table);
+  for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
+    SCOPED_TRACE(answer);
+    test_support::HeldLock other((home / "drive_c/tevo/tabcom/SOGGETO").string(), 1000, 500);
+    ASSERT_TRUE(other.held());
+    boxes->log.clear();
+    boxes->answers = {answer};
+    boxes->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) { other.Release(); };
+    std::string message;
+    const std::optional<CommitmentSheet> sheet = LoadCommitmentSheet(7, &message);
+    boxes->onShow = nullptr;
+    ASSERT_EQ(boxes->log.size(), 1u);
+    EXPECT_EQ(boxes->log[0].style & 7, platform::kRetryCancel);
+    EXPECT_NE(boxes->log[0].prompt.find("SOGGETO e' in uso da un altro programma"), std::string::npos)
+        << boxes->log[0].prompt;
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(sheet.has_value(), answer == platform::kAnswerRetry);
+    if (sheet) {
+      EXPECT_EQ(sheet->box[1], "STUDIO VERDI " + Pad20(""));
+    }
+  }
+}
+
 // A save under way in another program (its record lock held, the record half written)
 // when a print reads is waited for: the set's front page as the 770 print and the
 // commitment sheet load it, the payments' scan and a payment drawn on its page are read
@@ -815,7 +850,7 @@ TEST_F(PrintRun, APrintReadsARecordOnlyWholeAfterASaveUnderWay) {
 
 // A payment another program keeps locked past the wait when the print reads it: the box
 // names the file; Riprova once the other program is done prints, Annulla ends the print
-// with nothing written.
+// with nothing written and no message (the box answered was the last word).
 TEST_F(PrintRun, APaymentKeptLockedWhenThePrintReadsIsAskedAbout) {
   const ShortLockWait shortWait;
   tree.WriteFrontFile(FrontRecord(), ArchiveTable(3));
@@ -837,8 +872,7 @@ TEST_F(PrintRun, APaymentKeptLockedWhenThePrintReadsIsAskedAbout) {
                                        "Annulla per non stampare."});
     if (answer == platform::kAnswerCancel) {
       EXPECT_FALSE(o.done);
-      EXPECT_EQ(InDriveForm(o.message), "Il file C:\\tevo\\brask\\2018\\DATI\\RCU7.018 e' in uso da un altro "
-                                        "programma.\nStampa annullata: nessun file e' stato modificato.");
+      EXPECT_EQ(o.message, "");
       EXPECT_FALSE(fs::exists(tree.Year() / kPrintOutput));
       EXPECT_EQ(tf::ReadAll(tree.Data("RCU7.018")), before);
     } else {

@@ -280,12 +280,12 @@ TEST_F(PrintWindows, APrintWithNoViewerSaysSo) {
 }
 
 // Another program holds the front-page file while a print window opens, past the wait, and
-// the user answers Annulla: the window opens without a set. Once the file is free, its
-// print button reads the set again and prints it; the refusal is not said a second time.
-// While the file is still held, the print asks again, and Annulla prints nothing.
+// the user answers Annulla: the window opens without a set, and no box follows the one
+// answered. Once the file is free, its print button reads the set again and prints it; the
+// refusal is not said a second time. While the file is still held, the print asks again,
+// and Annulla prints nothing and says nothing more.
 TEST_F(PrintWindows, APrintAfterARefusedReadReadsAgain) {
   const ShortLockWait shortWait;
-  const std::string inUse = "Il file C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma.";
   struct Case {
     const char* window;
     fs::path document;
@@ -313,9 +313,9 @@ TEST_F(PrintWindows, APrintAfterARefusedReadReadsAgain) {
       t::OnNextModal([&](platform::Form& f) {
         shown = true;
         EXPECT_FALSE(c.hasSet(f));
-        std::vector<std::string> prompts = boxes->Prompts();
-        ASSERT_FALSE(prompts.empty());
-        EXPECT_NE(prompts.front().find("in uso"), std::string::npos) << prompts.front();  // Riprova or Annulla
+        ASSERT_EQ(boxes->log.size(), 1u) << boxes->log.back().prompt;
+        EXPECT_EQ(boxes->log[0].style & 7, platform::kRetryCancel);
+        EXPECT_NE(boxes->log[0].prompt.find("in uso"), std::string::npos) << boxes->log[0].prompt;
         if (freed) other->Release();
         boxes->log.clear();
         t::ClickButton(c.print(f));
@@ -323,10 +323,9 @@ TEST_F(PrintWindows, APrintAfterARefusedReadReadsAgain) {
           EXPECT_FALSE(f.IsLoaded());
           for (const std::string& prompt : boxes->Prompts()) EXPECT_EQ(prompt.find("in uso"), std::string::npos) << prompt;
         } else {
-          // Asked again (Riprova or Annulla), then told; the window stays, nothing printed.
-          ASSERT_EQ(boxes->log.size(), 2u);
+          // Asked again (Riprova or Annulla), and nothing more; the window stays, nothing printed.
+          ASSERT_EQ(boxes->log.size(), 1u) << boxes->log.back().prompt;
           EXPECT_EQ(boxes->log[0].style & 7, platform::kRetryCancel);
-          EXPECT_EQ(boxes->log[1].prompt.substr(0, inUse.size()), inUse);
           EXPECT_TRUE(f.IsLoaded());
           f.Unload();
         }

@@ -64,7 +64,7 @@ class RecordLock : public ::testing::Test {
   std::vector<Operation> Operations() {
     return {
         {"merge", [this] { return Update(2, [](std::string& r) { return r[4] = 'x', true; }); }, "$AAAA$SIBx$CCCC",
-         "il record  2"},
+         "il record 2"},
         {"write",
          [] {
            Channels().currentChannel = 1;
@@ -72,7 +72,7 @@ class RecordLock : public ::testing::Test {
            Channels().writeBuffer[1] = "$MINE";
            return WriteRecord();
          },
-         "$AAAA$MINE$CCCC", "il record  2"},
+         "$AAAA$MINE$CCCC", "il record 2"},
         {"place",
          [] {
            Channels().currentChannel = 1;

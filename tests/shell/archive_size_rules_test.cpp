@@ -300,7 +300,7 @@ TEST_F(ArchiveSizeRulesTest, ABusyEmployeeRecordIsAskedAboutWithTheTableLetGo) {
     Boxes().onShow = nullptr;
     EXPECT_TRUE(tableFree);
     ASSERT_EQ(Boxes().log.size(), 1u);
-    EXPECT_NE(Boxes().log[0].prompt.find("DCU7.018 e' in uso da un altro programma: il record  2"), std::string::npos)
+    EXPECT_NE(Boxes().log[0].prompt.find("DCU7.018 e' in uso da un altro programma: il record 2 "), std::string::npos)
         << Boxes().log[0].prompt;
     if (answer == platform::kAnswerRetry) {
       EXPECT_EQ(result, EmployeeSaveResult::kSaved);

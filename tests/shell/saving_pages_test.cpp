@@ -24,6 +24,7 @@
 #include "employee/windows/datibonus.h"
 #include "employee/windows/datifiscali1.h"
 #include "employee/windows/datifiscali2.h"
+#include "frontpage/frontpage_store.h"
 #include "frontpage/windows/bascu.h"
 #include "frontpage/windows/inter.h"
 #include "frontpage/windows/quact.h"
@@ -354,6 +355,7 @@ TEST_F(SavingPagesTest, AnotherInstanceSavingTheRecordAcrossTheSaveIsWaitedFor) 
 enum class OtherAct {
   kWritesRecord,   // writes `bytes` as record 1, under the record's lock
   kRecreatesSet,   // deletes the set's files and creates them anew (a new blank set 7)
+  kDeletesSet,     // deletes the set's files
 };
 
 // The other instance, in a child process that only makes system calls: the bytes and paths
@@ -375,6 +377,7 @@ int ActAsOtherInstance(OtherAct act, const std::filesystem::path& file, const st
     for (const auto& [name, content] : {std::pair{&path, &bytes}, std::pair{&otherPath, &otherBytes}}) {
       if (::unlink(name->c_str()) != 0) return 3;
     }
+    if (act == OtherAct::kDeletesSet) return 0;
     for (const auto& [name, content] : {std::pair{&path, &bytes}, std::pair{&otherPath, &otherBytes}}) {
       const int fd = ::open(name->c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
       if (fd < 0 || ::write(fd, content->data(), content->size()) != static_cast<ssize_t>(content->size())) return 4;
@@ -694,10 +697,11 @@ TEST_F(SavingPagesTest, ABoxChangedByAnotherWriterSinceTheShowIsNeverOverwritten
       }
       if (!page.saved.empty()) {
         const std::string kept = "il campo " + page.first.name + " non e' stato sostituito";
-        // The archive table says so when No left nothing to write.
-        const std::string left = page.oneQuestion
-                                     ? "Nella tabella archivi della certificazione 7 non e' stato memorizzato nulla: " + kept
-                                     : page.saved + ", ma " + kept;
+        // No left nothing the user changed to write (the pages' own marks stand in the file
+        // as they are rewritten): the save says that nothing was saved.
+        const std::string left =
+            page.oneQuestion ? "Nella tabella archivi della certificazione 7 non e' stato memorizzato nulla: " + kept
+                             : "Nel frontespizio della certificazione 7 non e' stato memorizzato nulla: " + kept;
         expected.push_back(platform::Cp1252ToUtf8(c == Case::kSameBoxNo ? left : page.saved));
       }
       EXPECT_EQ(Told(*boxes), expected);
@@ -858,6 +862,82 @@ TEST_F(SavingPagesTest, TheArchiveTableAsksNothingOfASetCreatedAgain) {
   form.Unload();
   t::ProcessEvents();
   CloseAllChannels();
+}
+
+// Page 1 rewrites its signature mark (field 17, "X") on every save. Another writer changed
+// the box the user changed too, and the user answers No: with the mark already stored,
+// the file keeps every byte and the page says that nothing was saved; with the mark not
+// yet stored, the mark is written and the page says the save was made, but not the box.
+TEST_F(SavingPagesTest, ANoThatLeftTheFileAsItWasSaysNothingWasSaved) {
+  const std::string kept = "il campo " + frontpage::FrontPageFieldName(7) + " non e' stato sostituito";
+  struct Case {
+    const char* signature;  // field 17 as stored before the show
+    std::string told;
+  };
+  const Case cases[] = {
+      {"X", "Nel frontespizio della certificazione 7 non e' stato memorizzato nulla: " + kept},
+      {" ", "Memorizzazione effettuata, ma " + kept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signature);
+    Fresh();
+    const Put signature = FrontPagePut(17, c.signature);
+    WriteFile(FrontPageFile(), Patched(ReadFile(FrontPageFile()), 0, {signature}));
+    platform::ScopedScriptedMessageBoxes boxes;
+    platform::Form& form = ShowForm<bascu>();
+    FormBox<bascu>(form, 7).SetText("0611111111");
+    const Put other = FrontPagePut(7, "0698765432");
+    {
+      OtherWriter writer(FrontPageFile(), 0, 1200, {other}, 0);
+      ASSERT_TRUE(writer.Wait());
+    }
+    const std::string before = ReadFile(FrontPageFile());
+    boxes->answers = {platform::kAnswerNo};
+    t::ClickButton(static_cast<bascu&>(form).conferma);
+    ASSERT_EQ(boxes->log.size(), 2u);
+    EXPECT_NE(boxes->log[0].prompt.find("Il campo " + frontpage::FrontPageFieldName(7)), std::string::npos)
+        << boxes->log[0].prompt;
+    EXPECT_EQ(boxes->log[1].prompt, c.told);
+    EXPECT_EQ(DifferingOffsets(ReadFile(FrontPageFile()), Patched(before, 0, {FrontPagePut(17, "X")})),
+              std::vector<std::size_t>{});
+    EXPECT_EQ(TrimBoth(platform::Utf8ToCp1252(FormBox<bascu>(form, 7).Text())), "0698765432");
+    form.Unload();
+    t::ProcessEvents();
+    CloseAllChannels();
+  }
+}
+
+// Page 1 left by its back button after another instance deleted the set, or deleted it and
+// created it again: No to the question about the typing leaves without saving, and no box
+// follows (the recount of the back button has no set to count into). The files stay as
+// the other instance left them.
+TEST_F(SavingPagesTest, NoToLeavingPageOneOfASetGoneMeanwhileShowsNoFurtherBox) {
+  const std::string question = "Il frontespizio \xC3\xA8 stato modificato: memorizzare le modifiche?";
+  const std::string newSet = "$" + std::string(1199, ' ') + "$3  50  50 100";
+  for (const OtherAct act : {OtherAct::kDeletesSet, OtherAct::kRecreatesSet}) {
+    {
+      SCOPED_TRACE(act == OtherAct::kDeletesSet ? "deleted" : "created again");
+      Fresh();
+      platform::ScopedScriptedMessageBoxes boxes;
+      platform::Form& form = ShowForm<bascu>();
+      FormBox<bascu>(form, 12).SetText("VERDI");
+      ASSERT_EQ(ActAsOtherInstance(act, FrontPageFile(), newSet, EmployeeFile(), std::string()), 0);
+      boxes->log.clear();
+      boxes->answers = {platform::kAnswerNo};
+      t::ClickButton(static_cast<bascu&>(form).indietro);
+      t::ProcessEvents();
+      EXPECT_EQ(boxes->Prompts(), std::vector<std::string>{question});
+      EXPECT_FALSE(platform::IsFormLoaded<bascu>());
+      if (act == OtherAct::kDeletesSet) {
+        EXPECT_FALSE(std::filesystem::exists(FrontPageFile()));
+      } else {
+        EXPECT_EQ(ReadFile(FrontPageFile()), newSet);
+      }
+      for (platform::Form* f : platform::LoadedForms()) f->Unload();
+      t::ProcessEvents();
+      CloseAllChannels();
+    }
+  }
 }
 
 }  // namespace

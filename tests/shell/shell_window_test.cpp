@@ -3,11 +3,13 @@
 // sibling programs, deleting the set, and the windows no menu opens.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <cstdlib>
 
 #include "platform/forms/forms.h"
 #include "platform/paths/paths.h"
 #include "recordfiles/fields.h"
+#include "recordfiles/short_lock_wait.h"
 #include "shell/windows/DeleteCuForm.h"
 #include "shell/archives.h"
 #include "shell/windows/Selezionaditta.h"
@@ -25,6 +27,7 @@
 #include "shell/windows/tabella.h"
 #include "shell_fixture.h"
 #include "shell/startup.h"
+#include "support/held_lock.h"
 #include "support/label_overlap.h"
 
 using namespace recordfiles;
@@ -463,6 +466,106 @@ TEST_F(ShellWindowTest, ArchiveTableTakesOnlyASetItRead) {
   fresh.Tx(2).SetText("30");
   t::ClickButton(fresh.conferma);
   EXPECT_EQ(Get(Fcu(8)).substr(1200), "$130  50  100 ");
+}
+
+// Another program holds the whole front-page file while the archive table reads the set:
+// the window waits for it, then asks Riprova or Annulla. Annulla shows nothing of the set
+// and says nothing more; Riprova, once the other program has written its sizes and let go,
+// shows the sizes it wrote, never those from before its save. The save's read before its
+// question waits in the same way.
+TEST_F(ShellWindowTest, ArchiveTableReadsTheSetUnderItsLock) {
+  const ShortLockWait shortWait;
+  const std::string busy =
+      "Il file binario C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma: la certificazione 7 "
+      "non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non leggerla.";
+  const std::string previewBusy =
+      "Il file binario C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma: la tabella archivi della "
+      "certificazione 7 non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non memorizzare nulla.";
+  for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
+    SCOPED_TRACE(answer);
+    Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+    Context().currentCuCode = "7";
+    test_support::HeldLock other(Host(Fcu(7)).string(), 0, 0, "$120  30  40  ", 1200);
+    ASSERT_TRUE(other.held());
+    boxes_->log.clear();
+    boxes_->answers = {answer};
+    boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) {
+      if (answer == platform::kAnswerRetry) {
+        EXPECT_EQ(other.Release(), 0);
+      }
+    };
+    tabella& w = Open<tabella>();
+    boxes_->onShow = nullptr;
+    EXPECT_EQ(Prompts(), std::vector<std::string>{busy});
+    ASSERT_FALSE(boxes_->log.empty());
+    EXPECT_EQ(boxes_->log[0].style & 7, platform::kRetryCancel);
+    if (answer == platform::kAnswerRetry) {
+      const char* shown[] = {"7", "1", "20  ", "30  ", "40  "};
+      for (int i = 0; i <= 4; ++i) EXPECT_EQ(w.Tx(i).Text(), shown[i]) << i;
+      // So does the save's read before its question: Annulla there asks nothing more and
+      // saves nothing.
+      test_support::HeldLock again(Host(Fcu(7)).string(), 0, 0);
+      ASSERT_TRUE(again.held());
+      w.Tx(2).SetText("25");
+      boxes_->log.clear();
+      boxes_->answers = {platform::kAnswerCancel};
+      t::ClickButton(w.conferma);
+      EXPECT_EQ(Prompts(), std::vector<std::string>{previewBusy});
+      EXPECT_EQ(again.Release(), 0);
+      EXPECT_EQ(Get(Fcu(7)).substr(1200), "$120  30  40  ");
+      EXPECT_EQ(w.Tx(2).Text(), "25");
+    } else {
+      for (int i = 0; i <= 4; ++i) EXPECT_EQ(w.Tx(i).Text(), "") << i;
+    }
+    w.Unload();
+    t::ProcessEvents();
+  }
+}
+
+// Another program holds the archive table's record when the window saves it: the box names
+// the table of the set (no record number); Annulla writes nothing and says nothing more,
+// Riprova once the other program has let go saves.
+TEST_F(ShellWindowTest, ArchiveTableSaveWhileTheTableIsHeldNamesTheTable) {
+  const ShortLockWait shortWait;
+  const std::string busy =
+      "Il file binario C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma: la tabella archivi della "
+      "certificazione 7 non puo' essere scritta ora. Riprova per tentare di nuovo, Annulla per non scriverla.";
+  const std::string question =
+      "Conferma dimensioni della certificazione 7: Lavoratori Dipendenti 20, Lavoratori Autonomi 50, Ritenute ST\\SV "
+      "100, Tipologia 3";
+  for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
+    SCOPED_TRACE(answer);
+    Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+    Context().currentCuCode = "7";
+    tabella& w = Open<tabella>();
+    w.Tx(2).SetText("20");
+    // The other program takes the record while the question is open.
+    std::unique_ptr<test_support::HeldLock> other;
+    boxes_->log.clear();
+    boxes_->answers = {platform::kAnswerYes, answer};
+    boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry& entry) {
+      if (entry.prompt == question) {
+        other = std::make_unique<test_support::HeldLock>(Host(Fcu(7)).string(), 1200, 1200);
+        EXPECT_TRUE(other->held());
+      }
+      if (answer == platform::kAnswerRetry && entry.prompt == busy) {
+        EXPECT_EQ(other->Release(), 0);
+      }
+    };
+    t::ClickButton(w.conferma);
+    boxes_->onShow = nullptr;
+    other.reset();
+    if (answer == platform::kAnswerRetry) {
+      EXPECT_EQ(Prompts(), (std::vector<std::string>{question, busy, "Tabella archivi della certificazione 7 memorizzata"}));
+      EXPECT_EQ(Get(Fcu(7)).substr(1200), "$320  50  100 ");
+    } else {
+      EXPECT_EQ(Prompts(), (std::vector<std::string>{question, busy}));
+      EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
+      EXPECT_EQ(w.Tx(2).Text(), "20");
+    }
+    w.Unload();
+    t::ProcessEvents();
+  }
 }
 
 // The values show their stored blanks, which fill a box to its field's width: entering a box

@@ -396,9 +396,11 @@ void bascu::Next() {
 }
 
 void bascu::Back() {
-  if (!editing_->MayLeave()) return;
+  bool declined = false;
+  if (!editing_->MayLeave(&declined)) return;
   // The count goes only into the set the page showed, never into one created anew since.
-  if (editing_->code() > 0) RecountEmployeeCertifications(editing_->code(), editing_->file());
+  // After No (leave without saving) a set gone meanwhile gets no box.
+  if (editing_->code() > 0) RecountEmployeeCertifications(editing_->code(), editing_->file(), !declined);
   shell::ReturnToMainMenu(*this);
 }
 

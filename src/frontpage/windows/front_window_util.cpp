@@ -149,9 +149,9 @@ bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std
       untouched.push_back(f);
     }
   }
-  std::string written;
-  std::vector<int> kept;
-  if (!SaveFrontPageFields(code_, edits, &written, file_, shown, &kept)) return false;
+  FrontPageSaved result;
+  if (!SaveFrontPageFields(code_, edits, file_, shown, &result)) return false;
+  const std::vector<int>& kept = result.kept;
   std::vector<std::string> keptNames;
   for (int f : kept) keptNames.push_back(FrontPageFieldName(f));
   const std::string note = KeptBoxesNote(keptNames);
@@ -159,19 +159,33 @@ bool FrontPageEditing::Save(std::span<const int> fields, const std::function<std
   // meanwhile: kept with its old text, the next save would take it for typing and write
   // it back over that value. So does a box whose typing the user chose not to write over
   // that writer's value: the page shows what is stored, before the box that tells of it.
-  const FrontPageFields saved = SplitFrontPageFields(written);
+  const FrontPageFields saved = SplitFrontPageFields(result.written);
   for (int f : untouched) {
     if (BoxChanged(stored_[f], saved[f])) SetBoxText(boxes_(f), saved[f]);
   }
   for (int f : kept) SetBoxText(boxes_(f), saved[f]);
   Shown(code_, saved, file_);
-  platform::MsgBox(platform::Cp1252ToUtf8(note.empty() ? "Memorizzazione effettuata"
-                                                       : "Memorizzazione effettuata, ma " + note));
+  // A box left as the file holds it, and nothing else changed in the file (the page's own
+  // marks rewritten as they stood): the user is told that nothing was saved.
+  std::string told = "Memorizzazione effettuata";
+  if (!note.empty()) {
+    told = result.unchanged ? "Nel frontespizio della certificazione " + std::to_string(code_) +
+                                  " non e' stato memorizzato nulla: " + note
+                            : told + ", ma " + note;
+  }
+  platform::MsgBox(platform::Cp1252ToUtf8(told));
   return true;
 }
 
-bool FrontPageEditing::MayLeave() const {
-  return shell::style::MayLeaveEdits(code_ > 0 && shown_.Edited(boxes_), "Il frontespizio", save_);
+bool FrontPageEditing::MayLeave(bool* declined) const {
+  const bool edited = code_ > 0 && shown_.Edited(boxes_);
+  bool saved = false;
+  const bool leave = shell::style::MayLeaveEdits(edited, "Il frontespizio", [this, &saved] {
+    saved = true;
+    return save_();
+  });
+  if (declined != nullptr) *declined = edited && leave && !saved;
+  return leave;
 }
 
 void FrontPageEditing::QueryUnload(bool& cancel, platform::UnloadMode mode) const {

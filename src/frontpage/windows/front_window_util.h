@@ -70,14 +70,15 @@ class FrontPageEditing {
   // one must be chosen first. Says "Memorizzazione effettuata"; the record as written is
   // then what the page counts as shown. A field that another writer changed too since the
   // show is asked about first; one the user leaves as the file holds it shows that value
-  // in its box, counted as shown, and the success text names it. False when nothing was
-  // saved.
+  // in its box, counted as shown, and the success text names it; when that left the file
+  // as it was, the text says that nothing was saved. False when nothing was written.
   bool Save(std::span<const int> fields, const std::function<std::string(int field)>& text,
             const std::vector<FrontPageEdit>& always = {});
 
   // Whether the page may be left: at once without a set or without typing not saved,
   // else after asking Yes (save, and leave once saved), No (leave) or Cancel (stay).
-  bool MayLeave() const;
+  // `declined` (when given) tells whether the user answered No: leave without saving.
+  bool MayLeave(bool* declined = nullptr) const;
   // The close box asks first when there is typing not saved.
   void QueryUnload(bool& cancel, platform::UnloadMode mode) const;
 

@@ -77,7 +77,10 @@ void laser770::Print() {
   // A set whose read was refused at the load is read again now.
   const std::optional<PrintSet>& set = set_.Take();
   if (!set) {
-    platform::MsgBox(set_.message(), platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
+    // No message after Annulla: the box the user answered was the last word.
+    if (!set_.message().empty()) {
+      platform::MsgBox(set_.message(), platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
+    }
     return;
   }
   PrintChoice choice;
@@ -86,7 +89,9 @@ void laser770::Print() {
   choice.quadroSx = Check(3).Value() == 1;
   const PrintOutcome outcome = Print770(*set, choice);
   if (!outcome.done) {
-    platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
+    if (!outcome.message.empty()) {
+      platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
+    }
     return;
   }
   // The closing words: a document that could not be opened, and the payments whose mark

@@ -31,8 +31,11 @@ void vqsx::OnLoad() {
 
 void vqsx::stampamodulo() {
   // The page prints at once after its load: a refused read is not asked again.
+  // No message after Annulla: the box the user answered was the last word.
   if (const std::optional<StandaloneSxSet>& set = set_.value(); !set) {
-    platform::MsgBox(set_.message(), platform::kOkOnly | platform::kIconCritical, "Stampa quadro SX");
+    if (!set_.message().empty()) {
+      platform::MsgBox(set_.message(), platform::kOkOnly | platform::kIconCritical, "Stampa quadro SX");
+    }
   } else {
     const PrintOutcome outcome = PrintStandaloneSx(*set);
     std::string error;

@@ -171,6 +171,7 @@ std::optional<tabella::AgreedSave> tabella::Confirmed(int number, const ArchiveT
   // both as the file holds it and as the window does.
   std::optional<ArchiveTableAtSave> atSave;
   if (shown_ && Context().currentCuCode == shownCode_) atSave = ReadArchiveTableAtSave(number, table, *shown_, shownFile_);
+  if (atSave && atSave->cancelled) return std::nullopt;  // Annulla: nothing saved, typing kept, nothing more said
   if (!atSave || atSave->conflicts.empty()) {
     ConfirmChange(ArchiveTableQuestion(number, atSave ? atSave->written : table));
     if (Answers().confirmAnswer != platform::kAnswerYes) return std::nullopt;
