@@ -869,7 +869,8 @@ TEST_F(SavingPagesTest, TheArchiveTableAsksNothingOfASetCreatedAgain) {
 // the file keeps every byte and the page says that nothing was saved; with the mark not
 // yet stored, the mark is written and the page says the save was made, but not the box.
 TEST_F(SavingPagesTest, ANoThatLeftTheFileAsItWasSaysNothingWasSaved) {
-  const std::string kept = "il campo " + frontpage::FrontPageFieldName(7) + " non e' stato sostituito";
+  const std::string name = platform::Cp1252ToUtf8(frontpage::FrontPageFieldName(7));
+  const std::string kept = "il campo " + name + " non e' stato sostituito";
   struct Case {
     const char* signature;  // field 17 as stored before the show
     std::string told;
@@ -895,7 +896,7 @@ TEST_F(SavingPagesTest, ANoThatLeftTheFileAsItWasSaysNothingWasSaved) {
     boxes->answers = {platform::kAnswerNo};
     t::ClickButton(static_cast<bascu&>(form).conferma);
     ASSERT_EQ(boxes->log.size(), 2u);
-    EXPECT_NE(boxes->log[0].prompt.find("Il campo " + frontpage::FrontPageFieldName(7)), std::string::npos)
+    EXPECT_NE(boxes->log[0].prompt.find("Il campo " + name), std::string::npos)
         << boxes->log[0].prompt;
     EXPECT_EQ(boxes->log[1].prompt, c.told);
     EXPECT_EQ(DifferingOffsets(ReadFile(FrontPageFile()), Patched(before, 0, {FrontPagePut(17, "X")})),
