@@ -382,7 +382,7 @@ bool IsTheOpenedFile(int fd) {
 void ShowReplacedFile() {
   ShowFileError("Il file binario " + OpenedPaths()[static_cast<std::size_t>(Channels().currentChannel)] +
                 " e' stato sostituito o rimosso da un altro programma dopo l'apertura: il record " +
-                Number(Channels().currentRecord) + " non e' stato scritto. Chiudere e riaprire la pagina.");
+                std::to_string(Channels().currentRecord) + " non e' stato scritto. Chiudere e riaprire la pagina.");
 }
 
 bool StillTheOpenedFile(int fd) {

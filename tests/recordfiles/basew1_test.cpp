@@ -281,7 +281,7 @@ TEST_F(RecordFiles, AFileSizeLimitIsAWriteErrorOnceTheProgramHasStarted) {
 // and the new file is not touched. Opened again, the channel writes into the new file.
 TEST_F(RecordFiles, AFileReplacedBehindAnOpenChannelIsNotWritten) {
   const std::string refused = "Il file binario " + fcu +
-                              " e' stato sostituito o rimosso da un altro programma dopo l'apertura: il record  1 "
+                              " e' stato sostituito o rimosso da un altro programma dopo l'apertura: il record 1 "
                               "non e' stato scritto. Chiudere e riaprire la pagina.";
   const std::function<void()> replacements[] = {
       [&] {

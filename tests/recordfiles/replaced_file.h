@@ -17,6 +17,6 @@ inline void ReplaceByRename(const std::filesystem::path& file, const std::string
 // the one the channel opened (systemPath as the page names the file).
 inline std::string ReplacedFileBox(const std::string& systemPath, long record) {
   return "Il file binario " + systemPath +
-         " e' stato sostituito o rimosso da un altro programma dopo l'apertura: il record  " + std::to_string(record) +
+         " e' stato sostituito o rimosso da un altro programma dopo l'apertura: il record " + std::to_string(record) +
          " non e' stato scritto. Chiudere e riaprire la pagina.";
 }
