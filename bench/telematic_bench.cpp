@@ -11,6 +11,9 @@
 //   telematic_bench N [R]      one run of N employees, R (7) rounds
 //                              (prints times, ratios and peak memory)
 //
+// With MOVARA_BENCH_KEEP naming a folder, each run leaves its telematic file there as
+// TCU<N>.019, so that the files two builds of the program write can be compared.
+//
 // Build it in Release: cmake --build <dir> --target telematic_bench; run it pinned
 // (taskset -c N) on a quiet machine.
 #include <fcntl.h>
@@ -140,6 +143,9 @@ std::string FullEmployee(int k) {
     if (row > 0) put(telematic::Source::Field, code + 3, "50");
   }
   put(telematic::Source::Field, 361, "100");
+  // Provinces of two letters and municipality codes of a letter and three digits.
+  for (int province : {7, 12, 15}) put(telematic::Source::Field, province, "RM");
+  for (int municipality : {13, 16}) put(telematic::Source::Field, municipality, "H501");
   r.replace(1, 16, "RSSMRA80A01H501U");
   r.replace(66, 8, "01011980");
   return r;
@@ -228,7 +234,7 @@ int RunOne(int employees, int runs) {
   in.box[1] = "N";
   in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
   in.box[6] = "TCU7.019";
-  in.producerTaxCode = "PRDCOD00A00A000A";
+  in.producerTaxCode = "PRDCOD00A00A000W";
   in.reportSwitch = false;
 
   // Round by round: one build and one run of the block I/O, the order swapped every round.
@@ -277,6 +283,10 @@ int RunOne(int employees, int runs) {
     ratios.push_back(builds.back() / plains.back());
   }
   const long peakAfter = PeakKilobytes();
+  if (const char* keep = std::getenv("MOVARA_BENCH_KEEP"); keep != nullptr && result.done) {
+    fs::copy_file(dati / "TCU7.019", fs::path(keep) / ("TCU" + std::to_string(employees) + ".019"),
+                  fs::copy_options::overwrite_existing, ec);
+  }
   if (!result.done) {
     std::printf("employees %d: FAILED (%s)\n", employees, boxes->log.empty() ? "no message" : boxes->log.back().prompt.c_str());
     fs::remove_all(root, ec);

@@ -198,7 +198,10 @@ std::string ProducerTaxCode() {
   std::string text;
   std::string code(16, ' ');
   if (platform::ReadWholeFile(kProducerTaxCodePath, text, nullptr, 4096)) {
-    code = FitField(text.substr(0, text.find_first_of("\r\n")), 16);
+    // A line longer than a code is kept whole, so that the control refuses it rather than
+    // sending its first 16 characters.
+    const std::string_view line = TrimRight(std::string_view(text).substr(0, text.find_first_of("\r\n")));
+    code = line.size() > 16 ? std::string(line) : FitField(line, 16);
   }
   return code;
 }

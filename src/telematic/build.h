@@ -74,8 +74,9 @@ std::vector<std::string> FrontPageProblems(const FrontFields& front, bool interm
 // The run. Uses Context().currentCuCode, dataDrive, taxYear and archiveExtension.
 BuildResult BuildTelematicFile(const BuildInputs& inputs);
 
-// The producer's tax code of this installation: the first 16 characters of
-// kProducerTaxCodePath, 16 blanks when that file is missing.
+// The producer's tax code of this installation: the first line of kProducerTaxCodePath
+// without its trailing blanks, blank-filled to 16 (a longer line whole: the run's control
+// refuses it); 16 blanks when that file is missing. Record B carries it in capitals.
 inline constexpr std::string_view kProducerTaxCodePath = "C:\\tevo\\codprod.ute";
 std::string ProducerTaxCode();
 

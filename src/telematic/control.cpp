@@ -55,6 +55,12 @@ constexpr ElementForm kElementForms[] = {
     {"DA002003", Form::RequiredName},
     {"DA002004", Form::Listed, 0, "M|F|", "M (maschile) o F (femminile)"},
     {"DA002005", Form::BirthDate},
+    {"DA001005", Form::Province},      // the agent's
+    {"DA002007", Form::Province},      // of birth ("EE" abroad)
+    {"DA002021", Form::Province},      // of the domicile on 1 January 2018 and 2019
+    {"DA002025", Form::Province},
+    {"DA002022", Form::Municipality},  // the municipalities' codes of the same domiciles
+    {"DA002026", Form::Municipality},
     {"DA003001", Form::Date, 0, {}, "", 0, Carried::Composed, true, "data di consegna (DA003001)"},
     {"CT002001", Form::Listed, 0, " |X|", "X (utente Fisconline) o vuoto"},
     {"DB001008", Form::Date},
@@ -165,6 +171,26 @@ bool RealDayMonth(std::string_view day, std::string_view month, int year = kInco
   return IsRealDate(ZeroFill(day, 2) + ZeroFill(month, 2) + std::to_string(year));
 }
 
+// A real date ddmmyyyy whose year is after the income year (the calendar's own rules for
+// any year of four digits), which the date check of the record layer does not take.
+bool RealDateAfterIncomeYear(std::string_view date) {
+  if (date.size() != 8 || !AllDigits(date)) return false;
+  const int day = TwoDigits(date.substr(0, 2)), month = TwoDigits(date.substr(2, 2)), year = YearOf(date);
+  if (year <= kIncomeYear || month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// A province's two letters and a municipality's code as stored, in either case.
+bool ProvinceLetters(std::string_view text) { return text.size() == 2 && Letter(text[0]) && Letter(text[1]); }
+bool MunicipalityCode(std::string_view text) {
+  return text.size() == 4 && Letter(text[0]) && Digit(text[1]) && Digit(text[2]) && Digit(text[3]);
+}
+
 constexpr const char* kNoDate = "data non valida (formato ggmmaaaa)";
 constexpr const char* kNoDayMonth = "data non valida (giorno e mese, ggmm)";
 constexpr const char* kNoFebruary29 = "data non valida (giorno e mese, ggmm): il 2018 non ha il 29 febbraio";
@@ -173,8 +199,22 @@ constexpr const char* kNoPercentage = "percentuale non valida: da 0 a 100";
 constexpr const char* kNoYearDays = "numero di giorni non valido: da 1 a 3 cifre, al massimo 365 (i giorni del 2018)";
 constexpr const char* kNoPairMonths =
     "numero di mesi non valido: da 0 a 11 accanto agli anni (dodici mesi sono un anno)";
+constexpr const char* kNoProvince =
+    "sigla di provincia non valida: due lettere (per esempio RM; EE per l'estero) o vuoto";
+constexpr const char* kNoMunicipality = "codice comune non valido: una lettera e tre cifre (per esempio F205) o vuoto";
+constexpr const char* kNegative =
+    "importo negativo: il file telematico non porta importi sotto zero, e l'elemento non verrebbe scritto";
 constexpr const char* kPlus =
     "il testo non puo' iniziare con \"+\", che nel file segna la continuazione di un elemento";
+
+// The record layer's text of a wrong code, with its alignment blanks taken out.
+std::string TaxCodeWhy(std::string_view fault) {
+  std::string why = "codice fiscale non valido: ";
+  for (char c : TrimBoth(fault)) {
+    if (c != ' ' || why.back() != ' ') why += c;
+  }
+  return why;
+}
 
 // A fiscal code as the record layer checks it: 16 characters with their check character,
 // or an 11-digit number with its check digit. Empty when valid, else why not. A code the
@@ -193,13 +233,39 @@ std::string TaxCodeFault(std::string_view stored, bool blankPasses) {
   } else {
     fault = "deve avere 16 caratteri (o 11 cifre)";
   }
-  if (fault.empty()) return fault;
-  // The record layer's text, with its alignment blanks taken out.
-  std::string why = "codice fiscale non valido: ";
-  for (char c : TrimBoth(fault)) {
-    if (c != ' ' || why.back() != ' ') why += c;
+  return fault.empty() ? fault : TaxCodeWhy(fault);
+}
+
+// Front-page field 11, the fiscal code of the representative's company or entity: blank or
+// all zeros for none (sent as eleven zeros), else a number of 11 digits with its check digit.
+std::string CompanyCodeFault(std::string_view stored) {
+  const std::string_view code = TrimBoth(stored);
+  if (code.find_first_not_of('0') == std::string_view::npos) return {};
+  if (code.size() != 11 || !AllDigits(code)) {
+    return "codice fiscale non valido: deve avere 11 cifre (vuoto o tutti zeri senza societa' o ente)";
   }
-  return why;
+  const std::string fault = recordfiles::VatNumberFault(code);
+  return fault.empty() ? fault : TaxCodeWhy(fault);
+}
+
+// The producer's code of record B as the run sends it (the first line of codprod.ute,
+// blank-filled to 16): blank, or a fiscal code of 16 characters or 11 digits from its
+// first position, with its check character or digit, checked in capitals.
+std::string ProducerCodeFault(std::string_view sent) {
+  const std::string capitals = recordfiles::AsciiCapitals(TrimRight(sent));
+  if (capitals.empty()) return {};
+  std::string fault;
+  if (capitals.size() == 16) {
+    fault = recordfiles::FiscalCodeFault(capitals);
+  } else if (capitals.size() == 11) {
+    fault = recordfiles::VatNumberFault(capitals);
+  } else {
+    fault = "deve avere 16 caratteri (o 11 cifre)";
+  }
+  if (fault.empty()) return fault;
+  return TaxCodeWhy(fault) + "; scrivere nella prima riga di " + std::string(kProducerTaxCodePath) +
+         " il codice fiscale (16 caratteri) o la partita IVA (11 cifre) del produttore del programma, oppure "
+         "svuotare il file";
 }
 
 // Whether `value` is one of the values of `list`, each followed by '|'.
@@ -213,16 +279,20 @@ bool Listed(std::string_view list, std::string_view value) {
 }
 
 // Why a number is not of an amount's or whole number's form, for an element row: a stored
-// value the reading would not take whole, or one the element cannot hold. `composed` is the
-// text the composition read (a severance part limited to the amount due is not the stored one).
+// value the reading would not take whole, a negative one (the element has no sign: it would
+// not be written, and the number would go missing without a word), or one the element
+// cannot hold. `composed` is the text the composition read (a severance part limited to the
+// amount due is not the stored one). `negativeChecked`: false where the caller bounds the
+// number itself.
 std::string NumberFault(std::string_view stored, std::string_view composed, size_t maxDigits, bool due,
-                        const char* value) {
+                        const char* value, bool negativeChecked = true) {
   if (TrimBoth(stored).empty()) return {};
   size_t wholeDigits = 0;
   if (!ReadsWhole(stored, wholeDigits)) {
     return "non e' un numero leggibile per intero (cifre, segno e punto decimale; non lettere, virgole, spazi "
            "interni o esponenti)";
   }
+  if (negativeChecked && TextToNumber(stored) < 0) return kNegative;
   if (wholeDigits > maxDigits || (due && value == nullptr && TextToNumber(composed) > 0)) {
     return "il numero ha piu' cifre intere delle " + std::to_string(maxDigits) + " che l'elemento contiene";
   }
@@ -272,7 +342,7 @@ std::string RowFault(const ElementForm& form, std::string_view stored, std::stri
       }
       return kNoYearDays;
     case Form::Percentage: {
-      std::string why = NumberFault(stored, composed, 13, due, value);
+      std::string why = NumberFault(stored, composed, 13, due, value, false);
       if (!why.empty() || trimmed.empty()) return why;
       const double share = TextToNumber(stored);
       return share >= 0 && share <= 100 ? std::string() : kNoPercentage;
@@ -286,8 +356,12 @@ std::string RowFault(const ElementForm& form, std::string_view stored, std::stri
     case Form::Date:
     case Form::BirthDate:
       if (!due || (form.blankPasses && trimmed.empty())) return {};
-      if (!IsRealDate(stored)) return kNoDate;
-      return form.form == Form::BirthDate && YearOf(stored) > kIncomeYear ? kBornAfter : std::string();
+      if (form.form == Form::BirthDate && RealDateAfterIncomeYear(stored)) return kBornAfter;
+      return IsRealDate(stored) ? std::string() : kNoDate;
+    case Form::Province:
+      return trimmed.empty() || ProvinceLetters(stored) ? std::string() : kNoProvince;
+    case Form::Municipality:
+      return trimmed.empty() || MunicipalityCode(stored) ? std::string() : kNoMunicipality;
     case Form::TaxCode:
       return TaxCodeFault(stored, form.blankPasses);
     case Form::Listed:
@@ -434,8 +508,20 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
     case Form::Date:
       return blanks(value) || (blanks(value.substr(0, 8)) && IsRealDate(value.substr(8))) ? std::string() : kNoDate;
     case Form::BirthDate:
-      if (!blanks(value.substr(0, 8)) || !IsRealDate(value.substr(8))) return kNoDate;
-      return YearOf(value.substr(8)) <= kIncomeYear ? std::string() : kBornAfter;
+      if (!blanks(value.substr(0, 8))) return kNoDate;
+      if (RealDateAfterIncomeYear(value.substr(8))) return kBornAfter;
+      return IsRealDate(value.substr(8)) ? std::string() : kNoDate;
+    case Form::Province:
+      // In capitals, as the file carries them.
+      return blanks(value) || (ProvinceLetters(value.substr(0, 2)) && AsciiCapitals(value) == value &&
+                               blanks(value.substr(2)))
+                 ? std::string()
+                 : "sigla di provincia non valida";
+    case Form::Municipality:
+      return blanks(value) || (MunicipalityCode(value.substr(0, 4)) && AsciiCapitals(value) == value &&
+                               blanks(value.substr(4)))
+                 ? std::string()
+                 : "codice comune non valido";
     case Form::TaxCode: {
       const std::string_view code16 = TrimRight(value);
       // The record layer's checks without their message box, on capitals and digits only.
@@ -603,12 +689,13 @@ void PreWriteChecks::Front(const FrontFields& front, bool intermediary, std::str
     ElementForm form = f;
     const std::string& value = front[static_cast<size_t>(f.frontField)];
     // A representative's code is required with a role (without one the cut has blanked
-    // it); a company's code that reads as 0 is written as zeros.
+    // it); a company's code is a number of 11 digits, or none.
     if (f.frontField == 9) form.blankPasses = front[10] == "00";
-    if (f.frontField == 11 && TextToNumber(value) == 0) continue;
     // A byte the file cannot carry is listed once, by the byte check.
     if (IsCarried(f.frontField) && HasUntransmittable(value)) continue;
-    if (std::string why = RowFault(form, value, {}, value, true, nullptr); !why.empty()) {
+    if (std::string why =
+            f.frontField == 11 ? CompanyCodeFault(value) : RowFault(form, value, {}, value, true, nullptr);
+        !why.empty()) {
       std::string name(f.element);
       if (f.frontField == 20 && sectionB) name.insert(name.size() - 1, ", CT003001");
       Add(where, "campo " + std::to_string(f.frontField) + " " + name, value, why);
@@ -626,9 +713,9 @@ void PreWriteChecks::Front(const FrontFields& front, bool intermediary, std::str
       Add(where, "campo " + std::to_string(n), stored.empty() ? std::string_view(value) : stored, why);
     }
   }
-  if (std::string why = ByteReason(producerTaxCode); !why.empty()) {
-    Add("Installazione", "codice fiscale del produttore (codprod.ute)", producerTaxCode, why);
-  }
+  std::string why = ByteReason(producerTaxCode);
+  if (why.empty()) why = ProducerCodeFault(producerTaxCode);
+  if (!why.empty()) Add("Installazione", "codice fiscale del produttore (codprod.ute)", producerTaxCode, why);
   // The front page's elements of records C and D.
   watch_->Front(where);
 }

@@ -24,7 +24,7 @@ namespace telematic {
 // The forms an element's value takes.
 enum class Form : std::uint8_t {
   Text,          // any text of the bytes the file carries
-  Amount,        // a number read whole (a sign, digits, "." and decimals), at most 13 integer digits
+  Amount,        // a number read whole (a sign, digits, "." and decimals), not below 0, at most 13 integer digits
   WholeNumber,   // the same, at most 16 integer digits
   DayCount,      // digits only; a count above 365 is sent as 365
   Digits,        // a code of 1 to `width` digits
@@ -41,6 +41,8 @@ enum class Form : std::uint8_t {
   Listed,        // one of the values of a list
   LongText,      // a text whose first piece does not begin with "+"
   RequiredName,  // a long text that is not blank
+  Province,      // a province's two letters, or blank (sent in capitals)
+  Municipality,  // a municipality's code: a letter and three digits, or blank (sent in capitals)
 };
 
 // When a front-page row of the table is checked: the fields of the positional records A

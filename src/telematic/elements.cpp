@@ -176,6 +176,8 @@ inline bool EmitPlainAmount(const ElementRow& row, ElementSources& sources, Tele
     writer.TakeElement(row.code);
     AddTotal(totals, row.total, cents);
     AddTotal(totals, row.secondTotal, cents);
+  } else if (cents < 0 && sources.watch != nullptr) [[unlikely]] {
+    return false;  // a negative amount, which the control refuses, is the watch's to see
   }
   return true;
 }
@@ -184,7 +186,8 @@ inline bool EmitPlainAmount(const ElementRow& row, ElementSources& sources, Tele
 
 void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter& writer,
                  ReportTotals& totals) {
-  // A plain decimal amount is of its element's form, unless the watch bounds it.
+  // A plain decimal amount is of its element's form, unless the watch bounds it or it is
+  // negative.
   if (EmitPlainAmount(row, sources, writer, totals)) return;
   CompositionWatch* const watch = sources.watch;
   std::string_view source = sources.Get(row.source, row.index);
@@ -273,6 +276,11 @@ void EmitElement(const ElementRow& row, ElementSources& sources, TelematicWriter
       break;
     case Encoding::Text:
       TextChars(source, chars);
+      Put(row, chars, writer, totals);
+      break;
+    case Encoding::CapitalText:
+      TextChars(source, chars);
+      for (char& c : chars) c = AsciiCapital(c);
       Put(row, chars, writer, totals);
       break;
     case Encoding::TrimmedText:

@@ -32,6 +32,7 @@ enum class Encoding : std::uint8_t {
   WholeNumber,      // FormatWholeNumber
   TaxCode,          // 16, or 11 + 5 blanks
   Text,             // as stored, cut to 16
+  CapitalText,      // as stored in capitals, cut to 16 (provinces and municipality codes)
   TrimmedText,      // trimmed, cut to 16
   LongText,         // first piece as stored, continuations of the trimmed text
   TrimmedLongText,  // every piece from the trimmed text
@@ -70,7 +71,8 @@ class CompositionWatch {
   virtual ~CompositionWatch() = default;
   virtual void Row(const ElementRow& row, bool due, const char* value) = 0;
   // Whether the watch sees the plain decimals of an amount row too (amounts bounded by what
-  // they mean); a plain decimal of any other amount row is of its form and goes unseen.
+  // they mean); a plain decimal of any other amount row is of its form and goes unseen,
+  // unless it is negative.
   virtual bool SeesPlainAmount(const ElementRow& row) const = 0;
 };
 

@@ -23,16 +23,16 @@ constexpr ElementRow kDaRows[] = {
     {"DA002004", Source::Field, 4, Encoding::Text, 0, When::Always},
     {"DA002005", Source::Field, 5, Encoding::RightAligned, 8, When::Always},
     {"DA002006", Source::Field, 6, Encoding::LongText, 0, When::Always},
-    {"DA002007", Source::Field, 7, Encoding::Text, 0, When::Always},
+    {"DA002007", Source::Field, 7, Encoding::CapitalText, 0, When::Always},
     {"DA002008", Source::Field, 8, Encoding::Text, 0, When::NotBlank},
     {"DA002009", Source::Field, 9, Encoding::RightAligned, 1, When::Positive},  // first character
     {"DA002010", Source::Field, 10, Encoding::RightAligned, 1, When::OneOrTwo},
     {"DA002020", Source::Field, 11, Encoding::LongText, 0, When::Always},
-    {"DA002021", Source::Field, 12, Encoding::Text, 0, When::Always},
-    {"DA002022", Source::Field, 13, Encoding::Text, 0, When::Always},
+    {"DA002021", Source::Field, 12, Encoding::CapitalText, 0, When::Always},
+    {"DA002022", Source::Field, 13, Encoding::CapitalText, 0, When::Always},
     {"DA002024", Source::Field, 14, Encoding::LongText, 0, When::Always},
-    {"DA002025", Source::Field, 15, Encoding::Text, 0, When::Always},
-    {"DA002026", Source::Field, 16, Encoding::Text, 0, When::Always},
+    {"DA002025", Source::Field, 15, Encoding::CapitalText, 0, When::Always},
+    {"DA002026", Source::Field, 16, Encoding::CapitalText, 0, When::Always},
 };
 
 // Residence abroad: only when field 21 (the foreign state code) reads above 0.

@@ -243,6 +243,16 @@ void LimitSeveranceTaxedPart(ElementSources& s) {
   }
 }
 
+// Tells the control pass's watch of an amount that opens a group of elements and has kept
+// it closed (not above 0): a negative or unreadable amount there would leave the whole group
+// out unseen. The amount is the row of the group that carries it.
+void WatchClosedGate(ElementSources& s, std::span<const ElementRow> group, Source source, int index) {
+  if (s.watch == nullptr) [[likely]] return;
+  for (const ElementRow& row : group) {
+    if (row.source == source && row.index == index) return s.watch->Row(row, false, nullptr);
+  }
+}
+
 }  // namespace
 
 bool IncomeGateCloses(ElementSources& s) {
@@ -269,15 +279,23 @@ void AppendElementsG(EmployeeExport& e) {
   if (Number(s, 381) > 0) {
     emit(kDcCollaboratorRows);
     if (s.Get(Source::Field, 385) != "X") emit(kDcCollaboratorMonthRows);
+  } else {
+    WatchClosedGate(s, kDcCollaboratorRows, Source::Field, 381);
   }
   if (Number(s, 441) > 0) emit(kDcInailRows);
 
   // DF: severance pay.
   emit(kDfFirstRows);
-  if (Number(s, 488) > 0) emit(kDfSecondRows);
+  if (Number(s, 488) > 0) {
+    emit(kDfSecondRows);
+  } else {
+    WatchClosedGate(s, kDfSecondRows, Source::Field, 488);
+  }
   if (ExtraNumber(s, 17) > 0) {
     LimitSeveranceTaxedPart(s);
     emit(kDfThirdRows);
+  } else {
+    WatchClosedGate(s, kDfThirdRows, Source::Extra, 17);
   }
 
   // DN: annotations.

@@ -69,7 +69,7 @@ class TelematicBuild : public telematic_test::TelematicFixture {
     in.box[4] = record;
     in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
     in.box[6] = "TCU7.019";
-    in.producerTaxCode = "PRDCOD00A00A000A";
+    in.producerTaxCode = "PRDCOD00A00A000W";
     return in;
   }
 
@@ -390,7 +390,7 @@ std::map<std::string, std::string> DriveFiles(const std::filesystem::path& root)
 TEST_F(TelematicBuild, TheProgramsOwnFilesAreRefusedForTheTelematicFile) {
   Write("drive_c/disco.ute", "C:        ");
   Write("drive_c/tevo/dcu.dat", "$7");
-  Write("drive_c/tevo/codprod.ute", "PRDCOD00A00A000A");
+  Write("drive_c/tevo/codprod.ute", "PRDCOD00A00A000W");
   Write("drive_c/tevo/brask/2018/TEMPCU", std::string(24, ' '));
   Write("drive_c/tevo/brask/2018/ateco.dat", std::string(80, ' '));
   Write("drive_c/tevo/brask/2018/sib17.exe", "program");
@@ -466,10 +466,12 @@ TEST_F(TelematicBuild, TheProgramsOwnFilesAreRefusedForTheTelematicFile) {
 
 // Every fiscal code and VAT number that records A, B and C take from the front page is
 // checked as the agent's is: a wrong one is listed by its field, and nothing is written.
-// One that the records take empty, or write as zeros, passes.
+// One that the records take empty, or write as zeros (field 11 blank or all zeros), passes;
+// any other field 11 is a number of 11 digits with its check digit.
 TEST_F(TelematicBuild, EveryCodeTheFileTakesFromTheFrontPageIsChecked) {
   const std::string front = "Frontespizio, campo ";
   const std::string wrong = ": codice fiscale non valido: ";
+  const std::string kElevenDigits = "deve avere 11 cifre (vuoto o tutti zeri senza societa' o ente)";
   struct Case {
     std::string label;
     std::map<int, std::string> changes;
@@ -486,8 +488,16 @@ TEST_F(TelematicBuild, EveryCodeTheFileTakesFromTheFrontPageIsChecked) {
        front + "11 codice fiscale societa' o ente rappresentante (record B) = \"01234567891\"" + wrong +
            "Codice errato: il cin e' 7"},
       {"representative's company without a representative", {{10, ""}, {11, "1234567890X"}},
-       front + "11 codice fiscale societa' o ente rappresentante (record B) = \"1234567890X\"" + wrong +
-           "Codice FORMALMENTE errato"},
+       front + "11 codice fiscale societa' o ente rappresentante (record B) = \"1234567890X\"" + wrong + kElevenDigits},
+      {"representative's company of letters", {{11, "ABCDEFGHIJK"}},
+       front + "11 codice fiscale societa' o ente rappresentante (record B) = \"ABCDEFGHIJK\"" + wrong + kElevenDigits},
+      {"representative's company of small letters", {{11, "abc"}},
+       front + "11 codice fiscale societa' o ente rappresentante (record B) = \"ABC\"" + wrong + kElevenDigits},
+      {"representative's company that reads as 0", {{11, "0ABC"}},
+       front + "11 codice fiscale societa' o ente rappresentante (record B) = \"0ABC\"" + wrong + kElevenDigits},
+      {"representative's company of ten digits", {{11, " 1234567890"}},
+       front + "11 codice fiscale societa' o ente rappresentante (record B) = \" 1234567890\"" + wrong + kElevenDigits},
+      {"representative's company", {{11, "01234567897"}}, ""},
       {"intermediary", {{20, "BNCLGU65B02F205X"}},
        front + "20 codice fiscale intermediario (record A, B) = \"BNCLGU65B02F205X\"" + wrong +
            "Codice errato: il cin e' I"},
@@ -502,7 +512,7 @@ TEST_F(TelematicBuild, EveryCodeTheFileTakesFromTheFrontPageIsChecked) {
       {"no representative's company", {{11, ""}}, ""},
       {"representative's company of zeros", {{11, "00000000000"}}, ""},
       {"representative's company 0", {{11, "0"}}, ""},
-      {"representative's company that reads as 0", {{11, "0ABC"}}, ""},
+      {"representative's company of zeros after a blank", {{11, " 000"}}, ""},
       {"a representative with a role and no code", {{9, ""}},
        front + "9 codice fiscale rappresentante (record B) = \"\": codice fiscale mancante"},
       {"a representative with a role and the placeholder 0", {{9, "0"}},
@@ -512,9 +522,11 @@ TEST_F(TelematicBuild, EveryCodeTheFileTakesFromTheFrontPageIsChecked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    // A representative's company code that reads as 0 is written as zeros.
+    // A representative's company code of blanks or zeros is written as zeros (a person's
+    // too); a valid one as it stands.
     if (BuildFront(c.changes, c.problem).done && c.changes.count(11)) {
-      EXPECT_EQ(File().substr(1900 + 371, 11), "00000000000");
+      const bool sent = c.changes.at(11) == "01234567897";
+      EXPECT_EQ(File().substr(1900 + 371, 11), sent ? "01234567897" : "00000000000");
     }
   }
 }
@@ -850,13 +862,38 @@ TEST_F(TelematicBuild, OneEmployeeKindsCountOneCertification) {
   }
 }
 
-// The producer's code is the first line of codprod.ute; a FIFO, a link or a folder there
+// The producer's code is the first line of codprod.ute, sent in capitals; a line longer
+// than a code is kept whole and refused, not cut to a code; a FIFO, a link or a folder there
 // reads as a missing file at once, and the build still finishes.
 TEST_F(TelematicBuild, ProducerCodeIsReadFromARegularFileOnly) {
-  Write("drive_c/tevo/CODPROD.UTE", "PRDCOD00A00A000A9\r\nseconda riga");
-  EXPECT_EQ(ProducerTaxCode(), "PRDCOD00A00A000A");
+  Write("drive_c/tevo/CODPROD.UTE", "PRDCOD00A00A000W  \r\nseconda riga");
+  EXPECT_EQ(ProducerTaxCode(), "PRDCOD00A00A000W");
   Write("drive_c/tevo/CODPROD.UTE", "RSSMRA");
   EXPECT_EQ(ProducerTaxCode(), "RSSMRA          ");
+  Write("drive_c/tevo/CODPROD.UTE", "RSSMRA80A01H501U9\r\n");
+  EXPECT_EQ(ProducerTaxCode(), "RSSMRA80A01H501U9");
+  {
+    BuildInputs in = Inputs("N");
+    in.producerTaxCode.clear();
+    const BuildResult r = BuildTelematicFile(in);
+    EXPECT_FALSE(r.done);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].rfind("Installazione, codice fiscale del produttore (codprod.ute) = \"RSSMRA80A01H501U9\": "
+                                  "codice fiscale non valido: deve avere 16 caratteri (o 11 cifre); scrivere nella "
+                                  "prima riga di C:\\tevo\\codprod.ute ",
+                                  0),
+              0u)
+        << r.problems[0];
+    EXPECT_FALSE(Exists(kDati + "TCU7.019"));
+  }
+  Write("drive_c/tevo/CODPROD.UTE", "rssmra80a01h501u\n");
+  {
+    BuildInputs in = Inputs("N");
+    in.producerTaxCode.clear();
+    ASSERT_TRUE(BuildTelematicFile(in).done);
+    EXPECT_EQ(File().substr(1900 + 73, 16), "RSSMRA80A01H501U");
+    std::filesystem::remove(root_ / (kDati + "TCU7.019"));
+  }
   std::filesystem::remove(root_ / "drive_c/tevo/CODPROD.UTE");
   EXPECT_EQ(ProducerTaxCode(), std::string(16, ' '));
 

@@ -54,7 +54,7 @@ class TelematicControl : public telematic_test::TelematicFixture {
   // A run of kind N over the set with the front page changed by `front`, the window's
   // commitment box `box8`, and employees.
   BuildResult Run(const std::map<int, std::string>& front, const std::vector<std::string>& employees,
-                  const std::string& box8 = "") {
+                  const std::string& box8 = "", const std::string& producer = NormalSupply().producerTaxCode) {
     std::filesystem::remove(root_ / (kDati + "TCU7.019"));
     std::filesystem::remove(root_ / (kDati + "reptel_TCU7.txt"));
     std::map<int, std::string> changes = front;
@@ -65,6 +65,7 @@ class TelematicControl : public telematic_test::TelematicFixture {
     Write(kDati + "DCU7.018", all);
     BuildInputs in = NormalSupply();
     in.box[8] = box8;
+    in.producerTaxCode = producer;
     boxes_->log.clear();
     return BuildTelematicFile(in);
   }
@@ -96,6 +97,11 @@ const std::string kYearDays = "numero di giorni non valido: da 1 a 3 cifre, al m
 const std::string kPairMonths = "numero di mesi non valido: da 0 a 11 accanto agli anni (dodici mesi sono un anno)";
 const std::string kBornAfter = "data di nascita successiva al 2018, l'anno dei redditi certificati";
 const std::string kFebruary29 = kDayMonth + ": il 2018 non ha il 29 febbraio";
+const std::string kProvince = "sigla di provincia non valida: due lettere (per esempio RM; EE per l'estero) o vuoto";
+const std::string kMunicipality = "codice comune non valido: una lettera e tre cifre (per esempio F205) o vuoto";
+const std::string kNegative =
+    "importo negativo: il file telematico non porta importi sotto zero, e l'elemento non verrebbe scritto";
+std::string B(size_t n) { return std::string(n, ' '); }
 const std::string kSupplier =
     Listed("01 (soggetto che invia le proprie comunicazioni) o 10 (intermediario); si indica in Tipo Fornitore, "
            "pagina 2 del frontespizio");
@@ -107,8 +113,11 @@ struct StoredCase {
   std::vector<Field> employee;         // changes to the employee's record
   std::map<int, std::string> front;    // changes to the front page
   std::string line;                    // the refusal; empty when the set is written
-  std::string element = "";            // when written: code and value, 24 characters
+  std::string element = "";            // when written: code and value, 24 characters (or
+                                       // bytes of record B)
   std::string box8 = "";
+  // Record B's producer's code.
+  std::string producer = telematic_test::TelematicFixture::NormalSupply().producerTaxCode;
 };
 
 // What in the element records of a written file the receiver would refuse: an element value
@@ -146,6 +155,12 @@ std::string Line(const std::string& field, const std::string& value, const std::
 std::string FrontLine(const std::string& field, const std::string& value, const std::string& why) {
   return kFront + "campo " + field + " = \"" + value + "\": " + why;
 }
+std::string ProducerLine(const std::string& value, const std::string& why) {
+  return "Installazione, codice fiscale del produttore (codprod.ute) = \"" + value + "\": codice fiscale non valido: " +
+         why +
+         "; scrivere nella prima riga di C:\\tevo\\codprod.ute il codice fiscale (16 caratteri) o la partita IVA (11 "
+         "cifre) del produttore del programma, oppure svuotare il file";
+}
 
 TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
   std::vector<StoredCase> cases = {
@@ -157,6 +172,20 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       {"amount with an inner blank", {{"22", "1 000"}}, {}, Line("22 DB001001", "1 000", kNotNumber)},
       {"amount of a sign only", {{"33", "-"}}, {}, Line("33 DB001021", "-", kNotNumber)},
       {"amount", {{"22", "1234.5"}}, {}, "", "DB001001         1234,50"},
+      {"amount with a plus sign", {{"22", "+50"}}, {}, "", "DB001001           50,00"},
+      // Negative amounts: no element carries one, and the amount would go missing.
+      {"negative income", {{"22", "-50"}}, {}, Line("22 DB001001", "-50", kNegative)},
+      {"negative tax", {{"33", " -0.01"}}, {}, Line("33 DB001021", " -0.01", kNegative)},
+      {"negative whole number", {{"138", "-42"}}, {}, Line("138 DB001341", "-42", kNegative)},
+      {"negative collaborator's pay, which opens its group", {{"381", "-50"}}, {},
+       Line("381 DC001043", "-50", kNegative)},
+      {"negative severance pay accrued, which opens its group", {{"488", "-50"}}, {},
+       Line("488 DF001839", "-50", kNegative)},
+      {"negative severance pay due, which opens its group", {{"x17", "-50"}}, {},
+       Line("x17 DF001861", "-50", kNegative)},
+      {"severance pay due of letters, which would close its group", {{"x17", "ABC"}}, {},
+       Line("x17 DF001861", "ABC", kNotNumber)},
+      {"negative amount in a group", {{"488", "1000"}, {"499", "-1"}}, {}, Line("499 DF001846", "-1", kNegative)},
       {"amount with three decimals", {{"33", " 0.005 "}}, {}, "", "DB0010210000000000000,01"},
       {"dependant's share", {{"301", "12"}, {"303", "50%"}}, {}, Line("303 DB602A07", "50%", kNotNumber)},
       // Whole numbers.
@@ -275,6 +304,8 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       {"later months beside years 99", {{"x17", "1000"}, {"x11", "99"}}, {}, Line("x11 DF001B57", "99", kPairMonths)},
       {"later months beside years 12", {{"x17", "1000"}, {"x15", "12"}}, {}, Line("x15 DF001B59", "12", kPairMonths)},
       {"born in 2019", {{"5", "01012019"}}, {}, Line("5 DA002005", "01012019", kBornAfter)},
+      {"born in 9999", {{"5", "31129999"}}, {}, Line("5 DA002005", "31129999", kBornAfter)},
+      {"born on 29 February 2100", {{"5", "29022100"}}, {}, Line("5 DA002005", "29022100", kDate)},
       {"born on the last day of 2018", {{"5", "31122018"}}, {}, "", "DA002005        31122018"},
       {"INAIL start 29 February", {{"441", "12345678901"}, {"442", "29"}, {"443", "02"}}, {},
        kRossi + "campi 442 e 443 DC001073 = \"2902\": " + kFebruary29},
@@ -282,6 +313,42 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
        kRossi + "campi 444 e 445 DC001074 = \"2902\": " + kFebruary29},
       {"INAIL start 28 February", {{"441", "12345678901"}, {"442", "28"}, {"443", "2"}}, {}, "", "DC001073            2802"},
       {"INAIL end 31 December", {{"441", "12345678901"}, {"444", "31"}, {"445", "12"}}, {}, "", "DC001074            3112"},
+
+      // Provinces and municipality codes: two letters, a letter and three digits, or blank;
+      // sent in capitals. No list: old and foreign-birth entries pass.
+      {"province of birth R1", {{"7", "R1"}}, {}, Line("7 DA002007", "R1", kProvince)},
+      {"province of birth r1", {{"7", "r1"}}, {}, Line("7 DA002007", "r1", kProvince)},
+      {"province of 2018 of digits", {{"12", "12"}}, {}, Line("12 DA002021", "12", kProvince)},
+      {"province of 2019 of one letter", {{"15", "R"}}, {}, Line("15 DA002025", "R", kProvince)},
+      {"province of 2019 after a blank", {{"15", " R"}}, {}, Line("15 DA002025", " R", kProvince)},
+      {"agent's province R1", {}, {{29, "R1"}}, FrontLine("29 DA001005", "R1", kProvince)},
+      {"agent's province of digits", {}, {{29, "12"}}, FrontLine("29 DA001005", "12", kProvince)},
+      {"province abroad", {{"7", "EE"}}, {}, "", "DA002007EE              "},
+      {"province in small letters", {{"12", "rm"}}, {}, "", "DA002021RM              "},
+      {"province blank", {{"15", ""}}, {}, "", "DA002025" + B(16)},
+      {"agent's province in small letters", {}, {{29, "rm"}}, "", "DA001005RM              "},
+      {"municipality code H5O1", {{"13", "H5O1"}}, {}, Line("13 DA002022", "H5O1", kMunicipality)},
+      {"municipality code 5011", {{"16", "5011"}}, {}, Line("16 DA002026", "5011", kMunicipality)},
+      {"municipality code of three characters", {{"13", "F20"}}, {}, Line("13 DA002022", "F20", kMunicipality)},
+      {"municipality code", {{"13", "F205"}}, {}, "", "DA002022F205            "},
+      {"municipality code in small letters", {{"16", "h501"}}, {}, "", "DA002026H501            "},
+      {"municipality code blank", {{"16", ""}}, {}, "", "DA002026" + B(16)},
+
+      // The producer's code of record B: blank, or a fiscal code checked in capitals.
+      {"producer's code with a wrong check character", {}, {},
+       ProducerLine("RSSMRA80A01H501A", "Codice errato: il cin e' U"), "", "", "RSSMRA80A01H501A"},
+      {"producer's code ABC", {}, {}, ProducerLine("ABC", "deve avere 16 caratteri (o 11 cifre)"), "", "",
+       "ABC" + B(13)},
+      {"producer's code of 15 characters", {}, {},
+       ProducerLine("RSSMRA80A01H501", "deve avere 16 caratteri (o 11 cifre)"), "", "", "RSSMRA80A01H501 "},
+      {"producer's code after a blank", {}, {}, ProducerLine(" 01234567897", "deve avere 16 caratteri (o 11 cifre)"),
+       "", "", " 01234567897    "},
+      {"producer's VAT number with a wrong check digit", {}, {},
+       ProducerLine("01234567891", "Codice errato: il cin e' 7"), "", "", "01234567891     "},
+      {"producer's code in small letters", {}, {}, "", "00000001" + B(48) + "VRDLGU75C12F205G 00", "",
+       "vrdlgu75c12f205g"},
+      {"producer's VAT number", {}, {}, "", "00000001" + B(48) + "01234567897" + B(6) + "00", "", "01234567897     "},
+      {"no producer's code", {}, {}, "", "00000001" + B(48 + 16 + 1) + "00", "", B(16)},
 
       // Fiscal codes: the file carries them in capitals, the front page's as every field of
       // the page.
@@ -336,7 +403,7 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
     SCOPED_TRACE(c.label);
     std::string record = Rossi();
     for (const Field& f : c.employee) Put(record, f);
-    const BuildResult r = Run(c.front, {record}, c.box8);
+    const BuildResult r = Run(c.front, {record}, c.box8, c.producer);
     if (c.line.empty()) {
       EXPECT_TRUE(r.done) << (r.problems.empty() ? std::string() : r.problems[0]);
       const std::string file = Read(kDati + "TCU7.019");
@@ -423,6 +490,16 @@ TEST_F(TelematicControl, AFileThatPassesHoldsOnlyValuesOfTheirForms) {
   EXPECT_EQ(ComposedValueFault("DB001462", "             366", false), "numero di giorni non valido");
   EXPECT_EQ(ComposedValueFault("DF001B57", "              12", false), "numero di mesi non valido");
   EXPECT_EQ(ComposedValueFault("DA002005", "        01012019", false), kBornAfter);
+  EXPECT_EQ(ComposedValueFault("DA002005", "        31129999", false), kBornAfter);
+  EXPECT_EQ(ComposedValueFault("DA002005", "        29022019", false), kDate);
+  // Provinces and municipality codes in capitals, or blank.
+  EXPECT_EQ(ComposedValueFault("DA002007", "EE              ", false), "");
+  EXPECT_EQ(ComposedValueFault("DA002021", B(16), false), "");
+  EXPECT_EQ(ComposedValueFault("DA001005", "rm              ", false), "sigla di provincia non valida");
+  EXPECT_EQ(ComposedValueFault("DA002025", "R1              ", false), "sigla di provincia non valida");
+  EXPECT_EQ(ComposedValueFault("DA002022", "F205            ", false), "");
+  EXPECT_EQ(ComposedValueFault("DA002026", "f205            ", false), "codice comune non valido");
+  EXPECT_EQ(ComposedValueFault("DA002026", "H5O1            ", false), "codice comune non valido");
 }
 
 // Every element the table names is one the records carry; every front-page row names a

@@ -82,7 +82,9 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   ASSERT_EQ(full.size(), 6000u);
   // The fixture fills every field with a value of its width; the run's control takes only
   // what the receiver takes: fiscal codes with their check character, months up to 12 (up to
-  // 11 beside a number of years), a real day and month, numbers where the element is a number.
+  // 11 beside a number of years), a real day and month, numbers where the element is a number,
+  // provinces of two letters and municipality codes of a letter and three digits (small
+  // letters sent in capitals).
   for (int f : {175, 190, 205, 244, 262, 268, 293, 296, 300, 308, 316, 324, 332, 340, 348, 466}) {
     Set(full, f, "VRDLGU75C12F205G");
   }
@@ -95,6 +97,11 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   Set(full, 445, "12");
   Set(full, 20, "7", true);
   Set(full, 21, "8", true);
+  Set(full, 7, "EE");
+  Set(full, 12, "rm");
+  Set(full, 13, "h501");
+  Set(full, 15, "MI");
+  Set(full, 16, "F205");
   std::vector<std::string> employees;
   employees.push_back(full);
   std::string excluded = full;  // no employment income and cause 2: the gated stretch is passed over
@@ -102,10 +109,6 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   Set(excluded, 22, "");
   Set(excluded, 23, "0");
   employees.push_back(excluded);
-  std::string negative = full;  // amounts below zero are not in the file, nor in the totals
-  for (int f : {22, 33, 38, 55, 150, 263, 365, 381, 448}) Set(negative, f, "-125.5");
-  Set(negative, 71, "-3", true);
-  employees.push_back(negative);
   std::string deleted = full;
   deleted[0] = '*';
   employees.push_back(deleted);
@@ -174,12 +177,13 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
       }
     }
   }
-  // Full, excluded, negative and minimal employees: four with D and G records.
-  EXPECT_EQ(r.counts.d, 4);
-  EXPECT_GE(r.counts.g, 4 + 4 + 4);  // each full employee needs at least five G records
-  EXPECT_GT(gElements, 900u);
+  // Full, excluded and minimal employees: three with D and G records.
+  EXPECT_EQ(r.counts.d, 3);
+  EXPECT_GE(r.counts.g, 4 + 4);  // each full employee needs at least five G records
+  EXPECT_GT(gElements, 550u);
   EXPECT_EQ(r.totals[1], static_cast<std::int64_t>(employeesWithG.size()));
-  EXPECT_EQ(employeesWithG.size(), 4u);
+  EXPECT_EQ(employeesWithG.size(), 3u);
+  EXPECT_NE(file.find("DA002021RM              DA002022H501"), std::string::npos);
   for (int t = 2; t <= 22; ++t) {
     EXPECT_EQ(r.totals[static_cast<size_t>(t)], sums[static_cast<size_t>(t)]) << "total " << t;
   }

@@ -86,7 +86,7 @@ class TelematicFixture : public ::testing::Test {
     in.box[1] = "N";
     in.box[5] = "C:\\tevo\\brask\\2018\\dati\\";
     in.box[6] = "TCU7.019";
-    in.producerTaxCode = "PRDCOD00A00A000A";
+    in.producerTaxCode = "PRDCOD00A00A000W";
     return in;
   }
 

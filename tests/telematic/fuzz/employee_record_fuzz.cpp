@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "recordfiles/checks.h"
+#include "recordfiles/fields.h"
 #include "telematic/build.h"
 #include "telematic/control.h"
 #include "telematic/employee_records.h"
@@ -27,6 +29,7 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace telematic;
+  using namespace recordfiles;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   // The first 6000 bytes are the record; with a shorter input the record ends early.
   const std::string_view record = input.substr(0, 6000);
@@ -36,20 +39,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same bytes as record 1 of a front page: every field at its width, and a role code
   // made "00" only from blanks, zeros or NULs; one the checks pass is a code of the list.
+  // What record B then carries of the representative's company, and of a producer's code
+  // made of the first bytes, is blank or zeros or a code with its check digit or character;
+  // the agent's province two capitals or blank.
   {
     const std::string_view page = input.substr(0, 1200);
     const FrontFields front = CutFrontFields(page);
     for (int n = 1; n <= 44; ++n) Check(front[static_cast<std::size_t>(n)].size() == static_cast<std::size_t>(FrontFieldPlace(n).width));
     const std::string_view role = page.size() > 131 ? page.substr(131, 2) : std::string_view();
     if (front[10] == "00") Check(role.find_first_not_of(std::string_view("0 \0", 3)) == std::string_view::npos);
-    bool roleRefused = false;
-    for (const std::string& line : FrontPageProblems(front, true, "PRDCOD00A00A000A")) {
-      Check(line.rfind("Frontespizio, campo ", 0) == 0);
+    const std::string producer(input.substr(0, input.size() > 3 && (input[3] & 1) ? 11 : 16));
+    bool roleRefused = false, companyRefused = false, producerRefused = false, provinceRefused = false;
+    for (const std::string& line : FrontPageProblems(front, true, producer)) {
+      const bool installation = line.rfind("Installazione, codice fiscale del produttore (codprod.ute) = ", 0) == 0;
+      Check(line.rfind("Frontespizio, campo ", 0) == 0 || installation);
       roleRefused = roleRefused || line.rfind("Frontespizio, campo 10 ", 0) == 0;
+      companyRefused = companyRefused || line.rfind("Frontespizio, campo 11 ", 0) == 0;
+      provinceRefused = provinceRefused || line.rfind("Frontespizio, campo 29 ", 0) == 0;
+      producerRefused = producerRefused || installation;
     }
     if (front[2] != "D" && !roleRefused) {
       Check(front[10].size() == 2 && front[10][0] >= '0' && front[10][0] <= '1' && front[10][1] >= '0' && front[10][1] <= '9' &&
             (front[10][0] == '0' || front[10][1] <= '5'));
+    }
+    const std::string b = RecordB(front, 'N', producer, 1);
+    if (!companyRefused) {
+      const std::string_view company = std::string_view(b).substr(371, 11);
+      Check(company == "00000000000" || (front[2] != "D" && VatNumberFault(company).empty()));
+    }
+    if (!producerRefused) {
+      const std::string_view code = TrimRight(std::string_view(b).substr(73, 16));
+      Check(code.empty() || (code.size() == 16 && FiscalCodeFault(code).empty()) ||
+            (code.size() == 11 && VatNumberFault(code).empty()));
+      for (char c : code) Check(AsciiCapital(c) == c);
+    }
+    if (!provinceRefused) {
+      const std::string& province = front[29];
+      Check(province == "  " || (province[0] >= 'A' && province[0] <= 'Z' && province[1] >= 'A' && province[1] <= 'Z'));
     }
   }
 
