@@ -216,6 +216,14 @@ std::string TaxCodeWhy(std::string_view fault) {
   return why;
 }
 
+// What is wrong with a code in capitals as a fiscal code of 16 characters or a number of
+// 11 digits, each with its check character or digit; empty when it is sound.
+std::string FiscalCodeOrVatNumberFault(std::string_view capitals) {
+  if (capitals.size() == 16) return recordfiles::FiscalCodeFault(capitals);
+  if (capitals.size() == 11) return recordfiles::VatNumberFault(capitals);
+  return "deve avere 16 caratteri (o 11 cifre)";
+}
+
 // A fiscal code as the record layer checks it: 16 characters with their check character,
 // or an 11-digit number with its check digit. Empty when valid, else why not. A code the
 // record may carry empty passes when it is blank. The code is checked in capitals, as the
@@ -225,14 +233,7 @@ std::string TaxCodeFault(std::string_view stored, bool blankPasses) {
   const std::string_view code = capitals;
   if (blankPasses && code.empty()) return {};
   if (!blankPasses && (code.empty() || code == "0")) return "codice fiscale mancante";
-  std::string fault;
-  if (code.size() == 16) {
-    fault = recordfiles::FiscalCodeFault(code);
-  } else if (code.size() == 11) {
-    fault = recordfiles::VatNumberFault(code);
-  } else {
-    fault = "deve avere 16 caratteri (o 11 cifre)";
-  }
+  const std::string fault = FiscalCodeOrVatNumberFault(code);
   return fault.empty() ? fault : TaxCodeWhy(fault);
 }
 
@@ -254,14 +255,7 @@ std::string CompanyCodeFault(std::string_view stored) {
 std::string ProducerCodeFault(std::string_view sent) {
   const std::string capitals = recordfiles::AsciiCapitals(TrimRight(sent));
   if (capitals.empty()) return {};
-  std::string fault;
-  if (capitals.size() == 16) {
-    fault = recordfiles::FiscalCodeFault(capitals);
-  } else if (capitals.size() == 11) {
-    fault = recordfiles::VatNumberFault(capitals);
-  } else {
-    fault = "deve avere 16 caratteri (o 11 cifre)";
-  }
+  const std::string fault = FiscalCodeOrVatNumberFault(capitals);
   if (fault.empty()) return fault;
   return TaxCodeWhy(fault) + "; scrivere nella prima riga di " + std::string(kProducerTaxCodePath) +
          " il codice fiscale (16 caratteri) o la partita IVA (11 cifre) del produttore del programma, oppure "

@@ -80,10 +80,7 @@ std::vector<std::string> Told(const platform::ScriptedMessageBoxes& boxes) {
 // A page's window shown as the user opens it, and its field boxes.
 template <class Form>
 platform::Form& ShowForm() {
-  Form& form = platform::FormInstance<Form>();
-  form.Show(platform::ShowMode::Modeless);
-  t::ProcessEvents();
-  return form;
+  return t::ShowModeless<Form>();
 }
 template <class Form>
 platform::TextBox& FormBox(platform::Form& form, int box) {

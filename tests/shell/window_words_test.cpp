@@ -78,10 +78,7 @@ std::vector<platform::TextBox*> VisibleBoxes(platform::Form& form) {
 
 template <class Form>
 platform::Form& ShowForm() {
-  Form& form = platform::FormInstance<Form>();
-  form.Show(platform::ShowMode::Modeless);
-  t::ProcessEvents();
-  return form;
+  return t::ShowModeless<Form>();
 }
 
 // A box or list that has a label of its own; a button beside a box (a pick, today's date)

@@ -711,6 +711,15 @@ int ModalDepth();
 int BeepCount();
 // Saves a picture of the form as a PNG file; false on failure.
 bool SaveScreenshot(Form& form, const std::string& hostPngPath);
+// Shows the default instance of `F` as the user opens it (modeless) and runs the events of
+// its load.
+template <class F>
+F& ShowModeless() {
+  F& form = FormInstance<F>();
+  form.Show(ShowMode::Modeless);
+  ProcessEvents();
+  return form;
+}
 
 }  // namespace test
 }  // namespace platform
