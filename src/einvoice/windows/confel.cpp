@@ -22,6 +22,7 @@
 #include "platform/paths/safefile.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/registry.h"
+#include "shell/windows/windowstyle.h"
 
 namespace einvoice {
 namespace {
@@ -379,13 +380,7 @@ void confel::OnLoad() {
 
 void confel::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
 
-void confel::messaggi(int index) {
-  auto& answers = recordfiles::Answers();
-  // A box without a help of its own shows none: never a text another box or window left.
-  const char* help = BoxHelpText(index);
-  answers.statusText = help != nullptr ? help : "";
-  Messaggio(Cp1252ToUtf8(answers.statusText));
-}
+void confel::messaggi(int index) { shell::style::ShowHelp(StatusBar1, BoxHelpText(index)); }
 
 void confel::Pull() {
   for (int i = 0; i < kBoxCount; ++i) state_.boxes[i] = Utf8ToCp1252(Tx(i).Text());

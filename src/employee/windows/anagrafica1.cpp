@@ -171,7 +171,7 @@ void anagrafica1::TakeCapacity() {
 
 void anagrafica1::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
 
-void anagrafica1::messaggi(int index) { employee::ShowPageHelp(StatusBar1, HelpText(index)); }
+void anagrafica1::messaggi(int index) { ShowHelp(StatusBar1, HelpText(index)); }
 
 void anagrafica1::DeleteEmployeeRecord() { boxes_.Delete(); }
 

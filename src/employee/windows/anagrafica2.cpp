@@ -93,7 +93,7 @@ void anagrafica2::OnLoad() {
 
 void anagrafica2::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }
 
-void anagrafica2::messaggi(int index) { employee::ShowPageHelp(StatusBar1, HelpText(index)); }
+void anagrafica2::messaggi(int index) { ShowHelp(StatusBar1, HelpText(index)); }
 
 void anagrafica2::PickForeignState() {
   PickAreas& pick = Pick();

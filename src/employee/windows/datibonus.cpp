@@ -126,7 +126,7 @@ bool datibonus::MayLeaveRecord() {
                                                   [this] { return SaveEmployeeRecord(); });
 }
 
-void datibonus::messaggi(int index) { ShowPageHelp(StatusBar1, BonusHelp(index)); }
+void datibonus::messaggi(int index) { ShowHelp(StatusBar1, BonusHelp(index)); }
 
 void datibonus::OnRecordShown() {
   // A record step shows the name in the list without blanks around it.

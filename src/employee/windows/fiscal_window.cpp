@@ -168,7 +168,7 @@ FiscalRecordWindow::FiscalRecordWindow(std::string_view caption, bool captionWit
 }
 
 void FiscalRecordWindow::messaggi(int index) {
-  ShowPageHelp(StatusBar1, help_ != nullptr ? help_(index) : nullptr);
+  ShowHelp(StatusBar1, help_ != nullptr ? help_(index) : nullptr);
 }
 
 void FiscalRecordWindow::OnLoad() {

@@ -190,12 +190,6 @@ void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platf
   };
 }
 
-void ShowPageHelp(platform::StatusBar& bar, const char* help) {
-  // A box without a help of its own shows none: never a text another box or window left.
-  Answers().statusText = help != nullptr ? help : "";
-  bar.SetSimpleText(platform::Cp1252ToUtf8(Answers().statusText));
-}
-
 std::string PageCaption(std::string_view caption) {
   return std::string(caption) + " Ditta " + platform::Cp1252ToUtf8(Context().agentName);
 }

@@ -10,6 +10,7 @@
 
 #include "employee/employee_pages.h"
 #include "platform/forms/forms.h"
+#include "shell/windows/windowstyle.h"
 
 namespace employee {
 
@@ -93,9 +94,8 @@ void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platf
                          std::function<void(int index)> help, int saveKey, std::function<void()> save,
                          std::function<bool()> mayLeave = {});
 
-// Shows a page's help text in its status bar; with none (nullptr), an empty line, not the
-// help text another box or window showed last.
-void ShowPageHelp(platform::StatusBar& bar, const char* help);
+// A page's box shows its help on the status line as every window's box does.
+using shell::style::ShowHelp;
 
 // "<caption> Ditta <agent's name>".
 std::string PageCaption(std::string_view caption);
