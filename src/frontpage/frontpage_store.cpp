@@ -11,6 +11,7 @@
 #include "recordfiles/basew1.h"
 #include "recordfiles/certset.h"
 #include "recordfiles/record_save.h"
+#include "recordfiles/recordlock.h"
 
 using namespace recordfiles;
 
@@ -177,10 +178,7 @@ bool SaveFields(int code, const std::vector<FrontPageEdit>& edits, const recordf
   rules.shown.file = shownFile;
   rules.shown.subject = "del frontespizio della certificazione " + std::to_string(code);
   rules.busyPrompt = [path, code] {
-    return platform::Cp1252ToUtf8("Il file binario " + path + " e' in uso da un altro programma: il frontespizio della "
-                                  "certificazione " + std::to_string(code) +
-                                  " non puo' essere scritto ora. Riprova per tentare di nuovo, Annulla per non "
-                                  "scriverlo.");
+    return recordfiles::WriteBusyPrompt(path, "il frontespizio della certificazione " + std::to_string(code));
   };
   for (const int field : {5, 6}) rules.shown.names.push_back({FrontPageFieldPosition(field), FrontPageFieldWidth(field)});
   for (const auto& [field, text] : shown) {

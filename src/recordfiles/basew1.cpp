@@ -416,9 +416,7 @@ std::function<void()>& BeforeRollback() {
 std::string BusyPrompt(bool newRecord) {
   const std::string what =
       newRecord ? std::string("il nuovo record") : "il record " + std::to_string(Channels().currentRecord);
-  return platform::Cp1252ToUtf8("Il file binario " + CurrentPath() + " e' in uso da un altro programma: " + what +
-                                " non puo' essere scritto ora. Riprova per tentare di nuovo, Annulla per non "
-                                "scriverlo.");
+  return WriteBusyPrompt(CurrentPath(), what);
 }
 
 // The lock a write of bytes [offset, offset + size) holds, and the file's length under it.

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 
 namespace recordfiles {
@@ -127,6 +128,14 @@ RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::functi
       return busy;
     }
   }
+}
+
+std::string WriteBusyPrompt(const std::string& path, const std::string& what, bool feminine) {
+  return platform::Cp1252ToUtf8("Il file binario " + path + " e' in uso da un altro programma: " + what +
+                                (feminine ? " non puo' essere scritta ora. Riprova per tentare di nuovo, Annulla per non "
+                                            "scriverla."
+                                          : " non puo' essere scritto ora. Riprova per tentare di nuovo, Annulla per non "
+                                            "scriverlo."));
 }
 
 }  // namespace recordfiles

@@ -85,4 +85,9 @@ RangeLock WaitForRangeLock(int fd, off_t offset, off_t length, const std::functi
 // Riprova. The caller holds no lock of its own while it asks.
 bool RetryBusyLock(const std::function<std::string()>& busyPrompt);
 
+// The question of a write that waits on the file at `path` (code page 1252), which another
+// program keeps locked: `what` ("il record 3"; code page 1252) cannot be written now, and
+// Annulla leaves it unwritten. `feminine` agrees the words with a feminine `what`. UTF-8.
+std::string WriteBusyPrompt(const std::string& path, const std::string& what, bool feminine = false);
+
 }  // namespace recordfiles

@@ -128,9 +128,15 @@ struct LastLive {
 std::string TableBusyPrompt(const std::string& path, int code = 0) {
   const std::string table =
       code > 0 ? "la tabella archivi della certificazione " + std::to_string(code) : std::string("la tabella archivi");
-  return platform::Cp1252ToUtf8("Il file binario " + path + " e' in uso da un altro programma: " + table +
-                                " non puo' essere scritta ora. Riprova per tentare di nuovo, Annulla per non "
-                                "scriverla.");
+  return recordfiles::WriteBusyPrompt(path, table, true);
+}
+
+// The question of a read of a set's file at `path` that another program's save keeps
+// waiting: `what` (feminine) cannot be read now; Annulla is "per non <refusal>".
+std::string SetReadBusyPrompt(const std::string& path, const std::string& what, const std::string& refusal) {
+  return platform::Cp1252ToUtf8("Il file binario " + path + " e' in uso da un altro programma: " + what +
+                                " non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non " + refusal +
+                                ".");
 }
 
 // The last live record of the file at `path` that lies past record `size`. The readers of
@@ -444,9 +450,7 @@ CuSetView ReadCuSet(std::string_view code) {
   const std::size_t length = static_cast<std::size_t>(recordfiles::kFrontPageFile.recordLength);
   std::string bytes;
   const int err = view.file ? recordfiles::ReadShared(view.file->Descriptor(), 0, 2 * length, bytes, [&path, &number] {
-    return platform::Cp1252ToUtf8("Il file binario " + path + " e' in uso da un altro programma: la certificazione " +
-                                  std::to_string(*number) +
-                                  " non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non leggerla.");
+    return SetReadBusyPrompt(path, "la certificazione " + std::to_string(*number), "leggerla");
   })
                             : EMFILE;
   if (err == ECANCELED) return {};  // the user gave up the wait: nothing shown, nothing more to say
@@ -549,11 +553,8 @@ std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const Archive
   const int err = recordfiles::ReadShared(
       held->Descriptor(), static_cast<off_t>((recordfiles::kArchiveTableRecordNumber - 1) * length), length, record,
       [&path, code] {
-        return platform::Cp1252ToUtf8("Il file binario " + path +
-                                      " e' in uso da un altro programma: la tabella archivi della certificazione " +
-                                      std::to_string(code) +
-                                      " non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non "
-                                      "memorizzare nulla.");
+        return SetReadBusyPrompt(path, "la tabella archivi della certificazione " + std::to_string(code),
+                                 "memorizzare nulla");
       });
   ArchiveTableAtSave atSave;
   if (err == ECANCELED) {
