@@ -533,38 +533,45 @@ TEST_F(ShellWindowTest, ArchiveTableSaveWhileTheTableIsHeldNamesTheTable) {
   const std::string question =
       "Conferma dimensioni della certificazione 7: Lavoratori Dipendenti 20, Lavoratori Autonomi 50, Ritenute ST\\SV "
       "100, Tipologia 3";
-  for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
-    SCOPED_TRACE(answer);
-    Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
-    Context().currentCuCode = "7";
-    tabella& w = Open<tabella>();
-    w.Tx(2).SetText("20");
-    // The other program takes the record while the question is open.
-    std::unique_ptr<test_support::HeldLock> other;
-    boxes_->log.clear();
-    boxes_->answers = {platform::kAnswerYes, answer};
-    boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry& entry) {
-      if (entry.prompt == question) {
-        other = std::make_unique<test_support::HeldLock>(Host(Fcu(7)).string(), 1200, 1200);
-        EXPECT_TRUE(other->held());
+  // The table's record alone, and the whole file (as another program holding the file does).
+  const struct {
+    off_t start;
+    off_t length;
+  } holds[] = {{1200, 1200}, {0, 0}};
+  for (const auto& hold : holds) {
+    for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
+      SCOPED_TRACE(testing::Message() << "held from " << hold.start << ", answer " << answer);
+      Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+      Context().currentCuCode = "7";
+      tabella& w = Open<tabella>();
+      w.Tx(2).SetText("20");
+      // The other program takes the record (or the file) while the question is open.
+      std::unique_ptr<test_support::HeldLock> other;
+      boxes_->log.clear();
+      boxes_->answers = {platform::kAnswerYes, answer};
+      boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry& entry) {
+        if (entry.prompt == question) {
+          other = std::make_unique<test_support::HeldLock>(Host(Fcu(7)).string(), hold.start, hold.length);
+          EXPECT_TRUE(other->held());
+        }
+        if (answer == platform::kAnswerRetry && entry.prompt == busy) {
+          EXPECT_EQ(other->Release(), 0);
+        }
+      };
+      t::ClickButton(w.conferma);
+      boxes_->onShow = nullptr;
+      other.reset();
+      if (answer == platform::kAnswerRetry) {
+        EXPECT_EQ(Prompts(), (std::vector<std::string>{question, busy, "Tabella archivi della certificazione 7 memorizzata"}));
+        EXPECT_EQ(Get(Fcu(7)).substr(1200), "$320  50  100 ");
+      } else {
+        EXPECT_EQ(Prompts(), (std::vector<std::string>{question, busy}));
+        EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
+        EXPECT_EQ(w.Tx(2).Text(), "20");
       }
-      if (answer == platform::kAnswerRetry && entry.prompt == busy) {
-        EXPECT_EQ(other->Release(), 0);
-      }
-    };
-    t::ClickButton(w.conferma);
-    boxes_->onShow = nullptr;
-    other.reset();
-    if (answer == platform::kAnswerRetry) {
-      EXPECT_EQ(Prompts(), (std::vector<std::string>{question, busy, "Tabella archivi della certificazione 7 memorizzata"}));
-      EXPECT_EQ(Get(Fcu(7)).substr(1200), "$320  50  100 ");
-    } else {
-      EXPECT_EQ(Prompts(), (std::vector<std::string>{question, busy}));
-      EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
-      EXPECT_EQ(w.Tx(2).Text(), "20");
+      w.Unload();
+      t::ProcessEvents();
     }
-    w.Unload();
-    t::ProcessEvents();
   }
 }
 
