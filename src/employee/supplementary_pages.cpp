@@ -29,6 +29,9 @@ struct BonusBoxInfo {
   SupplementaryBox box;
   BonusKind kind;
   const char* label;
+  // For a label that both bonus rows show, the row (as the page's help calls it), which the
+  // box's name adds so that the rows are told apart.
+  const char* row = nullptr;
 };
 
 constexpr BonusBoxInfo kBonusInfo[] = {
@@ -38,13 +41,13 @@ constexpr BonusBoxInfo kBonusInfo[] = {
     {{4, 216}, BonusKind::kDays, "GG detrazioni (marittimi)"},
     {{5, 31}, BonusKind::kText, "In forza al 31\\12"},
     {{6, 32}, BonusKind::kText, "Periodi particolari"},
-    {{7, 168}, BonusKind::kText, "Codice Bonus"},
-    {{8, 169}, BonusKind::kAmount, "Bonus erogato"},
-    {{9, 170}, BonusKind::kAmount, "Bonus non erogato"},
+    {{7, 168}, BonusKind::kText, "Codice Bonus", "primo rigo"},
+    {{8, 169}, BonusKind::kAmount, "Bonus erogato", "primo rigo"},
+    {{9, 170}, BonusKind::kAmount, "Bonus non erogato", "primo rigo"},
     {{10, 171}, BonusKind::kAmount, "Bonus recuperato"},
-    {{11, 172}, BonusKind::kText, "Codice Bonus"},
-    {{12, 173}, BonusKind::kAmount, "Bonus erogato"},
-    {{13, 174}, BonusKind::kAmount, "Bonus non erogato"},
+    {{11, 172}, BonusKind::kText, "Codice Bonus", "secondo rigo"},
+    {{12, 173}, BonusKind::kAmount, "Bonus erogato", "secondo rigo"},
+    {{13, 174}, BonusKind::kAmount, "Bonus non erogato", "secondo rigo"},
     {{14, 175}, BonusKind::kText, "Codice fiscale sostituto"},
 };
 
@@ -100,11 +103,6 @@ const Tables& Boxes() {
 
 }  // namespace
 
-const char* BonusBoxLabel(int box) {
-  for (const BonusBoxInfo& b : kBonusInfo)
-    if (b.box.box == box) return b.label;
-  return "";
-}
 
 namespace {
 
@@ -128,6 +126,12 @@ void Refuse(const std::string& message) {
 }
 
 }  // namespace
+
+std::string BonusBoxName(int box) {
+  const BonusBoxInfo* b = FindBonusBox(box);
+  if (b == nullptr) return {};
+  return b->row == nullptr ? std::string(b->label) : std::string(b->label) + " (" + b->row + ")";
+}
 
 std::span<const SupplementaryBox> AnnotationBoxes() { return Boxes().annotations; }
 std::span<const SupplementaryBox> SocialSecurityBoxes() { return Boxes().socialSecurity; }
@@ -259,7 +263,7 @@ BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusE
     const std::string_view t = TrimBoth(e.now);
     const int width = EmployeeFieldWidth(info->box.field);
     if (static_cast<int>(t.size()) > width) {
-      return refuse("Record non memorizzato: \"" + std::string(info->label) + "\" ha al massimo " + std::to_string(width) +
+      return refuse("Record non memorizzato: \"" + BonusBoxName(e.box) + "\" ha al massimo " + std::to_string(width) +
                         (width == 1 ? " carattere" : " caratteri"),
                     BonusSaveResult::kTooLong, e.box);
     }
@@ -283,7 +287,7 @@ BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusE
   // The question names a box as the page's label does, as the refusals above do.
   rules.boxName = [](int field) {
     for (const BonusBoxInfo& b : kBonusInfo) {
-      if (b.box.field == field) return std::string(b.label);
+      if (b.box.field == field) return BonusBoxName(b.box.box);
     }
     return std::string();
   };

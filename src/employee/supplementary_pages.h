@@ -82,9 +82,10 @@ int RecordBoxLength(int capacity);
 
 // The status help of the work-period and bonus page's box `box` (1-14), or null.
 const char* BonusHelp(int box);
-// The label of the page's box `box` (1 to 14), by which its refusals and its save's question
-// name it; "" for any other.
-const char* BonusBoxLabel(int box);
+// The name of the page's box `box` (1 to 14) in its refusals and its save's question: its
+// label, and for a label both bonus rows show, the row as the page's help calls it, in
+// brackets ("Codice Bonus (primo rigo)"); "" for any other.
+std::string BonusBoxName(int box);
 
 // The number of days in the tax year (365, or 366 for a leap year; 365 when the text is no year).
 int DaysInTaxYear(std::string_view taxYear);

@@ -57,7 +57,9 @@ bool SaveFrontPageFields(int code, const std::vector<FrontPageEdit>& edits,
                          const std::vector<FrontPageEdit>& shown = {}, FrontPageSaved* saved = nullptr);
 
 // A field's name in the messages (code page 1252): the label beside its box in the window
-// that edits it, or its number for a field no window edits.
+// that edits it, or its number for a field no window edits. Where one window shows a label
+// beside two boxes, the frame or part of the label each stands under follows in brackets
+// ("Cognome\Nome Denominazione (Nome)"), so that a message tells them apart.
 std::string FrontPageFieldName(int field);
 
 // The archive table (record 2): the numeric values of its certificationType and

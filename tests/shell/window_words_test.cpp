@@ -152,7 +152,7 @@ WindowBoxes FrontPage(const char* window) {
 template <class Form>
 std::string PageBoxName(Form& form, int box) {
   if constexpr (std::is_same_v<Form, employee::datibonus>) {
-    return employee::BonusBoxLabel(box);
+    return employee::BonusBoxName(box);
   } else if constexpr (requires { form.BoxName(box); }) {
     return form.BoxName(box);
   } else {
@@ -237,17 +237,37 @@ class WindowWordsTest : public employee::fixtures::EmployeeSetTest {
   static int FrontPageFieldPosition(int field) { return recordfiles::FrontPageFieldPosition(field); }
 };
 
-// Every box a save names, on every window that saves or refuses: the name is the label
-// beside the box in that window.
+// A label's words as the user reads them: runs of blanks count as one.
+std::string Words(const std::string& label) { return QString::fromStdString(label).simplified().toStdString(); }
+
+// Every box a save names, on every window that saves or refuses: the name begins with the
+// label beside the box in that window, and is that label alone unless another box the
+// window names shows the same words; then no two such boxes have the same name.
 TEST_F(WindowWordsTest, EveryBoxIsNamedWithItsWindowsLabel) {
   platform::ScopedScriptedMessageBoxes boxes;
   for (const WindowBoxes& w : Windows()) {
     platform::Form& form = w.show();
     const std::vector<NamedBox> named = w.boxes(form);
     EXPECT_FALSE(named.empty()) << w.window;
+    std::vector<std::string> names;
+    std::vector<std::string> labels;
     for (const NamedBox& b : named) {
-      EXPECT_EQ(platform::Cp1252ToUtf8(std::string(TrimBoth(b.name))), LabelOf(*b.box))
-          << w.window << " box " << b.box->Index();
+      names.push_back(platform::Cp1252ToUtf8(std::string(TrimBoth(b.name))));
+      labels.push_back(LabelOf(*b.box));
+    }
+    for (std::size_t i = 0; i < named.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << w.window << " box " << named[i].box->Index() << ": " << names[i]);
+      EXPECT_FALSE(labels[i].empty());
+      EXPECT_TRUE(names[i].starts_with(labels[i])) << labels[i];
+      bool repeated = false;
+      for (std::size_t j = 0; j < named.size(); ++j) {
+        if (j == i || Words(labels[j]) != Words(labels[i])) continue;
+        repeated = true;
+        EXPECT_NE(names[i], names[j]) << "box " << named[j].box->Index();
+      }
+      if (!repeated) {
+        EXPECT_EQ(names[i], labels[i]);
+      }
     }
     form.Unload();
     t::ProcessEvents();

@@ -44,6 +44,19 @@ constexpr employee::BoxPlace kPlaces[] = {
     {22, "Codice comune", 12720, 4320, 13920, 4440, 840},
 };
 
+// The boxes whose label another box shows too, each with the box whose caption heads its row.
+constexpr struct {
+  int box;
+  int row;
+} kSharedLabelRows[] = {{7, 6}, {19, 17}, {20, 17}, {21, 18}, {22, 18}};
+
+const char* PlaceLabel(int box) {
+  for (const employee::BoxPlace& p : kPlaces) {
+    if (p.box == box) return p.caption;
+  }
+  return "";
+}
+
 // The boxes that take a date.
 constexpr employee::DateBox kDateBoxes[] = {{5, "Data di nascita"}, {13, "Data iscrizione al fondo"}};
 
@@ -80,6 +93,13 @@ std::string RecordNumberText(long n) { return " " + std::to_string(n); }
 
 }  // namespace
 
+std::string anagrafica1::BoxName(int box) const {
+  for (const auto& shared : kSharedLabelRows) {
+    if (shared.box == box) return std::string(PlaceLabel(box)) + " (" + PlaceLabel(shared.row) + ")";
+  }
+  return {};
+}
+
 anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes) {
   employee::StylePage(*this, employee::kPage1Caption, 15000, 6555);
   // The button frame ends above the status bar.
@@ -103,6 +123,7 @@ anagrafica1::anagrafica1() : boxes_(Tx, employee::kPage1Boxes, false, kEchoBoxes
 
   boxes_.WireFocusAndKeys(*this, [this](int index) { messaggi(index); }, [this] { boxes_.Save(); });
   boxes_.OnPastCapacity([this] { TakeCapacity(); });
+  boxes_.NameBoxes([this](int box) { return BoxName(box); });
 
   recop.Click = [this] {
     if (!boxes_.MayLeave()) return;

@@ -34,6 +34,11 @@ class anagrafica1 : public platform::Form {
 
   int employeeCapacity() const { return employeeCapacity_; }
 
+  // The name of box `box` in the save's questions and notes (code page 1252): for a box whose
+  // label another box of the page shows too, the label and its row's caption in brackets
+  // ("Prov. (Comune di nascita)"); empty for the others, which the save names by their label.
+  std::string BoxName(int box) const;
+
  protected:
   void OnLoad() override;
   // The close box asks first when there is typing not saved.

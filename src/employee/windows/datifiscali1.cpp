@@ -43,6 +43,13 @@ constexpr GridCell kCells[] = {
     {24, "Acc. tratt. 2018", 5, 3, 1, kAmount},
 };
 
+// The surtax boxes whose labels the suspended surtax's boxes repeat, told apart as their
+// help texts tell them.
+constexpr SharedLabel kSharedLabels[] = {{14, "Addizionale Comunale"},
+                                         {15, "Addizionale Comunale"},
+                                         {21, "Addizionale Comunale Sospesa"},
+                                         {22, "Addizionale Comunale Sospesa"}};
+
 }  // namespace
 
 FiscalDataWindow::FiscalDataWindow(std::string_view caption, int width, int height, std::string_view back,
@@ -101,6 +108,7 @@ void FiscalDataWindow::GoToTypedRecord() {
 datifiscali1::datifiscali1()
     : FiscalDataWindow(kFiscalPage1Caption, 15690, 5865, "Esci", "Pagina 2", kFiscalPage1Boxes) {
   PlaceGrid(kCells, 4, 6);
+  TellApart(kSharedLabels);
   indietro.Click = [this] { Unload(); };
   avanti.Click = [this] { TurnPage<datifiscali2>(*this); };
 }

@@ -31,11 +31,15 @@ constexpr GridCell kCells[] = {
     {44, "Irpef trattenuta dopo il 28 Febbraio", 4, 3, 1, kAmount},
 };
 
+// The two credits recovered, each told apart by the deduction its row's labels name.
+constexpr SharedLabel kSharedLabels[] = {{30, "famiglie numerose"}, {36, "canoni locazione"}};
+
 }  // namespace
 
 datifiscali2::datifiscali2()
     : FiscalDataWindow(kFiscalPage2Caption, 16725, 6870, "Pagina 1", "Pagina 3", kFiscalPage2Boxes) {
   PlaceGrid(kCells, 4, 5);
+  TellApart(kSharedLabels);
   indietro.Click = [this] { TurnPage<datifiscali1>(*this); };
   avanti.Click = [this] { TurnPage<datifiscali3>(*this); };
 }

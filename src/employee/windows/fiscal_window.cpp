@@ -219,7 +219,12 @@ void FiscalRecordWindow::ShowRecord(long number) {
 }
 
 std::string FiscalRecordWindow::BoxName(int box) const {
-  return Labels.Exists(box) ? platform::Utf8ToCp1252(Labels(box).Caption()) : std::string();
+  if (!Labels.Exists(box)) return {};
+  const std::string label = platform::Utf8ToCp1252(Labels(box).Caption());
+  for (const SharedLabel& shared : sharedLabels_) {
+    if (shared.box == box) return label + " (" + shared.apart + ")";
+  }
+  return label;
 }
 
 bool FiscalRecordWindow::SaveBoxes() {

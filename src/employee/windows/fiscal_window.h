@@ -78,6 +78,13 @@ void TurnPage(platform::Form& page) {
 
 namespace employee {
 
+// A box whose label another box of its page shows too, and what tells it apart (code page
+// 1252), which its name in the page's questions adds in brackets.
+struct SharedLabel {
+  int box;
+  const char* apart;
+};
+
 // A page that shows one employee record of the chosen set at a time (fiscal-data pages 1
 // and 2, tax-assistance pages 1 and 2): the load reads the set's capacity and opens the
 // employee file, each show reads one record into the page's own copy, the record buttons
@@ -90,7 +97,8 @@ class FiscalRecordWindow : public FiscalWindow {
   // The page's own copy of the record on show.
   const EmployeeRecordCopy& recordCopy() const { return copy_; }
   // The name the save's question gives box `box` (code page 1252): the caption of the
-  // label beside it, or empty (the field's caption then).
+  // label beside it, followed for a box whose label another box of the page shows too by
+  // what tells it apart, in brackets; or empty (the field's caption then).
   std::string BoxName(int box) const;
 
   // Shows the help text of box `index` in the status bar; an index without one shows an
@@ -118,7 +126,12 @@ class FiscalRecordWindow : public FiscalWindow {
   // Saves the edited boxes into the shown record (nothing for a page that does not save).
   bool SaveBoxes();
 
+  // The boxes whose label another box of the page shows too, each with what tells it apart,
+  // which BoxName adds.
+  void TellApart(std::span<const SharedLabel> boxes) { sharedLabels_ = boxes; }
+
  private:
+  std::span<const SharedLabel> sharedLabels_;
   std::string caption_;
   bool captionWithAgent_;
   std::span<const FiscalBox> boxes_;

@@ -90,6 +90,14 @@ bool PageBoxes::Save() {
   EmployeeSaveRules rules;
   rules.upperCase = upperCase_;
   rules.pensionRule = true;
+  if (boxName_) {
+    rules.boxName = [this](int field) {
+      for (const PageBox& b : edited_) {
+        if (b.field == field) return boxName_(b.box);
+      }
+      return std::string();
+    };
+  }
   EmployeeRecordCopy saved;
   switch (SaveEmployeeBoxes(Context().shownRecord, edits, rules, shownRecord_, saved)) {
     case EmployeeSaveResult::kSaved: break;

@@ -61,6 +61,10 @@ class PageBoxes {
   // keep their typing.
   void OnPastCapacity(std::function<void()> step) { pastCapacity_ = std::move(step); }
 
+  // The name an edited box has in the save's questions and notes (code page 1252; empty, or
+  // none given: its field's caption).
+  void NameBoxes(std::function<std::string(int box)> name) { boxName_ = std::move(name); }
+
   // The questions before a save and before the delete of record Context().shownRecord
   // (code page 1252): its number and the employee's surname and name, for a save as the boxes hold
   // them now (a page without those boxes: as shown), for the delete as shown.
@@ -84,6 +88,7 @@ class PageBoxes {
   std::map<int, std::string> shown_;  // each box's text as the show put it (code page 1252)
   recordfiles::ShownRecord shownRecord_;  // the record as the show found it, which the save checks
   std::function<void()> pastCapacity_;
+  std::function<std::string(int box)> boxName_;
 };
 
 // A box taking the focus is trimmed of blanks, selected whole and `help` is told its index.
