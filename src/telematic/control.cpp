@@ -247,6 +247,8 @@ std::string CompanyCodeFault(std::string_view stored) {
   return fault.empty() ? fault : TaxCodeWhy(fault);
 }
 
+// Why `value` holds a byte the file cannot carry, named by its first such byte; empty when
+// it holds none.
 std::string ByteReason(std::string_view value, std::string_view stored = {}) {
   for (size_t i = 0; i < value.size(); ++i) {
     if (!IsTransmittableByte(value[i])) {
