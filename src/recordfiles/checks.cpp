@@ -101,7 +101,11 @@ bool IsRealDate(std::string_view text) {
     return n;
   };
   const int day = number(0, 2), month = number(2, 2), year = number(4, 4);
-  if (year < 1900 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
+  return year >= 1900 && year <= 2099 && IsCalendarDay(day, month, year);
+}
+
+bool IsCalendarDay(int day, int month, int year) {
+  if (month < 1 || month > 12 || day < 1) return false;
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);

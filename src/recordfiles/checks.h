@@ -25,4 +25,7 @@ std::string FiscalCodeFault(std::string_view text);
 // A real date: ddmmyyyy, eight digits naming a day of the calendar from 1900 to 2099.
 bool IsRealDate(std::string_view text);
 
+// Whether `day` of `month` (1 to 12) is a day of the calendar in `year`, leap years counted.
+bool IsCalendarDay(int day, int month, int year);
+
 }  // namespace recordfiles

@@ -126,9 +126,8 @@ const ElementForm* NamedForm(std::string_view code) {
   return it != kNamed.end() && it->code == code ? it->form : nullptr;
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool AllDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), Digit); }
 
 // Right-aligned digits: blanks, then at least one digit.
 bool RightDigits(std::string_view text) {
@@ -146,13 +145,13 @@ bool ReadsWhole(std::string_view text, size_t& wholeDigits) {
   const size_t start = at;
   while (at < text.size() && text[at] == '0') ++at;
   const size_t significant = at;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  while (at < text.size() && Digit(text[at])) ++at;
   wholeDigits = at - significant;
   size_t digits = at - start;
   if (at < text.size() && text[at] == '.') {
     ++at;
     const size_t decimals = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    while (at < text.size() && Digit(text[at])) ++at;
     digits += at - decimals;
   }
   return digits > 0 && at == text.size();
@@ -175,15 +174,12 @@ bool RealDayMonth(std::string_view day, std::string_view month, int year = kInco
 // any year of four digits), which the date check of the record layer does not take.
 bool RealDateAfterIncomeYear(std::string_view date) {
   if (date.size() != 8 || !AllDigits(date)) return false;
-  const int day = TwoDigits(date.substr(0, 2)), month = TwoDigits(date.substr(2, 2)), year = YearOf(date);
-  if (year <= kIncomeYear || month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  const int year = YearOf(date);
+  return year > kIncomeYear &&
+         recordfiles::IsCalendarDay(TwoDigits(date.substr(0, 2)), TwoDigits(date.substr(2, 2)), year);
 }
 
 bool Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // A province's two letters and a municipality's code as stored, in either case.
 bool ProvinceLetters(std::string_view text) { return text.size() == 2 && Letter(text[0]) && Letter(text[1]); }
@@ -202,8 +198,10 @@ constexpr const char* kNoPairMonths =
 constexpr const char* kNoProvince =
     "sigla di provincia non valida: due lettere (per esempio RM; EE per l'estero) o vuoto";
 constexpr const char* kNoMunicipality = "codice comune non valido: una lettera e tre cifre (per esempio F205) o vuoto";
-constexpr const char* kNegative =
+constexpr const char* kNegativeAmount =
     "importo negativo: il file telematico non porta importi sotto zero, e l'elemento non verrebbe scritto";
+constexpr const char* kNegativeNumber =
+    "numero negativo: il file telematico non porta numeri sotto zero, e l'elemento non verrebbe scritto";
 constexpr const char* kPlus =
     "il testo non puo' iniziare con \"+\", che nel file segna la continuazione di un elemento";
 
@@ -249,15 +247,34 @@ std::string CompanyCodeFault(std::string_view stored) {
   return fault.empty() ? fault : TaxCodeWhy(fault);
 }
 
+// Why `value` holds a byte the file cannot carry, named by its first such byte; empty when
+// it holds none.
+std::string ByteReason(std::string_view value, std::string_view stored = {}) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (!IsTransmittableByte(value[i])) {
+      // The byte as stored: the run holds the front page upper-cased.
+      const auto byte = static_cast<unsigned char>(i < stored.size() ? stored[i] : value[i]);
+      return std::string(byte < 32 || byte == 127 ? "carattere di controllo" : "lettera accentata o simbolo") +
+             " (codice " + std::to_string(byte) + ") non ammesso nel file telematico";
+    }
+  }
+  return {};
+}
+
 // The producer's code of record B as the run sends it (the first line of codprod.ute,
 // blank-filled to 16): blank, or a fiscal code of 16 characters or 11 digits from its
-// first position, with its check character or digit, checked in capitals.
+// first position, with its check character or digit, checked in capitals. A byte the
+// file cannot carry is refused first. Every refusal says how to mend the file.
 std::string ProducerCodeFault(std::string_view sent) {
-  const std::string capitals = recordfiles::AsciiCapitals(TrimRight(sent));
-  if (capitals.empty()) return {};
-  const std::string fault = FiscalCodeOrVatNumberFault(capitals);
-  if (fault.empty()) return fault;
-  return TaxCodeWhy(fault) + "; scrivere nella prima riga di " + std::string(kProducerTaxCodePath) +
+  std::string why = ByteReason(sent);
+  if (why.empty()) {
+    const std::string capitals = recordfiles::AsciiCapitals(TrimRight(sent));
+    if (capitals.empty()) return {};
+    const std::string fault = FiscalCodeOrVatNumberFault(capitals);
+    if (fault.empty()) return fault;
+    why = TaxCodeWhy(fault);
+  }
+  return why + "; scrivere nella prima riga di " + std::string(kProducerTaxCodePath) +
          " il codice fiscale (16 caratteri) o la partita IVA (11 cifre) del produttore del programma, oppure "
          "svuotare il file";
 }
@@ -276,17 +293,17 @@ bool Listed(std::string_view list, std::string_view value) {
 // value the reading would not take whole, a negative one (the element has no sign: it would
 // not be written, and the number would go missing without a word), or one the element
 // cannot hold. `composed` is the text the composition read (a severance part limited to the
-// amount due is not the stored one). `negativeChecked`: false where the caller bounds the
-// number itself.
+// amount due is not the stored one). `negative`: the text refusing a number below zero, or
+// null where the caller bounds the number itself.
 std::string NumberFault(std::string_view stored, std::string_view composed, size_t maxDigits, bool due,
-                        const char* value, bool negativeChecked = true) {
+                        const char* value, const char* negative) {
   if (TrimBoth(stored).empty()) return {};
   size_t wholeDigits = 0;
   if (!ReadsWhole(stored, wholeDigits)) {
     return "non e' un numero leggibile per intero (cifre, segno e punto decimale; non lettere, virgole, spazi "
            "interni o esponenti)";
   }
-  if (negativeChecked && TextToNumber(stored) < 0) return kNegative;
+  if (negative != nullptr && TextToNumber(stored) < 0) return negative;
   if (wholeDigits > maxDigits || (due && value == nullptr && TextToNumber(composed) > 0)) {
     return "il numero ha piu' cifre intere delle " + std::to_string(maxDigits) + " che l'elemento contiene";
   }
@@ -303,9 +320,9 @@ std::string RowFault(const ElementForm& form, std::string_view stored, std::stri
     case Form::Text:
       return {};
     case Form::Amount:
-      return NumberFault(stored, composed, 13, due, value);
+      return NumberFault(stored, composed, 13, due, value, kNegativeAmount);
     case Form::WholeNumber:
-      return NumberFault(stored, composed, 16, due, value);
+      return NumberFault(stored, composed, 16, due, value, kNegativeNumber);
     case Form::DayCount:
       if (trimmed.empty()) return {};
       if (!AllDigits(trimmed) || (trimmed.size() > 3 && TextToNumber(trimmed) <= kYearDays)) {
@@ -336,7 +353,7 @@ std::string RowFault(const ElementForm& form, std::string_view stored, std::stri
       }
       return kNoYearDays;
     case Form::Percentage: {
-      std::string why = NumberFault(stored, composed, 13, due, value, false);
+      std::string why = NumberFault(stored, composed, 13, due, value, nullptr);
       if (!why.empty() || trimmed.empty()) return why;
       const double share = TextToNumber(stored);
       return share >= 0 && share <= 100 ? std::string() : kNoPercentage;
@@ -370,18 +387,6 @@ std::string RowFault(const ElementForm& form, std::string_view stored, std::stri
     case Form::LongText:
       if (due && value != nullptr && value[0] == '+') return kPlus;
       return {};
-  }
-  return {};
-}
-
-std::string ByteReason(std::string_view value, std::string_view stored = {}) {
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (!IsTransmittableByte(value[i])) {
-      // The byte as stored: the run holds the front page upper-cased.
-      const auto byte = static_cast<unsigned char>(i < stored.size() ? stored[i] : value[i]);
-      return std::string(byte < 32 || byte == 127 ? "carattere di controllo" : "lettera accentata o simbolo") +
-             " (codice " + std::to_string(byte) + ") non ammesso nel file telematico";
-    }
   }
   return {};
 }
@@ -707,9 +712,9 @@ void PreWriteChecks::Front(const FrontFields& front, bool intermediary, std::str
       Add(where, "campo " + std::to_string(n), stored.empty() ? std::string_view(value) : stored, why);
     }
   }
-  std::string why = ByteReason(producerTaxCode);
-  if (why.empty()) why = ProducerCodeFault(producerTaxCode);
-  if (!why.empty()) Add("Installazione", "codice fiscale del produttore (codprod.ute)", producerTaxCode, why);
+  if (const std::string why = ProducerCodeFault(producerTaxCode); !why.empty()) {
+    Add("Installazione", "codice fiscale del produttore (codprod.ute)", producerTaxCode, why);
+  }
   // The front page's elements of records C and D.
   watch_->Front(where);
 }

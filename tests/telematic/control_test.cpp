@@ -101,6 +101,8 @@ const std::string kProvince = "sigla di provincia non valida: due lettere (per e
 const std::string kMunicipality = "codice comune non valido: una lettera e tre cifre (per esempio F205) o vuoto";
 const std::string kNegative =
     "importo negativo: il file telematico non porta importi sotto zero, e l'elemento non verrebbe scritto";
+const std::string kNegativeNumber =
+    "numero negativo: il file telematico non porta numeri sotto zero, e l'elemento non verrebbe scritto";
 std::string B(size_t n) { return std::string(n, ' '); }
 const std::string kSupplier =
     Listed("01 (soggetto che invia le proprie comunicazioni) o 10 (intermediario); si indica in Tipo Fornitore, "
@@ -155,11 +157,14 @@ std::string Line(const std::string& field, const std::string& value, const std::
 std::string FrontLine(const std::string& field, const std::string& value, const std::string& why) {
   return kFront + "campo " + field + " = \"" + value + "\": " + why;
 }
-std::string ProducerLine(const std::string& value, const std::string& why) {
-  return "Installazione, codice fiscale del produttore (codprod.ute) = \"" + value + "\": codice fiscale non valido: " +
-         why +
+// A refusal of the producer's code: `why`, then how to mend the file.
+std::string ProducerRefusal(const std::string& value, const std::string& why) {
+  return "Installazione, codice fiscale del produttore (codprod.ute) = \"" + value + "\": " + why +
          "; scrivere nella prima riga di C:\\tevo\\codprod.ute il codice fiscale (16 caratteri) o la partita IVA (11 "
          "cifre) del produttore del programma, oppure svuotare il file";
+}
+std::string ProducerLine(const std::string& value, const std::string& why) {
+  return ProducerRefusal(value, "codice fiscale non valido: " + why);
 }
 
 TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
@@ -176,7 +181,7 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       // Negative amounts: no element carries one, and the amount would go missing.
       {"negative income", {{"22", "-50"}}, {}, Line("22 DB001001", "-50", kNegative)},
       {"negative tax", {{"33", " -0.01"}}, {}, Line("33 DB001021", " -0.01", kNegative)},
-      {"negative whole number", {{"138", "-42"}}, {}, Line("138 DB001341", "-42", kNegative)},
+      {"negative whole number", {{"138", "-42"}}, {}, Line("138 DB001341", "-42", kNegativeNumber)},
       {"negative collaborator's pay, which opens its group", {{"381", "-50"}}, {},
        Line("381 DC001043", "-50", kNegative)},
       {"negative severance pay accrued, which opens its group", {{"488", "-50"}}, {},
@@ -343,6 +348,13 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
        ProducerLine("RSSMRA80A01H501", "deve avere 16 caratteri (o 11 cifre)"), "", "", "RSSMRA80A01H501 "},
       {"producer's code after a blank", {}, {}, ProducerLine(" 01234567897", "deve avere 16 caratteri (o 11 cifre)"),
        "", "", " 01234567897    "},
+      {"producer's code with a tab", {}, {},
+       ProducerRefusal("RSSMRA80A01H501<09>", "carattere di controllo (codice 9) non ammesso nel file telematico"), "",
+       "", "RSSMRA80A01H501\t"},
+      {"producer's code with an accented letter", {}, {},
+       ProducerRefusal("RSSMRA80A01H50\xC8U",
+                       "lettera accentata o simbolo (codice 200) non ammesso nel file telematico"),
+       "", "", "RSSMRA80A01H50\xC8U"},
       {"producer's VAT number with a wrong check digit", {}, {},
        ProducerLine("01234567891", "Codice errato: il cin e' 7"), "", "", "01234567891     "},
       {"producer's code in small letters", {}, {}, "", "00000001" + B(48) + "VRDLGU75C12F205G 00", "",
