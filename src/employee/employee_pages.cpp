@@ -17,6 +17,7 @@
 #include "recordfiles/fields.h"
 #include "recordfiles/numbers.h"
 #include "recordfiles/record_save.h"
+#include "recordfiles/recordlock.h"
 #include "recordfiles/sharedareas.h"
 
 using namespace recordfiles;
@@ -218,10 +219,7 @@ class CapacityAtSave {
     guard_.offset = static_cast<off_t>(recordfiles::kArchiveTableRecordNumber - 1) * length;
     guard_.length = length;
     guard_.busyPrompt = [this] {
-      return platform::Cp1252ToUtf8("Il file binario " + path_ + " e' in uso da un altro programma: il record " +
-                                    std::to_string(record_) +
-                                    " del dipendente non puo' essere scritto ora. Riprova per tentare di nuovo, "
-                                    "Annulla per non scriverlo.");
+      return recordfiles::WriteBusyPrompt(path_, "il record " + std::to_string(record_) + " del dipendente");
     };
   }
 

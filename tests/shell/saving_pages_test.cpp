@@ -37,9 +37,11 @@
 #include "recordfiles/frontpage_record.h"
 #include "recordfiles/record_save.h"
 #include "recordfiles/replaced_file.h"
+#include "recordfiles/short_lock_wait.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/windows/tabella.h"
 #include "support/child_process.h"
+#include "support/held_lock.h"
 
 using namespace recordfiles;
 
@@ -343,6 +345,36 @@ TEST_F(SavingPagesTest, AnotherInstanceSavingTheRecordAcrossTheSaveIsWaitedFor) 
   for (const SavingPage& page : SavingPages()) {
     Fresh();
     Run(page, Moment::kAcrossTheSave);
+  }
+}
+
+// Another program holds the set's archive table (record 2 of the front-page file) while an
+// employee page saves: the save waits, then asks Riprova or Annulla naming the employee's
+// record; Annulla writes nothing and says nothing more.
+TEST_F(SavingPagesTest, AnEmployeeSaveWhileTheArchiveTableIsHeldNamesTheRecord) {
+  const ShortLockWait shortWait;
+  for (const SavingPage& page : SavingPages()) {
+    if (page.kind != RecordKind::kEmployee) continue;
+    SCOPED_TRACE(page.name);
+    Fresh();
+    const std::string before = ReadFile(EmployeeFile());
+    platform::ScopedScriptedMessageBoxes boxes;
+    platform::Form& form = page.show();
+    page.box(form, page.editedBox).SetFocus();
+    page.box(form, page.editedBox).SetText(platform::Cp1252ToUtf8(page.typed));
+    {
+      test_support::HeldLock other(FrontPageFile().string(), 1200, 1200);
+      ASSERT_TRUE(other.held());
+      page.save(form, *boxes);  // no answer left for the busy box: Annulla
+    }
+    EXPECT_EQ(ReadFile(EmployeeFile()), before);
+    EXPECT_EQ(Told(*boxes), std::vector<std::string>{
+                                "Il file binario C:\\tevo\\brask\\2018\\dati\\FCU7.018 e' in uso da un altro "
+                                "programma: il record 1 del dipendente non puo' essere scritto ora. Riprova per tentare "
+                                "di nuovo, Annulla per non scriverlo."});
+    form.Unload();
+    t::ProcessEvents();
+    CloseAllChannels();
   }
 }
 
