@@ -240,9 +240,26 @@ class WindowWordsTest : public employee::fixtures::EmployeeSetTest {
 // A label's words as the user reads them: runs of blanks count as one.
 std::string Words(const std::string& label) { return QString::fromStdString(label).simplified().toStdString(); }
 
+// Every text the window shows the user: its labels and headings, and the status-line help of
+// each box it shows, as the box's focus puts it there (UTF-8, runs of blanks as one).
+std::vector<std::string> ShownTexts(const WindowBoxes& w, platform::Form& form, const std::vector<NamedBox>& named) {
+  std::vector<std::string> texts;
+  QWidget* window = named.front().box->widget()->window();
+  for (const QLabel* label : window->findChildren<QLabel*>()) {
+    if (label->isVisibleTo(window)) texts.push_back(label->text().simplified().toStdString());
+  }
+  for (platform::TextBox* box : w.shown(form)) {
+    box->SetFocus();
+    t::ProcessEvents();
+    texts.push_back(Words(w.status(form).SimpleText()));
+  }
+  return texts;
+}
+
 // Every box a save names, on every window that saves or refuses: the name begins with the
 // label beside the box in that window, and is that label alone unless another box the
-// window names shows the same words; then no two such boxes have the same name.
+// window names shows the same words; then no two such boxes have the same name, and what
+// follows the label, in brackets, is words the window shows (a label, a heading, a help).
 TEST_F(WindowWordsTest, EveryBoxIsNamedWithItsWindowsLabel) {
   platform::ScopedScriptedMessageBoxes boxes;
   for (const WindowBoxes& w : Windows()) {
@@ -255,6 +272,7 @@ TEST_F(WindowWordsTest, EveryBoxIsNamedWithItsWindowsLabel) {
       names.push_back(platform::Cp1252ToUtf8(std::string(TrimBoth(b.name))));
       labels.push_back(LabelOf(*b.box));
     }
+    std::vector<std::string> shownTexts;
     for (std::size_t i = 0; i < named.size(); ++i) {
       SCOPED_TRACE(testing::Message() << w.window << " box " << named[i].box->Index() << ": " << names[i]);
       EXPECT_FALSE(labels[i].empty());
@@ -267,7 +285,18 @@ TEST_F(WindowWordsTest, EveryBoxIsNamedWithItsWindowsLabel) {
       }
       if (!repeated) {
         EXPECT_EQ(names[i], labels[i]);
+        continue;
       }
+      // What tells the box apart, in brackets after the label, is words the window shows;
+      // one of the boxes may keep the label alone.
+      if (names[i] == labels[i]) continue;
+      const std::string rest = Words(names[i].substr(labels[i].size()));
+      ASSERT_TRUE(rest.size() > 2 && rest.starts_with("(") && rest.ends_with(")")) << rest;
+      const std::string words = rest.substr(1, rest.size() - 2);
+      if (shownTexts.empty()) shownTexts = ShownTexts(w, form, named);
+      EXPECT_TRUE(std::any_of(shownTexts.begin(), shownTexts.end(),
+                              [&](const std::string& text) { return text.find(words) != std::string::npos; }))
+          << words;
     }
     form.Unload();
     t::ProcessEvents();
