@@ -135,14 +135,12 @@ std::string EmployeeFieldName(int field) {
   return caption.empty() ? std::to_string(field) : std::string(caption);
 }
 
-std::vector<ShownValue> EmployeeShownValues(std::span<const BoxEdit> boxes,
-                                            const std::function<std::string(int field)>& boxName) {
+std::vector<ShownValue> EmployeeShownValues(std::span<const BoxEdit> boxes) {
   std::vector<ShownValue> values;
   for (const BoxEdit& b : boxes) {
     const EmployeeField* f = FindEmployeeField(b.field);
     if (f == nullptr) continue;
-    const std::string own = boxName ? boxName(b.field) : std::string();
-    values.push_back({{f->position, f->width}, b.shown, own.empty() ? EmployeeFieldName(b.field) : own});
+    values.push_back({{f->position, f->width}, b.shown, b.name.empty() ? EmployeeFieldName(b.field) : b.name});
   }
   return values;
 }
@@ -289,7 +287,7 @@ EmployeeSaveResult SaveEmployeeBoxes(long record, std::span<const BoxEdit> boxes
     };
   }
   const std::vector<FieldChange> changes = EmployeeBoxChanges(boxes, rules.upperCase);
-  steps.shownValues = EmployeeShownValues(boxes, rules.boxName);
+  steps.shownValues = EmployeeShownValues(boxes);
   const RecordSaveOutcome outcome = SaveRecordChanges(changes, steps);
   if (const EmployeeSaveResult result = Outcome(outcome); result != EmployeeSaveResult::kSaved) {
     const bool pastCapacity = result == EmployeeSaveResult::kRefused && capacity.Beyond();

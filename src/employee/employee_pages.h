@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -83,16 +84,22 @@ std::string BoxTextToField(std::string_view boxText, int width, bool upperCase);
 
 // A box's text when the record was shown and now (code page 1252).
 struct BoxEdit {
+  BoxEdit(int field, std::string shown, std::string now, std::string name = {})
+      : field(field), shown(std::move(shown)), now(std::move(now)), name(std::move(name)) {}
   int field;
   std::string shown;
   std::string now;
+  // The box's name in the save's question (code page 1252): the label the window shows
+  // beside it. Empty: the field's caption.
+  std::string name;
 };
 // The changes a save makes for the boxes whose text, without surrounding blanks, is no longer
 // what it was shown with: each such box's text through BoxTextToField into its field. A box
 // left as shown changes nothing, so its field keeps what the file holds.
 std::vector<recordfiles::FieldChange> EmployeeBoxChanges(std::span<const BoxEdit> boxes, bool upperCase);
 // What those boxes showed, for the save's question about a field another writer changed
-// too: each box's field, its text as shown, and the field's caption as its name.
+// too: each box's field, its text as shown, and its name (the field's caption when the box
+// has none of its own).
 std::vector<recordfiles::ShownValue> EmployeeShownValues(std::span<const BoxEdit> boxes);
 // A field's name in the messages: its caption, blanks around aside, or its number.
 std::string EmployeeFieldName(int field);
@@ -127,9 +134,6 @@ struct EmployeeSaveRules {
   // (kNoEmployeeMessage). Else a record that is not live is refused with this message, and
   // only the changed fields' bytes are written.
   std::string freeRecordRefusal;
-  // The name of a field's box in the save's question (code page 1252): the label the
-  // window shows beside it. Null, or empty for a field: the field's caption.
-  std::function<std::string(int field)> boxName;
 };
 
 // The record as the file holds it made ready for the changes under `rules`: its live mark

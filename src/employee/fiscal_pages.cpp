@@ -159,16 +159,10 @@ FiscalSaveResult SaveFiscalEdits(long shown, int capacity, std::span<const Fisca
   }
   std::vector<BoxEdit> boxEdits;
   boxEdits.reserve(edits.size());
-  for (const FiscalEdit& e : edits) boxEdits.push_back({e.box.field, e.shown, e.now});
-  EmployeeSaveRules rules;
-  if (boxName) {
-    rules.boxName = [edits, &boxName](int field) {
-      for (const FiscalEdit& e : edits) {
-        if (e.box.field == field) return boxName(e.box.box);
-      }
-      return std::string();
-    };
+  for (const FiscalEdit& e : edits) {
+    boxEdits.push_back({e.box.field, e.shown, e.now, boxName ? boxName(e.box.box) : std::string()});
   }
+  EmployeeSaveRules rules;
   switch (SaveEmployeeBoxes(shown, boxEdits, rules, copy.shown, copy)) {
     case EmployeeSaveResult::kSaved: return FiscalSaveResult::kSaved;
     case EmployeeSaveResult::kRefused: return FiscalSaveResult::kNoEmployee;

@@ -101,11 +101,6 @@ const Tables& Boxes() {
   return tables;
 }
 
-}  // namespace
-
-
-namespace {
-
 const BonusBoxInfo* FindBonusBox(int box) {
   for (const BonusBoxInfo& b : kBonusInfo)
     if (b.box.box == box) return &b;
@@ -116,7 +111,10 @@ const BonusBoxInfo* FindBonusBox(int box) {
 std::vector<BoxEdit> BonusFieldEdits(std::span<const BonusEdit> edits) {
   std::vector<BoxEdit> out;
   for (const BonusEdit& e : edits) {
-    if (const BonusBoxInfo* info = FindBonusBox(e.box)) out.push_back({info->box.field, e.shown, e.now});
+    // Named as the page's label does, as the page's refusals name it.
+    if (const BonusBoxInfo* info = FindBonusBox(e.box)) {
+      out.push_back({info->box.field, e.shown, e.now, BonusBoxName(e.box)});
+    }
   }
   return out;
 }
@@ -284,13 +282,6 @@ BonusSaveOutcome SaveBonusEdits(long shown, int capacity, std::span<const BonusE
 
   EmployeeSaveRules rules;
   rules.freeRecordRefusal = NotLiveMessage(shown);
-  // The question names a box as the page's label does, as the refusals above do.
-  rules.boxName = [](int field) {
-    for (const BonusBoxInfo& b : kBonusInfo) {
-      if (b.box.field == field) return BonusBoxName(b.box.box);
-    }
-    return std::string();
-  };
   switch (SaveEmployeeBoxes(shown, BonusFieldEdits(edits), rules, copy.shown, copy)) {
     case EmployeeSaveResult::kSaved: return {BonusSaveResult::kSaved};
     case EmployeeSaveResult::kRefused: return {BonusSaveResult::kNotLive};

@@ -157,14 +157,10 @@ bool SaveFields(int code, const std::vector<FrontPageEdit>& edits, const recordf
     if (missing && tellGone) platform::MsgBox(recordfiles::MissingSetMessage(code));
     return false;
   }
-  if (!tellGone && shownFile) {
-    // Another set under the same name: not the one the page counted for.
-    const std::optional<platform::FileIdentity> then = platform::IdentityOf(shownFile->Descriptor());
-    const std::optional<platform::FileIdentity> now = recordfiles::ChannelFileIdentity(kFrontPageChannel);
-    if (then && now && *now != *then) {
-      CloseChannel(kFrontPageChannel);
-      return false;
-    }
+  // Another set under the same name: not the one the page counted for.
+  if (!tellGone && recordfiles::OtherFileThanShown(shownFile, kFrontPageChannel)) {
+    CloseChannel(kFrontPageChannel);
+    return false;
   }
   Channels().currentRecord = recordfiles::kArchiveTableRecordNumber;
   if (!ReadRecord()) {

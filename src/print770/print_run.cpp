@@ -14,6 +14,7 @@
 
 #include "pdf/document/quire.h"
 #include "platform/codepage/codepage.h"
+#include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "platform/paths/safefile.h"
 #include "platform/process/process.h"
@@ -732,6 +733,12 @@ std::string InDriveForm(std::string_view text) {
     }
   }
   return out;
+}
+
+void ShowPrintStopped(const PrintOutcome& outcome, const char* title) {
+  if (!outcome.message.empty()) {
+    platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, title);
+  }
 }
 
 std::string DocumentNotOpenedMessage(const std::filesystem::path& document, const std::string& error) {

@@ -75,6 +75,9 @@ struct PrintOutcome {
 // A message (UTF-8) as the windows speak of files: a path below the data root in its drive
 // form (C:\tevo\...), and a temporary name of a run as the file it stands for.
 std::string InDriveForm(std::string_view text);
+// The box of a print that did not finish: its message in the drive's form, under `title`;
+// none when the message is empty (the user's Annulla on a box was the last word).
+void ShowPrintStopped(const PrintOutcome& outcome, const char* title);
 // What a window says when the finished `document` (host path) cannot be opened for `error`.
 std::string DocumentNotOpenedMessage(const std::filesystem::path& document, const std::string& error);
 

@@ -703,6 +703,13 @@ std::optional<platform::FileIdentity> ChannelFileIdentity(int channel) {
   return platform::IdentityOf(Descriptors()[static_cast<std::size_t>(channel)]);
 }
 
+bool OtherFileThanShown(const ShownFile& shown, int channel) {
+  if (!shown) return false;
+  const std::optional<platform::FileIdentity> then = platform::IdentityOf(shown->Descriptor());
+  const std::optional<platform::FileIdentity> now = ChannelFileIdentity(channel);
+  return then && now && *now != *then;
+}
+
 ShownFile HoldChannelFile(int channel) {
   if (!IsChannelOpen(channel)) return nullptr;
   const int held = ::fcntl(Descriptors()[static_cast<std::size_t>(channel)], F_DUPFD_CLOEXEC, 0);

@@ -161,6 +161,9 @@ std::optional<platform::FileIdentity> ChannelFileIdentity(int channel);
 using ShownFile = std::shared_ptr<const platform::File>;
 // The file open on the channel, held by a descriptor of its own; null when none is open.
 ShownFile HoldChannelFile(int channel);
+// Whether the channel now holds another file than `shown` (a set deleted and created again
+// since the show); false when either is unknown.
+bool OtherFileThanShown(const ShownFile& shown, int channel);
 
 void ConfirmDelete();  // "Conferma " / "Cancella dati": confirmAnswer 6 or 7; No is the default
 void ConfirmChange();  // "Conferma " / "Modifica dei dati"

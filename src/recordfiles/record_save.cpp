@@ -169,10 +169,7 @@ namespace {
 // layer refuses the write when the path leads elsewhere now; a page that opens the file
 // again for the save may have found another file under the same name.
 std::optional<std::string> FileChangedSinceShown(const ShownRecord& shown) {
-  if (!shown.file) return std::nullopt;
-  const std::optional<platform::FileIdentity> then = platform::IdentityOf(shown.file->Descriptor());
-  const std::optional<platform::FileIdentity> now = ChannelFileIdentity(Channels().currentChannel);
-  if (then && now && *now != *then) return RecreatedSetMessage(shown.set);
+  if (OtherFileThanShown(shown.file, Channels().currentChannel)) return RecreatedSetMessage(shown.set);
   return std::nullopt;
 }
 

@@ -455,10 +455,9 @@ CuSetView ReadCuSet(std::string_view code) {
                             : EMFILE;
   if (err == ECANCELED) return {};  // the user gave up the wait: nothing shown, nothing more to say
   if (err != 0) {
-    Show(err == EAGAIN ? "Il file binario " + path + " e' in uso da un altro programma: la certificazione " +
-                             std::to_string(*number) + " non e' stata letta"
-                       : "Il file binario " + path + " non puo' essere letto (" + std::strerror(err) +
-                             "): la certificazione " + std::to_string(*number) + " non e' stata letta");
+    const std::string why = err == EAGAIN ? std::string(" e' in uso da un altro programma")
+                                          : " non puo' essere letto (" + std::string(std::strerror(err)) + ")";
+    Show("Il file binario " + path + why + ": la certificazione " + std::to_string(*number) + " non e' stata letta");
     return {};
   }
   const std::string record1 = bytes.substr(0, std::min(bytes.size(), length));
@@ -533,14 +532,10 @@ std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const Archive
     CloseChannel(1);
     return std::nullopt;  // the save says why
   }
-  if (shownFile) {
-    // A set deleted and created again since the show: its values are not the ones to ask about.
-    const std::optional<platform::FileIdentity> then = platform::IdentityOf(shownFile->Descriptor());
-    const std::optional<platform::FileIdentity> now = recordfiles::ChannelFileIdentity(1);
-    if (then && now && *now != *then) {
-      CloseChannel(1);
-      return std::nullopt;
-    }
+  // A set deleted and created again since the show: its values are not the ones to ask about.
+  if (recordfiles::OtherFileThanShown(shownFile, 1)) {
+    CloseChannel(1);
+    return std::nullopt;
   }
   // Record 2 under its shared lock, as the window's show reads it: a save under way in
   // another program is waited for, and the question never names a value half written.

@@ -473,6 +473,10 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
   const ElementForm form = FormOfRow(row);
   const std::string_view head = value.substr(0, 13);
   auto blanks = [](std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; };
+  // A code of `width` characters that `fits`, then blanks, in capitals as the file carries it.
+  const auto codeInCapitals = [&](size_t width, bool (*fits)(std::string_view)) {
+    return fits(value.substr(0, width)) && AsciiCapitals(value) == value && blanks(value.substr(width));
+  };
   switch (form.form) {
     case Form::Text:
       return {};
@@ -511,16 +515,9 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
       if (RealDateAfterIncomeYear(value.substr(8))) return kBornAfter;
       return IsRealDate(value.substr(8)) ? std::string() : kNoDate;
     case Form::Province:
-      // In capitals, as the file carries them.
-      return blanks(value) || (ProvinceLetters(value.substr(0, 2)) && AsciiCapitals(value) == value &&
-                               blanks(value.substr(2)))
-                 ? std::string()
-                 : "sigla di provincia non valida";
+      return blanks(value) || codeInCapitals(2, ProvinceLetters) ? std::string() : "sigla di provincia non valida";
     case Form::Municipality:
-      return blanks(value) || (MunicipalityCode(value.substr(0, 4)) && AsciiCapitals(value) == value &&
-                               blanks(value.substr(4)))
-                 ? std::string()
-                 : "codice comune non valido";
+      return blanks(value) || codeInCapitals(4, MunicipalityCode) ? std::string() : "codice comune non valido";
     case Form::TaxCode: {
       const std::string_view code16 = TrimRight(value);
       // The record layer's checks without their message box, on capitals and digits only.

@@ -20,10 +20,7 @@ class EmployeeWindowTest : public EmployeeSetTest {
   }
   template <class Page>
   Page& Show() {
-    Page& page = platform::FormInstance<Page>();
-    page.Show(platform::ShowMode::Modeless);
-    platform::test::ProcessEvents();
-    return page;
+    return platform::test::ShowModeless<Page>();
   }
   static std::string Text(const platform::TextBox& box) { return platform::Utf8ToCp1252(box.Text()); }
   // Another process (another instance of the program) writes the front page with room for

@@ -52,10 +52,7 @@ class ShellWindowTest : public ShellTest {
   // Shows a form modeless for driving it; the test unloads it or TearDown does.
   template <class F>
   F& Open() {
-    F& form = FormInstance<F>();
-    form.Show(ShowMode::Modeless);
-    t::ProcessEvents();
-    return form;
+    return t::ShowModeless<F>();
   }
   static std::string Name49(const std::string& a, const std::string& b) { return FitField(a, 24) + " " + FitField(b, 24); }
 };

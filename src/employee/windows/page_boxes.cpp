@@ -86,18 +86,13 @@ bool PageBoxes::DatesAreValid() {
 bool PageBoxes::Save() {
   if (!DatesAreValid()) return false;
   std::vector<BoxEdit> edits;
-  for (const PageBox& b : edited_) edits.push_back({b.field, shown_[b.box], platform::Utf8ToCp1252(boxes_(b.box).Text())});
+  for (const PageBox& b : edited_) {
+    edits.push_back({b.field, shown_[b.box], platform::Utf8ToCp1252(boxes_(b.box).Text()),
+                     boxName_ ? boxName_(b.box) : std::string()});
+  }
   EmployeeSaveRules rules;
   rules.upperCase = upperCase_;
   rules.pensionRule = true;
-  if (boxName_) {
-    rules.boxName = [this](int field) {
-      for (const PageBox& b : edited_) {
-        if (b.field == field) return boxName_(b.box);
-      }
-      return std::string();
-    };
-  }
   EmployeeRecordCopy saved;
   switch (SaveEmployeeBoxes(Context().shownRecord, edits, rules, shownRecord_, saved)) {
     case EmployeeSaveResult::kSaved: break;

@@ -133,10 +133,7 @@ void ImpeCU::Print() {
   for (int i = 1; i <= 7; ++i) sheet.box[static_cast<std::size_t>(i)] = platform::Utf8ToCp1252(Tx(i).Text());
   const PrintOutcome outcome = PrintCommitmentSheet(sheet);
   if (!outcome.done) {
-    // No message after Annulla: the box the user answered was the last word.
-    if (!outcome.message.empty()) {
-      platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, kTitle);
-    }
+    ShowPrintStopped(outcome, kTitle);
     return;
   }
   std::string error;

@@ -89,9 +89,7 @@ void laser770::Print() {
   choice.quadroSx = Check(3).Value() == 1;
   const PrintOutcome outcome = Print770(*set, choice);
   if (!outcome.done) {
-    if (!outcome.message.empty()) {
-      platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
-    }
+    ShowPrintStopped(outcome, "Stampa modello 770");
     return;
   }
   // The closing words: a document that could not be opened, and the payments whose mark

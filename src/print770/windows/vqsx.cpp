@@ -40,7 +40,7 @@ void vqsx::stampamodulo() {
     const PrintOutcome outcome = PrintStandaloneSx(*set);
     std::string error;
     if (!outcome.done) {
-      platform::MsgBox(InDriveForm(outcome.message), platform::kOkOnly | platform::kIconCritical, "Stampa quadro SX");
+      ShowPrintStopped(outcome, "Stampa quadro SX");
     } else if (!OpenDocument(outcome.document, &error)) {
       platform::MsgBox(DocumentNotOpenedMessage(outcome.document, error),
                        platform::kOkOnly | platform::kIconExclamation, "Stampa quadro SX");
