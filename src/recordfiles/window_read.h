@@ -1,9 +1,9 @@
 #pragma once
-// What a window read from the archives for its later actions (a print's set, a sheet's
-// boxes). A read can be refused for a while: another program holds the records past the
-// wait and the user answers Annulla, or the set is not there yet. A refused read keeps
-// nothing but its message, so the window's next action reads again rather than repeat a
-// refusal that may no longer hold; only a read that succeeded is kept and used.
+// What a window read from the archives at its load for its later actions (a print's set, a
+// sheet's boxes). A read can be refused: another program holds the records past the wait
+// and the user answers Annulla, or the set is not there. A refused read keeps nothing but
+// its message, and the window that made it does not open; only a read that succeeded is
+// kept and used.
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,19 +20,13 @@ class WindowRead {
 
   explicit WindowRead(Reader reader) : reader_(std::move(reader)) {}
 
-  // Reads now (the window's load, or a new choice of set), in place of what was kept.
+  // Reads now (the window's load), in place of what was kept.
   const std::optional<T>& Read() {
     message_.clear();
     value_ = reader_(&message_);
     return value_;
   }
-  // Whether the last read was refused, so that Take reads again.
-  bool Refused() const { return !value_.has_value(); }
-  // What the last read gave: the value, read again first when the last read was refused.
-  const std::optional<T>& Take() {
-    if (!value_) Read();
-    return value_;
-  }
+  // What the last read gave: the value, or nothing when it was refused.
   const std::optional<T>& value() const { return value_; }
   // The last read's message: why it was refused, or its warning; empty when there is none.
   const std::string& message() const { return message_; }

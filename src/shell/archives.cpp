@@ -538,7 +538,9 @@ std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const Archive
     return std::nullopt;
   }
   // Record 2 under its shared lock, as the window's show reads it: a save under way in
-  // another program is waited for, and the question never names a value half written.
+  // another program is waited for, and the question never names a value half written. The
+  // wait is the save's, so its box says what the save's own lock wait says: the table
+  // cannot be written now.
   const recordfiles::ShownFile held = HoldChannelFile(1);
   CloseChannel(1);
   if (!held) return std::nullopt;
@@ -547,10 +549,7 @@ std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const Archive
   std::string record;
   const int err = recordfiles::ReadShared(
       held->Descriptor(), static_cast<off_t>((recordfiles::kArchiveTableRecordNumber - 1) * length), length, record,
-      [&path, code] {
-        return SetReadBusyPrompt(path, "la tabella archivi della certificazione " + std::to_string(code),
-                                 "memorizzare nulla");
-      });
+      [&path, code] { return TableBusyPrompt(path, code); });
   ArchiveTableAtSave atSave;
   if (err == ECANCELED) {
     atSave.cancelled = true;

@@ -163,10 +163,11 @@ struct ArchiveTableAtSave {
   bool cancelled = false;      // Annulla on the wait for the record: no question, nothing saved
 };
 // Reads record 2 of set `code` (channel 1, closed again) to find that, under a shared lock
-// on it (a save under way in another program is waited for, a few seconds, then a box
-// offers Riprova or Annulla): the question's preview, which the save checks again under
-// its own lock. Nothing when the file is missing, cannot be read or is no longer the file
-// `shownFile` the window showed, which the save then says.
+// on it (a save under way in another program is waited for, a few seconds, then the save's
+// box says that the table cannot be written now and offers Riprova or Annulla): the
+// question's preview, which the save checks again under its own lock. Nothing when the
+// file is missing, cannot be read or is no longer the file `shownFile` the window showed,
+// which the save then says.
 std::optional<ArchiveTableAtSave> ReadArchiveTableAtSave(int code, const ArchiveTable& table, const ArchiveTable& shown,
                                                          const recordfiles::ShownFile& shownFile);
 // The one question of a save that would replace values another writer changed: the

@@ -769,7 +769,7 @@ TEST_F(PrintRun, CommitmentSheetOverItsTemplate) {
 
 // Another program keeps the intermediary's record of SOGGETO locked past the wait when the
 // commitment sheet is read: the box offers Riprova or Annulla for not printing. Annulla
-// gives no sheet and no message of its own (the print reads again later); Riprova once the
+// gives no sheet and no message of its own (the window does not open); Riprova once the
 // other program is done gives the sheet with the intermediary's name.
 TEST_F(PrintRun, CommitmentSheetWhileTheIntermediaryIsHeld) {
   const ShortLockWait shortWait;

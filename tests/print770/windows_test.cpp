@@ -279,63 +279,94 @@ TEST_F(PrintWindows, APrintWithNoViewerSaysSo) {
   platform::SetDesktopHandlerForTests({});
 }
 
-// Another program holds the front-page file while a print window opens, past the wait, and
-// the user answers Annulla: the window opens without a set, and no box follows the one
-// answered. Once the file is free, its print button reads the set again and prints it; the
-// refusal is not said a second time. While the file is still held, the print asks again,
-// and Annulla prints nothing and says nothing more.
-TEST_F(PrintWindows, APrintAfterARefusedReadReadsAgain) {
+// A print window whose load cannot read its set does not open, and nothing is printed from
+// it. Another program holds the set's front-page file (or, for the commitment sheet, the
+// intermediary's record of SOGGETO) past the wait: Annulla at the box is the only box, and
+// the menu's call comes back without a window; Riprova once the other program has let go
+// opens the window on the values read, and its print prints them. A hand-over file that
+// names no set is said once, and no window opens either.
+TEST_F(PrintWindows, AWindowWhoseLoadReadNothingDoesNotOpen) {
   const ShortLockWait shortWait;
+  std::string table(1500, ' ');
+  table[1000] = '$';
+  Put(table, 1020, "STUDIO VERDI");
+  home.Write("drive_c/tevo/tabcom/SOGGETO", table);
+  const fs::path fcu = tree.Data("FCU7.018");
+  const auto commitment = [](platform::Form& f) {
+    auto& w = static_cast<ImpeCU&>(f);
+    EXPECT_EQ(w.Tx(1).Text().rfind("STUDIO VERDI ", 0), 0u) << w.Tx(1).Text();
+    EXPECT_EQ(w.Tx(3).Text(), "ROSSI MARIO");
+    EXPECT_EQ(w.Tx(7).Text(), "05/07/2019");
+    t::ClickButton(w.Command1);
+  };
+  const auto print770 = [](platform::Form& f) {
+    auto& w = static_cast<laser770&>(f);
+    ASSERT_TRUE(w.Set().has_value());
+    EXPECT_EQ(w.Set()->code, 7);
+    t::ClickButton(w.Command1);
+  };
   struct Case {
     const char* window;
+    bool (*open)();
+    fs::path held;
+    off_t start, length;
     fs::path document;
-    std::function<platform::CommandButton&(platform::Form&)> print;
-    std::function<bool(platform::Form&)> hasSet;
+    std::function<void(platform::Form&)> shown;  // checks the window and prints; none: printed at once
   };
   const Case cases[] = {
-      {"ImpeCU", tree.Year() / "impt.pdf",
-       [](platform::Form& f) -> platform::CommandButton& { return static_cast<ImpeCU&>(f).Command1; },
-       [](platform::Form& f) { return !static_cast<ImpeCU&>(f).Tx(3).Text().empty(); }},
-      {"laser770", tree.Year() / "770out.pdf",
-       [](platform::Form& f) -> platform::CommandButton& { return static_cast<laser770&>(f).Command1; },
-       [](platform::Form& f) { return static_cast<laser770&>(f).Set().has_value(); }},
+      {"ImpeCU", OpenImpeCU, fcu, 0, 0, tree.Year() / "impt.pdf", commitment},
+      {"ImpeCU, SOGGETO held", OpenImpeCU, home / "drive_c/tevo/tabcom/SOGGETO", 1000, 500, tree.Year() / "impt.pdf",
+       commitment},
+      {"laser770", OpenLaser770, fcu, 0, 0, tree.Year() / "770out.pdf", print770},
+      {"vqsx", OpenVqsx, fcu, 0, 0, tree.Year() / "qsx7.pdf", nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.window);
-    for (const bool freed : {true, false}) {
-      SCOPED_TRACE(freed);
+    for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
+      SCOPED_TRACE(testing::Message() << c.window << ", answer " << answer);
+      const bool retry = answer == platform::kAnswerRetry;
       opened.clear();
       boxes->log.clear();
       fs::remove(c.document);
-      auto other = std::make_unique<test_support::HeldLock>(tree.Data("FCU7.018").string(), 0, 0);
-      ASSERT_TRUE(other->held());
+      test_support::HeldLock other(c.held.string(), c.start, c.length);
+      ASSERT_TRUE(other.held());
+      boxes->answers = {answer};
+      boxes->onShow = [&](const platform::ScriptedMessageBoxes::Entry&) {
+        if (retry) other.Release();
+      };
       bool shown = false;
-      t::OnNextModal([&](platform::Form& f) {
-        shown = true;
-        EXPECT_FALSE(c.hasSet(f));
-        ASSERT_EQ(boxes->log.size(), 1u) << boxes->log.back().prompt;
-        EXPECT_EQ(boxes->log[0].style & 7, platform::kRetryCancel);
-        EXPECT_NE(boxes->log[0].prompt.find("in uso"), std::string::npos) << boxes->log[0].prompt;
-        if (freed) other->Release();
-        boxes->log.clear();
-        t::ClickButton(c.print(f));
-        if (freed) {
-          EXPECT_FALSE(f.IsLoaded());
-          for (const std::string& prompt : boxes->Prompts()) EXPECT_EQ(prompt.find("in uso"), std::string::npos) << prompt;
-        } else {
-          // Asked again (Riprova or Annulla), and nothing more; the window stays, nothing printed.
-          ASSERT_EQ(boxes->log.size(), 1u) << boxes->log.back().prompt;
-          EXPECT_EQ(boxes->log[0].style & 7, platform::kRetryCancel);
-          EXPECT_TRUE(f.IsLoaded());
-          f.Unload();
-        }
-      });
-      EXPECT_TRUE(shell::OpenRegisteredWindow(c.window));
-      EXPECT_TRUE(shown);
-      other.reset();
-      EXPECT_EQ(fs::exists(c.document), freed);
-      EXPECT_EQ(opened.size(), freed ? 1u : 0u);
+      if (c.shown) {
+        t::OnNextModal([&](platform::Form& f) {
+          shown = true;
+          c.shown(f);
+        });
+      }
+      EXPECT_EQ(c.open(), retry);
+      boxes->onShow = nullptr;
+      t::ProcessEvents();
+      EXPECT_EQ(shown, retry && c.shown);
+      EXPECT_EQ(t::ClearModalHandlers(), !retry && c.shown ? 1 : 0);
+      ASSERT_EQ(boxes->log.size(), 1u) << boxes->log.back().prompt;
+      EXPECT_EQ(boxes->log[0].style & 7, platform::kRetryCancel);
+      EXPECT_NE(boxes->log[0].prompt.find(" e' in uso da un altro programma: la stampa non puo' leggerlo ora."),
+                std::string::npos)
+          << boxes->log[0].prompt;
+      EXPECT_EQ(fs::exists(c.document), retry);
+      EXPECT_EQ(opened.size(), retry ? 1u : 0u);
+      EXPECT_FALSE(platform::IsFormLoaded<ImpeCU>());
+      EXPECT_FALSE(platform::IsFormLoaded<laser770>());
+      EXPECT_FALSE(platform::IsFormLoaded<vqsx>());
     }
+  }
+  home.Write("drive_c/tevo/dcu.dat", "$  ");
+  for (const Case& c : {cases[0], cases[2], cases[3]}) {
+    SCOPED_TRACE(c.window);
+    boxes->log.clear();
+    if (c.shown) t::OnNextModal([](platform::Form& f) { f.Unload(); });
+    EXPECT_FALSE(c.open());
+    t::ProcessEvents();
+    EXPECT_EQ(t::ClearModalHandlers(), c.shown ? 1 : 0);
+    EXPECT_EQ(boxes->Prompts(), std::vector<std::string>{"Nessuna CU indicata nel file di passaggio: scegliere prima "
+                                                         "la CU dal menu."});
   }
 }
 

@@ -1,6 +1,7 @@
 // The shell's windows driven headlessly: the main window and its menus, the pick dialog,
 // creating a set, its archive table, the section menus with the hand-over file and the
 // sibling programs, deleting the set, and the windows no menu opens.
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -475,9 +476,10 @@ TEST_F(ShellWindowTest, ArchiveTableReadsTheSetUnderItsLock) {
   const std::string busy =
       "Il file binario C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma: la certificazione 7 "
       "non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non leggerla.";
+  // The save's wait says what the save cannot do: write the table.
   const std::string previewBusy =
       "Il file binario C:\\tevo\\brask\\2018\\DATI\\FCU7.018 e' in uso da un altro programma: la tabella archivi della "
-      "certificazione 7 non puo' essere letta ora. Riprova per tentare di nuovo, Annulla per non memorizzare nulla.";
+      "certificazione 7 non puo' essere scritta ora. Riprova per tentare di nuovo, Annulla per non scriverla.";
   for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
     SCOPED_TRACE(answer);
     Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
@@ -519,9 +521,11 @@ TEST_F(ShellWindowTest, ArchiveTableReadsTheSetUnderItsLock) {
   }
 }
 
-// Another program holds the archive table's record when the window saves it: the box names
-// the table of the set (no record number); Annulla writes nothing and says nothing more,
-// Riprova once the other program has let go saves.
+// Another program holds the archive table's record when the window saves it, from before
+// the save's question (its read of the table waits) or from while the question is open (the
+// write waits): the box names the table of the set (no record number) and says that it
+// cannot be written now, never that it cannot be read; Annulla writes nothing and says
+// nothing more, Riprova once the other program has let go saves.
 TEST_F(ShellWindowTest, ArchiveTableSaveWhileTheTableIsHeldNamesTheTable) {
   const ShortLockWait shortWait;
   const std::string busy =
@@ -535,39 +539,49 @@ TEST_F(ShellWindowTest, ArchiveTableSaveWhileTheTableIsHeldNamesTheTable) {
     off_t start;
     off_t length;
   } holds[] = {{1200, 1200}, {0, 0}};
+  const std::string saved = "Tabella archivi della certificazione 7 memorizzata";
   for (const auto& hold : holds) {
-    for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
-      SCOPED_TRACE(testing::Message() << "held from " << hold.start << ", answer " << answer);
-      Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
-      Context().currentCuCode = "7";
-      tabella& w = Open<tabella>();
-      w.Tx(2).SetText("20");
-      // The other program takes the record (or the file) while the question is open.
-      std::unique_ptr<test_support::HeldLock> other;
-      boxes_->log.clear();
-      boxes_->answers = {platform::kAnswerYes, answer};
-      boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry& entry) {
-        if (entry.prompt == question) {
+    for (const bool beforeTheQuestion : {false, true}) {
+      for (const int answer : {platform::kAnswerCancel, platform::kAnswerRetry}) {
+        SCOPED_TRACE(testing::Message() << "held from " << hold.start << (beforeTheQuestion ? " before" : " during")
+                                        << " the question, answer " << answer);
+        Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
+        Context().currentCuCode = "7";
+        tabella& w = Open<tabella>();
+        w.Tx(2).SetText("20");
+        // The other program takes the record (or the file) before the save, or while the
+        // question is open.
+        std::unique_ptr<test_support::HeldLock> other;
+        const auto take = [&] {
           other = std::make_unique<test_support::HeldLock>(Host(Fcu(7)).string(), hold.start, hold.length);
           EXPECT_TRUE(other->held());
+        };
+        if (beforeTheQuestion) take();
+        boxes_->log.clear();
+        boxes_->answers = beforeTheQuestion ? std::deque<int>{answer, platform::kAnswerYes}
+                                            : std::deque<int>{platform::kAnswerYes, answer};
+        boxes_->onShow = [&](const platform::ScriptedMessageBoxes::Entry& entry) {
+          if (entry.prompt == question && !beforeTheQuestion) take();
+          if (answer == platform::kAnswerRetry && entry.prompt == busy) {
+            EXPECT_EQ(other->Release(), 0);
+          }
+        };
+        t::ClickButton(w.conferma);
+        boxes_->onShow = nullptr;
+        other.reset();
+        const std::vector<std::string> asked =
+            beforeTheQuestion ? std::vector<std::string>{busy, question} : std::vector<std::string>{question, busy};
+        if (answer == platform::kAnswerRetry) {
+          EXPECT_EQ(Prompts(), (std::vector<std::string>{asked[0], asked[1], saved}));
+          EXPECT_EQ(Get(Fcu(7)).substr(1200), "$320  50  100 ");
+        } else {
+          EXPECT_EQ(Prompts(), beforeTheQuestion ? std::vector<std::string>{busy} : asked);
+          EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
+          EXPECT_EQ(w.Tx(2).Text(), "20");
         }
-        if (answer == platform::kAnswerRetry && entry.prompt == busy) {
-          EXPECT_EQ(other->Release(), 0);
-        }
-      };
-      t::ClickButton(w.conferma);
-      boxes_->onShow = nullptr;
-      other.reset();
-      if (answer == platform::kAnswerRetry) {
-        EXPECT_EQ(Prompts(), (std::vector<std::string>{question, busy, "Tabella archivi della certificazione 7 memorizzata"}));
-        EXPECT_EQ(Get(Fcu(7)).substr(1200), "$320  50  100 ");
-      } else {
-        EXPECT_EQ(Prompts(), (std::vector<std::string>{question, busy}));
-        EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");
-        EXPECT_EQ(w.Tx(2).Text(), "20");
+        w.Unload();
+        t::ProcessEvents();
       }
-      w.Unload();
-      t::ProcessEvents();
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
+#include "print770/windows/load_read.h"
 #include "recordfiles/basew1.h"
 #include "recordfiles/fields.h"
 
@@ -91,19 +92,11 @@ ImpeCU::ImpeCU() : sheet_(ReadNamedSheet) {
 void ImpeCU::OnLoad() {
   PrepareContext(false);
   for (int i = 1; i <= 7; ++i) Tx(i).SetText("");
-  sheet_.Read();
-  ShowSheet();
-}
-
-bool ImpeCU::ShowSheet() {
-  const std::optional<CommitmentSheet>& sheet = sheet_.value();
-  if (!sheet_.message().empty()) {
-    platform::MsgBox(sheet_.message(), platform::kOkOnly | (sheet ? platform::kIconExclamation : platform::kIconCritical),
-                     kTitle);
-  }
-  if (!sheet) return false;
-  for (int i = 1; i <= 7; ++i) Tx(i).SetText(platform::Cp1252ToUtf8(sheet->box[static_cast<std::size_t>(i)]));
-  return true;
+  if (!ReadAtLoad(*this, sheet_, kTitle)) return;
+  // A sheet read with a warning (the intermediary's name left empty) says it once.
+  if (!sheet_.message().empty()) platform::MsgBox(sheet_.message(), platform::kOkOnly | platform::kIconExclamation, kTitle);
+  const CommitmentSheet& sheet = *sheet_.value();
+  for (int i = 1; i <= 7; ++i) Tx(i).SetText(platform::Cp1252ToUtf8(sheet.box[static_cast<std::size_t>(i)]));
 }
 
 void ImpeCU::KeyInBox(int index, int& keyCode) {
@@ -124,11 +117,8 @@ void ImpeCU::KeyInBox(int index, int& keyCode) {
 }
 
 void ImpeCU::Print() {
-  // After a refused read the boxes are empty: the set is read again now, shown, and printed.
-  if (sheet_.Refused()) {
-    sheet_.Read();
-    if (!ShowSheet()) return;
-  }
+  // The window is open only on a sheet its load read: the boxes show it.
+  if (!sheet_.value()) return;
   CommitmentSheet sheet;
   for (int i = 1; i <= 7; ++i) sheet.box[static_cast<std::size_t>(i)] = platform::Utf8ToCp1252(Tx(i).Text());
   const PrintOutcome outcome = PrintCommitmentSheet(sheet);
@@ -144,6 +134,6 @@ void ImpeCU::Print() {
   Unload();
 }
 
-void OpenImpeCU() { platform::FormInstance<ImpeCU>().Show(platform::ShowMode::Modal); }
+bool OpenImpeCU() { return ShowWhenLoaded<ImpeCU>(); }
 
 }  // namespace print770

@@ -1,7 +1,9 @@
 #pragma once
 // The window "Impegno alla presentazione telematica": shows who commits to file the chosen set
 // (the intermediary), the taxpayer and the commitment, read only, and prints the sheet over
-// impegno.pdf into impt.pdf, which the desktop's file handler then opens.
+// impegno.pdf into impt.pdf, which the desktop's file handler then opens. A load that could
+// not read the sheet (Annulla on a file in use, no set named, the set missing) keeps the
+// window from opening.
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,17 +31,15 @@ class ImpeCU : public platform::Form {
 
  private:
   void Print();
-  // Fills the boxes from a read of the sheet and shows its message; false when it was refused.
-  bool ShowSheet();
   void KeyInBox(int index, int& keyCode);
   platform::Label& AddLabel(platform::Container* in, const std::string& caption, int left, int top, int width);
 
   std::vector<std::unique_ptr<platform::Label>> labels_;
-  // The set named by the hand-over file, read at the load; a print after a refused read
-  // reads again.
+  // The sheet of the set named by the hand-over file, read at the load.
   recordfiles::WindowRead<CommitmentSheet> sheet_;
 };
 
-void OpenImpeCU();
+// Shows the window modally; false when its load could not read the sheet and it did not open.
+bool OpenImpeCU();
 
 }  // namespace print770

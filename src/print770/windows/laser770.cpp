@@ -2,6 +2,7 @@
 
 #include "platform/msgbox/msgbox.h"
 #include "print770/windows/ImpeCU.h"
+#include "print770/windows/load_read.h"
 #include "print770/windows/vqsx.h"
 #include "shell/registry.h"
 
@@ -10,6 +11,7 @@ namespace {
 constexpr platform::Color kWhite = platform::Rgb(255, 255, 255);
 constexpr platform::Color kTeal = 0x00808000u;
 constexpr platform::Color kNavy = 0x00800000u;
+constexpr const char* kTitle = "Stampa modello 770";
 
 // The set the hand-over file names, with its front-page file's records.
 std::optional<PrintSet> ReadNamedSet(std::string* message) {
@@ -20,7 +22,7 @@ std::optional<PrintSet> ReadNamedSet(std::string* message) {
 }  // namespace
 
 laser770::laser770() : set_(ReadNamedSet) {
-  SetCaption("Stampa modello 770");
+  SetCaption(kTitle);
   SetClientSize(9000, 8700);
   SetBorderStyle(platform::BorderStyle::FixedSingle);
   SetStartPosition(platform::StartPosition::CenterScreen);
@@ -70,26 +72,20 @@ laser770::laser770() : set_(ReadNamedSet) {
 void laser770::OnLoad() {
   for (int i = 1; i <= 3; ++i) Check(i).SetValue(1);
   PrepareContext(true);
-  set_.Read();
+  ReadAtLoad(*this, set_, kTitle);
 }
 
 void laser770::Print() {
-  // A set whose read was refused at the load is read again now.
-  const std::optional<PrintSet>& set = set_.Take();
-  if (!set) {
-    // No message after Annulla: the box the user answered was the last word.
-    if (!set_.message().empty()) {
-      platform::MsgBox(set_.message(), platform::kOkOnly | platform::kIconCritical, "Stampa modello 770");
-    }
-    return;
-  }
+  // The window is open only on a set its load read.
+  const std::optional<PrintSet>& set = set_.value();
+  if (!set) return;
   PrintChoice choice;
   choice.frontPage = Check(1).Value() == 1;
   choice.quadriStSv = Check(2).Value() == 1;
   choice.quadroSx = Check(3).Value() == 1;
   const PrintOutcome outcome = Print770(*set, choice);
   if (!outcome.done) {
-    ShowPrintStopped(outcome, "Stampa modello 770");
+    ShowPrintStopped(outcome, kTitle);
     return;
   }
   // The closing words: a document that could not be opened, and the payments whose mark
@@ -98,11 +94,11 @@ void laser770::Print() {
   std::string closing;
   if (!OpenDocument(outcome.document, &error)) closing = DocumentNotOpenedMessage(outcome.document, error);
   if (!outcome.note.empty()) closing += (closing.empty() ? "" : "\n") + outcome.note;
-  if (!closing.empty()) platform::MsgBox(closing, platform::kOkOnly | platform::kIconExclamation, "Stampa modello 770");
+  if (!closing.empty()) platform::MsgBox(closing, platform::kOkOnly | platform::kIconExclamation, kTitle);
   Unload();
 }
 
-void OpenLaser770() { platform::FormInstance<laser770>().Show(platform::ShowMode::Modal); }
+bool OpenLaser770() { return ShowWhenLoaded<laser770>(); }
 
 void RegisterPrint770Windows() {
   shell::RegisterWindowOpener("laser770", OpenLaser770);

@@ -1,7 +1,9 @@
 #pragma once
 // The window "Stampa modello 770": the user ticks the parts of the Modello 770 to print (front
 // page, quadri ST and SV, quadro SX) and prints them over the page templates into 770out.pdf,
-// which the desktop's file handler then opens; the window closes after a finished print.
+// which the desktop's file handler then opens; the window closes after a finished print. A
+// load that could not read the set (Annulla on a file in use, no set named, the set missing
+// or not live) says why, Annulla excepted, and the window does not open.
 #include <optional>
 #include <string>
 
@@ -27,8 +29,7 @@ class laser770 : public platform::Form {
   platform::CommandButton Command1{this};
   platform::CommandButton Esci{this};
 
-  // The set read on load (or again by a print after a refused read), or nothing when it
-  // cannot be printed.
+  // The set read on load; a window whose read was refused does not open.
   const std::optional<PrintSet>& Set() const { return set_.value(); }
 
  protected:
@@ -40,7 +41,8 @@ class laser770 : public platform::Form {
   recordfiles::WindowRead<PrintSet> set_;
 };
 
-void OpenLaser770();
+// Shows the window modally; false when its load could not read the set and it did not open.
+bool OpenLaser770();
 // Registers "laser770", "ImpeCU" and "vqsx" with the shell's window registry.
 void RegisterPrint770Windows();
 

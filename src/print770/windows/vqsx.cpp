@@ -2,11 +2,14 @@
 
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/safefile.h"
+#include "print770/windows/load_read.h"
 #include "shell/handover.h"
 
 namespace print770 {
 
 namespace {
+
+constexpr const char* kTitle = "Stampa quadro SX";
 
 // The page's set as the hand-over file names it.
 std::optional<StandaloneSxSet> ReadNamedSet(std::string* message) {
@@ -26,29 +29,29 @@ vqsx::vqsx() : set_(ReadNamedSet) {
 
 void vqsx::OnLoad() {
   PrepareContext(false);
-  set_.Read();
+  ReadAtLoad(*this, set_, kTitle);
 }
 
 void vqsx::stampamodulo() {
-  // The page prints at once after its load: a refused read is not asked again.
-  // No message after Annulla: the box the user answered was the last word.
-  if (const std::optional<StandaloneSxSet>& set = set_.value(); !set) {
-    if (!set_.message().empty()) {
-      platform::MsgBox(set_.message(), platform::kOkOnly | platform::kIconCritical, "Stampa quadro SX");
-    }
-  } else {
+  // The page prints at once after its load, only from the set the load read.
+  if (const std::optional<StandaloneSxSet>& set = set_.value(); set) {
     const PrintOutcome outcome = PrintStandaloneSx(*set);
     std::string error;
     if (!outcome.done) {
-      ShowPrintStopped(outcome, "Stampa quadro SX");
+      ShowPrintStopped(outcome, kTitle);
     } else if (!OpenDocument(outcome.document, &error)) {
       platform::MsgBox(DocumentNotOpenedMessage(outcome.document, error),
-                       platform::kOkOnly | platform::kIconExclamation, "Stampa quadro SX");
+                       platform::kOkOnly | platform::kIconExclamation, kTitle);
     }
   }
   Unload();
 }
 
-void OpenVqsx() { platform::FormInstance<vqsx>().stampamodulo(); }
+bool OpenVqsx() {
+  vqsx& page = platform::FormInstance<vqsx>();
+  if (!page.IsLoaded()) return false;  // its load could not read the set: nothing to print
+  page.stampamodulo();
+  return true;
+}
 
 }  // namespace print770

@@ -1,7 +1,9 @@
 #pragma once
 // The window that prints the quadro SX page alone for the set named by the hand-over file:
 // its load prepares the page's fields, stampamodulo writes qsx<code>.pdf in the year folder,
-// hands it to the desktop's file handler and unloads the window. No menu opens it.
+// hands it to the desktop's file handler and unloads the window. A load that could not read
+// the set says why (Annulla on a file in use excepted) and unloads the window: nothing is
+// printed. No menu opens it.
 #include <optional>
 #include <string>
 
@@ -26,6 +28,7 @@ class vqsx : public platform::Form {
 };
 
 // Loads the window (which prepares the page) and runs stampamodulo; the window is never seen.
-void OpenVqsx();
+// False when the load could not read the set and nothing was printed.
+bool OpenVqsx();
 
 }  // namespace print770
