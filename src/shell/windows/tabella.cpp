@@ -98,9 +98,8 @@ tabella::tabella() {
     ShowHelp(StatusBar1, HelpText(index));
   };
   conferma.Click = [this] {
-    Save(false);
-    // A second Enter does not ask again: the focus goes back to the type box.
-    Tx(1).SetFocus();
+    // A second Enter does not ask again: once asked, the focus goes back to the type box.
+    if (Save(false).has_value()) Tx(1).SetFocus();
   };
   indietro.Click = [this] {
     if (MayLeave()) ReturnToMainMenu(*this);
@@ -110,9 +109,9 @@ tabella::tabella() {
   };
 }
 
-bool tabella::Save(bool asked) {
+std::optional<bool> tabella::Save(bool asked) {
   // Nothing is asked while there is no set to save into.
-  if (!ArchiveTableCanBeSaved(Context().currentCuCode)) return false;
+  if (!ArchiveTableCanBeSaved(Context().currentCuCode)) return std::nullopt;
   // A set the window has not shown (its read was refused) is read now and shown; the
   // save comes with the next press, from what the boxes then show.
   if (shownCode_ != Context().currentCuCode) {
@@ -121,13 +120,13 @@ bool tabella::Save(bool asked) {
       messaggi("Tabella archivi della certificazione " + std::string(TrimBoth(shownCode_)) +
                " letta ora: controllare i valori e memorizzare di nuovo.");
     }
-    return false;
+    return std::nullopt;
   }
   auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
   const ArchiveTable table{box(1), box(2), box(3), box(4)};
   if (RefusedArchiveType(table, "Tipologia")) {
     Tx(1).SetFocus();
-    return false;
+    return std::nullopt;
   }
   // A size is refused before anything is asked: not a number, or, of the sizes changed,
   // below the records held.
@@ -137,7 +136,7 @@ bool tabella::Save(bool asked) {
   }
   if (refused) {
     Tx(2 + *refused).SetFocus();
-    return false;
+    return std::nullopt;
   }
   const int number = ParseCuCode(Context().currentCuCode).value_or(0);
   const std::string& code = Context().currentCuCode;
@@ -165,7 +164,7 @@ bool tabella::Edited() {
 
 bool tabella::MayLeave() {
   return style::MayLeaveEdits(Edited(), "Il record della tabella archivi della certificazione " + std::string(TrimBoth(shownCode_)),
-                              [this] { return Save(true); });
+                              [this] { return Save(true).value_or(false); });
 }
 
 void tabella::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {

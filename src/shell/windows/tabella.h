@@ -47,9 +47,10 @@ class tabella : public platform::Form {
   // `asked`: the user has already said to save (on leaving), so only a box another writer
   // changed too is asked about.
   std::optional<AgreedSave> Confirmed(int number, const ArchiveTable& table, bool asked);
-  // The save of the boxes into the set shown (the save button's, `asked` as for Confirmed);
-  // whether the record was written.
-  bool Save(bool asked);
+  // The save of the boxes into the set shown (the save button's, `asked` as for Confirmed):
+  // whether the record was written, or nothing when it stopped before any question (no set,
+  // a set read only now, a value refused), the focus then where the stop put it.
+  std::optional<bool> Save(bool asked);
   // Whether a box holds other than it was shown with, or last saved (blanks around aside).
   bool Edited();
   // Whether the set shown may be left (another set picked, the window closed): at once
