@@ -15,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,13 @@ class SavingPagesTest : public employee::fixtures::EmployeeSetTest {
     t::ClearModalHandlers();
     CloseAllChannels();
     EmployeeSetTest::TearDown();
+  }
+
+  // The set, and a second set to pick (8), as set 7 is.
+  void FreshWithSet8() {
+    Fresh();
+    WriteFile(Host("C:\\tevo\\brask\\2018\\DATI\\FCU8.018"), ReadFile(FrontPageFile()));
+    WriteFile(Host("C:\\tevo\\brask\\2018\\DATI\\DCU8.018"), ReadFile(EmployeeFile()));
   }
 
   // `saveAgain`: the page is saved once more after the first save, the user typing nothing
@@ -987,13 +995,19 @@ struct Way {
   std::vector<Put> writes = {};
 };
 
+// The set pick of a window that shows a set: the lens beside the set's code, answered with
+// line `line` of the pick (0: cancelled).
+using Pick = std::function<void(platform::Form&, int line)>;
+
 // A window that edits a record (as changed_boxes::Pages names it), whether it is loaded,
-// what it shows (the record or the set; only asked while it is loaded), and its ways out.
+// what it shows (the record or the set; only asked while it is loaded), its ways out, and
+// its set pick (none for a window that shows no set).
 struct Window {
   const char* name;
   std::function<bool()> loaded;
   std::function<std::string(platform::Form&)> shown;
   std::vector<Way> ways;
+  Pick pick = {};
 };
 
 template <class Form>
@@ -1008,14 +1022,17 @@ std::function<void(platform::Form&)> Step(platform::CommandButton Form::*button)
 const Way kEscape{"Esc", [](platform::Form&, platform::TextBox& box) { t::PressKey(box, platform::kKeyEscape); }};
 const Way kCloseBox{"close box", [](platform::Form& f, platform::TextBox&) { t::ClickCloseBox(f); }};
 
-// The lens beside the set's code, picking set 8 (the second line of the pick).
 template <class Form>
-Way PickSet8(platform::CommandButton Form::*lens) {
-  return {"another set", [lens](platform::Form& f, platform::TextBox&) {
-            shell::ScopedScriptedPicks picks;
-            picks.answers = {2};
-            t::ClickButton(static_cast<Form&>(f).*lens);
-          }};
+Pick PickWith(platform::CommandButton Form::*lens) {
+  return [lens](platform::Form& f, int line) {
+    shell::ScopedScriptedPicks picks;
+    picks.answers = {line};
+    t::ClickButton(static_cast<Form&>(f).*lens);
+  };
+}
+// Set 8, the second line of the pick.
+Way AnotherSet(const Pick& pick) {
+  return {"another set", [pick](platform::Form& f, platform::TextBox&) { pick(f, 2); }};
 }
 
 // A record number typed into a fiscal-data page's record box, taken with Enter.
@@ -1039,6 +1056,10 @@ std::string ShownSetOf(platform::Form& f) {
 
 std::vector<Window> Windows() {
   const auto shownRecord = [](platform::Form&) { return std::to_string(Context().shownRecord); };
+  const Pick bascuPick = PickWith(&bascu::Command3);
+  const Pick interPick = PickWith(&inter::Command1);
+  const Pick quactPick = PickWith(&quact::Command1);
+  const Pick tabellaPick = PickWith(&tabella::Command1);
   return {
       {"anagrafica1", platform::IsFormLoaded<anagrafica1>, shownRecord,
        {{"record back", Click(&anagrafica1::recop), Step(&anagrafica1::recos)},
@@ -1075,22 +1096,25 @@ std::vector<Window> Windows() {
         kEscape,
         kCloseBox}},
       {"bascu", platform::IsFormLoaded<bascu>, ShownSetOf<bascu>,
-       {PickSet8(&bascu::Command3),
+       {AnotherSet(bascuPick),
         {"avanti", Click(&bascu::avanti)},
         // Back to the menu counts the set's employees into the front page.
         {"indietro", Click(&bascu::indietro), {}, {FrontPagePut(14, "2")}},
         kEscape,
-        kCloseBox}},
+        kCloseBox},
+       bascuPick},
       // Page 2 takes no Esc.
       {"inter", platform::IsFormLoaded<inter>, ShownSetOf<inter>,
-       {PickSet8(&inter::Command1), {"avanti", Click(&inter::avanti)}, {"indietro", Click(&inter::indietro)}, kCloseBox}},
+       {AnotherSet(interPick), {"avanti", Click(&inter::avanti)}, {"indietro", Click(&inter::indietro)}, kCloseBox},
+       interPick},
       {"quact", platform::IsFormLoaded<quact>, ShownSetOf<quact>,
-       {PickSet8(&quact::Command1), {"esci", Click(&quact::esci)}, {"indietro", Click(&quact::indietro)}, kEscape,
-        kCloseBox}},
+       {AnotherSet(quactPick), {"esci", Click(&quact::esci)}, {"indietro", Click(&quact::indietro)}, kEscape,
+        kCloseBox},
+       quactPick},
       {"tabella", platform::IsFormLoaded<tabella>,
        [](platform::Form& f) { return static_cast<tabella&>(f).Tx(0).Text(); },
-       {PickSet8(&tabella::Command1), {"esci", Click(&tabella::esci)}, {"indietro", Click(&tabella::indietro)},
-        kCloseBox}},
+       {AnotherSet(tabellaPick), {"esci", Click(&tabella::esci)}, {"indietro", Click(&tabella::indietro)}, kCloseBox},
+       tabellaPick},
   };
 }
 
@@ -1127,10 +1151,7 @@ TEST_F(SavingPagesTest, EveryWayOutOfARecordWithTypingNotSavedAsksFirst) {
     for (const leaving::Way& way : window.ways) {
       for (const Typing typing : {Typing::kNone, Typing::kCancel, Typing::kNo, Typing::kYes, Typing::kYesConflict}) {
         SCOPED_TRACE(std::string(window.name) + ", " + way.name + ", case " + std::to_string(static_cast<int>(typing)));
-        Fresh();
-        // A second set to pick, as set 7 is.
-        WriteFile(Host("C:\\tevo\\brask\\2018\\DATI\\FCU8.018"), ReadFile(FrontPageFile()));
-        WriteFile(Host("C:\\tevo\\brask\\2018\\DATI\\DCU8.018"), ReadFile(EmployeeFile()));
+        FreshWithSet8();
         platform::ScopedScriptedMessageBoxes boxes;
         platform::Form& form = page.show();
         if (way.prepare) way.prepare(form);
@@ -1185,6 +1206,55 @@ TEST_F(SavingPagesTest, EveryWayOutOfARecordWithTypingNotSavedAsksFirst) {
         t::ProcessEvents();
         CloseAllChannels();
       }
+    }
+  }
+}
+
+// The set pick with typing not saved, where it leaves nothing or cannot: a cancelled pick
+// and the set shown picked again ask nothing and keep the typing; Si to the question whose
+// save cannot be made (another program holds the record: Annulla at its box) keeps the set
+// and the typing, and writes nothing.
+TEST_F(SavingPagesTest, APickThatLeavesNothingAsksNothingAndASaveThatFailsStays) {
+  const ShortLockWait shortWait;
+  std::map<std::string, changed_boxes::Page> pages;
+  for (changed_boxes::Page& page : changed_boxes::Pages()) pages.emplace(page.name, std::move(page));
+  struct Case {
+    const char* name;
+    int line;
+    bool held;  // another program holds the record shown
+  };
+  const Case cases[] = {{"pick cancelled", 0, false}, {"the set shown", 1, false}, {"a save that fails", 2, true}};
+  for (const leaving::Window& window : leaving::Windows()) {
+    if (!window.pick) continue;
+    const changed_boxes::Page& page = pages.at(window.name);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(window.name) + ", " + c.name);
+      FreshWithSet8();
+      platform::ScopedScriptedMessageBoxes boxes;
+      platform::Form& form = page.show();
+      platform::TextBox& box = page.box(form, page.first.box);
+      box.SetText(platform::Cp1252ToUtf8(page.first.typed));
+      const std::string before = ReadFile(FrontPageFile());
+      boxes->log.clear();
+      boxes->answers = {platform::kAnswerYes, platform::kAnswerCancel};  // Si, then Annulla at the busy box
+      {
+        std::optional<test_support::HeldLock> other;
+        if (c.held) {
+          other.emplace(FrontPageFile().string(), static_cast<off_t>(page.recordStart), 1200);
+          ASSERT_TRUE(other->held());
+        }
+        window.pick(form, c.line);
+      }
+      const auto questions = std::count_if(boxes->log.begin(), boxes->log.end(), leaving::IsLeaveQuestion);
+      EXPECT_EQ(questions, c.held ? 1 : 0) << testing::PrintToString(boxes->Prompts());
+      EXPECT_TRUE(window.loaded());
+      EXPECT_EQ(window.shown(form), "7");
+      EXPECT_EQ(Context().currentCuCode, "7");
+      EXPECT_EQ(platform::Utf8ToCp1252(box.Text()), page.first.typed);
+      EXPECT_EQ(ReadFile(FrontPageFile()), before);
+      for (platform::Form* f : platform::LoadedForms()) f->Unload();
+      t::ProcessEvents();
+      CloseAllChannels();
     }
   }
 }
