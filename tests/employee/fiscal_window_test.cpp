@@ -355,6 +355,7 @@ TEST_F(FiscalWindowTest, Page1TakesTheCapacityAgainAfterASavePastIt) {
   EXPECT_EQ(Stored(), Original());
   EXPECT_EQ(page.Text2.Text(), "2");
   EXPECT_EQ(Text(page.Tx(1)), "1500.5");
+  boxes_->answers = {kAnswerNo};  // the step asks about the typing kept: left unsaved
   t::ClickButton(page.recp);
   t::ClickButton(page.recs);
   EXPECT_EQ(page.shownRecord(), 2);

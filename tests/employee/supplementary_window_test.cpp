@@ -269,8 +269,13 @@ TEST_F(SupplementaryTest, EscClosesOnlyThePagesOwnFile) {
   ASSERT_TRUE(OpenChannelForRead());
   datibonus& page = Show<datibonus>();
   t::TypeInto(page.Tx(7), "Q");
+  // Typing not saved: Esc asks first, as the exit does; No leaves without saving.
+  boxes_->answers = {platform::kAnswerNo};
   t::PressKey(page.Tx(7), platform::kKeyEscape);
   t::ProcessEvents();
+  ASSERT_EQ(boxes_->log.size(), 1u);
+  EXPECT_EQ(boxes_->log[0].style, platform::kYesNoCancel | platform::kIconQuestion);
+  boxes_->log.clear();
   EXPECT_FALSE(platform::IsFormLoaded<datibonus>());
   EXPECT_FALSE(IsChannelOpen(1));
   EXPECT_TRUE(IsChannelOpen(5));

@@ -518,9 +518,14 @@ TEST_F(FrontWindows, PageTwoShowsPicksAndSavesItsOwnFields) {
 TEST_F(FrontWindows, PageTwoCercaCuShowsTheChosenSetWhole) {
   inter& page = FormInstance<inter>();
   page.Show();
+  boxes_->log.clear();  // the show's note on the intermediaries' table
   page.Tx(20).SetText("TYPEDFORSEVEN");
   picks_.answers = {2};  // the second live set: 8
+  boxes_->answers = {platform::kAnswerNo};  // the typing not saved is asked about: left unsaved
   ft::ClickButton(page.Command1);
+  // Then set 8's show gives its note on the intermediaries' table.
+  ASSERT_FALSE(boxes_->log.empty());
+  EXPECT_EQ(boxes_->log[0].prompt, "Il frontespizio \xC3\xA8 stato modificato: memorizzare le modifiche?");
   EXPECT_EQ(page.ShownCuCode(), 8);
   EXPECT_EQ(page.Tx(1).Text(), "8");
   EXPECT_EQ(page.Tx(20).Text(), std::string(16, ' '));
@@ -571,7 +576,10 @@ TEST_F(FrontWindows, PageThreeWarnsWithoutQuadroCtAndEscapeCloses) {
   EXPECT_EQ(page.Tx(2).Text(), FitField("BIANCHI", 24) + " " + std::string(24, ' '));
   page.Tx(34).SetText("TYPEDFOREIGHT");
   picks_.answers = {1};  // set 7: the page shows it whole, its code included
+  boxes_->answers = {platform::kAnswerNo};  // the typing not saved is asked about: left unsaved
   ft::ClickButton(page.Command1);
+  ASSERT_EQ(boxes_->log.size(), 2u);
+  EXPECT_EQ(boxes_->log[1].prompt, "Il frontespizio \xC3\xA8 stato modificato: memorizzare le modifiche?");
   EXPECT_EQ(page.ShownCuCode(), 7);
   EXPECT_EQ(page.Tx(1).Text(), "7");
   EXPECT_EQ(page.Tx(34).Text(), std::string(12, ' '));

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@
 #include "recordfiles/replaced_file.h"
 #include "recordfiles/short_lock_wait.h"
 #include "recordfiles/sharedareas.h"
+#include "shell/pick.h"
 #include "shell/windows/tabella.h"
 #include "support/child_process.h"
 #include "support/held_lock.h"
@@ -251,6 +254,13 @@ class SavingPagesTest : public employee::fixtures::EmployeeSetTest {
     t::ClearModalHandlers();
     CloseAllChannels();
     EmployeeSetTest::TearDown();
+  }
+
+  // The set, and a second set to pick (8), as set 7 is.
+  void FreshWithSet8() {
+    Fresh();
+    WriteFile(Host("C:\\tevo\\brask\\2018\\DATI\\FCU8.018"), ReadFile(FrontPageFile()));
+    WriteFile(Host("C:\\tevo\\brask\\2018\\DATI\\DCU8.018"), ReadFile(EmployeeFile()));
   }
 
   // `saveAgain`: the page is saved once more after the first save, the user typing nothing
@@ -964,6 +974,284 @@ TEST_F(SavingPagesTest, NoToLeavingPageOneOfASetGoneMeanwhileShowsNoFurtherBox) 
       } else {
         EXPECT_EQ(ReadFile(FrontPageFile()), newSet);
       }
+      for (platform::Form* f : platform::LoadedForms()) f->Unload();
+      t::ProcessEvents();
+      CloseAllChannels();
+    }
+  }
+}
+
+// ---- Leaving the record shown with typing not saved ----
+
+namespace leaving {
+
+// A way out of the record a window shows, as the user takes it: `take` with the box typed
+// into; `prepare`, when given, runs before the typing (to stand on record 2 first); `writes`:
+// what the way itself puts into the record once it is taken, typing or none.
+struct Way {
+  const char* name;
+  std::function<void(platform::Form&, platform::TextBox& typedBox)> take;
+  std::function<void(platform::Form&)> prepare = {};
+  std::vector<Put> writes = {};
+};
+
+// The set pick of a window that shows a set: the lens beside the set's code, answered with
+// line `line` of the pick (0: cancelled).
+using Pick = std::function<void(platform::Form&, int line)>;
+
+// A window that edits a record (as changed_boxes::Pages names it), whether it is loaded,
+// what it shows (the record or the set; only asked while it is loaded), its ways out, and
+// its set pick (none for a window that shows no set).
+struct Window {
+  const char* name;
+  std::function<bool()> loaded;
+  std::function<std::string(platform::Form&)> shown;
+  std::vector<Way> ways;
+  Pick pick = {};
+};
+
+template <class Form>
+std::function<void(platform::Form&, platform::TextBox&)> Click(platform::CommandButton Form::*button) {
+  return [button](platform::Form& f, platform::TextBox&) { t::ClickButton(static_cast<Form&>(f).*button); };
+}
+template <class Form>
+std::function<void(platform::Form&)> Step(platform::CommandButton Form::*button) {
+  return [button](platform::Form& f) { t::ClickButton(static_cast<Form&>(f).*button); };
+}
+
+const Way kEscape{"Esc", [](platform::Form&, platform::TextBox& box) { t::PressKey(box, platform::kKeyEscape); }};
+const Way kCloseBox{"close box", [](platform::Form& f, platform::TextBox&) { t::ClickCloseBox(f); }};
+
+template <class Form>
+Pick PickWith(platform::CommandButton Form::*lens) {
+  return [lens](platform::Form& f, int line) {
+    shell::ScopedScriptedPicks picks;
+    picks.answers = {line};
+    t::ClickButton(static_cast<Form&>(f).*lens);
+  };
+}
+// Set 8, the second line of the pick.
+Way AnotherSet(const Pick& pick) {
+  return {"another set", [pick](platform::Form& f, platform::TextBox&) { pick(f, 2); }};
+}
+
+// A record number typed into a fiscal-data page's record box, taken with Enter.
+template <class Form>
+Way TypedRecord(const char* number) {
+  return {"record typed", [number](platform::Form& f, platform::TextBox&) {
+            auto& page = static_cast<Form&>(f);
+            t::TypeInto(page.reco, number);
+            t::PressKey(page.reco, platform::kKeyReturn);
+          }};
+}
+
+template <class Form>
+std::string ShownRecordOf(platform::Form& f) {
+  return std::to_string(static_cast<Form&>(f).shownRecord());
+}
+template <class Form>
+std::string ShownSetOf(platform::Form& f) {
+  return std::to_string(static_cast<Form&>(f).ShownCuCode());
+}
+
+std::vector<Window> Windows() {
+  const auto shownRecord = [](platform::Form&) { return std::to_string(Context().shownRecord); };
+  const Pick bascuPick = PickWith(&bascu::Command3);
+  const Pick interPick = PickWith(&inter::Command1);
+  const Pick quactPick = PickWith(&quact::Command1);
+  const Pick tabellaPick = PickWith(&tabella::Command1);
+  return {
+      {"anagrafica1", platform::IsFormLoaded<anagrafica1>, shownRecord,
+       {{"record back", Click(&anagrafica1::recop), Step(&anagrafica1::recos)},
+        {"record forward", Click(&anagrafica1::recos)},
+        {"avanti", Click(&anagrafica1::avanti)},
+        {"indietro", Click(&anagrafica1::indietro)},
+        {"esci", Click(&anagrafica1::esci)},
+        kEscape,
+        kCloseBox}},
+      {"anagrafica2", platform::IsFormLoaded<anagrafica2>, shownRecord,
+       {{"indietro", Click(&anagrafica2::indietro)}, {"esci", Click(&anagrafica2::esci)}, kEscape, kCloseBox}},
+      {"datifiscali1", platform::IsFormLoaded<datifiscali1>, ShownRecordOf<datifiscali1>,
+       {{"record back", Click(&datifiscali1::recp), Step(&datifiscali1::recs)},
+        {"record forward", Click(&datifiscali1::recs)},
+        TypedRecord<datifiscali1>("2"),
+        {"avanti", Click(&datifiscali1::avanti)},
+        {"indietro", Click(&datifiscali1::indietro)},
+        {"esci", Click(&datifiscali1::esci)},
+        kEscape,
+        kCloseBox}},
+      {"datifiscali2", platform::IsFormLoaded<datifiscali2>, ShownRecordOf<datifiscali2>,
+       {{"record back", Click(&datifiscali2::recp), Step(&datifiscali2::recs)},
+        {"record forward", Click(&datifiscali2::recs)},
+        TypedRecord<datifiscali2>("2"),
+        {"avanti", Click(&datifiscali2::avanti)},
+        {"indietro", Click(&datifiscali2::indietro)},
+        {"esci", Click(&datifiscali2::esci)},
+        kEscape,
+        kCloseBox}},
+      {"datibonus", platform::IsFormLoaded<datibonus>, ShownRecordOf<datibonus>,
+       {{"record back", Click(&datibonus::recop), Step(&datibonus::recos)},
+        {"record forward", Click(&datibonus::recos)},
+        {"esci", Click(&datibonus::esci)},
+        kEscape,
+        kCloseBox}},
+      {"bascu", platform::IsFormLoaded<bascu>, ShownSetOf<bascu>,
+       {AnotherSet(bascuPick),
+        {"avanti", Click(&bascu::avanti)},
+        // Back to the menu counts the set's employees into the front page.
+        {"indietro", Click(&bascu::indietro), {}, {FrontPagePut(14, "2")}},
+        kEscape,
+        kCloseBox},
+       bascuPick},
+      // Page 2 takes no Esc.
+      {"inter", platform::IsFormLoaded<inter>, ShownSetOf<inter>,
+       {AnotherSet(interPick), {"avanti", Click(&inter::avanti)}, {"indietro", Click(&inter::indietro)}, kCloseBox},
+       interPick},
+      {"quact", platform::IsFormLoaded<quact>, ShownSetOf<quact>,
+       {AnotherSet(quactPick), {"esci", Click(&quact::esci)}, {"indietro", Click(&quact::indietro)}, kEscape,
+        kCloseBox},
+       quactPick},
+      {"tabella", platform::IsFormLoaded<tabella>,
+       [](platform::Form& f) { return static_cast<tabella&>(f).Tx(0).Text(); },
+       {AnotherSet(tabellaPick), {"esci", Click(&tabella::esci)}, {"indietro", Click(&tabella::indietro)}, kCloseBox},
+       tabellaPick},
+  };
+}
+
+// What the user does with the window's box before taking the way out.
+enum class Typing {
+  kNone,         // nothing typed: nothing is asked
+  kCancel,       // typed, Annulla: the window stays on the record with the typing
+  kNo,           // typed, No: the way is taken, nothing saved
+  kYes,          // typed, Si: saved, then the way is taken
+  kYesConflict,  // typed, another writer changed the same box meanwhile: Si, and Si to its question
+};
+
+bool IsLeaveQuestion(const platform::ScriptedMessageBoxes::Entry& entry) {
+  const std::string tail = " stato modificato: memorizzare le modifiche?";
+  return entry.prompt.size() > tail.size() && entry.prompt.compare(entry.prompt.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace leaving
+
+// Every window that edits a record, for every way out of the record it shows (another
+// record, another set, a page button, the exit, Esc, the close box): with typing not saved
+// the way asks as leaving the window does; Annulla keeps the record and the typing, No takes
+// the way without saving, Si saves and then takes it; nothing typed, nothing is asked. A
+// second writer (a child process) changing the same box between the show and the Si goes
+// through the save's question about that box.
+TEST_F(SavingPagesTest, EveryWayOutOfARecordWithTypingNotSavedAsksFirst) {
+  using leaving::Typing;
+  std::map<std::string, changed_boxes::Page> pages;
+  for (changed_boxes::Page& page : changed_boxes::Pages()) pages.emplace(page.name, std::move(page));
+  for (const leaving::Window& window : leaving::Windows()) {
+    const changed_boxes::Page& page = pages.at(window.name);
+    const bool employee = page.kind == RecordKind::kEmployee;
+    const std::filesystem::path file = employee ? EmployeeFile() : FrontPageFile();
+    for (const leaving::Way& way : window.ways) {
+      for (const Typing typing : {Typing::kNone, Typing::kCancel, Typing::kNo, Typing::kYes, Typing::kYesConflict}) {
+        SCOPED_TRACE(std::string(window.name) + ", " + way.name + ", case " + std::to_string(static_cast<int>(typing)));
+        FreshWithSet8();
+        platform::ScopedScriptedMessageBoxes boxes;
+        platform::Form& form = page.show();
+        if (way.prepare) way.prepare(form);
+        const std::string shownBefore = window.shown(form);
+        const std::size_t start =
+            page.recordStart + (employee ? static_cast<std::size_t>(std::stoi(shownBefore) - 1) * 6000 : 0);
+        const std::size_t length = employee ? 6000 : 1200;
+        platform::TextBox& box = page.box(form, page.first.box);
+        box.SetFocus();
+        if (typing != Typing::kNone) box.SetText(platform::Cp1252ToUtf8(page.first.typed));
+        if (typing == Typing::kYesConflict) {
+          OtherWriter other(file, static_cast<off_t>(start), length, {page.first.other, page.second.other}, 0);
+          ASSERT_TRUE(other.Wait());
+        }
+        const std::string before = ReadFile(file);
+        boxes->log.clear();
+        switch (typing) {
+          case Typing::kNone: boxes->answers = {}; break;
+          case Typing::kCancel: boxes->answers = {platform::kAnswerCancel}; break;
+          case Typing::kNo: boxes->answers = {platform::kAnswerNo}; break;
+          case Typing::kYes: boxes->answers = {platform::kAnswerYes}; break;
+          case Typing::kYesConflict: boxes->answers = {platform::kAnswerYes, platform::kAnswerYes}; break;
+        }
+        // A page the way shows modally goes at once.
+        t::OnNextModal([](platform::Form& next) { next.Unload(); });
+        way.take(form, box);
+        t::ProcessEvents();
+        t::ClearModalHandlers();
+
+        const auto questions = std::count_if(boxes->log.begin(), boxes->log.end(), leaving::IsLeaveQuestion);
+        EXPECT_EQ(questions, typing == Typing::kNone ? 0 : 1) << testing::PrintToString(boxes->Prompts());
+        const bool stays = window.loaded() && window.shown(form) == shownBefore &&
+                           platform::Utf8ToCp1252(box.Text()) == page.first.typed;
+        if (typing == Typing::kCancel) {
+          EXPECT_TRUE(stays) << "Annulla keeps the record and the typing";
+          EXPECT_EQ(Context().currentCuCode, "7");
+        } else {
+          EXPECT_TRUE(!window.loaded() || window.shown(form) != shownBefore) << "the way is taken";
+        }
+        // Si writes the typing; with another writer's change already in the file, the page's
+        // value replaces it after the question, and the other writer's other change stays.
+        std::vector<Put> written = typing == Typing::kCancel ? std::vector<Put>{} : way.writes;
+        if (typing == Typing::kYes || typing == Typing::kYesConflict) written.push_back(page.first.page);
+        EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(before, start, written)), std::vector<std::size_t>{});
+        if (typing == Typing::kYesConflict) {
+          const std::vector<std::string> prompts = boxes->Prompts();
+          EXPECT_TRUE(std::any_of(prompts.begin(), prompts.end(), [](const std::string& prompt) {
+            return prompt.find("cambiato da un altro programma") != std::string::npos;
+          })) << testing::PrintToString(prompts);
+        }
+        for (platform::Form* f : platform::LoadedForms()) f->Unload();
+        t::ProcessEvents();
+        CloseAllChannels();
+      }
+    }
+  }
+}
+
+// The set pick with typing not saved, where it leaves nothing or cannot: a cancelled pick
+// and the set shown picked again ask nothing and keep the typing; Si to the question whose
+// save cannot be made (another program holds the record: Annulla at its box) keeps the set
+// and the typing, and writes nothing.
+TEST_F(SavingPagesTest, APickThatLeavesNothingAsksNothingAndASaveThatFailsStays) {
+  const ShortLockWait shortWait;
+  std::map<std::string, changed_boxes::Page> pages;
+  for (changed_boxes::Page& page : changed_boxes::Pages()) pages.emplace(page.name, std::move(page));
+  struct Case {
+    const char* name;
+    int line;
+    bool held;  // another program holds the record shown
+  };
+  const Case cases[] = {{"pick cancelled", 0, false}, {"the set shown", 1, false}, {"a save that fails", 2, true}};
+  for (const leaving::Window& window : leaving::Windows()) {
+    if (!window.pick) continue;
+    const changed_boxes::Page& page = pages.at(window.name);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(window.name) + ", " + c.name);
+      FreshWithSet8();
+      platform::ScopedScriptedMessageBoxes boxes;
+      platform::Form& form = page.show();
+      platform::TextBox& box = page.box(form, page.first.box);
+      box.SetText(platform::Cp1252ToUtf8(page.first.typed));
+      const std::string before = ReadFile(FrontPageFile());
+      boxes->log.clear();
+      boxes->answers = {platform::kAnswerYes, platform::kAnswerCancel};  // Si, then Annulla at the busy box
+      {
+        std::optional<test_support::HeldLock> other;
+        if (c.held) {
+          other.emplace(FrontPageFile().string(), static_cast<off_t>(page.recordStart), 1200);
+          ASSERT_TRUE(other->held());
+        }
+        window.pick(form, c.line);
+      }
+      const auto questions = std::count_if(boxes->log.begin(), boxes->log.end(), leaving::IsLeaveQuestion);
+      EXPECT_EQ(questions, c.held ? 1 : 0) << testing::PrintToString(boxes->Prompts());
+      EXPECT_TRUE(window.loaded());
+      EXPECT_EQ(window.shown(form), "7");
+      EXPECT_EQ(Context().currentCuCode, "7");
+      EXPECT_EQ(platform::Utf8ToCp1252(box.Text()), page.first.typed);
+      EXPECT_EQ(ReadFile(FrontPageFile()), before);
       for (platform::Form* f : platform::LoadedForms()) f->Unload();
       t::ProcessEvents();
       CloseAllChannels();

@@ -55,9 +55,10 @@ datibonus::datibonus() : SupplementaryPage(kDatibonusCaption, 11400, 5760, Bonus
   Tx.KeyDown = [this](int index, int& keyCode, int) {
     switch (keyCode) {
       case platform::kKeyEscape:
-        // Leaves without saving and without asking; the unload closes the page's file.
+        // Leaves as the exit does, asking first about typing not saved; the unload closes
+        // the page's file.
         keyCode = 0;
-        Unload();
+        Leave();
         return;
       case platform::kKeyF9:
         keyCode = 0;
@@ -120,10 +121,8 @@ bool datibonus::SaveEmployeeRecord() {
 }
 
 bool datibonus::MayLeaveRecord() {
-  const std::string subject = EmployeeRecordSubject(shownRecord(), SupplementaryBoxText(copy_, {0, 2}),
-                                                    SupplementaryBoxText(copy_, {0, 3}));
-  return !opened_ || shell::style::MayLeaveEdits(AnyBonusEdited(Edits()), platform::Cp1252ToUtf8(subject),
-                                                  [this] { return SaveEmployeeRecord(); });
+  return !opened_ || MayLeaveEmployeeRecord(AnyBonusEdited(Edits()), shownRecord(), SupplementaryBoxText(copy_, {0, 2}),
+                                            SupplementaryBoxText(copy_, {0, 3}), [this] { return SaveEmployeeRecord(); });
 }
 
 void datibonus::messaggi(int index) { ShowHelp(StatusBar1, BonusHelp(index)); }

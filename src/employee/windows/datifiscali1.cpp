@@ -102,6 +102,10 @@ void FiscalDataWindow::GoToTypedRecord() {
     OnRecordShown();
     return;
   }
+  if (!MayLeave()) {
+    OnRecordShown();  // the box shows the record on show again
+    return;
+  }
   ShowRecord(*n);
 }
 
@@ -109,7 +113,9 @@ datifiscali1::datifiscali1()
     : FiscalDataWindow(kFiscalPage1Caption, 15690, 5865, "Esci", "Pagina 2", kFiscalPage1Boxes) {
   PlaceGrid(kCells, 4, 6);
   TellApart(kSharedLabels);
-  indietro.Click = [this] { Unload(); };
+  indietro.Click = [this] {
+    if (MayLeave()) Unload();
+  };
   avanti.Click = [this] { TurnPage<datifiscali2>(*this); };
 }
 

@@ -124,6 +124,10 @@ void FiscalWindow::PlaceGrid(std::span<const GridCell> cells, int columns, int r
   }
 }
 
+void FiscalWindow::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
+}
+
 void FiscalWindow::DisableDataButtons() {
   for (platform::CommandButton* b : {&recp, &recs, &conferma}) b->SetEnabled(false);
   lista.SetEnabled(false);
@@ -139,7 +143,7 @@ FiscalRecordWindow::FiscalRecordWindow(std::string_view caption, bool captionWit
       saves_(saves),
       help_(help) {
   WireBoxFocusAndKeys(Tx, *this, [this](int index) { messaggi(index); }, platform::kKeyF10,
-                      saves_ ? std::function<void()>([this] { SaveBoxes(); }) : nullptr);
+                      saves_ ? std::function<void()>([this] { SaveBoxes(); }) : nullptr, [this] { return MayLeave(); });
   Tx.KeyPress = [this](int index, int& keyAscii) {
     BoxInput input = BoxInput::kAny;
     for (const FiscalBox& b : boxes_)
@@ -150,10 +154,10 @@ FiscalRecordWindow::FiscalRecordWindow(std::string_view caption, bool captionWit
     QApplication::beep();
   };
   recp.Click = [this] {
-    if (RecordSteppingOn(capacity_)) ShowRecord(PreviousEmployeeRecord(shownRecord_));
+    if (RecordSteppingOn(capacity_) && MayLeave()) ShowRecord(PreviousEmployeeRecord(shownRecord_));
   };
   recs.Click = [this] {
-    if (RecordSteppingOn(capacity_)) ShowRecord(NextEmployeeRecord(shownRecord_, capacity_));
+    if (RecordSteppingOn(capacity_) && MayLeave()) ShowRecord(NextEmployeeRecord(shownRecord_, capacity_));
   };
   if (saves_) {
     conferma.Click = [this] {
@@ -164,7 +168,15 @@ FiscalRecordWindow::FiscalRecordWindow(std::string_view caption, bool captionWit
     conferma.SetEnabled(false);
   }
   lista.SetEnabled(false);
-  esci.Click = [this] { Unload(); };
+  esci.Click = [this] {
+    if (MayLeave()) Unload();
+  };
+}
+
+bool FiscalRecordWindow::MayLeave() {
+  if (!saves_) return true;
+  return MayLeaveEmployeeRecord(BoxesEdited(Tx, shown_), shownRecord_, copy_.fieldValues[2], copy_.fieldValues[3],
+                                [this] { return SaveBoxes(); });
 }
 
 void FiscalRecordWindow::messaggi(int index) {

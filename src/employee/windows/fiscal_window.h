@@ -30,6 +30,9 @@ class FiscalWindow : public platform::Form {
  public:
   // Puts a text (UTF-8) into the status bar.
   void Messaggio(const std::string& text);
+  // Whether the record shown may be left (another record, a page button, the exit, Esc, the
+  // close box); a page that edits no record lets it go at once.
+  virtual bool MayLeave() { return true; }
 
   // The controls, public for the tests that drive the pages.
   platform::ControlArray<platform::TextBox> Tx{this};
@@ -51,6 +54,8 @@ class FiscalWindow : public platform::Form {
   // the record buttons and the picture buttons with their tooltips. `back` and `next` are
   // the page buttons' tooltips; an empty one means the page has no such button.
   FiscalWindow(std::string_view caption, int width, int height, std::string_view back, std::string_view next);
+  // The close box asks first, as MayLeave does.
+  void OnQueryUnload(bool& cancel, platform::UnloadMode mode) override;
 
   // Places the grid's labels and boxes below the band: `columns` columns over the form's
   // width (the first `leadWidth` twips wide when given, the others sharing the rest), the
@@ -66,10 +71,11 @@ class FiscalWindow : public platform::Form {
   int height_;
 };
 
-// A page button: unloads `page`, then shows the default instance of `Target` modally (the
-// running modal loop takes it once the page has gone).
+// A page button: once `page` may be left, unloads it, then shows the default instance of
+// `Target` modally (the running modal loop takes it once the page has gone).
 template <class Target>
-void TurnPage(platform::Form& page) {
+void TurnPage(FiscalWindow& page) {
+  if (!page.MayLeave()) return;
   page.Unload();
   platform::FormInstance<Target>().Show(platform::ShowMode::Modal);
 }
@@ -104,6 +110,9 @@ class FiscalRecordWindow : public FiscalWindow {
   // Shows the help text of box `index` in the status bar; an index without one shows an
   // empty line.
   void messaggi(int index);
+  // A saving page with typing not saved asks first (MayLeaveEmployeeRecord): Yes saves and
+  // leaves once saved, No leaves without saving, Cancel stays on the record.
+  bool MayLeave() override;
 
  protected:
   // `help` gives a box's help text (null: none, the status line is empty).

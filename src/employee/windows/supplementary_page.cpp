@@ -40,10 +40,14 @@ SupplementaryPage::SupplementaryPage(std::string_view caption, int width, int he
   StylePage(*this, caption, width, height);
   Tx.KeyDown = [this](int, int& keyCode, int) {
     if (keyCode != platform::kKeyEscape) return;
-    // Esc leaves at once, without asking; the page's file is closed by the unload.
+    // Esc leaves as the exit does; the page's file is closed by the unload.
     keyCode = 0;
-    Unload();
+    Leave();
   };
+}
+
+void SupplementaryPage::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !MayLeaveRecord()) cancel = true;
 }
 
 void SupplementaryPage::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }

@@ -2,8 +2,8 @@
 // What the five supplementary pages of the employee record share: the look (fixed single
 // border, Tahoma 12, boxes in Consolas 11.25, labels in dark blue), the load (the set's
 // capacity from its front-page file, its employee file opened without creating it), one
-// record at a time in the page's own copy, record steps from 1 to the capacity, Esc and the
-// exit, which close the page's own employee file only.
+// record at a time in the page's own copy, record steps from 1 to the capacity, Esc, the
+// exit and the close box, which close the page's own employee file only.
 #include <map>
 #include <span>
 #include <string>
@@ -37,9 +37,11 @@ class SupplementaryPage : public platform::Form {
 
   void OnLoad() override;
   void OnUnload(bool& cancel) override;
+  // The close box leaves as the exit does (MayLeaveRecord first).
+  void OnQueryUnload(bool& cancel, platform::UnloadMode mode) override;
   // After each show and save: the page's record box and list.
   virtual void OnRecordShown() {}
-  // Before a record step or the exit: false keeps the page on its record.
+  // Before a record step, Esc, the exit or the close box: false keeps the page on its record.
   virtual bool MayLeaveRecord() { return true; }
 
   void ShowRecord(long number);

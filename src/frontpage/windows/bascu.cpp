@@ -278,8 +278,7 @@ void bascu::ShowSet(int code) {
 }
 
 void bascu::ChooseSet() {
-  if (!shell::PickCuIntoCurrent()) return;
-  ShowSet(recordfiles::CurrentCuCode().value_or(0));
+  if (const std::optional<int> code = editing_->PickSet()) ShowSet(*code);
 }
 
 void bascu::PickActivity() {

@@ -6,6 +6,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/record_save.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
@@ -190,6 +191,22 @@ bool FrontPageEditing::MayLeave(bool* declined) const {
 
 void FrontPageEditing::QueryUnload(bool& cancel, platform::UnloadMode mode) const {
   if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
+}
+
+std::optional<int> FrontPageEditing::PickSet() const {
+  const std::string before = Context().currentCuCode;
+  if (!shell::PickCuIntoCurrent()) return std::nullopt;
+  const std::optional<int> picked = CurrentCuCode();
+  if (!picked) return std::nullopt;
+  const bool edited = code_ > 0 && shown_.Edited(boxes_);
+  if (*picked == code_ && edited) return std::nullopt;  // the same set: the typing stays on it
+  // A save under Yes makes the set shown the current one again; the pick then takes over.
+  if (*picked != code_ && !MayLeave()) {
+    Context().currentCuCode = before;
+    return std::nullopt;
+  }
+  SetCurrentCuCode(*picked);
+  return picked;
 }
 
 }  // namespace ui

@@ -82,6 +82,14 @@ class FrontPageEditing {
   // The close box asks first when there is typing not saved.
   void QueryUnload(bool& cancel, platform::UnloadMode mode) const;
 
+  // The lens beside the set's code: the set pick, and the set the page is to show now, or
+  // nothing. A cancelled pick changes nothing. The set shown picked again keeps the boxes
+  // as they are while they hold typing not saved (shown afresh otherwise). Another set is
+  // a way of leaving the one shown: with typing not saved it is asked about first
+  // (MayLeave), and Annulla, or a save that fails, keeps the set shown as the current one
+  // and the typing; after Yes or No the picked set is the current one, to be shown.
+  std::optional<int> PickSet() const;
+
  private:
   platform::ControlArray<platform::TextBox>& boxes_;
   std::span<const int> shownFields_;

@@ -150,9 +150,8 @@ void inter::ShowSet(int code) {
 }
 
 void inter::ChooseSet() {
-  if (!shell::PickCuIntoCurrent()) return;
   // The page shows the chosen set whole, so a save never mixes two sets.
-  ShowSet(recordfiles::CurrentCuCode().value_or(0));
+  if (const std::optional<int> code = editing_->PickSet()) ShowSet(*code);
 }
 
 void inter::PickIntermediary() {

@@ -188,9 +188,8 @@ void quact::ShowSet(int code, bool warnWithoutQuadroCt) {
 }
 
 void quact::ChooseSet() {
-  if (!shell::PickCuIntoCurrent()) return;
   // The page shows the chosen set whole, so a save never mixes two sets.
-  ShowSet(recordfiles::CurrentCuCode().value_or(0), false);
+  if (const std::optional<int> code = editing_->PickSet()) ShowSet(*code, false);
 }
 
 bool quact::Save() {

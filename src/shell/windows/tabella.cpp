@@ -74,8 +74,17 @@ tabella::tabella() {
   Command1.Click = [this] {
     const std::string previous = Context().currentCuCode;
     if (!PickCuIntoCurrent()) return;
+    const std::string picked = Context().currentCuCode;
+    // The set shown picked again keeps the typing not saved; shown afresh otherwise.
+    if (picked == shownCode_ && Edited()) return;
     // A set whose records were not read is not taken: the window keeps the set it shows.
-    if (!ShowSet(ReadCuSet(Context().currentCuCode))) Context().currentCuCode = previous;
+    const CuSetView view = ReadCuSet(picked);
+    Context().currentCuCode = previous;
+    if (!view.found) return;
+    // Another set is a way of leaving the one shown: typing not saved is asked about first.
+    if (picked != shownCode_ && !MayLeave()) return;
+    Context().currentCuCode = picked;
+    ShowSet(view);
   };
   Tx.Change = [this](int index) {
     if (index != 1) return;
@@ -89,51 +98,77 @@ tabella::tabella() {
     ShowHelp(StatusBar1, HelpText(index));
   };
   conferma.Click = [this] {
-    // Nothing is asked while there is no set to save into.
-    if (!ArchiveTableCanBeSaved(Context().currentCuCode)) return;
-    // A set the window has not shown (its read was refused) is read now and shown; the
-    // save comes with the next press, from what the boxes then show.
-    if (shownCode_ != Context().currentCuCode) {
-      ShowSet(ReadCuSet(Context().currentCuCode));
-      if (shownCode_ == Context().currentCuCode) {
-        messaggi("Tabella archivi della certificazione " + std::string(TrimBoth(shownCode_)) +
-                 " letta ora: controllare i valori e memorizzare di nuovo.");
-      }
-      return;
-    }
-    auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
-    const ArchiveTable table{box(1), box(2), box(3), box(4)};
-    if (RefusedArchiveType(table, "Tipologia")) {
-      Tx(1).SetFocus();
-      return;
-    }
-    // A size is refused before anything is asked: not a number, or, of the sizes changed,
-    // below the records held.
-    std::optional<int> refused = RefusedArchiveSize(table);
-    if (!refused) {
-      refused = RefusedArchiveSizeBelowRecords(ParseCuCode(Context().currentCuCode).value_or(0), table, shown_);
-    }
-    if (refused) {
-      Tx(2 + *refused).SetFocus();
-      return;
-    }
-    const int number = ParseCuCode(Context().currentCuCode).value_or(0);
-    const std::string& code = Context().currentCuCode;
-    if (std::optional<AgreedSave> agreed = Confirmed(number, table)) {
-      // Only the boxes changed since the show go in; the boxes then show the record as
-      // saved, those the user left as another writer saved them too.
-      ArchiveTableKept kept;
-      if (SaveArchiveTable(code, agreed->table, agreed->basis, code == shownCode_ ? shownFile_ : nullptr, &kept)) {
-        ShowValues();
-        agreed->left.insert(agreed->left.end(), kept.names.begin(), kept.names.end());
-        platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, agreed->left, kept.nothingSaved)));
-      }
-    }
-    // A second Enter does not ask again: the focus goes back to the type box.
-    Tx(1).SetFocus();
+    // A second Enter does not ask again: once asked, the focus goes back to the type box.
+    if (Save(false).has_value()) Tx(1).SetFocus();
   };
-  indietro.Click = [this] { ReturnToMainMenu(*this); };
-  esci.Click = [this] { Unload(); };
+  indietro.Click = [this] {
+    if (MayLeave()) ReturnToMainMenu(*this);
+  };
+  esci.Click = [this] {
+    if (MayLeave()) Unload();
+  };
+}
+
+std::optional<bool> tabella::Save(bool asked) {
+  // Nothing is asked while there is no set to save into.
+  if (!ArchiveTableCanBeSaved(Context().currentCuCode)) return std::nullopt;
+  // A set the window has not shown (its read was refused) is read now and shown; the
+  // save comes with the next press, from what the boxes then show.
+  if (shownCode_ != Context().currentCuCode) {
+    ShowSet(ReadCuSet(Context().currentCuCode));
+    if (shownCode_ == Context().currentCuCode) {
+      messaggi("Tabella archivi della certificazione " + std::string(TrimBoth(shownCode_)) +
+               " letta ora: controllare i valori e memorizzare di nuovo.");
+    }
+    return std::nullopt;
+  }
+  auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
+  const ArchiveTable table{box(1), box(2), box(3), box(4)};
+  if (RefusedArchiveType(table, "Tipologia")) {
+    Tx(1).SetFocus();
+    return std::nullopt;
+  }
+  // A size is refused before anything is asked: not a number, or, of the sizes changed,
+  // below the records held.
+  std::optional<int> refused = RefusedArchiveSize(table);
+  if (!refused) {
+    refused = RefusedArchiveSizeBelowRecords(ParseCuCode(Context().currentCuCode).value_or(0), table, shown_);
+  }
+  if (refused) {
+    Tx(2 + *refused).SetFocus();
+    return std::nullopt;
+  }
+  const int number = ParseCuCode(Context().currentCuCode).value_or(0);
+  const std::string& code = Context().currentCuCode;
+  std::optional<AgreedSave> agreed = Confirmed(number, table, asked);
+  if (!agreed) return false;
+  // Only the boxes changed since the show go in; the boxes then show the record as
+  // saved, those the user left as another writer saved them too.
+  ArchiveTableKept kept;
+  if (!SaveArchiveTable(code, agreed->table, agreed->basis, code == shownCode_ ? shownFile_ : nullptr, &kept)) {
+    return false;
+  }
+  ShowValues();
+  agreed->left.insert(agreed->left.end(), kept.names.begin(), kept.names.end());
+  platform::MsgBox(Utf8(ArchiveTableSavedMessage(number, agreed->left, kept.nothingSaved)));
+  return true;
+}
+
+bool tabella::Edited() {
+  if (!shown_) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (!style::SameTrimmed(platform::Utf8ToCp1252(Tx(1 + i).Text()), (*shown_).*kTableValues[i])) return true;
+  }
+  return false;
+}
+
+bool tabella::MayLeave() {
+  return style::MayLeaveEdits(Edited(), "Il record della tabella archivi della certificazione " + std::string(TrimBoth(shownCode_)),
+                              [this] { return Save(true).value_or(false); });
+}
+
+void tabella::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
 }
 
 void tabella::OnLoad() {
@@ -164,7 +199,7 @@ void tabella::ShowValues() {
   if (!name.empty()) Text1.SetText(name);
 }
 
-std::optional<tabella::AgreedSave> tabella::Confirmed(int number, const ArchiveTable& table) {
+std::optional<tabella::AgreedSave> tabella::Confirmed(int number, const ArchiveTable& table, bool asked) {
   AgreedSave agreed{table, shown_, {}};
   // What the save would meet in the file now: the question names the values as they would
   // be written, and a value another writer changed too since the show in the same box,
@@ -173,6 +208,7 @@ std::optional<tabella::AgreedSave> tabella::Confirmed(int number, const ArchiveT
   if (shown_ && Context().currentCuCode == shownCode_) atSave = ReadArchiveTableAtSave(number, table, *shown_, shownFile_);
   if (atSave && atSave->cancelled) return std::nullopt;  // Annulla: nothing saved, typing kept, nothing more said
   if (!atSave || atSave->conflicts.empty()) {
+    if (asked) return agreed;  // the user said Yes to saving already
     ConfirmChange(ArchiveTableQuestion(number, atSave ? atSave->written : table));
     if (Answers().confirmAnswer != platform::kAnswerYes) return std::nullopt;
     return agreed;

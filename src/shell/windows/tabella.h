@@ -28,6 +28,8 @@ class tabella : public platform::Form {
 
  protected:
   void OnLoad() override;
+  // The close box asks first when there is typing not saved.
+  void OnQueryUnload(bool& cancel, platform::UnloadMode mode) override;
 
  private:
   // Shows the set read; false when it was not read (the window then shows what it showed).
@@ -42,7 +44,19 @@ class tabella : public platform::Form {
     std::vector<std::string> left;
   };
   // The question before a save of `table` into set `number`; nothing when no save follows.
-  std::optional<AgreedSave> Confirmed(int number, const ArchiveTable& table);
+  // `asked`: the user has already said to save (on leaving), so only a box another writer
+  // changed too is asked about.
+  std::optional<AgreedSave> Confirmed(int number, const ArchiveTable& table, bool asked);
+  // The save of the boxes into the set shown (the save button's, `asked` as for Confirmed):
+  // whether the record was written, or nothing when it stopped before any question (no set,
+  // a set read only now, a value refused), the focus then where the stop put it.
+  std::optional<bool> Save(bool asked);
+  // Whether a box holds other than it was shown with, or last saved (blanks around aside).
+  bool Edited();
+  // Whether the set shown may be left (another set picked, the window closed): at once
+  // without typing not saved, else after asking Yes (save, and leave once saved), No
+  // (leave) or Cancel (stay).
+  bool MayLeave();
 
   std::optional<ArchiveTable> shown_;
   // The set shown and the file it was read from: a save goes only into that file.
