@@ -247,7 +247,6 @@ std::string CheckNamed(const std::string& fault, bool fiscalCode) {
 
 // What is wrong with a code in capitals as a fiscal code of 16 characters or a number of
 // 11 digits, each with its check character or digit; empty when it is sound.
-
 std::string FiscalCodeOrVatNumberFault(std::string_view capitals) {
   if (capitals.size() == 16) return CheckNamed(recordfiles::FiscalCodeFault(capitals), true);
   if (capitals.size() == 11) return CheckNamed(recordfiles::VatNumberFault(capitals), false);
