@@ -106,11 +106,15 @@ std::string FullEmployee(int k) {
     r.replace(static_cast<size_t>(f.position - 1), text.size(), text);
   }
   // Each field an element carries holds a value of its element's form, as the run's
-  // control asks: fiscal codes, codes of digits, months, days and months, the sex, and
-  // values within their bounds (shares, days of the year, the months beside years).
-  auto put = [&r](telematic::Source source, int index, const std::string& value) {
-    const employee::EmployeeField* f = source == telematic::Source::Extra ? employee::FindExtraEmployeeField(index)
-                                                                           : employee::FindEmployeeField(index);
+  // control asks: fiscal codes, codes of digits, whole numbers, months, days and months,
+  // the sex, and values within their bounds (shares, days of the year, the months beside
+  // years).
+  auto field = [](telematic::Source source, int index) {
+    return source == telematic::Source::Extra ? employee::FindExtraEmployeeField(index)
+                                              : employee::FindEmployeeField(index);
+  };
+  auto put = [&r, &field](telematic::Source source, int index, const std::string& value) {
+    const employee::EmployeeField* f = field(source, index);
     std::string text = value;
     text.resize(static_cast<size_t>(f->width), ' ');
     r.replace(static_cast<size_t>(f->position - 1), text.size(), text);
@@ -123,6 +127,12 @@ std::string FullEmployee(int k) {
         case telematic::Form::Digits:  // every digit of the code: some are sent as stored
           put(row->source, row->index, std::string(static_cast<size_t>(telematic::FormOfRow(*row).width) - 1, '0') + "1");
           break;
+        case telematic::Form::WholeNumber: {  // the number's whole part: the element carries no decimals
+          const employee::EmployeeField* f = field(row->source, row->index);
+          const std::string held = r.substr(static_cast<size_t>(f->position - 1), static_cast<size_t>(f->width));
+          put(row->source, row->index, held.substr(0, held.find('.')));
+          break;
+        }
         case telematic::Form::DayCount:
         case telematic::Form::YearDays: put(row->source, row->index, "1"); break;
         case telematic::Form::PairMonths: put(row->source, row->index, "6"); break;

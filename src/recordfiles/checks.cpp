@@ -12,7 +12,6 @@ namespace recordfiles {
 
 namespace {
 
-constexpr const char* kWrongCheck = "Codice errato: il cin e'   ";
 constexpr const char* kMalformed = "Codice FORMALMENTE errato";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -64,7 +63,7 @@ std::string VatNumberFault(std::string_view text) {
   int c = 10 - (x + y) % 10;
   if (c == 10) c = 0;
   if (number[10] - '0' == c) return {};
-  return kWrongCheck + (" " + std::to_string(c));
+  return std::string(kWrongCheck) + " " + std::to_string(c);
 }
 
 std::string FiscalCodeFault(std::string_view text) {
@@ -78,7 +77,7 @@ std::string FiscalCodeFault(std::string_view text) {
   for (std::size_t i = 0; i < 15; ++i) total += (i % 2 == 0) ? OddValue(code[i]) : EvenValue(code[i]);
   const char expected = static_cast<char>('A' + total % 26);
   if (code[15] == expected) return {};
-  return kWrongCheck + std::string(1, expected);
+  return std::string(kWrongCheck) + expected;
 }
 
 bool CheckVatNumber(std::string_view text) {
@@ -101,7 +100,7 @@ bool IsRealDate(std::string_view text) {
     return n;
   };
   const int day = number(0, 2), month = number(2, 2), year = number(4, 4);
-  return year >= 1900 && year <= 2099 && IsCalendarDay(day, month, year);
+  return year >= kFirstDateYear && year <= kLastDateYear && IsCalendarDay(day, month, year);
 }
 
 bool IsCalendarDay(int day, int month, int year) {

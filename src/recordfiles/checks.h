@@ -22,7 +22,15 @@ bool CheckFiscalCode(std::string_view text);
 std::string VatNumberFault(std::string_view text);
 std::string FiscalCodeFault(std::string_view text);
 
-// A real date: ddmmyyyy, eight digits naming a day of the calendar from 1900 to 2099.
+// The text a wrong check digit or character begins with, before the expected one.
+inline constexpr std::string_view kWrongCheck = "Codice errato: il cin e'   ";
+
+// The years a real date may have.
+inline constexpr int kFirstDateYear = 1900;
+inline constexpr int kLastDateYear = 2099;
+
+// A real date: ddmmyyyy, eight digits naming a day of the calendar from kFirstDateYear to
+// kLastDateYear.
 bool IsRealDate(std::string_view text);
 
 // Whether `day` of `month` (1 to 12) is a day of the calendar in `year`, leap years counted.

@@ -193,17 +193,21 @@ std::string YearFolder() {
   return Context().dataDrive + "\\tevo\\brask\\" + Context().taxYear;
 }
 
+std::string ProducerCodeOfText(std::string_view text) {
+  // A text editor may begin the file with the byte-order mark of UTF-8: it is no part of
+  // the line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // A line longer than a code is kept whole, so that the control refuses it rather than
+  // sending its first 16 characters.
+  const std::string_view line = TrimRight(text.substr(0, text.find_first_of("\r\n")));
+  return line.size() > 16 ? std::string(line) : FitField(line, 16);
+}
+
 std::string ProducerTaxCode() {
   // Only a regular file is read: a FIFO or a link at the name reads as a missing file.
   std::string text;
-  std::string code(16, ' ');
-  if (platform::ReadWholeFile(kProducerTaxCodePath, text, nullptr, 4096)) {
-    // A line longer than a code is kept whole, so that the control refuses it rather than
-    // sending its first 16 characters.
-    const std::string_view line = TrimRight(std::string_view(text).substr(0, text.find_first_of("\r\n")));
-    code = line.size() > 16 ? std::string(line) : FitField(line, 16);
-  }
-  return code;
+  if (!platform::ReadWholeFile(kProducerTaxCodePath, text, nullptr, 4096)) return std::string(16, ' ');
+  return ProducerCodeOfText(text);
 }
 
 namespace {
@@ -650,7 +654,7 @@ class BuildRun {
       reportWritten = SaveTelematicReport(report, reportPath);
       if (reportWritten) result_.reportPath = reportPath;
     }
-    std::string closing = "Memorizazione regolarmente effettuata...";
+    std::string closing = "Memorizzazione regolarmente effettuata...";
     if (!result_.leftOut.empty()) {
       const size_t n = result_.leftOut.size();
       closing += "\n\n" + std::to_string(n) + (n == 1 ? " dipendente escluso" : " dipendenti esclusi") +

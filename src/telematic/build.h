@@ -79,6 +79,8 @@ BuildResult BuildTelematicFile(const BuildInputs& inputs);
 // refuses it); 16 blanks when that file is missing. Record B carries it in capitals.
 inline constexpr std::string_view kProducerTaxCodePath = "C:\\tevo\\codprod.ute";
 std::string ProducerTaxCode();
+// The same code from the file's text: a leading byte-order mark of UTF-8 is not read.
+std::string ProducerCodeOfText(std::string_view text);
 
 // The year folder: dataDrive + "\tevo\brask\" + taxYear.
 std::string YearFolder();

@@ -188,6 +188,9 @@ bool MunicipalityCode(std::string_view text) {
 }
 
 constexpr const char* kNoDate = "data non valida (formato ggmmaaaa)";
+const std::string kYearNotTaken = "data non valida: anno fuori dagli anni ammessi (dal " +
+                                  std::to_string(recordfiles::kFirstDateYear) + " al " +
+                                  std::to_string(recordfiles::kLastDateYear) + ")";
 constexpr const char* kNoDayMonth = "data non valida (giorno e mese, ggmm)";
 constexpr const char* kNoFebruary29 = "data non valida (giorno e mese, ggmm): il 2018 non ha il 29 febbraio";
 constexpr const char* kBornAfter = "data di nascita successiva al 2018, l'anno dei redditi certificati";
@@ -202,8 +205,28 @@ constexpr const char* kNegativeAmount =
     "importo negativo: il file telematico non porta importi sotto zero, e l'elemento non verrebbe scritto";
 constexpr const char* kNegativeNumber =
     "numero negativo: il file telematico non porta numeri sotto zero, e l'elemento non verrebbe scritto";
+constexpr const char* kFraction =
+    "numero con decimali: l'elemento porta solo numeri interi (per esempio 2 o 2.00), e i decimali andrebbero persi";
 constexpr const char* kPlus =
     "il testo non puo' iniziare con \"+\", che nel file segna la continuazione di un elemento";
+
+// Why a date ddmmyyyy is not taken, empty when it is: a day of the calendar in a year the
+// dates do not take is told so, and a birth date (`birth`) after the income year as such.
+std::string DateFault(std::string_view date, bool birth) {
+  if (birth && RealDateAfterIncomeYear(date)) return kBornAfter;
+  if (IsRealDate(date)) return {};
+  const bool calendarDay =
+      date.size() == 8 && AllDigits(date) &&
+      recordfiles::IsCalendarDay(TwoDigits(date.substr(0, 2)), TwoDigits(date.substr(2, 2)), YearOf(date));
+  return calendarDay ? kYearNotTaken : kNoDate;
+}
+
+// Whether a number the reading takes whole has decimals other than zeros.
+bool HasFraction(std::string_view number) {
+  const size_t point = number.find('.');
+  return point != std::string_view::npos &&
+         TrimBoth(number.substr(point + 1)).find_first_not_of('0') != std::string_view::npos;
+}
 
 // The record layer's text of a wrong code, with its alignment blanks taken out.
 std::string TaxCodeWhy(std::string_view fault) {
@@ -214,11 +237,19 @@ std::string TaxCodeWhy(std::string_view fault) {
   return why;
 }
 
+// The record layer's text of a wrong code, the check it failed named as the report names it:
+// a fiscal code's check character, a VAT number's check digit.
+std::string CheckNamed(const std::string& fault, bool fiscalCode) {
+  if (!fault.starts_with(recordfiles::kWrongCheck)) return fault;
+  return std::string("Codice errato: ") + (fiscalCode ? "il carattere di controllo e' " : "la cifra di controllo e' ") +
+         std::string(TrimBoth(std::string_view(fault).substr(recordfiles::kWrongCheck.size())));
+}
+
 // What is wrong with a code in capitals as a fiscal code of 16 characters or a number of
 // 11 digits, each with its check character or digit; empty when it is sound.
 std::string FiscalCodeOrVatNumberFault(std::string_view capitals) {
-  if (capitals.size() == 16) return recordfiles::FiscalCodeFault(capitals);
-  if (capitals.size() == 11) return recordfiles::VatNumberFault(capitals);
+  if (capitals.size() == 16) return CheckNamed(recordfiles::FiscalCodeFault(capitals), true);
+  if (capitals.size() == 11) return CheckNamed(recordfiles::VatNumberFault(capitals), false);
   return "deve avere 16 caratteri (o 11 cifre)";
 }
 
@@ -243,7 +274,7 @@ std::string CompanyCodeFault(std::string_view stored) {
   if (code.size() != 11 || !AllDigits(code)) {
     return "codice fiscale non valido: deve avere 11 cifre (vuoto o tutti zeri senza societa' o ente)";
   }
-  const std::string fault = recordfiles::VatNumberFault(code);
+  const std::string fault = CheckNamed(recordfiles::VatNumberFault(code), false);
   return fault.empty() ? fault : TaxCodeWhy(fault);
 }
 
@@ -264,13 +295,15 @@ std::string ByteReason(std::string_view value, std::string_view stored = {}) {
 // The producer's code of record B as the run sends it (the first line of codprod.ute,
 // blank-filled to 16): blank, or a fiscal code of 16 characters or 11 digits from its
 // first position, with its check character or digit, checked in capitals. A byte the
-// file cannot carry is refused first. Every refusal says how to mend the file.
+// file cannot carry is refused first, then a code after a blank (sent as it is, the blank
+// would be part of it). Every refusal says how to mend the file.
 std::string ProducerCodeFault(std::string_view sent) {
   std::string why = ByteReason(sent);
   if (why.empty()) {
     const std::string capitals = recordfiles::AsciiCapitals(TrimRight(sent));
     if (capitals.empty()) return {};
-    const std::string fault = FiscalCodeOrVatNumberFault(capitals);
+    const std::string fault = capitals[0] == ' ' ? "inizia con uno spazio, che non fa parte del codice"
+                                                 : FiscalCodeOrVatNumberFault(capitals);
     if (fault.empty()) return fault;
     why = TaxCodeWhy(fault);
   }
@@ -321,8 +354,11 @@ std::string RowFault(const ElementForm& form, std::string_view stored, std::stri
       return {};
     case Form::Amount:
       return NumberFault(stored, composed, 13, due, value, kNegativeAmount);
-    case Form::WholeNumber:
-      return NumberFault(stored, composed, 16, due, value, kNegativeNumber);
+    case Form::WholeNumber: {
+      // The element carries the whole part only: a fraction would be dropped.
+      std::string why = NumberFault(stored, composed, 16, due, value, kNegativeNumber);
+      return why.empty() && HasFraction(stored) ? kFraction : why;
+    }
     case Form::DayCount:
       if (trimmed.empty()) return {};
       if (!AllDigits(trimmed) || (trimmed.size() > 3 && TextToNumber(trimmed) <= kYearDays)) {
@@ -367,8 +403,7 @@ std::string RowFault(const ElementForm& form, std::string_view stored, std::stri
     case Form::Date:
     case Form::BirthDate:
       if (!due || (form.blankPasses && trimmed.empty())) return {};
-      if (form.form == Form::BirthDate && RealDateAfterIncomeYear(stored)) return kBornAfter;
-      return IsRealDate(stored) ? std::string() : kNoDate;
+      return DateFault(stored, form.form == Form::BirthDate);
     case Form::Province:
       return trimmed.empty() || ProvinceLetters(stored) ? std::string() : kNoProvince;
     case Form::Municipality:
@@ -423,6 +458,16 @@ std::span<const ElementRow* const> BoundedAmountRows() {
     return rows;
   }();
   return kRows;
+}
+
+// A front-page field as a problem line names it: with the element of record D that carries
+// it, when one does (record D is in every file).
+std::string FrontFieldLabel(int field) {
+  std::string label = "campo " + std::to_string(field);
+  for (const ElementRow* r : RecordDRows()) {
+    if (r->source == Source::Front && r->index == field) return label + " " + std::string(r->code);
+  }
+  return label;
 }
 
 std::string FieldLabel(Source source, int index) {
@@ -488,7 +533,8 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
       }
       return form.form == Form::Amount ? "importo non valido" : "percentuale non valida";
     case Form::WholeNumber:
-      return blanks(value) || RightDigits(value) ? std::string() : "numero non valido";
+      // Only a number above 0 is sent: a blank value is none.
+      return RightDigits(value) ? std::string() : "numero non valido";
     case Form::DayCount:
     case Form::YearDays:
       return blanks(head) && AllDigits(value.substr(13)) && TextToNumber(value) >= 1 && TextToNumber(value) <= kYearDays
@@ -509,11 +555,9 @@ std::string ComposedValueFault(std::string_view code, std::string_view value, bo
                  ? std::string()
                  : "data non valida";
     case Form::Date:
-      return blanks(value) || (blanks(value.substr(0, 8)) && IsRealDate(value.substr(8))) ? std::string() : kNoDate;
     case Form::BirthDate:
-      if (!blanks(value.substr(0, 8))) return kNoDate;
-      if (RealDateAfterIncomeYear(value.substr(8))) return kBornAfter;
-      return IsRealDate(value.substr(8)) ? std::string() : kNoDate;
+      if (form.form == Form::Date && blanks(value)) return {};
+      return blanks(value.substr(0, 8)) ? DateFault(value.substr(8), form.form == Form::BirthDate) : kNoDate;
     case Form::Province:
       return blanks(value) || codeInCapitals(2, ProvinceLetters) ? std::string() : "sigla di provincia non valida";
     case Form::Municipality:
@@ -706,7 +750,7 @@ void PreWriteChecks::Front(const FrontFields& front, bool intermediary, std::str
             ? storedRecord.substr(static_cast<size_t>(place.position - 1), static_cast<size_t>(place.width))
             : std::string_view();
     if (std::string why = ByteReason(value, stored); !why.empty()) {
-      Add(where, "campo " + std::to_string(n), stored.empty() ? std::string_view(value) : stored, why);
+      Add(where, FrontFieldLabel(n), stored.empty() ? std::string_view(value) : stored, why);
     }
   }
   if (const std::string why = ProducerCodeFault(producerTaxCode); !why.empty()) {

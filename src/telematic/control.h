@@ -25,12 +25,12 @@ namespace telematic {
 enum class Form : std::uint8_t {
   Text,          // any text of the bytes the file carries
   Amount,        // a number read whole (a sign, digits, "." and decimals), not below 0, at most 13 integer digits
-  WholeNumber,   // the same, at most 16 integer digits
+  WholeNumber,   // the same, at most 16 integer digits, with no decimals but zeros
   DayCount,      // digits only; a count above 365 is sent as 365
   Digits,        // a code of 1 to `width` digits
   Months,        // a number of months: 1 or 2 digits, at most 12
   DayMonth,      // a day and a month of the income year (ggmm), from a field and the next one
-  Date,          // a real date ddmmyyyy
+  Date,          // a real date ddmmyyyy, of the years 1900 to 2099
   TaxCode,       // a fiscal code with its check character, or a VAT number with its check digit,
                  // checked and sent in capitals
   // Values bounded by what they mean:

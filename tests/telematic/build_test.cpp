@@ -152,10 +152,10 @@ TEST_F(TelematicBuild, KindsOfSupplyWriteTheirRecords) {
     ASSERT_FALSE(boxes_->log.empty());
     // Record 5 is live without a birth date: a run over the file says it left it out.
     EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].prompt,
-              c.kind == "N" ? "Memorizazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la "
+              c.kind == "N" ? "Memorizzazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la "
                               "data di nascita mancante (vuota, a zeri o in lettere).\nL'elenco e' nel report "
                               "C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt"
-                            : "Memorizazione regolarmente effettuata...");
+                            : "Memorizzazione regolarmente effettuata...");
     EXPECT_EQ(r.leftOut.size(), c.kind == "N" ? 1u : 0u);
     EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].title, "Creazione Telematico");
   }
@@ -255,7 +255,7 @@ class ReportWatchingBoxes : public platform::ScriptedMessageBoxes {
  public:
   std::function<void()> atClosingBox;
   int Show(const std::string& prompt, int style, const std::string& title) override {
-    if (prompt.starts_with("Memorizazione regolarmente effettuata") && atClosingBox) atClosingBox();
+    if (prompt.starts_with("Memorizzazione regolarmente effettuata") && atClosingBox) atClosingBox();
     return ScriptedMessageBoxes::Show(prompt, style, title);
   }
 };
@@ -291,7 +291,7 @@ TEST_F(TelematicBuild, AReportThatCannotBeWrittenIsNotNamedAndTheListIsInTheBox)
   ASSERT_TRUE(r.done);
   EXPECT_EQ(r.reportPath, "");
   ASSERT_EQ(boxes_->log.size(), 2u);
-  EXPECT_EQ(boxes_->log[0].prompt, "Memorizazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la "
+  EXPECT_EQ(boxes_->log[0].prompt, "Memorizzazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la "
                                    "data di nascita mancante (vuota, a zeri o in lettere).\n" + notSaved + "\n" + r.leftOut[0]);
   EXPECT_EQ(boxes_->log[1].prompt,
             "Non e' stato possibile scrivere il report C:\\tevo\\brask\\2018\\dati\\reptel_TCU7.txt");
@@ -478,15 +478,16 @@ TEST_F(TelematicBuild, EveryCodeTheFileTakesFromTheFrontPageIsChecked) {
     std::string problem;  // "" when the set is written
   } cases[] = {
       {"agent", {{3, "01234567891"}},
-       front + "3 codice fiscale sostituto = \"01234567891\"" + wrong + "Codice errato: il cin e' 7"},
+       front + "3 codice fiscale sostituto = \"01234567891\"" + wrong + "Codice errato: la cifra di controllo e' 7"},
       {"representative", {{9, "BNCLRA70B41A794K"}},
-       front + "9 codice fiscale rappresentante (record B) = \"BNCLRA70B41A794K\"" + wrong + "Codice errato: il cin e' P"},
+       front + "9 codice fiscale rappresentante (record B) = \"BNCLRA70B41A794K\"" + wrong +
+           "Codice errato: il carattere di controllo e' P"},
       {"representative, too short", {{9, "BNCLRA70"}},
        front + "9 codice fiscale rappresentante (record B) = \"BNCLRA70\"" + wrong +
            "deve avere 16 caratteri (o 11 cifre)"},
       {"representative's company", {{11, "01234567891"}},
        front + "11 codice fiscale societa' o ente rappresentante (record B) = \"01234567891\"" + wrong +
-           "Codice errato: il cin e' 7"},
+           "Codice errato: la cifra di controllo e' 7"},
       {"representative's company without a representative", {{10, ""}, {11, "1234567890X"}},
        front + "11 codice fiscale societa' o ente rappresentante (record B) = \"1234567890X\"" + wrong + kElevenDigits},
       {"representative's company of letters", {{11, "ABCDEFGHIJK"}},
@@ -500,10 +501,10 @@ TEST_F(TelematicBuild, EveryCodeTheFileTakesFromTheFrontPageIsChecked) {
       {"representative's company", {{11, "01234567897"}}, ""},
       {"intermediary", {{20, "BNCLGU65B02F205X"}},
        front + "20 codice fiscale intermediario (record A, B) = \"BNCLGU65B02F205X\"" + wrong +
-           "Codice errato: il cin e' I"},
+           "Codice errato: il carattere di controllo e' I"},
       {"intermediary, also in section B of the quadro CT", {{20, "BNCLGU65B02F205X"}, {33, "B"}},
        front + "20 codice fiscale intermediario (record A, B, CT003001) = \"BNCLGU65B02F205X\"" + wrong +
-           "Codice errato: il cin e' I"},
+           "Codice errato: il carattere di controllo e' I"},
       {"intermediary, lower case", {{20, "bnclgu65b02f205i"}, {33, "b"}, {16, "x"}}, ""},
       {"intermediary given as 0", {{20, "0"}},
        front + "20 codice fiscale intermediario (record A, B) = \"0\"" + wrong + "deve avere 16 caratteri (o 11 cifre)"},
@@ -735,7 +736,7 @@ TEST_F(TelematicBuild, StoppedRunsLeaveNoFileAndKeepTheEarlierOne) {
     EXPECT_EQ(r.totals, ReportTotals{});
     EXPECT_EQ(r.counts.d, 0);
     EXPECT_TRUE(r.exported.empty());
-    for (const auto& box : boxes_->log) EXPECT_NE(box.prompt, "Memorizazione regolarmente effettuata...");
+    for (const auto& box : boxes_->log) EXPECT_NE(box.prompt, "Memorizzazione regolarmente effettuata...");
     if (!c.message.empty()) {
       ASSERT_FALSE(boxes_->log.empty());
       EXPECT_EQ(boxes_->log.back().prompt, c.message);
@@ -765,7 +766,7 @@ TEST_F(TelematicBuild, AFailedWriteLeavesNoFileAndKeepsTheEarlierOne) {
   EXPECT_EQ(r.totals, ReportTotals{});
   ASSERT_FALSE(boxes_->log.empty());
   EXPECT_EQ(boxes_->log.back().prompt, "Elaborazione interrotta: il file telematico non e' stato creato");
-  for (const auto& box : boxes_->log) EXPECT_NE(box.prompt, "Memorizazione regolarmente effettuata...");
+  for (const auto& box : boxes_->log) EXPECT_NE(box.prompt, "Memorizzazione regolarmente effettuata...");
 }
 
 // An employee file shorter than its table says, a huge count, a last record cut short:
@@ -983,10 +984,10 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   BuildResult r = BuildTelematicFile(Inputs("N"));
   EXPECT_FALSE(r.done);
   const std::vector<std::string> expected = {
-      "Frontespizio, campo 3 codice fiscale sostituto = \"01234567891\": codice fiscale non valido: Codice errato: il "
-      "cin e' 7",
+      "Frontespizio, campo 3 codice fiscale sostituto = \"01234567891\": codice fiscale non valido: Codice errato: la "
+      "cifra di controllo e' 7",
       "Dipendente record 8 (RSSMRA80A01H501X ROSSI), campo 1 codice fiscale (DA002001) = \"RSSMRA80A01H501X\": codice "
-      "fiscale non valido: Codice errato: il cin e' U",
+      "fiscale non valido: Codice errato: il carattere di controllo e' U",
       "Dipendente record 9 (RSSMRA80A01H501U GIALLI), campo 5 DA002005 = \"30021980\": data non valida (formato "
       "ggmmaaaa)",
       "Dipendente record 9 (RSSMRA80A01H501U GIALLI), campo 29 DB001008 = \"31042018\": data non valida (formato "
@@ -1066,7 +1067,8 @@ TEST_F(TelematicBuild, WhatTheReceiverRefusesIsListedAndNothingIsWritten) {
   r = BuildTelematicFile(in);
   EXPECT_FALSE(r.done);
   ASSERT_EQ(r.problems.size(), 3u);
-  EXPECT_EQ(r.problems[0].rfind("Frontespizio, campo 5 = \"CAFF\xC8 ROMA\": lettera accentata", 0), 0u) << r.problems[0];
+  EXPECT_EQ(r.problems[0].rfind("Frontespizio, campo 5 DA001002 = \"CAFF\xC8 ROMA\": lettera accentata", 0), 0u)
+      << r.problems[0];
   EXPECT_EQ(r.problems[1].rfind("Installazione, codice fiscale del produttore (codprod.ute) = \"PRDCOD00A00A000<01>\"", 0), 0u)
       << r.problems[1];
   EXPECT_EQ(r.problems[2], "Frontespizio, campo 26 data di consegna (DA003001) = \"29022019\": data non valida (formato ggmmaaaa)");
@@ -1228,7 +1230,7 @@ TEST_F(TelematicBuild, AnEmployeeChangedAtAQuestionIsBuiltAsTheArchiveHoldsItAft
     std::string says;  // the start of the run's closing box
   } cases[] = {
       {"deleted at the replacement", Inputs("N"), "Sostituirlo ?", 7, "*", true, {3},
-       "Memorizazione regolarmente effettuata..."},
+       "Memorizzazione regolarmente effettuata..."},
       {"replaced at the confirmation", Inputs("S", "3"), "Confermi", 3, Employee(verdi, "GIALLI", "12031975"), false, {},
        "Il record 3 dell'archivio dipendenti e' stato cambiato da un altro programma dopo la conferma: ora contiene "
        "GIALLI MARIO. Il file telematico non e' stato creato: ripetere l'elaborazione "},
@@ -1325,7 +1327,7 @@ TEST_F(TelematicBuild, TheBuildReadsARecordOnlyWholeAfterASaveUnderWay) {
     EXPECT_EQ(save.Finish(), 0);
     ASSERT_TRUE(r.done) << (boxes_->log.empty() ? std::string() : boxes_->log.back().prompt);
     EXPECT_NE(File().find("GIALLI"), std::string::npos);
-    EXPECT_EQ(boxes_->log.front().prompt.rfind("Memorizazione regolarmente effettuata", 0), 0u);
+    EXPECT_EQ(boxes_->log.front().prompt.rfind("Memorizzazione regolarmente effettuata", 0), 0u);
   }
   {
     // The front page, half written, has no live record 1.

@@ -103,6 +103,11 @@ const std::string kNegative =
     "importo negativo: il file telematico non porta importi sotto zero, e l'elemento non verrebbe scritto";
 const std::string kNegativeNumber =
     "numero negativo: il file telematico non porta numeri sotto zero, e l'elemento non verrebbe scritto";
+const std::string kFraction =
+    "numero con decimali: l'elemento porta solo numeri interi (per esempio 2 o 2.00), e i decimali andrebbero persi";
+const std::string kYearNotTaken = "data non valida: anno fuori dagli anni ammessi (dal 1900 al 2099)";
+const std::string kWrongCheckG = "codice fiscale non valido: Codice errato: il carattere di controllo e' G";
+const std::string kAccented = "lettera accentata o simbolo (codice 200) non ammesso nel file telematico";
 std::string B(size_t n) { return std::string(n, ' '); }
 const std::string kSupplier =
     Listed("01 (soggetto che invia le proprie comunicazioni) o 10 (intermediario); si indica in Tipo Fornitore, "
@@ -120,6 +125,8 @@ struct StoredCase {
   std::string box8 = "";
   // Record B's producer's code.
   std::string producer = telematic_test::TelematicFixture::NormalSupply().producerTaxCode;
+  // When given, the text of codprod.ute, which the run then reads the producer's code from.
+  const char* codprod = nullptr;
 };
 
 // What in the element records of a written file the receiver would refuse: an element value
@@ -196,6 +203,18 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       // Whole numbers.
       {"whole number with an exponent", {{"138", "1E2"}}, {}, Line("138 DB001341", "1E2", kNotNumber)},
       {"whole number", {{"138", "42"}}, {}, "", "DB001341              42"},
+      // Whole numbers with decimals: the element carries the whole part only.
+      {"share due 1.9", {{"455", "1.9"}}, {}, Line("455 DF001808", "1.9", kFraction)},
+      {"share due 0.5", {{"455", "0.5"}}, {}, Line("455 DF001808", "0.5", kFraction)},
+      {"whole number 1.5 of field 242", {{"242", "1.5"}}, {}, Line("242 DB001490", "1.5", kFraction)},
+      {"whole number 2.7", {{"138", "2.7"}}, {}, Line("138 DB001341", "2.7", kFraction)},
+      {"share due 2.01", {{"455", "2.01"}}, {}, Line("455 DF001808", "2.01", kFraction)},
+      {"years 0.5", {{"488", "1000"}, {"482", ".5"}}, {}, Line("482 DF001A35", ".5", kFraction)},
+      {"later share due 2.99", {{"x17", "1000"}, {"x74", "2.99"}}, {}, Line("x74 DF001916", "2.99", kFraction)},
+      {"share due 2", {{"455", "2"}}, {}, "", "DF001808               2"},
+      {"whole number 3.00", {{"138", "3.00"}}, {}, "", "DB001341               3"},
+      {"later share due 2.00", {{"x17", "1000"}, {"x74", "2.00"}}, {}, "", "DF001916               2"},
+      {"whole number 5. with a point", {{"242", "5."}}, {}, "", "DB001490               5"},
       // Day counts: digits, trimmed and zero-filled, above 365 sent as 365.
       {"day count 12A", {{"27", "12A"}}, {}, Line("27 DB001006", "12A", kDays)},
       {"day count 1.5", {{"27", "1.5"}}, {}, Line("27 DB001006", "1.5", kDays)},
@@ -224,6 +243,13 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       // Dates, days and months.
       {"date", {{"29", "31042018"}}, {}, Line("29 DB001008", "31042018", kDate)},
       {"real date", {{"29", "30042018"}}, {}, "", "DB001008        30042018"},
+      // A day of the calendar in a year the dates do not take.
+      {"date of 1899", {{"29", "31121899"}}, {}, Line("29 DB001008", "31121899", kYearNotTaken)},
+      {"date of 2100", {{"29", "01012100"}}, {}, Line("29 DB001008", "01012100", kYearNotTaken)},
+      {"delivery date of 2100", {}, {{26, "01012100"}},
+       FrontLine("26 data di consegna (DA003001)", "01012100", kYearNotTaken)},
+      {"date of 1900", {{"29", "01011900"}}, {}, "", "DB001008        01011900"},
+      {"date of 2099", {{"29", "31122099"}}, {}, "", "DB001008        31122099"},
       {"day 32", {{"441", "12345678901"}, {"442", "32"}, {"443", "01"}}, {}, kRossi + "campi 442 e 443 DC001073 = \"3201\": " + kDayMonth},
       {"month 13", {{"441", "12345678901"}, {"442", "01"}, {"443", "13"}}, {}, kRossi + "campi 442 e 443 DC001073 = \"0113\": " + kDayMonth},
       {"day and month", {{"441", "12345678901"}, {"442", "1"}, {"443", "7"}}, {}, "", "DC001073            0107"},
@@ -233,11 +259,11 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       {"child's months", {{"301", "6"}}, {}, "", "DB602005              06"},
       // Fiscal codes with their check character.
       {"fiscal code's check character", {{"190", "VRDLGU75C12F205Z"}}, {},
-       Line("190 DB001425", "VRDLGU75C12F205Z", "codice fiscale non valido: Codice errato: il cin e' G")},
+       Line("190 DB001425", "VRDLGU75C12F205Z", kWrongCheckG)},
       {"fiscal code of 15 characters", {{"190", "VRDLGU75C12F205"}}, {},
        Line("190 DB001425", "VRDLGU75C12F205", "codice fiscale non valido: deve avere 16 caratteri (o 11 cifre)")},
       {"spouse's fiscal code", {{"295", "X"}, {"296", "VRDLGU75C12F205Z"}, {"297", "12"}}, {},
-       Line("296 DB601004", "VRDLGU75C12F205Z", "codice fiscale non valido: Codice errato: il cin e' G")},
+       Line("296 DB601004", "VRDLGU75C12F205Z", kWrongCheckG)},
       {"child's fiscal code", {{"300", "VRDLGU75C12F20"}, {"301", "12"}}, {},
        Line("300 DB602004", "VRDLGU75C12F20", "codice fiscale non valido: deve avere 16 caratteri (o 11 cifre)")},
       {"fiscal code", {{"190", "VRDLGU75C12F205G"}}, {}, "", "DB001425VRDLGU75C12F205G"},
@@ -277,7 +303,7 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
        "DA002002ROSSI+BIANCHI   "},
       // A byte the file cannot carry, named as stored.
       {"byte 255", {}, {{5, "CAFF\xFF"}},
-       FrontLine("5", "CAFF\xFF", "lettera accentata o simbolo (codice 255) non ammesso nel file telematico")},
+       FrontLine("5 DA001002", "CAFF\xFF", "lettera accentata o simbolo (codice 255) non ammesso nel file telematico")},
 
       // Values bounded by what they mean: shares and rates in per cent, the days of 2018,
       // the months beside a number of years, a birth date, a day and month of 2018.
@@ -310,6 +336,9 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       {"later months beside years 12", {{"x17", "1000"}, {"x15", "12"}}, {}, Line("x15 DF001B59", "12", kPairMonths)},
       {"born in 2019", {{"5", "01012019"}}, {}, Line("5 DA002005", "01012019", kBornAfter)},
       {"born in 9999", {{"5", "31129999"}}, {}, Line("5 DA002005", "31129999", kBornAfter)},
+      {"born in 2100", {{"5", "01012100"}}, {}, Line("5 DA002005", "01012100", kBornAfter)},
+      {"born in 1899", {{"5", "31121899"}}, {}, Line("5 DA002005", "31121899", kYearNotTaken)},
+      {"born on 29 February 1899", {{"5", "29021899"}}, {}, Line("5 DA002005", "29021899", kDate)},
       {"born on 29 February 2100", {{"5", "29022100"}}, {}, Line("5 DA002005", "29022100", kDate)},
       {"born on the last day of 2018", {{"5", "31122018"}}, {}, "", "DA002005        31122018"},
       {"INAIL start 29 February", {{"441", "12345678901"}, {"442", "29"}, {"443", "02"}}, {},
@@ -328,6 +357,7 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       {"province of 2019 after a blank", {{"15", " R"}}, {}, Line("15 DA002025", " R", kProvince)},
       {"agent's province R1", {}, {{29, "R1"}}, FrontLine("29 DA001005", "R1", kProvince)},
       {"agent's province of digits", {}, {{29, "12"}}, FrontLine("29 DA001005", "12", kProvince)},
+      {"agent's province with an accented letter", {}, {{29, "R\xC8"}}, FrontLine("29 DA001005", "R\xC8", kAccented)},
       {"province abroad", {{"7", "EE"}}, {}, "", "DA002007EE              "},
       {"province in small letters", {{"12", "rm"}}, {}, "", "DA002021RM              "},
       {"province blank", {{"15", ""}}, {}, "", "DA002025" + B(16)},
@@ -341,13 +371,13 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
 
       // The producer's code of record B: blank, or a fiscal code checked in capitals.
       {"producer's code with a wrong check character", {}, {},
-       ProducerLine("RSSMRA80A01H501A", "Codice errato: il cin e' U"), "", "", "RSSMRA80A01H501A"},
+       ProducerLine("RSSMRA80A01H501A", "Codice errato: il carattere di controllo e' U"), "", "", "RSSMRA80A01H501A"},
       {"producer's code ABC", {}, {}, ProducerLine("ABC", "deve avere 16 caratteri (o 11 cifre)"), "", "",
        "ABC" + B(13)},
       {"producer's code of 15 characters", {}, {},
        ProducerLine("RSSMRA80A01H501", "deve avere 16 caratteri (o 11 cifre)"), "", "", "RSSMRA80A01H501 "},
-      {"producer's code after a blank", {}, {}, ProducerLine(" 01234567897", "deve avere 16 caratteri (o 11 cifre)"),
-       "", "", " 01234567897    "},
+      {"producer's code after a blank", {}, {},
+       ProducerLine(" 01234567897", "inizia con uno spazio, che non fa parte del codice"), "", "", " 01234567897    "},
       {"producer's code with a tab", {}, {},
        ProducerRefusal("RSSMRA80A01H501<09>", "carattere di controllo (codice 9) non ammesso nel file telematico"), "",
        "", "RSSMRA80A01H501\t"},
@@ -356,11 +386,24 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
                        "lettera accentata o simbolo (codice 200) non ammesso nel file telematico"),
        "", "", "RSSMRA80A01H50\xC8U"},
       {"producer's VAT number with a wrong check digit", {}, {},
-       ProducerLine("01234567891", "Codice errato: il cin e' 7"), "", "", "01234567891     "},
+       ProducerLine("01234567891", "Codice errato: la cifra di controllo e' 7"), "", "", "01234567891     "},
       {"producer's code in small letters", {}, {}, "", "00000001" + B(48) + "VRDLGU75C12F205G 00", "",
        "vrdlgu75c12f205g"},
       {"producer's VAT number", {}, {}, "", "00000001" + B(48) + "01234567897" + B(6) + "00", "", "01234567897     "},
       {"no producer's code", {}, {}, "", "00000001" + B(48 + 16 + 1) + "00", "", B(16)},
+      // Read from codprod.ute: a byte-order mark of UTF-8 before the line is not part of it.
+      {"producer's code read from the file", {}, {}, "", "00000001" + B(48) + "RSSMRA80A01H501U 00", "", "",
+       "RSSMRA80A01H501U\r\n"},
+      {"producer's code after a byte-order mark", {}, {}, "", "00000001" + B(48) + "RSSMRA80A01H501U 00", "", "",
+       "\xEF\xBB\xBFRSSMRA80A01H501U\r\n"},
+      {"producer's VAT number after a byte-order mark", {}, {}, "", "00000001" + B(48) + "01234567897" + B(6) + "00",
+       "", "", "\xEF\xBB\xBF" "01234567897"},
+      {"wrong producer's code after a byte-order mark", {}, {},
+       ProducerLine("RSSMRA80A01H501A", "Codice errato: il carattere di controllo e' U"), "", "", "",
+       "\xEF\xBB\xBFRSSMRA80A01H501A\n"},
+      {"producer's code after a byte-order mark and a blank", {}, {},
+       ProducerLine(" RSSMRA80A01H501U", "inizia con uno spazio, che non fa parte del codice"), "", "", "",
+       "\xEF\xBB\xBF RSSMRA80A01H501U"},
 
       // Fiscal codes: the file carries them in capitals, the front page's as every field of
       // the page.
@@ -399,13 +442,27 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
     refused.push_back({e.field, "vrdlgu75c12f205X"});
     cases.push_back({e.code + " in small letters", written, {}, "", e.code + "VRDLGU75C12F205G"});
     cases.push_back({e.code + " with a check character of its small letters", refused, {},
-                     Line(e.field + " " + e.code, "vrdlgu75c12f205X", "codice fiscale non valido: Codice errato: il cin e' G")});
+                     Line(e.field + " " + e.code, "vrdlgu75c12f205X", kWrongCheckG)});
   }
   // The employee's own code: in DA002001 and in the headers of records D and G.
   cases.push_back({"employee's code in small letters", {{"1", "rssmra80a01h501u"}}, {}, "", "DA002001RSSMRA80A01H501U"});
   cases.push_back({"employee's code with a check character of its small letters", {{"1", "rssmra80a01h501T"}}, {},
                    "Dipendente record 1 (rssmra80a01h501T ROSSI), campo 1 codice fiscale (DA002001) = "
-                   "\"rssmra80a01h501T\": codice fiscale non valido: Codice errato: il cin e' U"});
+                   "\"rssmra80a01h501T\": codice fiscale non valido: Codice errato: il carattere di controllo e' U"});
+  // Every whole-number element of the tables refuses a fraction its field holds, naming the
+  // field (the groups of the severance pay opened); a field of one character holds none.
+  for (const auto& rows : {RecordDRows(), RecordGRows()}) {
+    for (const ElementRow* row : rows) {
+      if (row->encoding != Encoding::WholeNumber) continue;
+      const bool extra = row->source == Source::Extra;
+      const int width = (extra ? employee::FindExtraEmployeeField(row->index)
+                               : employee::FindEmployeeField(row->index))->width;
+      if (width < 2) continue;
+      const std::string field = (extra ? "x" : "") + std::to_string(row->index), value = width == 2 ? ".5" : "1.5";
+      cases.push_back({std::string(row->code) + " " + value, {{"488", "1000"}, {"x17", "1000"}, {field, value}}, {},
+                       Line(field + " " + std::string(row->code), value, kFraction)});
+    }
+  }
   const std::string good = [&] {
     Run({}, {Rossi()});
     return Read(kDati + "TCU7.019");
@@ -415,7 +472,9 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
     SCOPED_TRACE(c.label);
     std::string record = Rossi();
     for (const Field& f : c.employee) Put(record, f);
-    const BuildResult r = Run(c.front, {record}, c.box8, c.producer);
+    if (c.codprod != nullptr) Write("drive_c/tevo/codprod.ute", c.codprod);
+    const BuildResult r = Run(c.front, {record}, c.box8, c.codprod != nullptr ? std::string() : c.producer);
+    std::filesystem::remove(root_ / "drive_c/tevo/codprod.ute");
     if (c.line.empty()) {
       EXPECT_TRUE(r.done) << (r.problems.empty() ? std::string() : r.problems[0]);
       const std::string file = Read(kDati + "TCU7.019");
@@ -450,7 +509,7 @@ TEST_F(TelematicControl, TheReportListsEveryRefusedValue) {
       Line("4 DA002004", "X", kSex),
       Line("27 DB001006", "12A", kDays),
       "Dipendente record 2 (VRDLGU75C12F205G VERDI), campo 300 DB602004 = \"VRDLGU75C12F205Z\": codice fiscale non "
-      "valido: Codice errato: il cin e' G",
+      "valido: Codice errato: il carattere di controllo e' G",
   };
   EXPECT_EQ(r.problems, expected);
   EXPECT_FALSE(Exists(kDati + "TCU7.019"));
@@ -504,6 +563,12 @@ TEST_F(TelematicControl, AFileThatPassesHoldsOnlyValuesOfTheirForms) {
   EXPECT_EQ(ComposedValueFault("DA002005", "        01012019", false), kBornAfter);
   EXPECT_EQ(ComposedValueFault("DA002005", "        31129999", false), kBornAfter);
   EXPECT_EQ(ComposedValueFault("DA002005", "        29022019", false), kDate);
+  EXPECT_EQ(ComposedValueFault("DA002005", "        31121899", false), kYearNotTaken);
+  EXPECT_EQ(ComposedValueFault("DB001008", "        01012100", false), kYearNotTaken);
+  EXPECT_EQ(ComposedValueFault("DB001008", B(16), false), "");
+  // A whole number is sent only above 0: an element of blanks is none.
+  EXPECT_EQ(ComposedValueFault("DF001808", "               2", false), "");
+  EXPECT_EQ(ComposedValueFault("DF001808", B(16), false), "numero non valido");
   // Provinces and municipality codes in capitals, or blank.
   EXPECT_EQ(ComposedValueFault("DA002007", "EE              ", false), "");
   EXPECT_EQ(ComposedValueFault("DA002021", B(16), false), "");

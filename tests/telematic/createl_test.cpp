@@ -108,7 +108,7 @@ TEST_F(TelematicWindow, FromThePickToTheFinishedFileAndReport) {
   EXPECT_EQ(file.substr(7 * 1900, 1), "Z");
   EXPECT_TRUE(Exists(kDati + "reptel_TCU7.txt"));
   bool success = false;
-  for (const auto& box : boxes_->log) success |= box.prompt == "Memorizazione regolarmente effettuata...";
+  for (const auto& box : boxes_->log) success |= box.prompt == "Memorizzazione regolarmente effettuata...";
   EXPECT_TRUE(success);
 }
 
@@ -340,7 +340,7 @@ TEST_F(TelematicWindowOnANewSet, EachKindOfSupplyFromThePickToTheReport) {
     }
     EXPECT_TRUE(boxes_->answers.empty());
     ASSERT_GE(boxes_->log.size(), 2u);
-    EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].prompt, "Memorizazione regolarmente effettuata...");
+    EXPECT_EQ(boxes_->log[boxes_->log.size() - 2].prompt, "Memorizzazione regolarmente effettuata...");
   };
   t::OnNextModal(step);
   EXPECT_TRUE(shell::OpenRegisteredWindow("createl"));

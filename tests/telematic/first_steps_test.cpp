@@ -136,7 +136,7 @@ TEST_F(FirstSteps, FromANewSetToTheTelematicFile) {
   // counted, and listed in the report the closing message names.
   prompts = Build();
   ASSERT_EQ(prompts.size(), 2u);
-  EXPECT_EQ(prompts[0], "Memorizazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la data di "
+  EXPECT_EQ(prompts[0], "Memorizzazione regolarmente effettuata...\n\n1 dipendente escluso dal file per la data di "
                         "nascita mancante (vuota, a zeri o in lettere).\nL'elenco e' nel report "
                         "C:\\tevo\\brask\\2018\\dati\\reptel_TCU1.txt");
   const std::string file = Read(kDati + "TCU1.019");

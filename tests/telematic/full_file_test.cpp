@@ -82,9 +82,9 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   ASSERT_EQ(full.size(), 6000u);
   // The fixture fills every field with a value of its width; the run's control takes only
   // what the receiver takes: fiscal codes with their check character, months up to 12 (up to
-  // 11 beside a number of years), a real day and month, numbers where the element is a number,
-  // provinces of two letters and municipality codes of a letter and three digits (small
-  // letters sent in capitals).
+  // 11 beside a number of years), a real day and month, numbers where the element is a number
+  // (whole numbers where it carries whole numbers only), provinces of two letters and
+  // municipality codes of a letter and three digits (small letters sent in capitals).
   for (int f : {175, 190, 205, 244, 262, 268, 293, 296, 300, 308, 316, 324, 332, 340, 348, 466}) {
     Set(full, f, "VRDLGU75C12F205G");
   }
@@ -93,6 +93,9 @@ TEST_F(TelematicFullFile, CodesInTableOrderAndTotalsOfTheElements) {
   for (int f : {483, 485, 495}) Set(full, f, "11");
   for (int f : {11, 13, 15}) Set(full, f, "11", true);
   Set(full, 194, "12");
+  Set(full, 242, "42");
+  Set(full, 455, "1365");
+  Set(full, 74, "222", true);
   Set(full, 444, "31");
   Set(full, 445, "12");
   Set(full, 20, "7", true);

@@ -48,7 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 1; n <= 44; ++n) Check(front[static_cast<std::size_t>(n)].size() == static_cast<std::size_t>(FrontFieldPlace(n).width));
     const std::string_view role = page.size() > 131 ? page.substr(131, 2) : std::string_view();
     if (front[10] == "00") Check(role.find_first_not_of(std::string_view("0 \0", 3)) == std::string_view::npos);
-    const std::string producer(input.substr(0, input.size() > 3 && (input[3] & 1) ? 11 : 16));
+    // The producer's code as the run reads it from codprod.ute's text: no byte-order mark
+    // before it, nothing of a second line.
+    std::string producer(input.substr(0, input.size() > 3 && (input[3] & 1) ? 11 : 16));
+    if (input.size() > 3 && (input[3] & 2)) {
+      const std::string_view text = input.substr(0, 40);
+      producer = ProducerCodeOfText(text);
+      Check(producer.size() >= 16 && producer.find_first_of("\r\n") == std::string::npos);
+      const std::string_view mark = "\xEF\xBB\xBF";
+      Check(!producer.starts_with(mark) || text.substr(3).starts_with(mark));
+    }
     bool roleRefused = false, companyRefused = false, producerRefused = false, provinceRefused = false;
     for (const std::string& line : FrontPageProblems(front, true, producer)) {
       const bool installation = line.rfind("Installazione, codice fiscale del produttore (codprod.ute) = ", 0) == 0;
