@@ -233,11 +233,17 @@ TEST_F(ArchivesTest, ArchiveTableSavedIntoAFileReplacedSinceTheReadGoesIntoTheNe
 }
 
 TEST_F(ArchivesTest, NoSetMeansNothingReadOrWritten) {
-  for (const char* code : {"", "0", "9"}) {
+  const struct {
+    const char* code;
+    const char* refusal;
+  } saves[] = {{"", "Selezionare prima la certificazione"},
+               {"0", "Selezionare prima la certificazione"},
+               {"9", "La certificazione 9 non esiste: dati non memorizzati"}};
+  for (const auto& [code, refusal] : saves) {
     boxes_->log.clear();
     EXPECT_FALSE(ReadCuSet(code).found);
     EXPECT_FALSE(SaveArchiveTable(code, DefaultArchiveTable()));
-    EXPECT_EQ(Prompts(), std::vector<std::string>{"Selezionare prima la certificazione"}) << code;
+    EXPECT_EQ(Prompts(), std::vector<std::string>{refusal}) << code;
   }
   EXPECT_TRUE(fs::is_empty(Host("C:\\tevo\\brask\\2018\\DATI")));
 }
