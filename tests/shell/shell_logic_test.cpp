@@ -233,13 +233,7 @@ TEST_F(ArchivesTest, ArchiveTableSavedIntoAFileReplacedSinceTheReadGoesIntoTheNe
 }
 
 TEST_F(ArchivesTest, NoSetMeansNothingReadOrWritten) {
-  const struct {
-    const char* code;
-    const char* refusal;
-  } saves[] = {{"", "Selezionare prima la certificazione"},
-               {"0", "Selezionare prima la certificazione"},
-               {"9", "La certificazione 9 non esiste: dati non memorizzati"}};
-  for (const auto& [code, refusal] : saves) {
+  for (const auto& [code, refusal] : kSaveRefusals) {
     boxes_->log.clear();
     EXPECT_FALSE(ReadCuSet(code).found);
     EXPECT_FALSE(SaveArchiveTable(code, DefaultArchiveTable()));

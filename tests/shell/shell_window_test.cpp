@@ -679,13 +679,7 @@ TEST_F(ShellWindowTest, DeletionWindowSaysADamagedSetHasNoName) {
 // is gone (9) is named as missing.
 TEST_F(ShellWindowTest, SaveAndDeleteWithoutASetSayItAndAskNothing) {
   Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
-  const struct {
-    const char* code;
-    const char* refusal;
-  } saves[] = {{"", "Selezionare prima la certificazione"},
-               {"0", "Selezionare prima la certificazione"},
-               {"9", "La certificazione 9 non esiste: dati non memorizzati"}};
-  for (const auto& [code, refusal] : saves) {
+  for (const auto& [code, refusal] : kSaveRefusals) {
     boxes_->log.clear();
     boxes_->answers = {platform::kAnswerYes, platform::kAnswerYes};
     Context().currentCuCode = code;
