@@ -1054,6 +1054,22 @@ std::string ShownSetOf(platform::Form& f) {
   return std::to_string(static_cast<Form&>(f).ShownCuCode());
 }
 
+// A fiscal-data page: its record steps, a record typed into its record box, its page buttons.
+template <class Form>
+Window FiscalPage(const char* name) {
+  return {name,
+          platform::IsFormLoaded<Form>,
+          ShownRecordOf<Form>,
+          {{"record back", Click(&Form::recp), Step(&Form::recs)},
+           {"record forward", Click(&Form::recs)},
+           TypedRecord<Form>("2"),
+           {"avanti", Click(&Form::avanti)},
+           {"indietro", Click(&Form::indietro)},
+           {"esci", Click(&Form::esci)},
+           kEscape,
+           kCloseBox}};
+}
+
 std::vector<Window> Windows() {
   const auto shownRecord = [](platform::Form&) { return std::to_string(Context().shownRecord); };
   const Pick bascuPick = PickWith(&bascu::Command3);
@@ -1071,24 +1087,8 @@ std::vector<Window> Windows() {
         kCloseBox}},
       {"anagrafica2", platform::IsFormLoaded<anagrafica2>, shownRecord,
        {{"indietro", Click(&anagrafica2::indietro)}, {"esci", Click(&anagrafica2::esci)}, kEscape, kCloseBox}},
-      {"datifiscali1", platform::IsFormLoaded<datifiscali1>, ShownRecordOf<datifiscali1>,
-       {{"record back", Click(&datifiscali1::recp), Step(&datifiscali1::recs)},
-        {"record forward", Click(&datifiscali1::recs)},
-        TypedRecord<datifiscali1>("2"),
-        {"avanti", Click(&datifiscali1::avanti)},
-        {"indietro", Click(&datifiscali1::indietro)},
-        {"esci", Click(&datifiscali1::esci)},
-        kEscape,
-        kCloseBox}},
-      {"datifiscali2", platform::IsFormLoaded<datifiscali2>, ShownRecordOf<datifiscali2>,
-       {{"record back", Click(&datifiscali2::recp), Step(&datifiscali2::recs)},
-        {"record forward", Click(&datifiscali2::recs)},
-        TypedRecord<datifiscali2>("2"),
-        {"avanti", Click(&datifiscali2::avanti)},
-        {"indietro", Click(&datifiscali2::indietro)},
-        {"esci", Click(&datifiscali2::esci)},
-        kEscape,
-        kCloseBox}},
+      FiscalPage<datifiscali1>("datifiscali1"),
+      FiscalPage<datifiscali2>("datifiscali2"),
       {"datibonus", platform::IsFormLoaded<datibonus>, ShownRecordOf<datibonus>,
        {{"record back", Click(&datibonus::recop), Step(&datibonus::recos)},
         {"record forward", Click(&datibonus::recos)},
