@@ -476,8 +476,12 @@ CuSetView ReadCuSet(std::string_view code) {
 
 namespace {
 
+// The box for a set whose front-page file went away before the save reached it.
+void SetNotFound(int code) { platform::MsgBox(recordfiles::MissingSetMessage(code)); }
+
 // The set an archive table is saved into: `code`'s number when its front page exists;
-// nothing, with the message, otherwise.
+// nothing, with the message, otherwise. A code names a set once picked or created, so a
+// code without its front page is a set deleted since.
 std::optional<int> SetToSaveInto(std::string_view code) {
   const std::optional<int> number = recordfiles::ParseCuCode(code);
   const recordfiles::FrontPageState state =
@@ -487,14 +491,15 @@ std::optional<int> SetToSaveInto(std::string_view code) {
     return std::nullopt;
   }
   if (state == recordfiles::FrontPageState::kMissing) {
-    platform::MsgBox("Selezionare prima la certificazione", platform::kOkOnly | platform::kIconExclamation);
+    if (number) {
+      SetNotFound(*number);
+    } else {
+      platform::MsgBox("Selezionare prima la certificazione", platform::kOkOnly | platform::kIconExclamation);
+    }
     return std::nullopt;
   }
   return number;
 }
-
-// The box for a set whose front-page file went away before the save reached it.
-void SetNotFound(int code) { platform::MsgBox(recordfiles::MissingSetMessage(code)); }
 
 // The set to delete: `code`'s number; nothing, with the message, when it names no set.
 std::optional<int> SetToDelete(std::string_view code) {

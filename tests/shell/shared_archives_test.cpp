@@ -178,7 +178,7 @@ TEST_F(SharedArchivesTest, ASaveIntoASetDeletedMeanwhileLeavesItDeleted) {
   ASSERT_TRUE(ArchiveTableCanBeSaved("7"));
   EXPECT_EQ(InChild([] { return DeleteCuSet("7") ? 0 : 1; }), 0);
   EXPECT_FALSE(SaveArchiveTable("7", {"1", "10", "10", "10"}));
-  EXPECT_EQ(Prompts(), std::vector<std::string>{"Selezionare prima la certificazione"});
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"La certificazione 7 non esiste: dati non memorizzati"});
   EXPECT_TRUE(DataFolder().empty());
   EXPECT_FALSE(ReadCuSet("7").found);
   EXPECT_TRUE(DataFolder().empty());

@@ -25,6 +25,16 @@ namespace shell {
 
 namespace fs = std::filesystem;
 
+// Set codes an archive table save refuses, with the refusal: no set chosen, or a chosen set
+// whose front page is gone.
+struct SaveRefusal {
+  const char* code;
+  const char* refusal;
+};
+inline constexpr SaveRefusal kSaveRefusals[] = {{"", "Selezionare prima la certificazione"},
+                                                {"0", "Selezionare prima la certificazione"},
+                                                {"9", "La certificazione 9 non esiste: dati non memorizzati"}};
+
 class ShellTest : public ::testing::Test {
  public:
   void SetUp() override {

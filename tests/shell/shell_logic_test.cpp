@@ -233,11 +233,11 @@ TEST_F(ArchivesTest, ArchiveTableSavedIntoAFileReplacedSinceTheReadGoesIntoTheNe
 }
 
 TEST_F(ArchivesTest, NoSetMeansNothingReadOrWritten) {
-  for (const char* code : {"", "0", "9"}) {
+  for (const auto& [code, refusal] : kSaveRefusals) {
     boxes_->log.clear();
     EXPECT_FALSE(ReadCuSet(code).found);
     EXPECT_FALSE(SaveArchiveTable(code, DefaultArchiveTable()));
-    EXPECT_EQ(Prompts(), std::vector<std::string>{"Selezionare prima la certificazione"}) << code;
+    EXPECT_EQ(Prompts(), std::vector<std::string>{refusal}) << code;
   }
   EXPECT_TRUE(fs::is_empty(Host("C:\\tevo\\brask\\2018\\DATI")));
 }

@@ -675,16 +675,17 @@ TEST_F(ShellWindowTest, DeletionWindowSaysADamagedSetHasNoName) {
 }
 
 // With no set chosen, saving the table and deleting say that a set must be chosen first and
-// ask nothing: a question is asked only when its Yes can act.
+// ask nothing: a question is asked only when its Yes can act. A chosen set whose front page
+// is gone (9) is named as missing.
 TEST_F(ShellWindowTest, SaveAndDeleteWithoutASetSayItAndAskNothing) {
   Put(Fcu(7), FrontPage("ROSSI", "MARIO") + "$350  50  100 ");
-  for (const char* code : {"", "0", "9"}) {
+  for (const auto& [code, refusal] : kSaveRefusals) {
     boxes_->log.clear();
     boxes_->answers = {platform::kAnswerYes, platform::kAnswerYes};
     Context().currentCuCode = code;
     tabella& table = Open<tabella>();
     t::ClickButton(table.conferma);
-    EXPECT_EQ(Prompts(), std::vector<std::string>{"Selezionare prima la certificazione"}) << code;
+    EXPECT_EQ(Prompts(), std::vector<std::string>{refusal}) << code;
     table.Unload();
     t::ProcessEvents();
     EXPECT_EQ(Get(Fcu(7)).substr(1200), "$350  50  100 ");

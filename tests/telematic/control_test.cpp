@@ -203,7 +203,7 @@ TEST_F(TelematicControl, EachElementFormRefusesWhatItsElementWouldNotTake) {
       // Whole numbers.
       {"whole number with an exponent", {{"138", "1E2"}}, {}, Line("138 DB001341", "1E2", kNotNumber)},
       {"whole number", {{"138", "42"}}, {}, "", "DB001341              42"},
-      // Whole numbers with decimals: the element carries the whole part only.
+      // Whole numbers with decimals: refused, naming the field, unless the fraction is zero.
       {"share due 1.9", {{"455", "1.9"}}, {}, Line("455 DF001808", "1.9", kFraction)},
       {"share due 0.5", {{"455", "0.5"}}, {}, Line("455 DF001808", "0.5", kFraction)},
       {"whole number 1.5 of field 242", {{"242", "1.5"}}, {}, Line("242 DB001490", "1.5", kFraction)},
