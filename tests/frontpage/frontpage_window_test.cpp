@@ -345,6 +345,31 @@ TEST_F(FrontWindows, PageOneCombosShowTheStoredCodesAfterALoad) {
   }
 }
 
+// A set whose coded boxes are blank, picked after one whose codes the combos showed: each
+// combo shows nothing, no item of the set shown before.
+TEST_F(FrontWindows, PageOneCombosGoBlankOnASetWithoutCodes) {
+  bascu& page = FormInstance<bascu>();
+  page.Show();
+  const struct {
+    platform::ComboBox bascu::*combo;
+    const char* before;
+  } combos[] = {{&bascu::tipocom, "Normale"},
+                {&bascu::tipodit, "Ditta individuale"},
+                {&bascu::tipocert, "Lavoro Dipendente"},
+                {&bascu::Combo1, "Morvane Paghe"}};
+  for (const auto& c : combos) EXPECT_EQ((page.*c.combo).Text(), c.before);
+  picks_.answers = {2};  // set 8, whose boxes 1, 2, 4 and 24 are blank
+  ft::ClickButton(page.Command3);
+  ASSERT_EQ(page.ShownCuCode(), 8);
+  for (const auto& c : combos) {
+    SCOPED_TRACE(c.before);
+    const platform::ComboBox& combo = page.*c.combo;
+    EXPECT_EQ(combo.Text(), "");
+    EXPECT_EQ(combo.ListIndex(), -1);
+    EXPECT_EQ(static_cast<const QComboBox*>(combo.widget())->currentText().toStdString(), "");
+  }
+}
+
 TEST_F(FrontWindows, PageOneImportFillsOnlyImportedBoxesAndSaves) {
   std::string company = MakeRecord(600, {{1, "$"}, {3, "ROSSI MARIO"}, {37, "VIA ROMA 1"}, {61, "00100"},
                                          {66, "ROMA"}, {82, "RM"}, {134, "RSSMRA80A01H501U"}, {238, "412000"},

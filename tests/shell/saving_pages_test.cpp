@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +44,7 @@
 #include "recordfiles/short_lock_wait.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/pick.h"
+#include "shell/windows/crearchivio.h"
 #include "shell/windows/tabella.h"
 #include "support/child_process.h"
 #include "support/held_lock.h"
@@ -100,6 +103,7 @@ using employee::datifiscali2;
 using frontpage::bascu;
 using frontpage::inter;
 using frontpage::quact;
+using shell::crearchivio;
 using shell::tabella;
 
 std::string Patched(std::string bytes, std::size_t recordStart, const std::vector<Put>& puts) {
@@ -256,11 +260,15 @@ class SavingPagesTest : public employee::fixtures::EmployeeSetTest {
     EmployeeSetTest::TearDown();
   }
 
-  // The set, and a second set to pick (8), as set 7 is.
+  // The set, and a second set to pick (8), as set 7 is; no set 9, which the creation
+  // window's cases create.
   void FreshWithSet8() {
     Fresh();
     WriteFile(Host("C:\\tevo\\brask\\2018\\DATI\\FCU8.018"), ReadFile(FrontPageFile()));
     WriteFile(Host("C:\\tevo\\brask\\2018\\DATI\\DCU8.018"), ReadFile(EmployeeFile()));
+    for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) {
+      std::filesystem::remove(Host(std::string("C:\\tevo\\brask\\2018\\DATI\\") + prefix + "9.018"));
+    }
   }
 
   // `saveAgain`: the page is saved once more after the first save, the user typing nothing
@@ -999,15 +1007,36 @@ struct Way {
 // line `line` of the pick (0: cancelled).
 using Pick = std::function<void(platform::Form&, int line)>;
 
+// What a window is left with by the user, and what its ways out write.
+struct Unsaved {
+  std::function<platform::Form&()> show;
+  std::function<platform::TextBox&(platform::Form&)> box;  // typed into; Esc is pressed there
+  std::function<void(platform::Form&, platform::TextBox& box)> type;
+  std::function<bool(platform::Form&, platform::TextBox& box)> kept;  // all of it still there
+  // The files the window writes, as they stand; what they hold after a way out: `before`
+  // with the way's own `writes`, and with what Si keeps when `saved` (`shown`: what the
+  // window showed).
+  std::function<std::string()> files;
+  std::function<std::string(const std::string& before, const std::string& shown, const std::vector<Put>& writes,
+                            bool saved)>
+      expected;
+  // Another writer changing the same box meanwhile, done; empty: the window has no such case.
+  std::function<bool(const std::string& shown)> otherWriter = {};
+  // The question on leaving; empty: any "... è stato modificato: memorizzare le modifiche?".
+  std::string question = {};
+};
+
 // A window that edits a record (as changed_boxes::Pages names it), whether it is loaded,
 // what it shows (the record or the set; only asked while it is loaded), its ways out, and
-// its set pick (none for a window that shows no set).
+// its set pick (none for a window that shows no set). `unsaved`: what it is left with,
+// when not the typing of its changed_boxes::Pages entry (the creation window's set).
 struct Window {
   const char* name;
   std::function<bool()> loaded;
   std::function<std::string(platform::Form&)> shown;
   std::vector<Way> ways;
   Pick pick = {};
+  std::optional<Unsaved> unsaved = {};
 };
 
 template <class Form>
@@ -1070,6 +1099,43 @@ Window FiscalPage(const char* name) {
            kCloseBox}};
 }
 
+// The four files of set `code` as they stand: each one's bytes, or that it is missing.
+std::string SetFiles(int code) {
+  std::string state;
+  for (const char* prefix : {"FCU", "DCU", "ACU", "RCU"}) {
+    const std::filesystem::path path =
+        platform::HostPath(std::string("C:\\tevo\\brask\\2018\\DATI\\") + prefix + std::to_string(code) + ".018");
+    std::ifstream in(path, std::ios::binary);
+    state += std::string(prefix) + (in ? ": [" + std::string(std::istreambuf_iterator<char>(in), {}) + "]\n" : " missing\n");
+  }
+  return state;
+}
+
+// The creation window left with a set proposed ("Crea Nuova Certificazione") and its code
+// typed over as 9; Si creates set 9 with the proposed table.
+Unsaved SetNotCreated() {
+  Unsaved u;
+  u.show = ShowForm<crearchivio>;
+  u.box = [](platform::Form& f) -> platform::TextBox& { return static_cast<crearchivio&>(f).Tx(1); };
+  u.type = [](platform::Form& f, platform::TextBox& box) {
+    t::ClickButton(static_cast<crearchivio&>(f).Command2);
+    box.SetText("9");
+  };
+  u.kept = [](platform::Form& f, platform::TextBox&) {
+    const char* values[] = {"9", "3", "50", "50", "100"};
+    for (int i = 1; i <= 5; ++i) {
+      if (static_cast<crearchivio&>(f).Tx(i).Text() != values[i - 1]) return false;
+    }
+    return true;
+  };
+  u.files = [] { return SetFiles(9); };
+  u.expected = [](const std::string& before, const std::string&, const std::vector<Put>&, bool saved) {
+    return saved ? "FCU: [$" + std::string(1199, ' ') + "$350  50  100 ]\nDCU: []\nACU: []\nRCU: []\n" : before;
+  };
+  u.question = "La certificazione 9 non \xC3\xA8 stata creata: crearla ora?";
+  return u;
+}
+
 std::vector<Window> Windows() {
   const auto shownRecord = [](platform::Form&) { return std::to_string(Context().shownRecord); };
   const Pick bascuPick = PickWith(&bascu::Command3);
@@ -1115,6 +1181,10 @@ std::vector<Window> Windows() {
        [](platform::Form& f) { return static_cast<tabella&>(f).Tx(0).Text(); },
        {AnotherSet(tabellaPick), {"esci", Click(&tabella::esci)}, {"indietro", Click(&tabella::indietro)}, kCloseBox},
        tabellaPick},
+      {"crearchivio", platform::IsFormLoaded<crearchivio>, [](platform::Form&) { return std::string(); },
+       {{"Command4", Click(&crearchivio::Command4)}, {"indietro", Click(&crearchivio::indietro)}, kEscape, kCloseBox},
+       {},
+       SetNotCreated()},
   };
 }
 
@@ -1131,6 +1201,9 @@ bool IsLeaveQuestion(const platform::ScriptedMessageBoxes::Entry& entry) {
   const std::string tail = " stato modificato: memorizzare le modifiche?";
   return entry.prompt.size() > tail.size() && entry.prompt.compare(entry.prompt.size() - tail.size(), tail.size(), tail) == 0;
 }
+bool AsksToLeave(const Unsaved& unsaved, const platform::ScriptedMessageBoxes::Entry& entry) {
+  return unsaved.question.empty() ? IsLeaveQuestion(entry) : entry.prompt == unsaved.question;
+}
 
 }  // namespace leaving
 
@@ -1139,34 +1212,59 @@ bool IsLeaveQuestion(const platform::ScriptedMessageBoxes::Entry& entry) {
 // the way asks as leaving the window does; Annulla keeps the record and the typing, No takes
 // the way without saving, Si saves and then takes it; nothing typed, nothing is asked. A
 // second writer (a child process) changing the same box between the show and the Si goes
-// through the save's question about that box.
+// through the save's question about that box. The creation window, left with a set typed or
+// proposed and not created, asks whether to create it: Si creates it, No creates nothing.
 TEST_F(SavingPagesTest, EveryWayOutOfARecordWithTypingNotSavedAsksFirst) {
   using leaving::Typing;
   std::map<std::string, changed_boxes::Page> pages;
   for (changed_boxes::Page& page : changed_boxes::Pages()) pages.emplace(page.name, std::move(page));
-  for (const leaving::Window& window : leaving::Windows()) {
-    const changed_boxes::Page& page = pages.at(window.name);
+  // A record window's typing: its first box as changed_boxes::Pages gives it, saved into the
+  // record shown.
+  const auto typingOf = [](const changed_boxes::Page& page) {
     const bool employee = page.kind == RecordKind::kEmployee;
     const std::filesystem::path file = employee ? EmployeeFile() : FrontPageFile();
+    const std::size_t length = employee ? 6000 : 1200;
+    const auto start = [&page, employee](const std::string& shown) {
+      return page.recordStart + (employee ? static_cast<std::size_t>(std::stoi(shown) - 1) * 6000 : 0);
+    };
+    leaving::Unsaved u;
+    u.show = page.show;
+    u.box = [&page](platform::Form& f) -> platform::TextBox& { return page.box(f, page.first.box); };
+    u.type = [&page](platform::Form&, platform::TextBox& box) { box.SetText(platform::Cp1252ToUtf8(page.first.typed)); };
+    u.kept = [&page](platform::Form&, platform::TextBox& box) {
+      return platform::Utf8ToCp1252(box.Text()) == page.first.typed;
+    };
+    u.files = [file] { return ReadFile(file); };
+    u.expected = [&page, start](const std::string& before, const std::string& shown, const std::vector<Put>& writes,
+                                bool saved) {
+      std::vector<Put> written = writes;
+      if (saved) written.push_back(page.first.page);
+      return Patched(before, start(shown), written);
+    };
+    u.otherWriter = [&page, file, length, start](const std::string& shown) {
+      OtherWriter other(file, static_cast<off_t>(start(shown)), length, {page.first.other, page.second.other}, 0);
+      return other.Wait();
+    };
+    return u;
+  };
+  for (const leaving::Window& window : leaving::Windows()) {
+    const leaving::Unsaved unsaved = window.unsaved ? *window.unsaved : typingOf(pages.at(window.name));
     for (const leaving::Way& way : window.ways) {
       for (const Typing typing : {Typing::kNone, Typing::kCancel, Typing::kNo, Typing::kYes, Typing::kYesConflict}) {
+        if (typing == Typing::kYesConflict && !unsaved.otherWriter) continue;
         SCOPED_TRACE(std::string(window.name) + ", " + way.name + ", case " + std::to_string(static_cast<int>(typing)));
         FreshWithSet8();
         platform::ScopedScriptedMessageBoxes boxes;
-        platform::Form& form = page.show();
+        platform::Form& form = unsaved.show();
         if (way.prepare) way.prepare(form);
         const std::string shownBefore = window.shown(form);
-        const std::size_t start =
-            page.recordStart + (employee ? static_cast<std::size_t>(std::stoi(shownBefore) - 1) * 6000 : 0);
-        const std::size_t length = employee ? 6000 : 1200;
-        platform::TextBox& box = page.box(form, page.first.box);
+        platform::TextBox& box = unsaved.box(form);
         box.SetFocus();
-        if (typing != Typing::kNone) box.SetText(platform::Cp1252ToUtf8(page.first.typed));
+        if (typing != Typing::kNone) unsaved.type(form, box);
         if (typing == Typing::kYesConflict) {
-          OtherWriter other(file, static_cast<off_t>(start), length, {page.first.other, page.second.other}, 0);
-          ASSERT_TRUE(other.Wait());
+          ASSERT_TRUE(unsaved.otherWriter(shownBefore));
         }
-        const std::string before = ReadFile(file);
+        const std::string before = unsaved.files();
         boxes->log.clear();
         switch (typing) {
           case Typing::kNone: boxes->answers = {}; break;
@@ -1181,10 +1279,11 @@ TEST_F(SavingPagesTest, EveryWayOutOfARecordWithTypingNotSavedAsksFirst) {
         t::ProcessEvents();
         t::ClearModalHandlers();
 
-        const auto questions = std::count_if(boxes->log.begin(), boxes->log.end(), leaving::IsLeaveQuestion);
+        const auto questions = std::count_if(boxes->log.begin(), boxes->log.end(), [&unsaved](const auto& entry) {
+          return leaving::AsksToLeave(unsaved, entry);
+        });
         EXPECT_EQ(questions, typing == Typing::kNone ? 0 : 1) << testing::PrintToString(boxes->Prompts());
-        const bool stays = window.loaded() && window.shown(form) == shownBefore &&
-                           platform::Utf8ToCp1252(box.Text()) == page.first.typed;
+        const bool stays = window.loaded() && window.shown(form) == shownBefore && unsaved.kept(form, box);
         if (typing == Typing::kCancel) {
           EXPECT_TRUE(stays) << "Annulla keeps the record and the typing";
           EXPECT_EQ(Context().currentCuCode, "7");
@@ -1193,9 +1292,10 @@ TEST_F(SavingPagesTest, EveryWayOutOfARecordWithTypingNotSavedAsksFirst) {
         }
         // Si writes the typing; with another writer's change already in the file, the page's
         // value replaces it after the question, and the other writer's other change stays.
-        std::vector<Put> written = typing == Typing::kCancel ? std::vector<Put>{} : way.writes;
-        if (typing == Typing::kYes || typing == Typing::kYesConflict) written.push_back(page.first.page);
-        EXPECT_EQ(DifferingOffsets(ReadFile(file), Patched(before, start, written)), std::vector<std::size_t>{});
+        const bool saved = typing == Typing::kYes || typing == Typing::kYesConflict;
+        const std::vector<Put> writes = typing == Typing::kCancel ? std::vector<Put>{} : way.writes;
+        EXPECT_EQ(DifferingOffsets(unsaved.files(), unsaved.expected(before, shownBefore, writes, saved)),
+                  std::vector<std::size_t>{});
         if (typing == Typing::kYesConflict) {
           const std::vector<std::string> prompts = boxes->Prompts();
           EXPECT_TRUE(std::any_of(prompts.begin(), prompts.end(), [](const std::string& prompt) {

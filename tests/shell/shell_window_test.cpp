@@ -241,10 +241,16 @@ TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
   t::TypeInto(w.Tx(3), "123456");
   EXPECT_EQ(w.Tx(3).Text(), "1234");
 
+  // Esc with values changed since the creation asks first; without a code the question
+  // names none, and No leaves creating nothing.
   SetChannel(4, Fcu(7), 1200);
   ASSERT_TRUE(OpenChannel());
+  w.Tx(1).SetText("");
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerNo};
   t::PressKey(w.Tx(1), platform::kKeyEscape);
   t::ProcessEvents();
+  EXPECT_EQ(Prompts(), std::vector<std::string>{"La certificazione non \xC3\xA8 stata creata: crearla ora?"});
   EXPECT_FALSE(IsFormLoaded<crearchivio>());
   EXPECT_FALSE(IsChannelOpen(4));
 }
@@ -270,6 +276,15 @@ TEST_F(ShellWindowTest, TheSetTypeTakesOneTwoOrThree) {
       EXPECT_FALSE(Exists(Archive("DCU", 7)));
       EXPECT_EQ(t::FocusedControl(), &w.Tx(2));
     }
+    // Si to creating on the way out meets the same refusal: the window stays with the values.
+    boxes_->log.clear();
+    boxes_->answers = {platform::kAnswerYes};
+    t::ClickButton(w.Command4);
+    EXPECT_EQ(Prompts(), (std::vector<std::string>{"La certificazione 7 non \xC3\xA8 stata creata: crearla ora?",
+                                                   message("Tipologia Certificazione")}));
+    EXPECT_TRUE(IsFormLoaded<crearchivio>());
+    EXPECT_EQ(w.Tx(2).Text(), refused[std::size(refused) - 1]);
+    EXPECT_FALSE(Exists(Fcu(7)));
     boxes_->log.clear();
     w.Tx(2).SetText("1");
     t::ClickButton(w.Command3);

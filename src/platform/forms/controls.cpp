@@ -851,8 +851,10 @@ void ComboBox::SetText(const std::string& text) {
   }
   const QSignalBlocker block(cb);
   const int i = cb->findText(Q(text), Qt::MatchExactly);
-  cb->setCurrentIndex(i);
+  // The shown text before the choice: an empty placeholder that replaces another while no
+  // item is chosen makes Qt choose the first item, which would then show instead of nothing.
   cb->setPlaceholderText(i < 0 ? Q(text) : QString());
+  cb->setCurrentIndex(i);
 }
 void ComboBox::SetLocked(bool locked) {
   QComboBox* cb = As<QComboBox>(*this);

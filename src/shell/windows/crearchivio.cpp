@@ -84,27 +84,17 @@ crearchivio::crearchivio() {
   Combo1.Click = [this] {
     if (Combo1.ListIndex() >= 0) Tx(2).SetText(std::to_string(Combo1.ListIndex() + 1));
   };
-  Command3.Click = [this] {
-    if (!DataFolderUsable()) return;
-    auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
-    const ArchiveTable table{box(2), box(3), box(4), box(5)};
-    if (RefusedArchiveType(table, "Tipologia Certificazione")) {
-      Tx(2).SetFocus();
-      return;
-    }
-    if (const std::optional<int> refused = RefusedArchiveSize(table)) {
-      Tx(3 + *refused).SetFocus();
-      return;
-    }
-    CreateCuArchives(box(1), table);
-    // A second Enter does not create again: the focus goes back to the code box.
-    Tx(1).SetFocus();
+  Command3.Click = [this] { Create(); };
+  indietro.Click = [this] {
+    if (MayLeave()) ReturnToMainMenu(*this);
   };
-  indietro.Click = [this] { ReturnToMainMenu(*this); };
-  Command4.Click = [this] { Unload(); };
+  Command4.Click = [this] {
+    if (MayLeave()) Unload();
+  };
 
   Tx.KeyDown = [this](int index, int& keyCode, int) {
     if (keyCode == platform::kKeyEscape) {
+      if (!MayLeave()) return;
       CloseAllChannels();
       Unload();
     } else if (keyCode == platform::kKeyReturn) {
@@ -126,6 +116,49 @@ void crearchivio::OnLoad() {
   Combo1.AddItem("1=Lavoro dipendente");
   Combo1.AddItem("2=Lavoro autonomo");
   Combo1.AddItem("3=Lavoro dip.+auton.");
+  KeepValues();
+}
+
+void crearchivio::OnQueryUnload(bool& cancel, platform::UnloadMode mode) {
+  if (mode == platform::UnloadMode::CloseBox && !MayLeave()) cancel = true;
+}
+
+bool crearchivio::Create() {
+  if (!DataFolderUsable()) return false;
+  auto box = [this](int i) { return platform::Utf8ToCp1252(Tx(i).Text()); };
+  const ArchiveTable table{box(2), box(3), box(4), box(5)};
+  if (RefusedArchiveType(table, "Tipologia Certificazione")) {
+    Tx(2).SetFocus();
+    return false;
+  }
+  if (const std::optional<int> refused = RefusedArchiveSize(table)) {
+    Tx(3 + *refused).SetFocus();
+    return false;
+  }
+  const bool created = CreateCuArchives(box(1), table);
+  if (created) KeepValues();
+  // A second Enter does not create again: the focus goes back to the code box.
+  Tx(1).SetFocus();
+  return created;
+}
+
+void crearchivio::KeepValues() {
+  for (int i = 1; i <= 5; ++i) kept_[static_cast<std::size_t>(i - 1)] = platform::Utf8ToCp1252(Tx(i).Text());
+}
+
+bool crearchivio::Edited() const {
+  for (int i = 1; i <= 5; ++i) {
+    if (!style::SameTrimmed(platform::Utf8ToCp1252(Tx(i).Text()), kept_[static_cast<std::size_t>(i - 1)])) return true;
+  }
+  return false;
+}
+
+bool crearchivio::MayLeave() {
+  if (!Edited()) return true;
+  const std::string code(TrimBoth(Tx(1).Text()));
+  return style::MayLeaveAsking(
+      "La certificazione " + (code.empty() ? std::string() : code + " ") + "non \xC3\xA8 stata creata: crearla ora?",
+      "Creazione archivi", [this] { return Create(); });
 }
 
 void crearchivio::Messaggio(const std::string& text) { StatusBar1.SetSimpleText(text); }

@@ -1,6 +1,7 @@
 #pragma once
 // The window that creates a certification set: proposes the next free code with the
 // default sizes, lists the codes in use and creates the set's four archives.
+#include <array>
 #include <string>
 
 #include "platform/forms/forms.h"
@@ -28,6 +29,22 @@ class crearchivio : public platform::Form {
 
  protected:
   void OnLoad() override;
+  // The close box asks first when a set typed or proposed was not created.
+  void OnQueryUnload(bool& cancel, platform::UnloadMode mode) override;
+
+ private:
+  // Creates the set the boxes name (the save button's work): false when a check refused
+  // it (the refused box then has the focus) or the creation did not complete.
+  bool Create();
+  // The boxes as they stand: what the window opened with, or last created.
+  void KeepValues();
+  // Whether a box holds other than it did then (blanks around aside).
+  bool Edited() const;
+  // Whether the window may be left: at once when nothing changed, else after asking Yes
+  // (create, and leave once created), No (leave) or Cancel (stay).
+  bool MayLeave();
+
+  std::array<std::string, 5> kept_;
 };
 
 }  // namespace shell

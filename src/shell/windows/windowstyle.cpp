@@ -24,9 +24,12 @@ void TrimAndSelect(platform::TextBox& box) {
 
 bool MayLeaveEdits(bool edited, const std::string& subject, const std::function<bool()>& save) {
   if (!edited) return true;
-  const int answer = platform::MsgBox(subject + " \xC3\xA8 stato modificato: memorizzare le modifiche?",
-                                      platform::kYesNoCancel | platform::kIconQuestion, "Modifica dei dati");
-  if (answer == platform::kAnswerYes) return save();
+  return MayLeaveAsking(subject + " \xC3\xA8 stato modificato: memorizzare le modifiche?", "Modifica dei dati", save);
+}
+
+bool MayLeaveAsking(const std::string& question, const std::string& title, const std::function<bool()>& act) {
+  const int answer = platform::MsgBox(question, platform::kYesNoCancel | platform::kIconQuestion, title);
+  if (answer == platform::kAnswerYes) return act();
   return answer == platform::kAnswerNo;
 }
 

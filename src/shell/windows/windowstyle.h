@@ -81,6 +81,11 @@ void TrimAndSelect(platform::TextBox& box);
 // once that succeeded, No leaves without saving, Cancel (or the box's close) stays.
 bool MayLeaveEdits(bool edited, const std::string& subject, const std::function<bool()>& save);
 
+// The same for other work left undone: asks `question` (UTF-8) Yes/No/Cancel, titled
+// `title`: Yes does the work through `act` and leaves once that succeeded, No leaves without
+// it, Cancel (or the box's close) stays.
+bool MayLeaveAsking(const std::string& question, const std::string& title, const std::function<bool()>& act);
+
 // The same texts (code page 1252) with leading and trailing blanks aside: what a page
 // compares to tell typing from what it showed.
 bool SameTrimmed(std::string_view a, std::string_view b);

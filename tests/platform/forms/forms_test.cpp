@@ -548,6 +548,14 @@ TEST_F(PlatformFormsTest, ListsChecksAndOptionsKeepTheOriginalEvents) {
   EXPECT_EQ(f.lista.ListIndex(), -1);
   f.lista.SetText(" 12 VERDI");
   EXPECT_EQ(f.lista.ListIndex(), 2);
+  // An empty text shows nothing, after an item or after a text that is none of them.
+  for (const char* before : {" 12 VERDI", "Nessuna ditta"}) {
+    SCOPED_TRACE(before);
+    f.lista.SetText(before);
+    f.lista.SetText("");
+    EXPECT_EQ(f.lista.Text(), "");
+    EXPECT_EQ(f.lista.ListIndex(), -1);
+  }
 
   f.clicks.clear();
   f.List1.Clear();
