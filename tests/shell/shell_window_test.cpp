@@ -212,6 +212,22 @@ TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
   EXPECT_EQ(Context().currentCuCode, "7");
   EXPECT_EQ(t::FocusedControl(), &w.Tx(1));  // a second Enter does not create again
 
+  // With the code of a set that exists, leaving does not offer to create it: it says that the
+  // values typed stay unsaved and asks whether to leave; No stays with them.
+  const std::string question =
+      "La certificazione 7 esiste gi\xC3\xA0: tipologia e dimensioni scritte qui non vengono memorizzate "
+      "(si cambiano in Tabella archivi). Uscire?";
+  w.Tx(3).SetText("60");
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerNo};
+  t::ClickButton(w.Command4);
+  t::ProcessEvents();
+  EXPECT_EQ(Prompts(), std::vector<std::string>{question});
+  ASSERT_TRUE(IsFormLoaded<crearchivio>());
+  EXPECT_EQ(w.Tx(3).Text(), "60");
+  EXPECT_EQ(Get(Fcu(7)), "$" + std::string(1199, ' ') + "$250  50  100 ");
+  w.Tx(3).SetText("50");
+
   // The list of the sets in use takes nothing from the choice.
   Context().currentCuCode = "1";
   picks_->answers = {1};
@@ -253,6 +269,18 @@ TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
   EXPECT_EQ(Prompts(), std::vector<std::string>{"La certificazione non \xC3\xA8 stata creata: crearla ora?"});
   EXPECT_FALSE(IsFormLoaded<crearchivio>());
   EXPECT_FALSE(IsChannelOpen(4));
+
+  // Yes to that question leaves, the set as it was.
+  crearchivio& again = Open<crearchivio>();
+  again.Tx(1).SetText("7");
+  again.Tx(4).SetText("60");
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes};
+  t::ClickCloseBox(again);
+  t::ProcessEvents();
+  EXPECT_EQ(Prompts(), std::vector<std::string>{question});
+  EXPECT_FALSE(IsFormLoaded<crearchivio>());
+  EXPECT_EQ(Get(Fcu(7)), "$" + std::string(1199, ' ') + "$250  50  100 ");
 }
 
 // The type takes 1, 2 or 3: anything else is refused, naming the box, before anything is

@@ -3,6 +3,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/msgbox/msgbox.h"
 #include "recordfiles/basew1.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/sharedareas.h"
 #include "shell/archives.h"
@@ -156,6 +157,15 @@ bool crearchivio::Edited() const {
 bool crearchivio::MayLeave() {
   if (!Edited()) return true;
   const std::string code(TrimBoth(Tx(1).Text()));
+  // The code names a set already: this window changes none, so there is nothing to create;
+  // the values typed are said to stay unsaved, and the user chooses whether to leave.
+  const std::optional<int> number = ParseCuCode(code);
+  if (number && InspectFrontPage(*number) != FrontPageState::kMissing) {
+    return platform::MsgBox("La certificazione " + std::to_string(*number) +
+                                " esiste gi\xC3\xA0: tipologia e dimensioni scritte qui non vengono memorizzate "
+                                "(si cambiano in Tabella archivi). Uscire?",
+                            platform::kYesNo | platform::kIconQuestion, "Creazione archivi") == platform::kAnswerYes;
+  }
   return style::MayLeaveAsking(
       "La certificazione " + (code.empty() ? std::string() : code + " ") + "non \xC3\xA8 stata creata: crearla ora?",
       "Creazione archivi", [this] { return Create(); });
