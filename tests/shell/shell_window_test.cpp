@@ -7,8 +7,10 @@
 #include <memory>
 #include <cstdlib>
 
+#include "platform/codepage/codepage.h"
 #include "platform/forms/forms.h"
 #include "platform/paths/paths.h"
+#include "recordfiles/certset.h"
 #include "recordfiles/fields.h"
 #include "recordfiles/short_lock_wait.h"
 #include "shell/windows/DeleteCuForm.h"
@@ -227,6 +229,20 @@ TEST_F(ShellWindowTest, CreationWindowProposesCreatesAndMovesBetweenBoxes) {
   EXPECT_EQ(w.Tx(3).Text(), "60");
   EXPECT_EQ(Get(Fcu(7)), "$" + std::string(1199, ' ') + "$250  50  100 ");
   w.Tx(3).SetText("50");
+  // A damaged front page at the code is no set to change elsewhere: the question is the
+  // creation's, whose Yes says what is wrong and stays.
+  Put(Fcu(9), "");
+  w.Tx(1).SetText("9");
+  boxes_->log.clear();
+  boxes_->answers = {platform::kAnswerYes, platform::kAnswerOk};
+  t::PressKey(w.Tx(1), platform::kKeyEscape);
+  t::ProcessEvents();
+  ASSERT_EQ(Prompts().size(), 2u);
+  EXPECT_EQ(Prompts()[0], "La certificazione 9 non \xC3\xA8 stata creata: crearla ora?");
+  EXPECT_EQ(Prompts()[1], platform::Cp1252ToUtf8(recordfiles::DamagedFrontPageMessage(9)));
+  ASSERT_TRUE(IsFormLoaded<crearchivio>());
+  EXPECT_EQ(Get(Fcu(9)), "");
+  w.Tx(1).SetText("7");
 
   // The list of the sets in use takes nothing from the choice.
   Context().currentCuCode = "1";

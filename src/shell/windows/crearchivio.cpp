@@ -158,9 +158,12 @@ bool crearchivio::MayLeave() {
   if (!Edited()) return true;
   const std::string code(TrimBoth(Tx(1).Text()));
   // The code names a set already: this window changes none, so there is nothing to create;
-  // the values typed are said to stay unsaved, and the user chooses whether to leave.
+  // the values typed are said to stay unsaved, and the user chooses whether to leave. A
+  // damaged front page is asked about as a set not created: the creation's Yes says why it
+  // cannot be.
   const std::optional<int> number = ParseCuCode(code);
-  if (number && InspectFrontPage(*number) != FrontPageState::kMissing) {
+  const FrontPageState state = number ? InspectFrontPage(*number) : FrontPageState::kMissing;
+  if (state == FrontPageState::kWhole || state == FrontPageState::kUnreadable) {
     return platform::MsgBox("La certificazione " + std::to_string(*number) +
                                 " esiste gi\xC3\xA0: tipologia e dimensioni scritte qui non vengono memorizzate "
                                 "(si cambiano in Tabella archivi). Uscire?",
