@@ -12,7 +12,16 @@ namespace recordfiles {
 
 namespace {
 
+constexpr const char* kWrongCheck = "Codice errato: il cin e'   ";
 constexpr const char* kMalformed = "Codice FORMALMENTE errato";
+
+// The text of a wrong check, `expected` the digit or character the number should end with.
+std::string WrongCheck(CheckWording wording, bool digit, std::string_view expected) {
+  std::string text = wording == CheckWording::kRecordLayer ? std::string(kWrongCheck) + (digit ? " " : "")
+                     : digit ? "Codice errato: la cifra di controllo e' "
+                             : "Codice errato: il carattere di controllo e' ";
+  return text.append(expected);
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
@@ -46,7 +55,7 @@ int EvenValue(char c) {
 
 }  // namespace
 
-std::string VatNumberFault(std::string_view text) {
+std::string VatNumberFault(std::string_view text, CheckWording wording) {
   if (text == std::string_view("0          ", 11)) return {};
   const std::string_view number = text.substr(0, 11);
   if (number.size() != 11) return kMalformed;
@@ -63,10 +72,10 @@ std::string VatNumberFault(std::string_view text) {
   int c = 10 - (x + y) % 10;
   if (c == 10) c = 0;
   if (number[10] - '0' == c) return {};
-  return std::string(kWrongCheck) + " " + std::to_string(c);
+  return WrongCheck(wording, true, std::to_string(c));
 }
 
-std::string FiscalCodeFault(std::string_view text) {
+std::string FiscalCodeFault(std::string_view text, CheckWording wording) {
   if (text == std::string_view("0               ", 16)) return {};
   const std::string_view code = text.substr(0, 16);
   if (code.size() != 16) return kMalformed;
@@ -77,7 +86,7 @@ std::string FiscalCodeFault(std::string_view text) {
   for (std::size_t i = 0; i < 15; ++i) total += (i % 2 == 0) ? OddValue(code[i]) : EvenValue(code[i]);
   const char expected = static_cast<char>('A' + total % 26);
   if (code[15] == expected) return {};
-  return std::string(kWrongCheck) + expected;
+  return WrongCheck(wording, false, std::string_view(&expected, 1));
 }
 
 bool CheckVatNumber(std::string_view text) {

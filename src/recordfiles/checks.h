@@ -17,13 +17,15 @@ bool CheckVatNumber(std::string_view text);
 // are valued but never match the check character), the 16th the check character.
 bool CheckFiscalCode(std::string_view text);
 
-// The same checks without a message box or a change to Answers(): empty when the number is
-// valid, else the text the check would show. The empty-field placeholders pass here too.
-std::string VatNumberFault(std::string_view text);
-std::string FiscalCodeFault(std::string_view text);
+// How a fault names a wrong check: in the record layer's own words ("il cin e'   "), or
+// as a fiscal code's check character or a VAT number's check digit.
+enum class CheckWording { kRecordLayer, kNamed };
 
-// The text a wrong check digit or character begins with, before the expected one.
-inline constexpr std::string_view kWrongCheck = "Codice errato: il cin e'   ";
+// The same checks without a message box or a change to Answers(): empty when the number is
+// valid, else the text the check would show (with `wording`, a wrong check named so). The
+// empty-field placeholders pass here too.
+std::string VatNumberFault(std::string_view text, CheckWording wording = CheckWording::kRecordLayer);
+std::string FiscalCodeFault(std::string_view text, CheckWording wording = CheckWording::kRecordLayer);
 
 // The years a real date may have.
 inline constexpr int kFirstDateYear = 1900;

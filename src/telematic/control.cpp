@@ -237,19 +237,14 @@ std::string TaxCodeWhy(std::string_view fault) {
   return why;
 }
 
-// The record layer's text of a wrong code, the check it failed named as the report names it:
-// a fiscal code's check character, a VAT number's check digit.
-std::string CheckNamed(const std::string& fault, bool fiscalCode) {
-  if (!fault.starts_with(recordfiles::kWrongCheck)) return fault;
-  return std::string("Codice errato: ") + (fiscalCode ? "il carattere di controllo e' " : "la cifra di controllo e' ") +
-         std::string(TrimBoth(std::string_view(fault).substr(recordfiles::kWrongCheck.size())));
-}
+// The report names a wrong check as the check character or digit it is.
+constexpr recordfiles::CheckWording kNamedCheck = recordfiles::CheckWording::kNamed;
 
 // What is wrong with a code in capitals as a fiscal code of 16 characters or a number of
 // 11 digits, each with its check character or digit; empty when it is sound.
 std::string FiscalCodeOrVatNumberFault(std::string_view capitals) {
-  if (capitals.size() == 16) return CheckNamed(recordfiles::FiscalCodeFault(capitals), true);
-  if (capitals.size() == 11) return CheckNamed(recordfiles::VatNumberFault(capitals), false);
+  if (capitals.size() == 16) return recordfiles::FiscalCodeFault(capitals, kNamedCheck);
+  if (capitals.size() == 11) return recordfiles::VatNumberFault(capitals, kNamedCheck);
   return "deve avere 16 caratteri (o 11 cifre)";
 }
 
@@ -274,7 +269,7 @@ std::string CompanyCodeFault(std::string_view stored) {
   if (code.size() != 11 || !AllDigits(code)) {
     return "codice fiscale non valido: deve avere 11 cifre (vuoto o tutti zeri senza societa' o ente)";
   }
-  const std::string fault = CheckNamed(recordfiles::VatNumberFault(code), false);
+  const std::string fault = recordfiles::VatNumberFault(code, kNamedCheck);
   return fault.empty() ? fault : TaxCodeWhy(fault);
 }
 

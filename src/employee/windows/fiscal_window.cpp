@@ -175,7 +175,7 @@ FiscalRecordWindow::FiscalRecordWindow(std::string_view caption, bool captionWit
 
 bool FiscalRecordWindow::MayLeave() {
   if (!saves_) return true;
-  return MayLeaveEmployeeRecord(BoxesEdited(Tx, shown_), shownRecord_, copy_.fieldValues[2], copy_.fieldValues[3],
+  return MayLeaveEmployeeRecord(shell::style::BoxesEdited(Tx, shown_), shownRecord_, copy_.fieldValues[2], copy_.fieldValues[3],
                                 [this] { return SaveBoxes(); });
 }
 

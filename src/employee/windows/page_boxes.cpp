@@ -54,12 +54,6 @@ bool PageBoxes::MayLeave() {
   return MayLeaveEmployeeRecord(Edited(), Context().shownRecord, FieldNow(2), FieldNow(3), [this] { return Save(); });
 }
 
-bool BoxesEdited(platform::ControlArray<platform::TextBox>& boxes, const std::map<int, std::string>& shown) {
-  return std::any_of(shown.begin(), shown.end(), [&boxes](const auto& box) {
-    return !shell::style::SameTrimmed(platform::Utf8ToCp1252(boxes(box.first).Text()), box.second);
-  });
-}
-
 bool MayLeaveEmployeeRecord(bool edited, long record, std::string_view surname, std::string_view name,
                             const std::function<bool()>& save) {
   return shell::style::MayLeaveEdits(edited, platform::Cp1252ToUtf8(EmployeeRecordSubject(record, surname, name)), save);

@@ -99,10 +99,6 @@ void WireBoxFocusAndKeys(platform::ControlArray<platform::TextBox>& boxes, platf
                          std::function<void(int index)> help, int saveKey, std::function<void()> save,
                          std::function<bool()> mayLeave = {});
 
-// Whether a box of `shown` (box index, the text it was shown with in code page 1252)
-// holds other text now, blanks around aside: typing not saved.
-bool BoxesEdited(platform::ControlArray<platform::TextBox>& boxes, const std::map<int, std::string>& shown);
-
 // Whether a page may leave employee record `record` (another record, another page, the page
 // closed): at once with nothing `edited`, else after the question naming the record with
 // `surname` and `name` (code page 1252): Yes saves through `save` and leaves once that

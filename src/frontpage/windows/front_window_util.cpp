@@ -37,10 +37,7 @@ void ShownBoxes::Remember(platform::ControlArray<platform::TextBox>& boxes, std:
 }
 
 bool ShownBoxes::Edited(platform::ControlArray<platform::TextBox>& boxes) const {
-  for (const auto& [f, text] : texts_) {
-    if (!shell::style::SameTrimmed(BoxText(boxes(f)), text)) return true;
-  }
-  return false;
+  return shell::style::BoxesEdited(boxes, texts_);
 }
 
 void PlaceButtonPlate(platform::Shape& plate, int left, int top) {
@@ -198,10 +195,10 @@ std::optional<int> FrontPageEditing::PickSet() const {
   if (!shell::PickCuIntoCurrent()) return std::nullopt;
   const std::optional<int> picked = CurrentCuCode();
   if (!picked) return std::nullopt;
-  const bool edited = code_ > 0 && shown_.Edited(boxes_);
-  if (*picked == code_ && edited) return std::nullopt;  // the same set: the typing stays on it
-  // A save under Yes makes the set shown the current one again; the pick then takes over.
-  if (*picked != code_ && !MayLeave()) {
+  if (*picked == code_) {
+    if (code_ > 0 && shown_.Edited(boxes_)) return std::nullopt;  // the same set: the typing stays on it
+  } else if (!MayLeave()) {
+    // A save under Yes makes the set shown the current one again; the pick then takes over.
     Context().currentCuCode = before;
     return std::nullopt;
   }

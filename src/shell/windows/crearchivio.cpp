@@ -144,18 +144,11 @@ bool crearchivio::Create() {
 }
 
 void crearchivio::KeepValues() {
-  for (int i = 1; i <= 5; ++i) kept_[static_cast<std::size_t>(i - 1)] = platform::Utf8ToCp1252(Tx(i).Text());
-}
-
-bool crearchivio::Edited() const {
-  for (int i = 1; i <= 5; ++i) {
-    if (!style::SameTrimmed(platform::Utf8ToCp1252(Tx(i).Text()), kept_[static_cast<std::size_t>(i - 1)])) return true;
-  }
-  return false;
+  for (int i = 1; i <= 5; ++i) kept_[i] = platform::Utf8ToCp1252(Tx(i).Text());
 }
 
 bool crearchivio::MayLeave() {
-  if (!Edited()) return true;
+  if (!style::BoxesEdited(Tx, kept_)) return true;
   const std::string code(TrimBoth(Tx(1).Text()));
   // The code names a set already: this window changes none, so there is nothing to create;
   // the values typed are said to stay unsaved, and the user chooses whether to leave. A

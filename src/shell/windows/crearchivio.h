@@ -1,7 +1,7 @@
 #pragma once
 // The window that creates a certification set: proposes the next free code with the
 // default sizes, lists the codes in use and creates the set's four archives.
-#include <array>
+#include <map>
 #include <string>
 
 #include "platform/forms/forms.h"
@@ -36,15 +36,14 @@ class crearchivio : public platform::Form {
   // Creates the set the boxes name (the save button's work): false when a check refused
   // it (the refused box then has the focus) or the creation did not complete.
   bool Create();
-  // The boxes as they stand: what the window opened with, or last created.
+  // The boxes as they stand: what the window opened with, or last created; a box that
+  // holds other text since (blanks around aside) is typing not created.
   void KeepValues();
-  // Whether a box holds other than it did then (blanks around aside).
-  bool Edited() const;
   // Whether the window may be left: at once when nothing changed, else after asking Yes
   // (create, and leave once created), No (leave) or Cancel (stay).
   bool MayLeave();
 
-  std::array<std::string, 5> kept_;
+  std::map<int, std::string> kept_;  // each box's text then (code page 1252)
 };
 
 }  // namespace shell

@@ -35,6 +35,13 @@ bool MayLeaveAsking(const std::string& question, const std::string& title, const
 
 bool SameTrimmed(std::string_view a, std::string_view b) { return recordfiles::TrimBoth(a) == recordfiles::TrimBoth(b); }
 
+bool BoxesEdited(platform::ControlArray<platform::TextBox>& boxes, const std::map<int, std::string>& shown) {
+  for (const auto& [box, text] : shown) {
+    if (!SameTrimmed(platform::Utf8ToCp1252(boxes(box).Text()), text)) return true;
+  }
+  return false;
+}
+
 }  // namespace style
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #pragma once
 // Fonts, colours and small placing helpers that the shell's windows share.
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,10 @@ bool MayLeaveAsking(const std::string& question, const std::string& title, const
 // The same texts (code page 1252) with leading and trailing blanks aside: what a page
 // compares to tell typing from what it showed.
 bool SameTrimmed(std::string_view a, std::string_view b);
+
+// Whether a box of `shown` (box index, the text it was shown with in code page 1252) holds
+// other text now, blanks around aside: typing not saved.
+bool BoxesEdited(platform::ControlArray<platform::TextBox>& boxes, const std::map<int, std::string>& shown);
 
 }  // namespace style
 
